@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz with clang and runs each for a few seconds on its seeds
+# (tests/fuzz/seeds/<name>/). Usage: tools/fuzz.sh [seconds per target]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+seconds="${1:-10}"
+shopt -s nullglob
+targets=(tests/fuzz/fuzz_*.cpp)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz: no fuzz targets yet"
+  exit 0
+fi
+export CCACHE_BASEDIR="$root"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pictomender-ccache}"
+build="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DPM_FUZZ=ON -DPM_TESTS=OFF -DPM_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+for src in "${targets[@]}"; do
+  name=$(basename "$src" .cpp)
+  seeds="tests/fuzz/seeds/${name#fuzz_}"
+  corpus=$(mktemp -d)
+  args=("$corpus")
+  [ -d "$seeds" ] && args+=("$seeds")
+  echo "fuzz: $name for ${seconds}s"
+  "$build/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=0 "${args[@]}" 2> "$corpus.log" || { tail -60 "$corpus.log"; exit 1; }
+  rm -rf "$corpus" "$corpus.log"
+done
+echo "fuzz: ${#targets[@]} targets ran clean"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds everything (tests and benchmarks) with AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs every test under CTest, then runs each fuzz target briefly.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash tools/install-deps.sh
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pictomender-ccache}"
+jobs=$(nproc)
+build="${PM_TEST_BUILD_DIR:-$root/build/test}"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DPM_SANITIZE=ON -DPM_TESTS=ON -DPM_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+bash tools/fuzz.sh "${PM_FUZZ_SECONDS:-10}"
