@@ -8,7 +8,7 @@ bash tools/install-deps.sh
 
 export CCACHE_BASEDIR="$root"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pictomender-ccache}"
-jobs=$(nproc)
+jobs="${PM_JOBS:-$(nproc)}"
 build="${PM_TEST_BUILD_DIR:-$root/build/test}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
