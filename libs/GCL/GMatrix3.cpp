@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "libs/GCL/GStreamIO.h"
+
 void GMatrix3::setIdentity() { *this = GMatrix3(); }
 
 double GMatrix3::determinant() const {
@@ -102,4 +104,23 @@ void GMatrix3::setRectToQuad(const GRect& rect, const P2D& a, const P2D& b, cons
     toUnit.translate(-static_cast<double>(rect.left), -static_cast<double>(rect.top));
     toUnit.scale(size.width > 0 ? 1.0 / size.width : 1.0, size.height > 0 ? 1.0 / size.height : 1.0);
     multiply(toUnit);
+}
+
+bool GMatrix3::write(GStream& stream) const {
+    bool ok = true;
+    for (double v : m)
+        ok = writeRaw(stream, v) && ok;
+    return ok;
+}
+
+bool GMatrix3::read(GStream& stream) {
+    double v[9];
+    bool ok = true;
+    for (double& x : v)
+        ok = readRaw(stream, x) && ok;
+    if (!ok)
+        return false;
+    for (int i = 0; i < 9; ++i)
+        m[i] = v[i];
+    return true;
 }

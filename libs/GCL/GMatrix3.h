@@ -3,6 +3,8 @@
 #include "libs/GCL/GRect.h"
 #include "libs/GCL/P2D.h"
 
+class GStream;
+
 // Nine doubles row by row (m0 m1 m2 / m3 m4 m5 / m6 m7 m8); maps (x, y, 1) as a column vector.
 // The default matrix is the identity.
 struct GMatrix3 {
@@ -26,4 +28,9 @@ struct GMatrix3 {
     // a (image of the top-left corner), b (top-right), c (bottom-left) and d (bottom-right). A
     // rectangle side that is not positive is taken as 1.
     void setRectToQuad(const GRect& rect, const P2D& a, const P2D& b, const P2D& c, const P2D& d);
+
+    // The nine doubles row by row, 8 bytes each in machine order (72 bytes). All nine are
+    // attempted; true only when all nine transfers were complete.
+    [[nodiscard]] bool write(GStream& stream) const;
+    [[nodiscard]] bool read(GStream& stream);
 };

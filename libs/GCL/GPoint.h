@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+class GStream;
+class GString;
+
 // An integer point; also the offset type for moving rectangles.
 struct GPoint {
     int32_t x = 0;
@@ -14,4 +17,10 @@ struct GPoint {
     constexpr GPoint operator+(const GPoint& o) const { return {x + o.x, y + o.y}; }
     constexpr GPoint operator-(const GPoint& o) const { return {x - o.x, y - o.y}; }
     constexpr GPoint operator-() const { return {-x, -y}; }
+
+    // Stream form: x then y, each 4 bytes little-endian. True only when both values moved 4 bytes.
+    [[nodiscard]] bool write(GStream& stream) const;
+    [[nodiscard]] bool read(GStream& stream);
+    // "(x, y)"
+    GString toString() const;
 };

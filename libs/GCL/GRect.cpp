@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "libs/GCL/GStreamIO.h"
+
 namespace {
 
 // Truncation toward zero that stays defined for values outside the 32-bit range.
@@ -94,3 +96,22 @@ GRect GRect::inflated(int32_t n) const {
 }
 
 bool GRect::contains(const GRect& rect) const { return intersect(rect) == rect; }
+
+// Like the size forms, these answer whether all 16 bytes moved, not only the stream's state.
+bool GRect::writeBigEndian(GStream& stream) const {
+    bool ok = true;
+    for (int32_t v : {left, top, right, bottom})
+        ok = writeInt32BE(stream, v) && ok;
+    return ok && stream.isGood();
+}
+
+bool GRect::readBigEndian(GStream& stream) {
+    int32_t v[4] = {};
+    bool ok = true;
+    for (int32_t& x : v)
+        ok = readInt32BE(stream, x) && ok;
+    if (!ok || !stream.isGood())
+        return false;
+    *this = GRect(v[0], v[1], v[2], v[3]);
+    return true;
+}

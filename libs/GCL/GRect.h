@@ -6,6 +6,8 @@
 #include "libs/GCL/GSize.h"
 #include "libs/GCL/P2D.h"
 
+class GStream;
+
 // left, top, right, bottom; right and bottom are exclusive. Empty when left == right or
 // top == bottom; a rectangle with right < left is not empty until normalized.
 struct GRect {
@@ -66,4 +68,10 @@ struct GRect {
     // (left, top, left, bottom) and (left, top, right, top)
     constexpr GRect leftEdge() const { return {left, top, left, bottom}; }
     constexpr GRect topEdge() const { return {left, top, right, top}; }
+
+    // The four coordinates, 4 bytes each, most significant byte first. True only when all 16
+    // bytes were written or read and the stream is still good; a failed read leaves the
+    // rectangle unchanged.
+    [[nodiscard]] bool writeBigEndian(GStream& stream) const;
+    [[nodiscard]] bool readBigEndian(GStream& stream);
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "libs/GCL/GStreamIO.h"
+
 P2D P2D::rotated(double angle) const {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
@@ -21,4 +23,21 @@ double directionAngle(const P2D& from, const P2D& to) {
     // Rounding can push the cosine a hair outside [-1, 1], where acos has no answer.
     const double a = std::acos(std::clamp(-d.y / len, -1.0, 1.0));
     return d.x < 0 ? 2 * std::numbers::pi - a : a;
+}
+
+bool P2D::write(GStream& stream) const {
+    const bool okX = writeRaw(stream, x);
+    const bool okY = writeRaw(stream, y);
+    return okX && okY;
+}
+
+bool P2D::read(GStream& stream) {
+    double px = 0, py = 0;
+    const bool okX = readRaw(stream, px);
+    const bool okY = readRaw(stream, py);
+    if (!okX || !okY)
+        return false;
+    x = px;
+    y = py;
+    return true;
 }

@@ -1,6 +1,8 @@
 // Point of doubles and the direction angle between two of them.
 #pragma once
 
+class GStream;
+
 // A point (or vector) of two doubles; 16 bytes, the point type of deformation data.
 struct P2D {
     double x = 0.0;
@@ -18,6 +20,10 @@ struct P2D {
     P2D rotated(double angle) const;
     // sqrt(x² + y²)
     double length() const;
+
+    // x then y, each an 8-byte IEEE double in machine order. True only when both moved 8 bytes.
+    [[nodiscard]] bool write(GStream& stream) const;
+    [[nodiscard]] bool read(GStream& stream);
 };
 
 // The callers' other name for the same point of doubles.
