@@ -1,12 +1,21 @@
 // Folders, file tests and deleting files over POSIX.
 #include "libs/GCL/GSysUtils.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <spawn.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "libs/GCL/GFileStream.h"
+#include "platform/win32/SystemFacts.h"
+
+extern char** environ;
 
 GFileName currentDirectory() {
     char buffer[kMaxPath + 1];
@@ -71,4 +80,176 @@ int32_t fileSize(const GString& path) {
 
 bool deleteFile(const GString& path) {
     return path.length() > 0 && ::unlink(path.c_str()) == 0;
+}
+
+namespace {
+
+// Splits a command line into arguments: blanks separate, double quotes group, a quote inside
+// quotes is written twice or as \".
+std::vector<std::string> splitArguments(const GString& line) {
+    std::vector<std::string> args;
+    std::string current;
+    bool inArg = false, quoted = false;
+    const char* p = line.c_str();
+    for (int32_t i = 0; i < line.length(); ++i) {
+        const char c = p[i];
+        if (c == '"') {
+            if (quoted && i + 1 < line.length() && p[i + 1] == '"') {
+                current += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            inArg = true;
+        } else if (c == '\\' && i + 1 < line.length() && p[i + 1] == '"') {
+            current += '"';
+            ++i;
+            inArg = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (inArg)
+                args.push_back(current);
+            current.clear();
+            inArg = false;
+        } else {
+            current += c;
+            inArg = true;
+        }
+    }
+    if (inArg)
+        args.push_back(current);
+    return args;
+}
+
+// Starts argv[0] (searched in PATH when usePath); answers the process id or -1.
+pid_t spawn(const std::vector<std::string>& args, bool usePath) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = usePath ? ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
+                           : ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    return rc == 0 ? pid : -1;
+}
+
+int waitForExit(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return -1;
+}
+
+// A process nobody waits for is reaped in the background so that it leaves no zombie.
+void reapLater(pid_t pid) {
+    std::thread([pid] { waitForExit(pid); }).detach();
+}
+
+bool isExecutableFile(const GString& file) {
+    struct stat st;
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+bool runProgram(const GString& file, const GString& parameters, bool wait, int* exitCode) {
+    if (file.length() == 0)
+        return false;
+    std::vector<std::string> args;
+    bool usePath = false;
+    if (isExecutableFile(file)) {
+        args.push_back(file.c_str());
+        for (std::string& a : splitArguments(parameters))
+            args.push_back(std::move(a));
+    } else {
+        // A missing file is a failure, as the shell reports it; addresses have no file.
+        if (!fileExists(file) && file.find("://") < 0 && file.left(7).compareNoCase("mailto:") != 0)
+            return false;
+        // A document: its handler opens it; parameters have no meaning for a document.
+        args = {"xdg-open", file.c_str()};
+        usePath = true;
+    }
+    const pid_t pid = spawn(args, usePath);
+    if (pid < 0)
+        return false;
+    if (wait) {
+        const int code = waitForExit(pid);
+        if (exitCode)
+            *exitCode = code;
+    } else {
+        reapLater(pid);
+    }
+    return true;
+}
+
+void shellOpen(const GString& target) {
+    if (target.length() == 0)
+        return;
+    // The target is one argument of xdg-open: no shell interprets it.
+    const pid_t pid = spawn({"xdg-open", target.c_str()}, true);
+    if (pid >= 0)
+        reapLater(pid);
+}
+
+int windowsVersionFor(int platformId, int major, int minor, int build) {
+    build &= 0xffff;
+    if (platformId == 1) {
+        if (major == 4 && minor == 0)
+            return 10;
+        if (major == 4 && minor == 10 && build == 1998)
+            return 20;
+        if (major == 4 && minor == 10 && build == 2222)
+            return 30;
+        if (major == 4 && minor == 90)
+            return 40;
+    }
+    if (major == 3 && minor == 51)
+        return 50;
+    if (platformId == 2 && major == 4 && minor == 0)
+        return 60;
+    if (major == 5 && minor == 0)
+        return 70;
+    if (major == 5 && minor == 1)
+        return build == 2600 ? 80 : 90;
+    return 0;
+}
+
+int windowsVersion() {
+    return 0;
+}
+
+GString windowsVersionName(int id) {
+    switch (id) {
+    case 10: return "Win95";
+    case 20: return "Win98";
+    case 30: return "Win98SE";
+    case 40: return "WinME";
+    case 50: return "WinNT351";
+    case 60: return "WinNT4";
+    case 70: return "Win2000";
+    case 80: return "WinXP";
+    case 90: return "Win.NetServer";
+    default: return "Unknown";
+    }
+}
+
+GPoint cursorPosition() {
+    int x = 0, y = 0;
+    pmwin32::cursorPosition(x, y);
+    return GPoint(x, y);
+}
+
+GSize screenSize() {
+    int w = 0, h = 0;
+    pmwin32::screenSize(w, h);
+    return GSize(w, h);
+}
+
+GSize workAreaSize() {
+    int w = 0, h = 0;
+    pmwin32::workAreaSize(w, h);
+    return GSize(w, h);
 }

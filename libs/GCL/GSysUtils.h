@@ -2,6 +2,8 @@
 // tests, deleting files, starting programs and opening documents, and system facts.
 #pragma once
 #include "libs/GCL/GFileName.h"
+#include "libs/GCL/GPoint.h"
+#include "libs/GCL/GSize.h"
 
 // Folder paths answered here end with "/". Paths are at most kMaxPath characters.
 constexpr int32_t kMaxPath = 4096;
@@ -24,3 +26,28 @@ bool directoryExists(const GString& path);
 // Size in bytes of an existing readable file; -1 on any failure.
 int32_t fileSize(const GString& path);
 [[nodiscard]] bool deleteFile(const GString& path);
+
+// Starts a program, or opens a document with the desktop's handler (xdg-open) when file is not an
+// executable (or is a web or mail address). parameters is split into arguments at blanks, with double quotes grouping blanks
+// into one argument; no shell sees it. With wait, waits for the program's end and stores its
+// exit code in exitCode when given. true when the program was started; false for a missing file.
+[[nodiscard]] bool runProgram(const GString& file, const GString& parameters, bool wait = false,
+                              int* exitCode = nullptr);
+// Opens a document or a web address with the desktop's handler; failures are not reported.
+void shellOpen(const GString& target);
+
+// Windows version ids: 0 unknown, 10 Win95, 20 Win98, 30 Win98SE, 40 WinME, 50 WinNT351,
+// 60 WinNT4, 70 Win2000, 80 WinXP, 90 Win.NetServer.
+// The id of a system version (platform 1 the 9x line, 2 the NT line); 0 for any other.
+int windowsVersionFor(int platformId, int major, int minor, int build);
+// The id of the running system: 0, as no Windows version runs under Linux.
+int windowsVersion();
+// The name of an id; "Unknown" for ids not in the table.
+GString windowsVersionName(int id);
+
+// The mouse position in screen coordinates; (0, 0) without a display.
+GPoint cursorPosition();
+// The primary screen's size in pixels; (0, 0) without a display.
+GSize screenSize();
+// The size of the desktop's work area (the screen without panels); (0, 0) without a display.
+GSize workAreaSize();

@@ -1,0 +1,267 @@
+// Tests of the system utilities: folders, file tests, folder scans, time, programs, system facts.
+#include "libs/GCL/GSysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "libs/GCL/GDirScan.h"
+#include "libs/GCL/GMemoryStatus.h"
+#include "libs/GCL/GTime.h"
+#include "libs/GCL/GTmpCurDir.h"
+#include "libs/GCL/GTmpWaitCursor.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Sets an environment variable for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (old)
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (hadOld_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool hadOld_;
+    std::string old_;
+};
+
+std::vector<std::string> scan(const GString& pattern, bool skipDots) {
+    std::vector<std::string> names;
+    for (GDirScan s(pattern, skipDots); s.hasEntry(); s.findNext())
+        names.push_back(std::string(s.fileName().c_str()) + (s.isDirectory() ? "/" : ""));
+    return names;
+}
+
+} // namespace
+
+TEST(GSysUtils, FileAndFolderTests) {
+    pmtest::ScratchDir dir;
+    const std::string file = dir.write("f.txt", "12345");
+    const std::string empty = dir.write("e.txt", "");
+    const std::string missing = dir.file("missing");
+    const std::string upper = dir.file("F.TXT");
+
+    EXPECT_TRUE(fileExists(file.c_str()));
+    EXPECT_FALSE(directoryExists(file.c_str()));
+    EXPECT_FALSE(fileExists(dir.path().c_str()));
+    EXPECT_TRUE(directoryExists(dir.path().c_str()));
+    EXPECT_FALSE(fileExists(missing.c_str()));
+    EXPECT_FALSE(directoryExists(missing.c_str()));
+    // Existence follows the file system: case matters.
+    EXPECT_FALSE(fileExists(upper.c_str()));
+    EXPECT_FALSE(fileExists(""));
+
+    EXPECT_EQ(fileSize(file.c_str()), 5);
+    EXPECT_EQ(fileSize(empty.c_str()), 0);
+    EXPECT_EQ(fileSize(missing.c_str()), -1);
+    EXPECT_EQ(fileSize(dir.path().c_str()), -1);
+
+    EXPECT_TRUE(deleteFile(file.c_str()));
+    EXPECT_FALSE(fileExists(file.c_str()));
+    EXPECT_FALSE(deleteFile(file.c_str()));
+    EXPECT_FALSE(deleteFile(dir.path().c_str()));
+}
+
+TEST(GSysUtils, FoldersEndWithOneSeparator) {
+    pmtest::ScratchDir dir;
+    {
+        ScopedEnv env("TMPDIR", dir.path() + "/");
+        EXPECT_EQ(std::string(tempDirectory().c_str()), dir.path() + "/");
+    }
+    {
+        ScopedEnv env("TMPDIR", dir.path());
+        EXPECT_EQ(std::string(tempDirectory().c_str()), dir.path() + "/");
+    }
+    {
+        ScopedEnv env("TMPDIR", "");
+        EXPECT_STREQ(tempDirectory().c_str(), "/tmp/");
+    }
+    const GFileName win = windowsDirectory();
+    ASSERT_GT(win.length(), 1);
+    EXPECT_EQ(win.at(win.length() - 1), '/');
+    EXPECT_NE(win.at(win.length() - 2), '/');
+    EXPECT_TRUE(directoryExists(win));
+    EXPECT_TRUE(systemDirectory() == win);
+}
+
+TEST(GSysUtils, CurrentFolderAndScopedChange) {
+    pmtest::ScratchDir dir;
+    const GFileName before = currentDirectory();
+    ASSERT_GT(before.length(), 0);
+    EXPECT_EQ(before.at(before.length() - 1), '/');
+    {
+        GTmpCurDir scope(dir.path().c_str());
+        EXPECT_TRUE(scope.savedFolder() == before);
+        char buf[4096];
+        ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
+        // The scratch folder may be reached through a link; compare by identity.
+        struct stat a, b;
+        ASSERT_EQ(::stat(buf, &a), 0);
+        ASSERT_EQ(::stat(dir.path().c_str(), &b), 0);
+        EXPECT_EQ(a.st_ino, b.st_ino);
+        EXPECT_EQ(std::string(currentDirectory().c_str()), std::string(buf) + "/");
+    }
+    EXPECT_TRUE(currentDirectory() == before);
+    {
+        GTmpCurDir scope("/");
+        // The root gets its separator appended like every other folder.
+        EXPECT_STREQ(currentDirectory().c_str(), "//");
+        GTmpCurDir failing(dir.file("missing").c_str());
+        EXPECT_STREQ(currentDirectory().c_str(), "//");
+    }
+    EXPECT_TRUE(currentDirectory() == before);
+    EXPECT_FALSE(setCurrentDirectory(dir.file("missing").c_str()));
+}
+
+TEST(GDirScan, MatchesWildcardsSkipsDotsAndEnds) {
+    pmtest::ScratchDir dir;
+    const GString folder = GFileName::withTrailingSeparator(dir.path().c_str());
+
+    EXPECT_TRUE(scan(folder + "*", true).empty());
+    EXPECT_EQ(scan(folder + "*", false), (std::vector<std::string>{"./", "../"}));
+
+    dir.write("b.JPG", "x");
+    dir.write("a.jpg", "x");
+    dir.write("notes", "x");
+    dir.write("[x].png", "x");
+    ::mkdir(dir.file("sub").c_str(), 0700);
+    EXPECT_EQ(scan(folder + "*", true),
+              (std::vector<std::string>{"[x].png", "a.jpg", "b.JPG", "notes", "sub/"}));
+    EXPECT_EQ(scan(folder + "*.jpg", true), (std::vector<std::string>{"a.jpg", "b.JPG"}));
+    EXPECT_EQ(scan(folder + "?.*", true), (std::vector<std::string>{"a.jpg", "b.JPG"}));
+    EXPECT_EQ(scan(folder + "*.*", true),
+              (std::vector<std::string>{"[x].png", "a.jpg", "b.JPG", "notes", "sub/"}));
+    EXPECT_EQ(scan(folder + "[x]*", true), (std::vector<std::string>{"[x].png"}));
+    EXPECT_TRUE(scan(folder + "*.gif", true).empty());
+    EXPECT_TRUE(scan(folder + "missing/*", true).empty());
+
+    GDirScan s(folder + "notes", true);
+    EXPECT_TRUE(s.hasEntry());
+    EXPECT_FALSE(s.isDotEntry());
+    EXPECT_FALSE(s.findNext());
+    EXPECT_FALSE(s.hasEntry());
+    EXPECT_FALSE(s.findNext());
+    EXPECT_TRUE(s.findFirst(folder + "sub"));
+    EXPECT_TRUE(s.isDirectory());
+}
+
+TEST(GTime, StoredFormAndArithmetic) {
+    GTime t;
+    GString text;
+    EXPECT_TRUE(t.toString(text));
+    EXPECT_STREQ(text.c_str(), "0");
+    EXPECT_TRUE(t.fromString("123.9"));
+    EXPECT_EQ(t.seconds, 123);
+    EXPECT_TRUE(t.fromString("junk"));
+    EXPECT_EQ(t.seconds, 0);
+    EXPECT_TRUE(t.fromString("1e300"));
+    EXPECT_EQ(t.seconds, 0);
+
+    GTime a(1000), b(250);
+    EXPECT_DOUBLE_EQ(a.secondsSince(b), 750.0);
+    EXPECT_DOUBLE_EQ(b.secondsSince(a), -750.0);
+    b = a;
+    EXPECT_EQ(b.seconds, 1000);
+    EXPECT_TRUE(b.toString(text));
+    EXPECT_STREQ(text.c_str(), "1000");
+
+    ScopedEnv tz("TZ", "UTC");
+    ::tzset();
+    EXPECT_STREQ(GTime(86400 + 3600 + 61).format("%Y-%m-%d %H:%M:%S").c_str(), "1970-01-02 01:01:01");
+    EXPECT_GT(GTime::now().seconds, 1700000000);
+}
+
+TEST(GSysUtils, WindowsVersionTable) {
+    struct Row {
+        int platform, major, minor, build, id;
+        const char* name;
+    };
+    const Row rows[] = {
+        {1, 4, 0, 950, 10, "Win95"},          {1, 4, 10, 1998, 20, "Win98"},
+        {1, 4, 10, (0x04000000 | 2222), 30, "Win98SE"},
+        {1, 4, 90, 3000, 40, "WinME"},        {2, 3, 51, 1057, 50, "WinNT351"},
+        {2, 4, 0, 1381, 60, "WinNT4"},        {2, 5, 0, 2195, 70, "Win2000"},
+        {2, 5, 1, 2600, 80, "WinXP"},         {2, 5, 1, 2505, 90, "Win.NetServer"},
+        {2, 5, 2, 3790, 0, "Unknown"},        {2, 6, 1, 7601, 0, "Unknown"},
+        {1, 4, 10, 1999, 0, "Unknown"},
+    };
+    for (const Row& r : rows) {
+        const int id = windowsVersionFor(r.platform, r.major, r.minor, r.build);
+        EXPECT_EQ(id, r.id) << r.major << "." << r.minor << " " << r.build;
+        EXPECT_STREQ(windowsVersionName(id).c_str(), r.name);
+    }
+    EXPECT_STREQ(windowsVersionName(55).c_str(), "Unknown");
+    EXPECT_EQ(windowsVersion(), 0);
+}
+
+TEST(GSysUtils, RunProgramPassesArgumentsWithoutAShell) {
+    pmtest::ScratchDir dir;
+    const std::string out = dir.file("out.txt");
+    int code = -5;
+    // The parameters reach the program as separate arguments; quotes group, ";" is plain text.
+    const GString params = GString("-c \"printf '%s|' \\\"$@\\\" > ") + out.c_str() +
+                           "; exit 3\" arg0 one \"two words\" \"a;b\" \"\"\"q\"\"\"";
+    ASSERT_TRUE(runProgram("/bin/sh", params, true, &code));
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(pmtest::ScratchDir::read(out), "one|two words|a;b|\"q\"|");
+
+    EXPECT_FALSE(runProgram(dir.file("missing-program").c_str(), "", true, &code));
+    EXPECT_FALSE(runProgram("", "", true, &code));
+}
+
+TEST(GSysUtils, DocumentsAndAddressesGoToTheDesktopHandlerAsOneArgument) {
+    pmtest::ScratchDir dir;
+    const std::string log = dir.file("opened.txt");
+    dir.write("xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"" + log + "\"\n");
+    ::chmod(dir.file("xdg-open").c_str(), 0700);
+    const std::string doc = dir.write("my picture;rm.jpg", "x");
+    ScopedEnv path("PATH", dir.path() + ":/usr/bin:/bin");
+
+    int code = -5;
+    ASSERT_TRUE(runProgram(doc.c_str(), "ignored", true, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pmtest::ScratchDir::read(log), "1|" + doc + "\n");
+
+    shellOpen("https://example.org/?a=1&b=$(x)");
+    std::string seen;
+    for (int i = 0; i < 200 && seen.find("example") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        seen = pmtest::ScratchDir::read(log);
+    }
+    EXPECT_EQ(seen, "1|" + doc + "\n1|https://example.org/?a=1&b=$(x)\n");
+}
+
+TEST(GSysUtils, MemoryStatusIsConsistent) {
+    GMemoryStatus status;
+    EXPECT_GT(status.totalPhysical, 0u);
+    EXPECT_LE(status.availablePhysical, status.totalPhysical);
+    EXPECT_LE(status.memoryLoad, 100u);
+    EXPECT_GE(status.totalPageFile, status.totalPhysical);
+    EXPECT_LE(status.availablePageFile, status.totalPageFile);
+}
+
+TEST(GSysUtils, ScreenFactsWithoutADisplayAreZero) {
+    // This test program creates no GUI application; the queries answer zeros instead of failing.
+    EXPECT_EQ(screenSize().width, 0);
+    EXPECT_EQ(workAreaSize().height, 0);
+    EXPECT_EQ(cursorPosition().x, 0);
+    GTmpWaitCursor wait;
+}
