@@ -1,0 +1,115 @@
+// The string table: read once from the program folder, looked up by id.
+#include "libs/GCL/GStringTable.h"
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "libs/GCL/GModule.h"
+#include "platform/win32/MessageBox.h"
+
+namespace {
+
+constexpr int32_t kMaxCharacters = 1023;
+
+struct Table {
+    std::mutex mutex;
+    bool loaded = false;
+    std::unordered_map<int, std::string> texts;
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+std::string unescape(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char next = s[i + 1];
+            if (next == 'n' || next == 't' || next == '\\') {
+                out += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+// The first n characters of a UTF-8 text (a character is a lead byte and its continuation bytes).
+std::string cutCharacters(const std::string& s, int32_t n) {
+    int32_t count = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (count == n)
+                return s.substr(0, i);
+            ++count;
+        }
+    }
+    return s;
+}
+
+// Caller holds the table's mutex.
+bool readTable(Table& t, const std::string& path) {
+    t.texts.clear();
+    t.loaded = true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t i = 0;
+        long id = 0;
+        while (i < line.size() && i < 9 && line[i] >= '0' && line[i] <= '9')
+            id = id * 10 + (line[i++] - '0');
+        if (i == 0 || i >= line.size() || line[i] != '\t')
+            continue;
+        t.texts.emplace(static_cast<int>(id), unescape(line.substr(i + 1)));
+    }
+    return true;
+}
+
+// The stored text, or false when the id has none (an empty text counts as none).
+bool lookUp(int id, std::string& text) {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    if (!t.loaded)
+        (void)readTable(t, std::string(moduleFolder().c_str()) + "strings.txt");
+    const auto it = t.texts.find(id);
+    if (it == t.texts.end() || it->second.empty())
+        return false;
+    text = cutCharacters(it->second, kMaxCharacters);
+    return true;
+}
+
+GString finish(const std::string& text) { return text == "XXX" ? GString() : GString(text.c_str()); }
+
+} // namespace
+
+bool loadStringTable(const GFileName& path) {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return readTable(t, path.c_str());
+}
+
+GString LoadRStr(int id) {
+    std::string text;
+    if (lookUp(id, text))
+        return finish(text);
+    GString message;
+    message.format("LoadRStr(%d) failed!", id);
+    (void)pmwin32::messageBox({"Error", message.c_str(), pmwin32::MB_OK | pmwin32::MB_ICONSTOP});
+    return GString();
+}
+
+GString LoadRStrG(int id) {
+    std::string text;
+    return lookUp(id, text) ? finish(text) : GString();
+}

@@ -1,0 +1,21 @@
+// Message texts by numeric id from the program's string table, and their loaders.
+#pragma once
+#include <cstdint>
+
+#include "libs/GCL/GFileName.h"
+
+// The string table: a UTF-8 text file, one entry a line, "<id><TAB><text>", where "\n", "\t" and
+// "\\" in the text stand for a line feed, a tab and a backslash. Lines that do not start with an
+// id and a tab are ignored (comments, blank lines); the first entry of an id counts.
+//
+// The table is read once, on first use, from "strings.txt" in the program folder. loadStringTable
+// reads another file in its place (tests, tools); false when it cannot be read, and the table is
+// then empty.
+[[nodiscard]] bool loadStringTable(const GFileName& path);
+
+// The text of an id, cut to 1023 characters; a text that is exactly "XXX" stands for "". An id
+// without a text (or with an empty one) shows a stop box "LoadRStr(<id>) failed!" under the
+// system's error caption and answers "".
+GString LoadRStr(int id);
+// The same text; an id without a text answers "" and shows nothing.
+GString LoadRStrG(int id);

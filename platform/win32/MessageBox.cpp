@@ -1,0 +1,71 @@
+// The system message box over QMessageBox, with a hook that tests put in its place.
+#include "platform/win32/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace pmwin32 {
+
+namespace {
+
+std::mutex hookMutex;
+MessageBoxHook currentHook;
+
+int fallbackAnswer(const MessageBoxRequest& request) {
+    std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+    return (request.flags & 0xF) == MB_YESNO ? IDYES : IDOK;
+}
+
+int showWithQt(const MessageBoxRequest& request) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (request.flags & 0xF0) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (request.flags & 0xF) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    default: break;
+    }
+    QMessageBox box(icon, QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()),
+                    buttons);
+    // A box without owner blocks every window of the application, as a task-modal box does.
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+    }
+}
+
+} // namespace
+
+MessageBoxHook setMessageBoxHook(MessageBoxHook hook) {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    return std::exchange(currentHook, std::move(hook));
+}
+
+int messageBox(const MessageBoxRequest& request) {
+    MessageBoxHook hook;
+    {
+        std::lock_guard<std::mutex> lock(hookMutex);
+        hook = currentHook;
+    }
+    if (hook)
+        return hook(request);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return fallbackAnswer(request);
+    return showWithQt(request);
+}
+
+} // namespace pmwin32

@@ -1,0 +1,39 @@
+// The system message box: a modal box with a caption, a text, buttons and an icon.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace pmwin32 {
+
+// Flags of a message box, combined by "|" (the values of the Windows call our code was written for).
+enum : unsigned {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNO = 0x4,
+    MB_ICONSTOP = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_TASKMODAL = 0x2000,
+};
+
+// Answers of a message box: the button that closed it.
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+struct MessageBoxRequest {
+    std::string caption;
+    std::string text;
+    unsigned flags = MB_OK;
+};
+
+// Shows the box and answers the button pressed. Without a widget application (a tool, a test
+// without a display) the box is written to standard error and answered with IDOK, or IDYES for a
+// yes/no question, so that nothing waits for a user who cannot answer.
+int messageBox(const MessageBoxRequest& request);
+
+// Replaces the box by a function (tests record what would have been shown); an empty function
+// restores the real box. Returns the hook that was set before.
+using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
+MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
+
+} // namespace pmwin32

@@ -1,0 +1,24 @@
+// The running program's file and the shell hand-off of "mailto:" addresses.
+#pragma once
+#include <functional>
+#include <string>
+
+// The instance handle of a program module; our code only stores it and hands it back.
+using HINSTANCE = void*;
+
+namespace pmwin32 {
+
+// The full path of the running executable; "" when the system cannot tell.
+std::string executablePath();
+
+// Hands a "mailto:" address to the desktop's mail handler (xdg-open, started directly, no shell).
+// True when the handler was started; it is not waited for, as it may live as long as the
+// compose window.
+bool openMailAddress(const std::string& address);
+
+// Replaces the hand-off by a function (tests record the address instead of starting a mail
+// client); an empty function restores the real hand-off. Returns the hook set before.
+using MailAddressHook = std::function<bool(const std::string&)>;
+MailAddressHook setMailAddressHook(MailAddressHook hook);
+
+} // namespace pmwin32

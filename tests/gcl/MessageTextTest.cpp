@@ -1,0 +1,142 @@
+// Message texts by id, the failure box of a missing text, debug messages, the program module's
+// version text and the mail hand-off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PMBuildInfo.h"
+#include "libs/GCL/GDebugMessage.h"
+#include "libs/GCL/GModule.h"
+#include "libs/GCL/GStringTable.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Records every message box instead of showing it, for the lifetime of the object.
+class RecordedBoxes {
+public:
+    RecordedBoxes() {
+        previous_ = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return pmwin32::IDOK;
+        });
+    }
+    ~RecordedBoxes() { pmwin32::setMessageBoxHook(previous_); }
+    std::vector<pmwin32::MessageBoxRequest> boxes;
+
+private:
+    pmwin32::MessageBoxHook previous_;
+};
+
+// Puts the real table back for the tests that follow.
+struct RestoreRealTable {
+    ~RestoreRealTable() { (void)loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"); }
+};
+
+} // namespace
+
+TEST(StringTable, TextsByIdFromAFile) {
+    RestoreRealTable restore;
+    std::string longText;
+    for (int i = 0; i < 1100; ++i)
+        longText += (i % 2) ? "\xC3\xA4" : "a"; // alternating one- and two-byte characters
+    const pmtest::ScratchDir dir;
+    const std::string path = dir.write("strings.txt", "# texts of a test\n"
+                                                      "49152\tOpen\n"
+                                                      "49153\tXXX\n"
+                                                      "49154\tXXXY\n"
+                                                      "49155\txxx\n"
+                                                      "49156\tTwo\\nlines\\tand a \\\\ backslash\r\n"
+                                                      "49157\t\n"
+                                                      "49158\t" + longText + "\n"
+                                                      "49152\tsecond entry of an id\n"
+                                                      "not an entry\n"
+                                                      "49159 no tab\n");
+    ASSERT_TRUE(loadStringTable(path.c_str()));
+
+    RecordedBoxes boxes;
+    EXPECT_EQ(LoadRStrG(49152), "Open");
+    EXPECT_EQ(LoadRStr(49152), "Open");
+    EXPECT_EQ(LoadRStrG(49153), "");
+    EXPECT_EQ(LoadRStr(49153), ""); // "XXX" is an empty text, not a failure
+    EXPECT_EQ(LoadRStrG(49154), "XXXY");
+    EXPECT_EQ(LoadRStrG(49155), "xxx");
+    EXPECT_EQ(LoadRStrG(49156), "Two\nlines\tand a \\ backslash");
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // 1023 characters survive: 512 "a" and 511 two-byte characters.
+    const GString cut = LoadRStrG(49158);
+    EXPECT_EQ(cut.length(), 512 + 511 * 2);
+    EXPECT_EQ(std::string(cut.c_str()), longText.substr(0, 512 + 511 * 2));
+
+    // Missing ids, an empty text and a line without a tab: LoadRStrG is silent, LoadRStr shows a box.
+    for (int id : {12345, 49157, 49159}) {
+        EXPECT_EQ(LoadRStrG(id), "");
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+    EXPECT_EQ(LoadRStr(12345), "");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "LoadRStr(12345) failed!");
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_EQ(boxes.boxes[0].flags & 0xF0, pmwin32::MB_ICONSTOP);
+    EXPECT_EQ(LoadRStr(49157), "");
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+
+    // A table that cannot be read leaves no texts behind.
+    EXPECT_FALSE(loadStringTable(dir.file("missing.txt").c_str()));
+    EXPECT_EQ(LoadRStrG(49152), "");
+}
+
+TEST(DebugMessage, NamesFileAndLine) {
+    RecordedBoxes boxes;
+    debugMessage("[GcDialog] Unknown component: X", "dialogs/Thing.cpp", 12);
+    showSourceMessage("M", "F", -3, "Caption");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Debug message");
+    EXPECT_EQ(boxes.boxes[0].text, "dialogs/Thing.cpp (12)\n\n[GcDialog] Unknown component: X");
+    EXPECT_EQ(boxes.boxes[0].flags, pmwin32::MB_OK | pmwin32::MB_TASKMODAL); // no icon
+    EXPECT_EQ(boxes.boxes[1].caption, "Caption");
+    EXPECT_EQ(boxes.boxes[1].text, "F (-3)\n\nM");
+}
+
+TEST(Module, InstanceFileAndVersion) {
+    int marker = 0;
+    gclInit(&marker);
+    EXPECT_EQ(moduleInstance(), &marker);
+    gclExit();
+
+    const GFileName exe = moduleFileName();
+    EXPECT_EQ(exe.getName(true), "test_gcl");
+    EXPECT_EQ(exe.at(0), '/');
+    EXPECT_EQ(moduleFolder(), exe.getPath());
+
+    struct Case {
+        int levels;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, "6"}, Case{2, "6.0"}, Case{3, "6.0.1"}, Case{4, "6.0.1.12"}, Case{0, ""},
+                          Case{5, ""}, Case{-1, ""}})
+        EXPECT_EQ(formatVersionText(c.levels, 6, 0, 1, 12), c.text) << c.levels;
+    EXPECT_EQ(fileVersionText(2), "6.0");
+    EXPECT_EQ(fileVersionText(0), "");
+}
+
+TEST(Module, SendMailHandsOverAMailtoAddress) {
+    std::vector<std::string> opened;
+    bool answer = true;
+    const auto previous = pmwin32::setMailAddressHook([&](const std::string& address) {
+        opened.push_back(address);
+        return answer;
+    });
+    EXPECT_TRUE(sendMail("Hi there & more", "Line 1\nLine 2\r\n\xC3\x84?=#"));
+    answer = false; // no handler could be started
+    EXPECT_FALSE(sendMail("", ""));
+    pmwin32::setMailAddressHook(previous);
+
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], "mailto:?subject=Hi%20there%20%26%20more"
+                         "&body=Line%201%0D%0ALine%202%0D%0A%C3%84%3F%3D%23");
+    EXPECT_EQ(opened[1], "mailto:?subject=&body=");
+}
