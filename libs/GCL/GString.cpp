@@ -1,6 +1,7 @@
 // GString and GStringVector.
 #include "libs/GCL/GString.h"
 
+#include <bit>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -20,10 +21,7 @@ constexpr int32_t kMaxCapacity = int32_t(1) << 30;
 int32_t powerOfTwoFor(int32_t n) {
     if (n < 0 || n >= kMaxCapacity)
         throw GExNoMemory();
-    int32_t b = 1;
-    while (b < n + 1)
-        b <<= 1;
-    return b;
+    return int32_t(std::bit_ceil(uint32_t(n) + 1));
 }
 
 char* allocate(int32_t size) {
