@@ -43,9 +43,9 @@ private:
 };
 
 // A vector of file names, owned by value.
-class GFileNameVector : public std::vector<GFileName> {
+class GFileNameVector : public GVector<GFileName> {
 public:
-    using std::vector<GFileName>::vector;
+    using GVector<GFileName>::GVector;
     GFileNameVector() = default;
     GFileNameVector(const GFileNameVector&) = default;
     GFileNameVector& operator=(const GFileNameVector&) = default;

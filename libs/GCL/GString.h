@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdarg>
 #include <cstdint>
-#include <vector>
 
 #include "libs/GCL/GExNoMemory.h"
+#include "libs/GCL/GVector.h"
 
 class GStream;
 class GStringVector;
@@ -122,9 +122,9 @@ bool operator!=(const GString& a, const char* b);
 bool operator<(const GString& a, const GString& b);
 
 // A vector of strings, owned by value.
-class GStringVector : public std::vector<GString> {
+class GStringVector : public GVector<GString> {
 public:
-    using std::vector<GString>::vector;
+    using GVector<GString>::GVector;
     GStringVector() = default;
     GStringVector(const GStringVector&) = default;
     GStringVector(GStringVector&&) = default;
