@@ -106,7 +106,7 @@ GString& GString::assign(const char* text) {
 }
 
 GString& GString::assign(const char* bytes, int32_t count) {
-    if (count < 0)
+    if (count < 0 || !bytes)
         count = 0;
     // The bytes may lie inside our own buffer, which reserve may move or shrink.
     if (data_ && bytes >= data_ && bytes < data_ + capacity_) {
@@ -303,6 +303,8 @@ GString& GString::format(const char* fmt, ...) {
 }
 
 GString& GString::vformat(const char* fmt, va_list args) {
+    if (!fmt)
+        fmt = "";
     // Format into a fresh buffer: the format or an argument may point into our own text.
     int32_t cap = capacity_;
     int32_t want = powerOfTwoFor(1023);
