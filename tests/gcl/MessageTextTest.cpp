@@ -10,25 +10,12 @@
 #include "libs/GCL/GModule.h"
 #include "libs/GCL/GStringTable.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/support/RecordedBoxes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// Records every message box instead of showing it, for the lifetime of the object.
-class RecordedBoxes {
-public:
-    RecordedBoxes() {
-        previous_ = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return pmwin32::IDOK;
-        });
-    }
-    ~RecordedBoxes() { pmwin32::setMessageBoxHook(previous_); }
-    std::vector<pmwin32::MessageBoxRequest> boxes;
-
-private:
-    pmwin32::MessageBoxHook previous_;
-};
+using pmtest::RecordedBoxes;
 
 // Puts the real table back for the tests that follow.
 struct RestoreRealTable {
