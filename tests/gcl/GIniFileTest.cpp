@@ -1,0 +1,172 @@
+// Ini files: defaults, number parsing, cut values, key lists, layout of written files, refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "libs/GCL/GIniFile.h"
+#include "tests/support/TestSupport.h"
+
+TEST(GIniFile, ReadsTypedValuesAndDefaults) {
+    const pmtest::ScratchDir dir;
+    const GIniFile ini(dir.write("a.ini", "; settings\n"
+                                          "[Dialogs]\r\n"
+                                          "Width=12px\r\n"
+                                          "  Height = 40  \n"
+                                          "Bad=abc\n"
+                                          "Empty=\n"
+                                          "Neg=-17\n"
+                                          "Huge=99999999999\n"
+                                          "Flag1=1\nFlag0=0\nFlagTrue=true\nFlag2=2\n"
+                                          "Ratio=2.5e1x\n"
+                                          ";Hidden=1\n"
+                                          "[dialogs]\n"
+                                          "Width=999\n"
+                                          "[Other]\n"
+                                          "Width=5\n")
+                           .c_str());
+    struct IntCase {
+        const char* section;
+        const char* key;
+        int32_t expected;
+    };
+    const IntCase ints[] = {
+        {"Dialogs", "Width", 12},    {"Dialogs", "Height", 40},   {"Dialogs", "Bad", 0},
+        {"Dialogs", "Empty", 0},     {"Dialogs", "Neg", -17},     {"Dialogs", "Missing", 7},
+        {"DIALOGS", "WIDTH", 12},    {"Other", "Width", 5},       {"Nowhere", "Width", 7},
+        {"Dialogs", "Hidden", 7},    {"Dialogs", "Huge", INT32_MAX},
+    };
+    for (const IntCase& c : ints)
+        EXPECT_EQ(ini.readInt(c.section, c.key, 7), c.expected) << c.section << "/" << c.key;
+
+    EXPECT_TRUE(ini.readBool("Dialogs", "Flag1", false));
+    EXPECT_FALSE(ini.readBool("Dialogs", "Flag0", true));
+    EXPECT_FALSE(ini.readBool("Dialogs", "FlagTrue", true));
+    EXPECT_TRUE(ini.readBool("Dialogs", "Flag2", false));
+    EXPECT_TRUE(ini.readBool("Dialogs", "Missing", true));
+    EXPECT_FALSE(ini.readBool("Dialogs", "Missing", false));
+
+    EXPECT_DOUBLE_EQ(ini.readDouble("Dialogs", "Ratio", 0), 25.0);
+    EXPECT_DOUBLE_EQ(ini.readDouble("Dialogs", "Missing", 0.1234567), 0.123457);
+    EXPECT_DOUBLE_EQ(ini.readDouble("Dialogs", "Bad", 3.0), 0.0);
+
+    EXPECT_EQ(ini.readString("Dialogs", "Height", "d"), "40");
+    EXPECT_EQ(ini.readString("Dialogs", "Empty", "d"), "");
+    EXPECT_EQ(ini.readString("Dialogs", "Missing", "d"), "d");
+
+    const GIniFile missing(dir.file("none.ini").c_str());
+    EXPECT_EQ(missing.readString("A", "B", "default"), "default");
+    EXPECT_EQ(missing.readInt("A", "B", -3), -3);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.ini")));
+}
+
+TEST(GIniFile, LongValuesArriveCut) {
+    const pmtest::ScratchDir dir;
+    const std::string ascii(5000, 'v');
+    std::string wide;
+    for (int i = 0; i < 4100; ++i)
+        wide += "\xC3\xA9"; // two bytes, one character
+    const GIniFile ini(dir.write("long.ini", "[S]\nA=" + ascii + "\nW=" + wide + "\n").c_str());
+    EXPECT_EQ(std::string(ini.readString("S", "A", "").c_str()), ascii.substr(0, 4093));
+    EXPECT_EQ(std::string(ini.readString("S", "W", "").c_str()), wide.substr(0, 4093 * 2));
+}
+
+TEST(GIniFile, KeysInFileOrderAppended) {
+    const pmtest::ScratchDir dir;
+    const GIniFile ini(dir.write("k.ini", "[Recent]\nb=1\n;c=comment\na=2\nnot a key\nB2 = 3\n[Next]\nz=0\n").c_str());
+    GStringVector keys{"kept"};
+    ini.readKeys("recent", keys);
+    EXPECT_EQ(keys, (GStringVector{"kept", "b", "a", "B2"}));
+    ini.readKeys("Missing", keys);
+    EXPECT_EQ(keys.size(), 4u);
+    GIniFile(dir.file("none.ini").c_str()).readKeys("Recent", keys);
+    EXPECT_EQ(keys.size(), 4u);
+
+    // Names that do not fit into the key list are left out: 3000 names of 9 bytes with their
+    // terminators fill 16384 bytes after 1638 names (1638 * 10 + 1 <= 16384).
+    std::string many = "[Many]\n";
+    for (int i = 0; i < 3000; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "key%06d=1\n", i);
+        many += line;
+    }
+    GStringVector big;
+    GIniFile(dir.write("many.ini", many).c_str()).readKeys("Many", big);
+    ASSERT_EQ(big.size(), 1638u);
+    EXPECT_EQ(big.back(), "key001637");
+}
+
+TEST(GIniFile, WritesKeepTheFileInShape) {
+    const pmtest::ScratchDir dir;
+    const std::string path = dir.file("w.ini");
+    GIniFile ini(path.c_str());
+    EXPECT_TRUE(ini.writeString("Misc", "ReadExif", "1"));
+    ini.writeInt("Undo", "Limit", -20);
+    ini.writeBool("Misc", "JPX", false);
+    ini.writeDouble("Print", "Scale", 0.0000001);
+    ini.writeDouble("Print", "Gamma", 2.2);
+    EXPECT_TRUE(ini.writeString("misc", "readexif", "0")); // replaces, whatever the case
+    EXPECT_EQ(pmtest::ScratchDir::read(path), "[Misc]\n"
+                                              "readexif=0\n"
+                                              "JPX=0\n"
+                                              "[Undo]\n"
+                                              "Limit=-20\n"
+                                              "[Print]\n"
+                                              "Scale=0.000000\n"
+                                              "Gamma=2.200000\n");
+    EXPECT_EQ(ini.readInt("Undo", "Limit", 0), -20);
+
+    // A key joins its section before the blank lines that part it from the next one.
+    const std::string spaced = dir.write("s.ini", "[A]\nx=1\n\n[B]\ny=2\n");
+    GIniFile s(spaced.c_str());
+    EXPECT_TRUE(s.writeString("A", "z", "3"));
+    EXPECT_EQ(pmtest::ScratchDir::read(spaced), "[A]\nx=1\nz=3\n\n[B]\ny=2\n");
+
+    EXPECT_TRUE(s.deleteKey("a", "X"));
+    EXPECT_EQ(s.readString("A", "x", "gone"), "gone");
+    EXPECT_TRUE(s.deleteKey("A", "never"));
+    EXPECT_TRUE(s.deleteKey("Nowhere", "x"));
+    EXPECT_EQ(pmtest::ScratchDir::read(spaced), "[A]\nz=3\n\n[B]\ny=2\n");
+    EXPECT_TRUE(GIniFile(dir.file("none.ini").c_str()).deleteKey("A", "x"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.ini")));
+
+    // Every call sees the file as it is now.
+    dir.write("s.ini", "[A]\nz=changed outside\n");
+    EXPECT_EQ(s.readString("A", "z", ""), "changed outside");
+
+    // No temporary files stay behind.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2);
+}
+
+TEST(GIniFile, RefusesWhatWouldBreakTheFile) {
+    const pmtest::ScratchDir dir;
+    const std::string path = dir.write("r.ini", "[Folders]\nLast=/home/a\n");
+    GIniFile ini(path.c_str());
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case refused[] = {
+        {"Folders", "Last", "/tmp/x\n[Undo]\nLimit=0"},
+        {"Folders", "Last", "a\rb"},
+        {"Fol]ders", "Last", "v"},
+        {"Folders", "La=st", "v"},
+        {"Folders", "[Last", "v"},
+        {"Folders", ";Last", "v"},
+        {"", "Last", "v"},
+        {"Folders", " ", "v"},
+        {"Fold\ners", "Last", "v"},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value)) << c.section << "/" << c.key;
+    EXPECT_EQ(pmtest::ScratchDir::read(path), "[Folders]\nLast=/home/a\n");
+
+    // A folder that does not exist: the write fails and reports it.
+    GIniFile nowhere(dir.file("no/such/folder/x.ini").c_str());
+    EXPECT_FALSE(nowhere.writeString("A", "b", "c"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
+}
