@@ -1,0 +1,697 @@
+// Windowed controls over Qt widgets: Qt's events become window messages for WindowProc.
+#include "platform/vcl/Controls.h"
+
+#include "platform/win32/QtApplication.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <unordered_map>
+
+// ---- Handles, capture, pointer ----------------------------------------------------------------
+
+namespace {
+
+std::unordered_map<HWND, TWinControl*>& registry()
+{
+    static auto* map = new std::unordered_map<HWND, TWinControl*>;
+    return *map;
+}
+
+HWND g_lastHandle = 0;
+HWND g_capture = 0;
+HWND g_mouseWindow = 0;      // the window that received the last mouse message
+QPoint g_lastPointer;        // global position of the last mouse event
+bool g_pointerKnown = false;
+
+const QEvent::Type kPostedLeave = QEvent::Type(QEvent::User + 81);
+
+QColor toQColor(TColor c)
+{
+    auto r = COLORREF(c);
+    return QColor(int(GetRValue(r)), int(GetGValue(r)), int(GetBValue(r)));
+}
+
+} // namespace
+
+TWinControl* FindControl(HWND window)
+{
+    auto it = registry().find(window);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+HWND SetCapture(HWND window)
+{
+    HWND old = g_capture;
+    g_capture = FindControl(window) ? window : 0;
+    return old;
+}
+
+bool ReleaseCapture()
+{
+    g_capture = 0;
+    return true;
+}
+
+HWND GetCapture()
+{
+    return g_capture;
+}
+
+// ---- Cursors ----------------------------------------------------------------------------------
+
+struct CursorObject {
+    unsigned id;
+    Qt::CursorShape shape;
+};
+
+namespace {
+const CursorObject kCursors[] = {
+    {IDC_ARROW, Qt::ArrowCursor},       {IDC_IBEAM, Qt::IBeamCursor},
+    {IDC_WAIT, Qt::WaitCursor},         {IDC_CROSS, Qt::CrossCursor},
+    {IDC_UPARROW, Qt::UpArrowCursor},   {IDC_SIZENWSE, Qt::SizeFDiagCursor},
+    {IDC_SIZENESW, Qt::SizeBDiagCursor}, {IDC_SIZEWE, Qt::SizeHorCursor},
+    {IDC_SIZENS, Qt::SizeVerCursor},    {IDC_SIZEALL, Qt::SizeAllCursor},
+    {IDC_NO, Qt::ForbiddenCursor},      {IDC_HAND, Qt::PointingHandCursor},
+    {IDC_APPSTARTING, Qt::BusyCursor},  {IDC_HELP, Qt::WhatsThisCursor},
+};
+HCURSOR g_cursor = &kCursors[0];
+} // namespace
+
+HCURSOR LoadCursor(const void* module, unsigned id)
+{
+    if (module)
+        return nullptr;
+    for (const CursorObject& c : kCursors)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    HCURSOR old = g_cursor;
+    g_cursor = cursor;
+    HWND target = g_capture ? g_capture : g_mouseWindow;
+    if (TWinControl* c = FindControl(target)) {
+        if (cursor)
+            c->Widget()->setCursor(QCursor(cursor->shape));
+        else
+            c->Widget()->setCursor(QCursor(Qt::BlankCursor));
+    }
+    return old;
+}
+
+HCURSOR GetCursor()
+{
+    return g_cursor;
+}
+
+unsigned CursorId(HCURSOR cursor)
+{
+    return cursor ? cursor->id : unsigned(IDC_ARROW);
+}
+
+bool ClientToScreen(HWND window, TPoint* point)
+{
+    TWinControl* c = FindControl(window);
+    if (!c || !point)
+        return false;
+    *point = c->ClientToScreen(*point);
+    return true;
+}
+
+bool ScreenToClient(HWND window, TPoint* point)
+{
+    TWinControl* c = FindControl(window);
+    if (!c || !point)
+        return false;
+    *point = c->ScreenToClient(*point);
+    return true;
+}
+
+bool TrackMouseEvent(TRACKMOUSEEVENT* request)
+{
+    if (!request)
+        return false;
+    TWinControl* c = FindControl(request->hwndTrack);
+    if (!c)
+        return false;
+    if (request->dwFlags & TME_CANCEL) {
+        if (request->dwFlags & TME_LEAVE)
+            c->leaveTracked = false;
+        return true;
+    }
+    if (request->dwFlags & TME_LEAVE) {
+        c->leaveTracked = true;
+        bool inside = false;
+        if (g_pointerKnown) {
+            TPoint local = c->ScreenToClient(TPoint(g_lastPointer.x(), g_lastPointer.y()));
+            inside = local.X >= 0 && local.Y >= 0 && local.X < c->Width() && local.Y < c->Height();
+        }
+        if (!inside)
+            QCoreApplication::postEvent(c->Widget(), new QEvent(kPostedLeave));
+    }
+    return true;
+}
+
+// ---- The Qt widget of a control ---------------------------------------------------------------
+
+class HostWidget : public QWidget {
+public:
+    explicit HostWidget(TWinControl* control) : control_(control)
+    {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    void detach() { control_ = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (control_)
+            control_->paintFromQt();
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (control_)
+            control_->qtResized(width(), height());
+    }
+    void moveEvent(QMoveEvent*) override
+    {
+        if (control_)
+            control_->qtMoved(x(), y());
+    }
+    void mousePressEvent(QMouseEvent* e) override { mouse(e, 0); }
+    void mouseReleaseEvent(QMouseEvent* e) override { mouse(e, 1); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mouse(e, 2); }
+    void mouseMoveEvent(QMouseEvent* e) override { mouse(e, 3); }
+    void leaveEvent(QEvent*) override { deliverLeave(); }
+    void focusInEvent(QFocusEvent*) override
+    {
+        if (control_)
+            control_->Perform(WM_SETFOCUS, 0, 0);
+    }
+    void focusOutEvent(QFocusEvent*) override
+    {
+        if (control_)
+            control_->Perform(WM_KILLFOCUS, 0, 0);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        // Closing a window is the program's decision, taken on WM_CLOSE.
+        e->ignore();
+        if (control_)
+            control_->Perform(WM_CLOSE, 0, 0);
+    }
+    void customEvent(QEvent* e) override
+    {
+        if (e->type() == kPostedLeave)
+            deliverLeave();
+    }
+
+private:
+    void deliverLeave()
+    {
+        if (control_ && control_->leaveTracked) {
+            control_->leaveTracked = false;
+            control_->Perform(WM_MOUSELEAVE, 0, 0);
+        }
+    }
+
+    void mouse(QMouseEvent* e, int kind)
+    {
+        if (!control_)
+            return;
+        QPoint global = e->globalPosition().toPoint();
+        g_lastPointer = global;
+        g_pointerKnown = true;
+        TWinControl* target = control_;
+        if (g_capture && g_capture != control_->Handle())
+            if (TWinControl* holder = FindControl(g_capture))
+                target = holder;
+        TPoint local = target->ScreenToClient(TPoint(global.x(), global.y()));
+        WPARAM keys = 0;
+        Qt::MouseButtons held = e->buttons();
+        if (held & Qt::LeftButton)
+            keys |= MK_LBUTTON;
+        if (held & Qt::RightButton)
+            keys |= MK_RBUTTON;
+        if (held & Qt::MiddleButton)
+            keys |= MK_MBUTTON;
+        if (e->modifiers() & Qt::ShiftModifier)
+            keys |= MK_SHIFT;
+        if (e->modifiers() & Qt::ControlModifier)
+            keys |= MK_CONTROL;
+        unsigned msg = WM_MOUSEMOVE;
+        if (kind != 3) {
+            int b = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : -1;
+            if (b < 0)
+                return;
+            static const unsigned ids[3][3] = {
+                {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN},
+                {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP},
+                {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK},
+            };
+            msg = ids[kind][b];
+        }
+        g_mouseWindow = target->Handle();
+        target->Perform(msg, keys, MAKELPARAM(local.X, local.Y));
+    }
+
+    TWinControl* control_;
+};
+
+// ---- TSizeConstraints -------------------------------------------------------------------------
+
+void TSizeConstraints::SetMinWidth(int v) { minWidth_ = std::max(0, v); changed(); }
+void TSizeConstraints::SetMinHeight(int v) { minHeight_ = std::max(0, v); changed(); }
+void TSizeConstraints::SetMaxWidth(int v) { maxWidth_ = std::max(0, v); changed(); }
+void TSizeConstraints::SetMaxHeight(int v) { maxHeight_ = std::max(0, v); changed(); }
+
+int TSizeConstraints::ClampWidth(int w) const
+{
+    if (maxWidth_ > 0 && w > maxWidth_)
+        w = maxWidth_;
+    return std::max(w, minWidth_);
+}
+
+int TSizeConstraints::ClampHeight(int h) const
+{
+    if (maxHeight_ > 0 && h > maxHeight_)
+        h = maxHeight_;
+    return std::max(h, minHeight_);
+}
+
+void TSizeConstraints::changed()
+{
+    owner_->SetBounds(owner_->left_, owner_->top_, owner_->width_, owner_->height_);
+}
+
+// ---- TWinControl ------------------------------------------------------------------------------
+
+TWinControl::TWinControl() : Constraints(this)
+{
+    ensureQtApplication();
+    do {
+        ++g_lastHandle;
+    } while (g_lastHandle == 0 || registry().count(g_lastHandle));
+    handle_ = g_lastHandle;
+    registry()[handle_] = this;
+    widget_ = std::make_unique<HostWidget>(this);
+    widget_->hide();
+    WindowProc = [this](TMessage& m) { WndProc(m); };
+}
+
+TWinControl::~TWinControl()
+{
+    widget_->detach();
+    for (TWinControl* child : std::vector<TWinControl*>(children_))
+        child->SetParent(nullptr);
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    if (g_capture == handle_)
+        g_capture = 0;
+    if (g_mouseWindow == handle_)
+        g_mouseWindow = 0;
+    registry().erase(handle_);
+    widget_.reset();
+}
+
+HWND TWinControl::Handle()
+{
+    if (!created_)
+        createHandle();
+    return handle_;
+}
+
+void TWinControl::createHandle()
+{
+    created_ = true;
+    TCreateParams params;
+    CreateParams(params);
+    if (params.WindowClass.hCursor)
+        widget_->setCursor(QCursor(params.WindowClass.hCursor->shape));
+    else
+        widget_->unsetCursor();
+}
+
+void TWinControl::CreateParams(TCreateParams& params)
+{
+    params.Style = WS_CLIPSIBLINGS | (topLevel_ ? 0 : WS_CHILD);
+    params.WindowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+}
+
+QWidget* TWinControl::Widget() const
+{
+    return widget_.get();
+}
+
+LRESULT TWinControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam)
+{
+    TMessage m{msg, wParam, lParam, 0};
+    if (WindowProc)
+        WindowProc(m);
+    return m.Result;
+}
+
+namespace {
+TShiftState shiftFromKeys(WPARAM keys)
+{
+    TShiftState s = 0;
+    if (keys & MK_SHIFT)
+        s |= ssShift;
+    if (keys & MK_CONTROL)
+        s |= ssCtrl;
+    if (keys & MK_LBUTTON)
+        s |= ssLeft;
+    if (keys & MK_RBUTTON)
+        s |= ssRight;
+    if (keys & MK_MBUTTON)
+        s |= ssMiddle;
+    return s;
+}
+} // namespace
+
+void TWinControl::WndProc(TMessage& m)
+{
+    const int x = GET_X_LPARAM(m.LParam), y = GET_Y_LPARAM(m.LParam);
+    const TShiftState shift = shiftFromKeys(m.WParam);
+    switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        TMouseButton b = m.Msg == WM_LBUTTONDOWN ? mbLeft : m.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+        if (ControlStyle & csCaptureMouse)
+            ::SetCapture(Handle());
+        MouseDown(b, shift, x, y);
+        break;
+    }
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
+        TMouseButton b = m.Msg == WM_LBUTTONDBLCLK ? mbLeft : m.Msg == WM_RBUTTONDBLCLK ? mbRight : mbMiddle;
+        if (b == mbLeft)
+            DblClick();
+        if (ControlStyle & csCaptureMouse)
+            ::SetCapture(Handle());
+        MouseDown(b, shift | ssDouble, x, y);
+        break;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        TMouseButton b = m.Msg == WM_LBUTTONUP ? mbLeft : m.Msg == WM_RBUTTONUP ? mbRight : mbMiddle;
+        if ((ControlStyle & csCaptureMouse) && g_capture == handle_)
+            ::ReleaseCapture();
+        MouseUp(b, shift, x, y);
+        break;
+    }
+    case WM_MOUSEMOVE:
+        MouseMove(shift, x, y);
+        break;
+    case WM_SIZE:
+        Resize();
+        break;
+    case WM_ERASEBKGND: {
+        QImage* buffer = BackBuffer();
+        if (buffer) {
+            QPainter p(buffer);
+            p.fillRect(buffer->rect(), toQColor(color_));
+        }
+        m.Result = 1;
+        break;
+    }
+    case WM_PAINT:
+        Perform(WM_ERASEBKGND, 0, 0);
+        PaintContent();
+        break;
+    case WM_SETTEXT:
+        text_ = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
+        TextChanged();
+        m.Result = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void TWinControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TWinControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+void TWinControl::MouseMove(TShiftState shift, int x, int y)
+{
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TWinControl::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TWinControl::Resize()
+{
+    if (OnResize)
+        OnResize(this);
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    width = Constraints.ClampWidth(std::max(0, width));
+    height = Constraints.ClampHeight(std::max(0, height));
+    bool moved = left != left_ || top != top_;
+    bool sized = width != width_ || height != height_;
+    if (!moved && !sized)
+        return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    widget_->setGeometry(left, top, width, height);
+    if (sized) {
+        needsPaint_ = true;
+        widget_->update();
+    }
+    if (moved)
+        Perform(WM_MOVE, 0, MAKELPARAM(left, top));
+    if (sized)
+        Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+}
+
+void TWinControl::qtResized(int w, int h)
+{
+    // The window system resized a window (a form): take its size.
+    if (w == width_ && h == height_)
+        return;
+    width_ = w;
+    height_ = h;
+    needsPaint_ = true;
+    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+}
+
+void TWinControl::qtMoved(int x, int y)
+{
+    if (x == left_ && y == top_)
+        return;
+    left_ = x;
+    top_ = y;
+    Perform(WM_MOVE, 0, MAKELPARAM(x, y));
+}
+
+void TWinControl::SetParent(TWinControl* parent)
+{
+    if (parent == parent_ || parent == this)
+        return;
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        Handle();
+        widget_->setParent(parent_->widget_.get());
+    } else {
+        widget_->setParent(nullptr);
+    }
+    widget_->setGeometry(left_, top_, width_, height_);
+    applyVisibility();
+}
+
+void TWinControl::applyVisibility()
+{
+    bool show = visible_ && (parent_ || topLevel_);
+    if (show)
+        Handle();
+    widget_->setVisible(show);
+}
+
+bool TWinControl::Showing() const
+{
+    return widget_->isVisible();
+}
+
+void TWinControl::SetVisible(bool v)
+{
+    if (v == visible_)
+        return;
+    visible_ = v;
+    applyVisibility();
+    Perform(WM_SHOWWINDOW, v ? 1 : 0, 0);
+}
+
+void TWinControl::SetEnabled(bool e)
+{
+    if (e == enabled_)
+        return;
+    enabled_ = e;
+    widget_->setEnabled(e);
+    Perform(WM_ENABLE, e ? 1 : 0, 0);
+}
+
+void TWinControl::SetText(const std::string& text)
+{
+    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TWinControl::SetHint(const std::string& hint)
+{
+    hint_ = hint;
+    widget_->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
+}
+
+void TWinControl::SetShowHint(bool show)
+{
+    showHint_ = show;
+    widget_->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
+}
+
+void TWinControl::SetColor(TColor c)
+{
+    if (c == color_)
+        return;
+    color_ = c;
+    Invalidate();
+}
+
+void TWinControl::Invalidate()
+{
+    needsPaint_ = true;
+    widget_->update();
+}
+
+void TWinControl::Update()
+{
+    if (needsPaint_ && widget_->isVisible())
+        widget_->repaint();
+}
+
+void TWinControl::Repaint()
+{
+    Invalidate();
+    Update();
+}
+
+void TWinControl::SetFocus()
+{
+    widget_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const
+{
+    return widget_->hasFocus();
+}
+
+TPoint TWinControl::ClientToScreen(TPoint p)
+{
+    QPoint g = widget_->mapToGlobal(QPoint(p.X, p.Y));
+    return TPoint(g.x(), g.y());
+}
+
+TPoint TWinControl::ScreenToClient(TPoint p)
+{
+    QPoint l = widget_->mapFromGlobal(QPoint(p.X, p.Y));
+    return TPoint(l.x(), l.y());
+}
+
+QImage* TWinControl::BackBuffer()
+{
+    if (width_ <= 0 || height_ <= 0)
+        return nullptr;
+    if (!backBuffer_ || backBuffer_->width() != width_ || backBuffer_->height() != height_) {
+        auto next = std::make_unique<QImage>(width_, height_, QImage::Format_RGB32);
+        next->fill(toQColor(color_));
+        if (backBuffer_ && !backBuffer_->isNull()) {
+            QPainter p(next.get());
+            p.drawImage(0, 0, *backBuffer_);
+        }
+        backBuffer_ = std::move(next);
+    }
+    return backBuffer_.get();
+}
+
+void TWinControl::paintFromQt()
+{
+    QImage* buffer = BackBuffer();
+    if (!buffer)
+        return;
+    if (needsPaint_) {
+        needsPaint_ = false;
+        inPaint_ = true;
+        Perform(WM_PAINT, 0, 0);
+        inPaint_ = false;
+        buffer = BackBuffer();
+        if (!buffer)
+            return;
+    }
+    QPainter p(widget_.get());
+    p.drawImage(0, 0, *buffer);
+}
+
+// ---- TCustomControl ---------------------------------------------------------------------------
+
+namespace {
+// The canvas of a control draws into the control's back buffer; drawing outside a paint
+// message asks for the window to be shown again.
+class ControlCanvas : public TCanvas {
+public:
+    explicit ControlCanvas(TWinControl* owner) : owner_(owner) {}
+    QImage* Target() override { return owner_->BackBuffer(); }
+    void Changed() override
+    {
+        if (!owner_->InPaint())
+            owner_->Widget()->update();
+    }
+
+private:
+    TWinControl* owner_;
+};
+} // namespace
+
+TCustomControl::TCustomControl() : Canvas(new ControlCanvas(this)) {}
+
+TCustomControl::~TCustomControl()
+{
+    delete Canvas;
+}

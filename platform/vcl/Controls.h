@@ -1,0 +1,265 @@
+// Windowed controls: a control is a window with a handle, a replaceable window procedure that
+// receives the messages translated from Qt's events, and a back buffer that its paint messages
+// draw into. Also the process-wide mouse capture, mouse-leave tracking and cursors.
+#pragma once
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/VclTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QImage;
+class TWinControl;
+
+// ---- Cursors ----------------------------------------------------------------------------------
+
+struct CursorObject;
+using HCURSOR = const CursorObject*;
+
+// The system cursor ids that LoadCursor knows.
+enum SystemCursorId : unsigned {
+    IDC_ARROW = 32512,
+    IDC_IBEAM = 32513,
+    IDC_WAIT = 32514,
+    IDC_CROSS = 32515,
+    IDC_UPARROW = 32516,
+    IDC_SIZENWSE = 32642,
+    IDC_SIZENESW = 32643,
+    IDC_SIZEWE = 32644,
+    IDC_SIZENS = 32645,
+    IDC_SIZEALL = 32646,
+    IDC_NO = 32648,
+    IDC_HAND = 32649,
+    IDC_APPSTARTING = 32650,
+    IDC_HELP = 32651,
+};
+
+// A system cursor by id (the module must be null); null for an unknown id.
+HCURSOR LoadCursor(const void* module, unsigned id);
+// Shows the cursor over the window that receives the mouse (the capture holder, else the window
+// of the last mouse event); answers the cursor shown before.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// The id of a loaded cursor (IDC_ARROW for null).
+unsigned CursorId(HCURSOR cursor);
+
+// ---- Mouse capture and leave tracking -------------------------------------------------------
+
+// While a window holds the capture, every mouse message goes to it, in its own coordinates.
+HWND SetCapture(HWND window);
+bool ReleaseCapture();
+HWND GetCapture();
+
+constexpr unsigned TME_LEAVE = 0x00000002;
+constexpr unsigned TME_CANCEL = 0x80000000;
+struct TRACKMOUSEEVENT {
+    unsigned cbSize = sizeof(TRACKMOUSEEVENT);
+    unsigned dwFlags = 0;
+    HWND hwndTrack = 0;
+    unsigned dwHoverTime = 0;
+};
+// TME_LEAVE asks for one WM_MOUSELEAVE when the pointer leaves the window (posted at once when
+// it is outside already); with TME_CANCEL the request is withdrawn.
+bool TrackMouseEvent(TRACKMOUSEEVENT* request);
+
+bool ClientToScreen(HWND window, TPoint* point);
+bool ScreenToClient(HWND window, TPoint* point);
+
+// The control of a handle; null when none lives.
+TWinControl* FindControl(HWND window);
+
+// ---- Controls ---------------------------------------------------------------------------------
+
+enum TControlStyleFlag : unsigned {
+    csCaptureMouse = 1,   // a button press captures the mouse until its release
+    csOpaque = 2,
+};
+using TControlStyle = unsigned;
+
+enum TDragMode { dmManual, dmAutomatic };
+
+constexpr unsigned WS_CHILD = 0x40000000;
+constexpr unsigned WS_VISIBLE = 0x10000000;
+constexpr unsigned WS_CLIPSIBLINGS = 0x04000000;
+constexpr unsigned WS_CLIPCHILDREN = 0x02000000;
+
+struct TWindowClass {
+    HCURSOR hCursor = nullptr;   // shown over the window unless the program sets another
+};
+struct TCreateParams {
+    unsigned Style = 0;
+    TWindowClass WindowClass;
+};
+
+// Size limits of a control; a maximum of 0 means no limit. Changing a limit brings the
+// control's size within the limits at once.
+class TSizeConstraints {
+public:
+    explicit TSizeConstraints(TWinControl* owner) : owner_(owner) {}
+    int MinWidth() const { return minWidth_; }
+    int MinHeight() const { return minHeight_; }
+    int MaxWidth() const { return maxWidth_; }
+    int MaxHeight() const { return maxHeight_; }
+    void SetMinWidth(int v);
+    void SetMinHeight(int v);
+    void SetMaxWidth(int v);
+    void SetMaxHeight(int v);
+    int ClampWidth(int w) const;
+    int ClampHeight(int h) const;
+
+private:
+    void changed();
+    TWinControl* owner_;
+    int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
+};
+
+using TNotifyEvent = std::function<void(TWinControl* sender)>;
+using TMouseEvent = std::function<void(TWinControl* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TWinControl* sender, TShiftState shift, int x, int y)>;
+
+class HostWidget;
+
+// A window control. Its window procedure (WindowProc, initially WndProc) receives every message;
+// a class may put its own procedure there and pass the messages it does not handle on to the
+// one it replaced. Destroying a control leaves its child controls alive, detached from it.
+class TWinControl {
+public:
+    TWinControl();
+    virtual ~TWinControl();
+    TWinControl(const TWinControl&) = delete;
+    TWinControl& operator=(const TWinControl&) = delete;
+
+    // The window handle; the window's creation parameters are taken on first use.
+    HWND Handle();
+    bool HandleAllocated() const { return created_; }
+
+    TWndMethod WindowProc;
+    // Sends a message through WindowProc and answers its result.
+    LRESULT Perform(unsigned msg, WPARAM wParam, LPARAM lParam);
+
+    // Geometry, in the parent's client coordinates. SetBounds keeps the size within the
+    // constraints and sends WM_MOVE and WM_SIZE for what changed.
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    TRect BoundsRect() const { return TRect(left_, top_, left_ + width_, top_ + height_); }
+    TRect ClientRect() const { return TRect(0, 0, width_, height_); }
+    void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    TSizeConstraints Constraints;
+
+    TWinControl* Parent() const { return parent_; }
+    void SetParent(TWinControl* parent);
+    const std::vector<TWinControl*>& Controls() const { return children_; }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible, and so are all parents up to a shown window.
+    bool Showing() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+
+    std::string Text() const { return text_; }
+    void SetText(const std::string& text);   // through WM_SETTEXT
+
+    std::string Hint() const { return hint_; }
+    void SetHint(const std::string& hint);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool show);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+
+    TControlStyle ControlStyle = csCaptureMouse;
+    TDragMode DragMode = dmManual;
+
+    TNotifyEvent OnResize;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnDblClick;
+
+    // Marks the whole window for painting (a WM_PAINT when it is next shown).
+    void Invalidate();
+    // Paints a marked window now when it is showing.
+    void Update();
+    void Repaint();
+    void SetFocus();
+    bool Focused() const;
+    TPoint ClientToScreen(TPoint p);
+    TPoint ScreenToClient(TPoint p);
+
+    // The Qt widget behind the window, for the platform layer and for tests.
+    QWidget* Widget() const;
+    // The window's back buffer (the size of the window); what painting draws into.
+    QImage* BackBuffer();
+    bool InPaint() const { return inPaint_; }
+
+protected:
+    virtual void CreateParams(TCreateParams& params);
+    virtual void WndProc(TMessage& message);
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void DblClick();
+    virtual void Resize();
+    // WM_PAINT: asks for the background to be erased (WM_ERASEBKGND), then PaintContent.
+    virtual void PaintContent() {}
+    virtual void TextChanged() {}
+    // Brings the window's visibility in line with Visible and the parent.
+    void applyVisibility();
+    // A top-level window (a form) shows without a parent.
+    bool topLevel_ = false;
+
+private:
+    friend class HostWidget;
+    friend class TSizeConstraints;
+    void createHandle();
+    void paintFromQt();
+    void qtResized(int w, int h);
+    void qtMoved(int x, int y);
+
+    HWND handle_;
+    bool created_ = false;
+    std::unique_ptr<HostWidget> widget_;
+    std::unique_ptr<QImage> backBuffer_;
+    TWinControl* parent_ = nullptr;
+    std::vector<TWinControl*> children_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool showHint_ = false;
+    bool inPaint_ = false;
+    bool needsPaint_ = true;
+    std::string text_;
+    std::string hint_;
+    TColor color_ = clBtnFace;
+
+public:
+    // Leave tracking state (TrackMouseEvent).
+    bool leaveTracked = false;
+};
+
+// A control that paints itself: Paint draws on Canvas, which draws into the back buffer.
+// Drawing on Canvas outside a paint message shows on screen at the next repaint of the window.
+class TCustomControl : public TWinControl {
+public:
+    TCustomControl();
+    ~TCustomControl() override;
+    TCanvas* Canvas;
+
+protected:
+    virtual void Paint() {}
+    void PaintContent() override { Paint(); }
+};

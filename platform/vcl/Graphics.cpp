@@ -1,0 +1,410 @@
+// Drawing over Qt: canvases draw into 32-bit QImages with QPainter; pixel blits copy rows.
+#include "platform/vcl/Graphics.h"
+
+#include "platform/win32/QtApplication.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QColor toQColor(COLORREF c)
+{
+    return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)));
+}
+
+// The canvas of a bitmap draws into the bitmap's image.
+class BitmapCanvas : public TCanvas {
+public:
+    explicit BitmapCanvas(TBitmap* owner) : owner_(owner) {}
+    QImage* Target() override
+    {
+        QImage* img = owner_->Image();
+        return img && !img->isNull() ? img : nullptr;
+    }
+
+private:
+    TBitmap* owner_;
+};
+
+// Copies pixel rows 1:1; the fourth byte of the source is replaced by 255, since targets are
+// opaque images.
+void copyRows(QImage& dst, int dx, int dy, const std::uint32_t* src, int srcStride, int sx, int sy, int w, int h)
+{
+    for (int row = 0; row < h; ++row) {
+        const std::uint32_t* s = src + std::int64_t(sy + row) * srcStride + sx;
+        auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(dy + row)) + dx;
+        for (int i = 0; i < w; ++i)
+            d[i] = s[i] | 0xFF000000u;
+    }
+}
+
+// Writes 32-bit rows into a 24-bit image.
+void copyRowsTo24(QImage& dst, int dx, int dy, const std::uint32_t* src, int srcStride, int sx, int sy, int w, int h)
+{
+    for (int row = 0; row < h; ++row) {
+        const std::uint32_t* s = src + std::int64_t(sy + row) * srcStride + sx;
+        uchar* d = dst.scanLine(dy + row) + dx * 3;
+        for (int i = 0; i < w; ++i) {
+            d[3 * i] = uchar(s[i]);
+            d[3 * i + 1] = uchar(s[i] >> 8);
+            d[3 * i + 2] = uchar(s[i] >> 16);
+        }
+    }
+}
+
+} // namespace
+
+QFont toQFont(const TFont& f)
+{
+    QFont q(QString::fromStdString(f.Name));
+    q.setPixelSize(std::max(1, f.PixelHeight()));
+    q.setBold(f.Style & fsBold);
+    q.setItalic(f.Style & fsItalic);
+    q.setUnderline(f.Style & fsUnderline);
+    q.setStrikeOut(f.Style & fsStrikeOut);
+    return q;
+}
+
+int TFont::PixelHeight() const
+{
+    return int(std::lround(std::abs(Size) * 96.0 / 72.0));
+}
+
+// ---- TCanvas ----------------------------------------------------------------------------------
+
+TCanvas::TCanvas() : Font(new TFont), Brush(new TBrush), Pen(new TPen)
+{
+    ensureQtApplication();
+}
+
+TCanvas::~TCanvas()
+{
+    delete Font;
+    delete Brush;
+    delete Pen;
+}
+
+void TCanvas::FillRect(const TRect& r)
+{
+    QImage* img = Target();
+    if (!img || Brush->Style == bsClear || r.IsEmpty())
+        return;
+    {
+        QPainter p(img);
+        p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), toQColor(COLORREF(Brush->Color)));
+    }
+    Changed();
+}
+
+void TCanvas::Rectangle(const TRect& r)
+{
+    QImage* img = Target();
+    if (!img || r.IsEmpty())
+        return;
+    {
+        QPainter p(img);
+        if (Brush->Style != bsClear)
+            p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), toQColor(COLORREF(Brush->Color)));
+        if (Pen->Width > 0) {
+            QPen pen(toQColor(COLORREF(Pen->Color)));
+            pen.setWidth(Pen->Width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+        }
+    }
+    Changed();
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text)
+{
+    textColor = COLORREF(Font->Color);
+    int oldMode = bkMode;
+    COLORREF oldBk = bkColor;
+    bkMode = Brush->Style == bsClear ? TRANSPARENT : OPAQUE;
+    bkColor = COLORREF(Brush->Color);
+    ExtTextOut(this, x, y, 0, nullptr, text.data(), unsigned(text.size()), nullptr);
+    bkMode = oldMode;
+    bkColor = oldBk;
+}
+
+TSize TCanvas::TextExtent(const std::string& text)
+{
+    TSize s;
+    GetTextExtentPoint32(this, text.data(), int(text.size()), &s);
+    return s;
+}
+
+void TCanvas::Draw(int x, int y, TGraphic* graphic)
+{
+    if (graphic)
+        graphic->Draw(this, TRect(x, y, x + graphic->GetWidth(), y + graphic->GetHeight()));
+}
+
+void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic)
+{
+    if (graphic)
+        graphic->Draw(this, r);
+}
+
+TColor TCanvas::Pixel(int x, int y)
+{
+    QImage* img = Target();
+    if (!img || !img->rect().contains(x, y))
+        return -1;
+    QRgb c = img->pixel(x, y);
+    return TColor(RGB(unsigned(qRed(c)), unsigned(qGreen(c)), unsigned(qBlue(c))));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c)
+{
+    QImage* img = Target();
+    if (!img || !img->rect().contains(x, y))
+        return;
+    img->setPixel(x, y, toQColor(COLORREF(c)).rgb());
+    Changed();
+}
+
+TRect TCanvas::ClipRect()
+{
+    QImage* img = Target();
+    return img ? TRect(0, 0, img->width(), img->height()) : TRect();
+}
+
+// ---- TBitmap ----------------------------------------------------------------------------------
+
+TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::remake(int w, int h, TPixelFormat f)
+{
+    w = std::max(0, w);
+    h = std::max(0, h);
+    QImage::Format qf = f == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32;
+    if (image_->width() == w && image_->height() == h && format_ == f && !image_->isNull())
+        return;
+    format_ = f;
+    if (w == 0 || h == 0) {
+        *image_ = QImage();
+        return;
+    }
+    QImage next(w, h, qf);
+    next.fill(Qt::white);
+    if (!image_->isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, *image_);
+    }
+    *image_ = std::move(next);
+}
+
+void TBitmap::SetSize(int w, int h) { remake(w, h, format_); }
+void TBitmap::SetWidth(int w) { remake(w, GetHeight(), format_); }
+void TBitmap::SetHeight(int h) { remake(GetWidth(), h, format_); }
+void TBitmap::SetPixelFormat(TPixelFormat f) { remake(GetWidth(), GetHeight(), f); }
+int TBitmap::GetWidth() { return image_->isNull() ? 0 : image_->width(); }
+int TBitmap::GetHeight() { return image_->isNull() ? 0 : image_->height(); }
+bool TBitmap::GetEmpty() { return image_->isNull(); }
+int TBitmap::BytesPerLine() const { return image_->isNull() ? 0 : int(image_->bytesPerLine()); }
+
+void* TBitmap::ScanLine(int y)
+{
+    if (image_->isNull() || y < 0 || y >= image_->height())
+        return nullptr;
+    return image_->scanLine(y);
+}
+
+TCanvas* TBitmap::Canvas()
+{
+    if (!canvas_)
+        canvas_ = std::make_unique<BitmapCanvas>(this);
+    return canvas_.get();
+}
+
+void TBitmap::Draw(TCanvas* canvas, const TRect& r)
+{
+    QImage* dst = canvas ? canvas->Target() : nullptr;
+    if (!dst || image_->isNull() || r.IsEmpty())
+        return;
+    if (format_ == pf32bit) {
+        BITMAPINFO info;
+        info.bmiHeader.biWidth = image_->width();
+        info.bmiHeader.biHeight = -image_->height();
+        StretchDIBits(canvas, r.Left, r.Top, r.Width(), r.Height(), 0, 0, image_->width(), image_->height(),
+                      image_->constBits(), &info, DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    {
+        QPainter p(dst);
+        p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), *image_);
+    }
+    canvas->Changed();
+}
+
+// ---- Device-context calls ---------------------------------------------------------------------
+
+struct BrushObject {
+    COLORREF color;
+};
+
+int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
+                  const void* bits, const BITMAPINFO* info, unsigned usage, unsigned rop)
+{
+    if (!dc || !bits || !info || usage != DIB_RGB_COLORS || rop != SRCCOPY)
+        return 0;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0)
+        return 0;
+    QImage* dst = dc->Target();
+    if (!dst || wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0)
+        return 0;
+    const int blockW = h.biWidth;
+    const int blockH = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (xSrc < 0 || ySrc < 0 || std::int64_t(xSrc) + wSrc > blockW || std::int64_t(ySrc) + hSrc > blockH)
+        return 0;
+    const auto* src = static_cast<const std::uint32_t*>(bits);
+
+    QImage bottomUpCopy;
+    if (h.biHeight > 0) {
+        // Rows stored bottom first: turn the used rows around once so the rest reads top first.
+        bottomUpCopy = QImage(wSrc, hSrc, QImage::Format_RGB32);
+        for (int row = 0; row < hSrc; ++row) {
+            const std::uint32_t* s = src + std::int64_t(blockH - 1 - (ySrc + row)) * blockW + xSrc;
+            auto* d = reinterpret_cast<std::uint32_t*>(bottomUpCopy.scanLine(row));
+            for (int i = 0; i < wSrc; ++i)
+                d[i] = s[i] | 0xFF000000u;
+        }
+        src = reinterpret_cast<const std::uint32_t*>(bottomUpCopy.constBits());
+        xSrc = 0;
+        ySrc = 0;
+    }
+    const int stride = h.biHeight > 0 ? wSrc : blockW;
+
+    if (wDest == wSrc && hDest == hSrc) {
+        // One-to-one: clip the destination to the target and copy rows.
+        int x0 = std::max(xDest, 0), y0 = std::max(yDest, 0);
+        int x1 = std::min(xDest + wDest, dst->width()), y1 = std::min(yDest + hDest, dst->height());
+        if (x0 < x1 && y0 < y1) {
+            int sx = xSrc + (x0 - xDest), sy = ySrc + (y0 - yDest);
+            if (dst->format() == QImage::Format_RGB32 || dst->format() == QImage::Format_ARGB32)
+                copyRows(*dst, x0, y0, src, stride, sx, sy, x1 - x0, y1 - y0);
+            else if (dst->format() == QImage::Format_BGR888)
+                copyRowsTo24(*dst, x0, y0, src, stride, sx, sy, x1 - x0, y1 - y0);
+            else {
+                QImage part(wSrc, hSrc, QImage::Format_RGB32);
+                copyRows(part, 0, 0, src, stride, xSrc, ySrc, wSrc, hSrc);
+                QPainter p(dst);
+                p.drawImage(xDest, yDest, part);
+            }
+        }
+    } else {
+        QImage part(wSrc, hSrc, QImage::Format_RGB32);
+        copyRows(part, 0, 0, src, stride, xSrc, ySrc, wSrc, hSrc);
+        QPainter p(dst);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(QRect(xDest, yDest, wDest, hDest), part);
+    }
+    dc->Changed();
+    return hSrc;
+}
+
+HBRUSH CreateSolidBrush(COLORREF c)
+{
+    return new BrushObject{c & 0xFFFFFF};
+}
+
+bool DeleteObject(HBRUSH brush)
+{
+    if (!brush)
+        return false;
+    delete brush;
+    return true;
+}
+
+bool FillRect(HDC dc, const TRect* r, HBRUSH brush)
+{
+    if (!dc || !r || !brush)
+        return false;
+    QImage* img = dc->Target();
+    if (!img)
+        return false;
+    if (!r->IsEmpty()) {
+        {
+            QPainter p(img);
+            p.fillRect(QRect(r->Left, r->Top, r->Width(), r->Height()), toQColor(brush->color));
+        }
+        dc->Changed();
+    }
+    return true;
+}
+
+int GetClipBox(HDC dc, TRect* r)
+{
+    if (!dc || !r)
+        return 0;
+    *r = dc->ClipRect();
+    return r->IsEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+bool GetTextExtentPoint32(HDC dc, const char* text, int len, TSize* size)
+{
+    if (!dc || !size || len < 0 || (len > 0 && !text))
+        return false;
+    QFontMetrics fm(toQFont(*dc->Font));
+    QString s = QString::fromUtf8(text, len);
+    size->cx = len == 0 ? 0 : fm.horizontalAdvance(s);
+    size->cy = fm.height();
+    return true;
+}
+
+int SetBkMode(HDC dc, int mode)
+{
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int old = dc->bkMode;
+    dc->bkMode = mode;
+    return old;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF c)
+{
+    if (!dc)
+        return 0xFFFFFFFF;
+    COLORREF old = dc->textColor;
+    dc->textColor = c & 0xFFFFFF;
+    return old;
+}
+
+bool ExtTextOut(HDC dc, int x, int y, unsigned, const TRect* clip, const char* text, unsigned len, const int*)
+{
+    if (!dc || (len > 0 && !text))
+        return false;
+    QImage* img = dc->Target();
+    if (!img)
+        return false;
+    if (len == 0)
+        return true;
+    QFont font = toQFont(*dc->Font);
+    QFontMetrics fm(font);
+    QString s = QString::fromUtf8(text, int(len));
+    {
+        QPainter p(img);
+        if (clip)
+            p.setClipRect(QRect(clip->Left, clip->Top, clip->Width(), clip->Height()));
+        if (dc->bkMode == OPAQUE)
+            p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), toQColor(dc->bkColor));
+        p.setFont(font);
+        p.setPen(toQColor(dc->textColor));
+        p.drawText(QPoint(x, y + fm.ascent()), s);
+    }
+    dc->Changed();
+    return true;
+}

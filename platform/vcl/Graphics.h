@@ -1,0 +1,207 @@
+// Drawing: fonts, brushes, pens, the canvas, graphics and bitmaps, and the device-context calls
+// (blits of 32-bit pixel rows, solid fills, text) that the system makes on a canvas's handle.
+#pragma once
+#include "platform/vcl/VclTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QImage;
+class QFont;
+class TCanvas;
+
+// A device context is the canvas that owns it.
+using HDC = TCanvas*;
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+class TFont {
+public:
+    std::string Name = "Arial";
+    int Size = 8;               // points; pixels are Size * 96 / 72, as on a 96 dpi display
+    TColor Color = clBlack;
+    TFontStyles Style = 0;
+    void Assign(const TFont& other) { *this = other; }
+    // The font's height in pixels at 96 dots per inch.
+    int PixelHeight() const;
+};
+
+enum TBrushStyle { bsSolid, bsClear };
+class TBrush {
+public:
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+class TPen {
+public:
+    TColor Color = clBlack;
+    int Width = 1;
+};
+
+class TGraphic;
+
+// Draws into a 32-bit image (a control's back buffer or a bitmap's pixels). Owns its font,
+// brush and pen; they keep their settings between calls, as a device context does.
+class TCanvas {
+public:
+    TCanvas();
+    virtual ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TFont* Font;
+    TBrush* Brush;
+    TPen* Pen;
+
+    HDC Handle() { return this; }
+
+    // Fills with the brush (right and bottom excluded); nothing for a clear brush.
+    void FillRect(const TRect& r);
+    // Outline with the pen and fill with the brush.
+    void Rectangle(const TRect& r);
+    // Text in the font and its colour with the top-left corner at (x, y), on the brush colour
+    // unless the brush is clear.
+    void TextOut(int x, int y, const std::string& text);
+    TSize TextExtent(const std::string& text);
+    int TextWidth(const std::string& text) { return TextExtent(text).cx; }
+    int TextHeight(const std::string& text) { return TextExtent(text).cy; }
+    // The graphic unscaled with its top-left corner at (x, y) / stretched into r.
+    void Draw(int x, int y, TGraphic* graphic);
+    void StretchDraw(const TRect& r, TGraphic* graphic);
+    TColor Pixel(int x, int y);
+    void SetPixel(int x, int y, TColor c);
+    // The area drawing can reach: the whole target.
+    TRect ClipRect();
+
+    // Device-context state used by the text calls on the handle.
+    int bkMode = 2;             // OPAQUE
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0xFFFFFF;
+
+    // The image drawn into; null when there is none (a bitmap of size 0).
+    virtual QImage* Target() = 0;
+    // Told after every change to the target, so that its owner can show it.
+    virtual void Changed() {}
+};
+
+enum TPixelFormat { pf24bit, pf32bit };
+
+// Something that can draw itself on a canvas.
+class TGraphic {
+public:
+    TGraphic() = default;
+    virtual ~TGraphic() = default;
+    TGraphic(const TGraphic&) = default;
+    TGraphic& operator=(const TGraphic&) = default;
+
+    virtual void Draw(TCanvas* canvas, const TRect& r) = 0;
+    virtual bool GetEmpty() = 0;
+    virtual int GetHeight() = 0;
+    virtual int GetWidth() = 0;
+    virtual void SetHeight(int h) = 0;
+    virtual void SetWidth(int w) = 0;
+    virtual void SetPalette(void* palette) = 0;
+    // Streams and clipboard data hand the graphic raw bytes.
+    virtual void LoadFromStream(const void* data, std::size_t size) = 0;
+    virtual void SaveToStream(std::string& out) = 0;
+    virtual void LoadFromClipboardFormat(unsigned short format, const void* data, std::size_t size) = 0;
+    virtual void SaveToClipboardFormat(unsigned short& format, std::string& out) = 0;
+
+    bool Empty() { return GetEmpty(); }
+    int Width() { return GetWidth(); }
+    int Height() { return GetHeight(); }
+};
+
+// A device-independent bitmap with 24- or 32-bit rows (bytes blue, green, red[, fourth]), top
+// row first, each row padded to 4 bytes.
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    ~TBitmap() override;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    void SetSize(int w, int h);
+    void SetPixelFormat(TPixelFormat f);
+    TPixelFormat PixelFormat() const { return format_; }
+    // Row y of the pixels; null outside the bitmap.
+    void* ScanLine(int y);
+    int BytesPerLine() const;
+    TCanvas* Canvas();
+
+    void Draw(TCanvas* canvas, const TRect& r) override;
+    bool GetEmpty() override;
+    int GetHeight() override;
+    int GetWidth() override;
+    void SetHeight(int h) override;
+    void SetWidth(int w) override;
+    void SetPalette(void*) override {}
+    void LoadFromStream(const void*, std::size_t) override {}
+    void SaveToStream(std::string&) override {}
+    void LoadFromClipboardFormat(unsigned short, const void*, std::size_t) override {}
+    void SaveToClipboardFormat(unsigned short&, std::string&) override {}
+
+    QImage* Image() { return image_.get(); }
+
+private:
+    void remake(int w, int h, TPixelFormat f);
+    std::unique_ptr<QImage> image_;
+    std::unique_ptr<TCanvas> canvas_;
+    TPixelFormat format_ = pf32bit;
+};
+
+// ---- Device-context calls ---------------------------------------------------------------------
+
+struct BITMAPINFOHEADER {
+    std::uint32_t biSize = 40;
+    std::int32_t biWidth = 0;
+    std::int32_t biHeight = 0;   // negative: rows top first
+    std::uint16_t biPlanes = 1;
+    std::uint16_t biBitCount = 32;
+    std::uint32_t biCompression = 0;
+    std::uint32_t biSizeImage = 0;
+    std::int32_t biXPelsPerMeter = 0;
+    std::int32_t biYPelsPerMeter = 0;
+    std::uint32_t biClrUsed = 0;
+    std::uint32_t biClrImportant = 0;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+};
+constexpr std::uint32_t BI_RGB = 0;
+constexpr unsigned DIB_RGB_COLORS = 0;
+constexpr unsigned SRCCOPY = 0x00CC0020;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+
+struct BrushObject;
+using HBRUSH = BrushObject*;
+
+// Copies the source rectangle of a block of uncompressed 32-bit pixels (rows top first when
+// biHeight is negative, bottom first otherwise) into the destination rectangle, stretching
+// with nearest-neighbour sampling when the sizes differ; the fourth byte is ignored. Answers
+// the number of source rows used, 0 on failure (no target, a format other than 32-bit BI_RGB,
+// empty rectangles, a source rectangle outside the block).
+int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+                  int hSrc, const void* bits, const BITMAPINFO* info, unsigned usage, unsigned rop);
+HBRUSH CreateSolidBrush(COLORREF c);
+bool DeleteObject(HBRUSH brush);
+// Fills r (right and bottom excluded); false without a target or brush.
+bool FillRect(HDC dc, const TRect* r, HBRUSH brush);
+int GetClipBox(HDC dc, TRect* r);
+// The extent of len bytes of UTF-8 text in the canvas's font.
+bool GetTextExtentPoint32(HDC dc, const char* text, int len, TSize* size);
+int SetBkMode(HDC dc, int mode);
+COLORREF SetTextColor(HDC dc, COLORREF c);
+// Draws len bytes of UTF-8 text with its top-left corner at (x, y) in the text colour, on the
+// background colour when the background mode is opaque.
+bool ExtTextOut(HDC dc, int x, int y, unsigned options, const TRect* clip, const char* text, unsigned len,
+                const int* dx);
+
+// For the platform layer itself: the Qt font of a TFont.
+QFont toQFont(const TFont& f);

@@ -1,0 +1,32 @@
+// The one Qt application object of the process, made on first use.
+#include "platform/win32/QtApplication.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+bool ensureQtApplication()
+{
+    if (!QCoreApplication::instance()) {
+        // Qt keeps references to argc and argv for the lifetime of the application, which lives
+        // until the process ends.
+        static int argc = 1;
+        static char name[] = "PictoMender";
+        static char* argv[] = {name, nullptr};
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void processMessagesFor(int ms)
+{
+    if (!ensureQtApplication())
+        return;
+    QDeadlineTimer deadline(ms);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    } while (!deadline.hasExpired());
+    QCoreApplication::processEvents();
+}
