@@ -1,0 +1,134 @@
+// PathAccessXmlDoc: path look-ups with defaults, and load failures with the parser's position.
+#include "libs/XML/PathAccessXmlDoc.h"
+
+#include "platform/win32/MessageBox.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kSkin =
+    "<General><SkinImage>MainQRW.jpg</SkinImage><Empty></Empty></General>\n"
+    "<BorderSize Left=\"4\" Top=\"x7\"/>\n"
+    "<TitleBar><Caption><Font Family=\"Arial\" Color=\"0x3f3f3f\"/></Caption>\n"
+    "  <Logo Show=\"TRUE\" Hide=\"1\"/><Height> 22px</Height></TitleBar>\n"
+    "<Dotted.Name><Inner>deep</Inner></Dotted.Name>\n";
+
+// Records debug messages instead of showing them.
+struct BoxRecorder {
+    std::vector<std::string> texts;
+    pmwin32::MessageBoxHook previous;
+    BoxRecorder()
+    {
+        previous = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            return pmwin32::IDOK;
+        });
+    }
+    ~BoxRecorder() { pmwin32::setMessageBoxHook(previous); }
+};
+
+} // namespace
+
+TEST(PathAccessXmlDoc, TextsAndAttributesByPath)
+{
+    PathAccessXmlDoc doc(kSkin);
+    struct Case {
+        const char* path;
+        bool found;
+        const char* text;
+    } cases[] = {
+        {"General:SkinImage", true, "MainQRW.jpg"},
+        {"BorderSize.Left", true, "4"},
+        {"TitleBar:Caption:Font.Family", true, "Arial"},
+        {"TitleBar:Logo.Show", true, "TRUE"},
+        {"Dotted.Name:Inner", true, "deep"},                 // dots before the last piece are names
+        {"General:Missing", false, "dflt"},
+        {"Nowhere:SkinImage", false, "dflt"},
+        {"BorderSize.Right", false, "dflt"},                 // element without that attribute
+        {"TitleBar:Caption:Font.Family.More", false, "dflt"},
+        {"General:Empty", false, "dflt"},                    // an empty element has no text
+        {"general:SkinImage", false, "dflt"},                // names compare with case
+        {"General:SkinImage:", true, "MainQRW.jpg"},         // an empty last piece is dropped
+    };
+    for (const Case& c : cases) {
+        GString out = "unchanged";
+        EXPECT_EQ(doc.LookupPath(c.path, out, "dflt"), c.found) << c.path;
+        EXPECT_EQ(out, GString(c.text)) << c.path;
+        EXPECT_EQ(doc.GetString(c.path, "dflt"), GString(c.text)) << c.path;
+    }
+}
+
+TEST(PathAccessXmlDoc, NumbersAndFlagsReadLikeTheCLibrary)
+{
+    PathAccessXmlDoc doc(kSkin);
+    struct IntCase {
+        const char* path;
+        bool found;
+        int value;
+    } ints[] = {
+        {"BorderSize.Left", true, 4},
+        {"TitleBar:Caption:Font.Color", true, 0},   // "0x3f3f3f": the leading 0
+        {"BorderSize.Top", true, 0},                // no leading digits
+        {"TitleBar:Height", true, 22},              // leading blanks, trailing text
+        {"BorderSize.Bottom", false, -9},
+    };
+    for (const IntCase& c : ints) {
+        int v = 12345;
+        EXPECT_EQ(doc.GetInt(c.path, v, -9), c.found) << c.path;
+        EXPECT_EQ(v, c.value) << c.path;
+        EXPECT_EQ(doc.GetInt(c.path, -9), c.value) << c.path;
+    }
+    struct BoolCase {
+        const char* path;
+        bool found;
+        bool value;
+    } bools[] = {
+        {"TitleBar:Logo.Show", true, true},   // "TRUE" in capitals
+        {"TitleBar:Logo.Hide", true, false},  // "1" is not "true"
+        {"TitleBar:Logo.Other", false, true}, // the default
+    };
+    for (const BoolCase& c : bools) {
+        bool v = !c.value;
+        EXPECT_EQ(doc.GetBool(c.path, v, true), c.found) << c.path;
+        EXPECT_EQ(v, c.value) << c.path;
+        EXPECT_EQ(doc.GetBool(c.path, true), c.value) << c.path;
+    }
+}
+
+TEST(PathAccessXmlDoc, MalformedTextReportsLineAndColumnThenThrows)
+{
+    BoxRecorder boxes;
+    // The end tag </d> that closes nothing starts in line 3, column 6.
+    EXPECT_THROW(PathAccessXmlDoc("<a>\n<b>\n  <c></d>\n</b></a>"), ExPathAccessXmlDoc);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    const std::string& text = boxes.texts[0];
+    EXPECT_NE(text.find("libs/XML/PathAccessXmlDoc"), std::string::npos) << text;
+    EXPECT_NE(text.find("(40)"), std::string::npos) << text;
+    EXPECT_NE(text.find("end tag"), std::string::npos) << text;
+    EXPECT_NE(text.find(" line: 3 row: 6"), std::string::npos) << text;
+
+    EXPECT_THROW(PathAccessXmlDoc("<a><b>never closed"), ExPathAccessXmlDoc);
+    EXPECT_EQ(boxes.texts.size(), 2u);
+}
+
+TEST(PathAccessXmlDoc, FilesLoadOrFailWithTheParsersReason)
+{
+    BoxRecorder boxes;
+    pmtest::ScratchDir dir;
+    PathAccessXmlDoc doc(GString(dir.write("skin.xml", kSkin).c_str()));
+    EXPECT_EQ(doc.GetString("General:SkinImage", ""), GString("MainQRW.jpg"));
+    EXPECT_TRUE(boxes.texts.empty());
+
+    EXPECT_THROW(PathAccessXmlDoc(GString(dir.file("missing.xml").c_str())), ExPathAccessXmlDoc);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("(15)"), std::string::npos);
+    EXPECT_NE(boxes.texts[0].find("Failed to open file line: 0 row: 0"), std::string::npos) << boxes.texts[0];
+
+    EXPECT_THROW(PathAccessXmlDoc(GString(dir.write("empty.xml", "").c_str())), ExPathAccessXmlDoc);
+    EXPECT_EQ(boxes.texts.size(), 2u);
+}
