@@ -1,0 +1,41 @@
+// The memory service that hands out every pixel buffer of the document model.
+#pragma once
+
+#include <cstdint>
+
+class MemChunk;
+
+// Blocks up to `threshold` bytes come from the process heap, larger ones are mapped memory.
+// Never throws: a refused block is a null result. Takes no lock (main thread only).
+class MemSrv {
+public:
+    static constexpr uint32_t kThreshold = 0x100000;
+
+    MemSrv();
+    virtual ~MemSrv();
+    MemSrv(const MemSrv&) = delete;
+    MemSrv& operator=(const MemSrv&) = delete;
+
+    uint32_t threshold() const { return threshold_; }
+
+    // A block of size bytes, or null. Large blocks are always zero-filled; heap blocks only when
+    // zeroed is set. A size of 0 gives a valid (empty) block.
+    void* allocate(uint32_t size, bool zeroed);
+    // Gives a block back; size must be the size it was allocated with.
+    void release(void* block, uint32_t size);
+    // Releases the chunk's block with the chunk's size.
+    void releaseChunk(MemChunk& chunk);
+
+private:
+    uint32_t threshold_;
+};
+
+// The one memory service of the program. The application's core installs its own; until then (and
+// in tests) a service made on first use answers.
+MemSrv& coreMemSrv();
+// Installs the core's service (not owned); null goes back to the built-in one.
+void setCoreMemSrv(MemSrv* service);
+
+// The largest pixel count of a map or channel we agree to hold: room for a 200-megapixel photo with
+// margin, while every byte count of a 32-bit map still fits a signed 32-bit size.
+constexpr int64_t kMaxMapPixels = 500000000;
