@@ -1,10 +1,10 @@
 // Character attributes of text objects: the attribute ids and the sparse attribute set.
 #pragma once
 
+#include "libs/GCL/GMap.h"
 #include "libs/GCL/GString.h"
 
 #include <cstdint>
-#include <map>
 
 class GStream;
 
@@ -21,8 +21,8 @@ enum : TextAttribId {
 };
 
 // Ordered by id, so that iteration and the stream forms run in ascending id order.
-using IntTAMap = std::map<TextAttribId, int>;
-using StringTAMap = std::map<TextAttribId, GString>;
+using IntTAMap = GMap<TextAttribId, int>;
+using StringTAMap = GMap<TextAttribId, GString>;
 
 // The attribute values that take effect from a text tag on. A complete set has six entries
 // (face, size, bold, italic, underline, strikeout).
