@@ -30,8 +30,8 @@ std::string unescape(const std::string& s) {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
             const char next = s[i + 1];
-            if (next == 'n' || next == 't' || next == '\\') {
-                out += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
+            if (next == 'n' || next == 'r' || next == 't' || next == '\\') {
+                out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : '\\';
                 ++i;
                 continue;
             }

@@ -4,8 +4,9 @@
 
 #include "libs/GCL/GFileName.h"
 
-// The string table: a UTF-8 text file, one entry a line, "<id><TAB><text>", where "\n", "\t" and
-// "\\" in the text stand for a line feed, a tab and a backslash. Lines that do not start with an
+// The string table: a UTF-8 text file, one entry a line, "<id><TAB><text>", where "\n", "\r", "\t"
+// and "\\" in the text stand for a line feed, a carriage return, a tab and a backslash (texts that
+// hold the items of a list have one item a line, separated by CR LF). Lines that do not start with an
 // id and a tab are ignored (comments, blank lines); the first entry of an id counts.
 //
 // The table is read once, on first use, from "strings.txt" in the program folder. loadStringTable

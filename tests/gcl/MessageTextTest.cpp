@@ -2,6 +2,8 @@
 // version text and the mail hand-off.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ TEST(StringTable, TextsByIdFromAFile) {
                                                       "49153\tXXX\n"
                                                       "49154\tXXXY\n"
                                                       "49155\txxx\n"
-                                                      "49156\tTwo\\nlines\\tand a \\\\ backslash\r\n"
+                                                      "49156\tTwo\\nlines\\tand a \\\\ backslash\\r\r\n"
                                                       "49157\t\n"
                                                       "49158\t" + longText + "\n"
                                                       "49152\tsecond entry of an id\n"
@@ -50,7 +52,7 @@ TEST(StringTable, TextsByIdFromAFile) {
     EXPECT_EQ(LoadRStr(49153), ""); // "XXX" is an empty text, not a failure
     EXPECT_EQ(LoadRStrG(49154), "XXXY");
     EXPECT_EQ(LoadRStrG(49155), "xxx");
-    EXPECT_EQ(LoadRStrG(49156), "Two\nlines\tand a \\ backslash");
+    EXPECT_EQ(LoadRStrG(49156), "Two\nlines\tand a \\ backslash\r");
     EXPECT_TRUE(boxes.boxes.empty());
 
     // 1023 characters survive: 512 "a" and 511 two-byte characters.
@@ -74,6 +76,51 @@ TEST(StringTable, TextsByIdFromAFile) {
     // A table that cannot be read leaves no texts behind.
     EXPECT_FALSE(loadStringTable(dir.file("missing.txt").c_str()));
     EXPECT_EQ(LoadRStrG(49152), "");
+}
+
+TEST(StringTable, TheShippedTable) {
+    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {49185, "Cancel"},
+        {49860, "OK"},
+        {50385, "Do not display message again"},
+        {49816, "Object"},
+        {49567, "Background"},
+        {50286, "TALVEN"},
+        {49999, "Black\r\nModulo\r\nMaintain"},
+        {49258, "Cut|Cut object or selection and store in clipboard"},
+        {49548, "Size of output file: \t %d bytes, %.1f kB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadRStrG(c.id), c.text) << c.id;
+    // The blend modes are one text of nineteen lines, in mode order.
+    const GStringVector modes = LoadRStrG(49810).split("\r\n");
+    ASSERT_EQ(modes.size(), 19u);
+    EXPECT_EQ(modes[0], "Normal");
+    EXPECT_EQ(modes[18], "Blue");
+
+    // Every entry of the file is well formed, in the id range and given once.
+    std::ifstream in(PM_RESOURCES_DIR "/data/strings.txt");
+    std::string line;
+    std::set<long> ids;
+    int entries = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        ++entries;
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const long id = std::stol(line.substr(0, tab));
+        EXPECT_GE(id, 49152) << line;
+        EXPECT_LE(id, 50479) << line;
+        EXPECT_TRUE(ids.insert(id).second) << "twice: " << id;
+        EXPECT_GT(line.size(), tab + 1) << "empty text: " << id;
+    }
+    EXPECT_GT(entries, 800);
 }
 
 TEST(DebugMessage, NamesFileAndLine) {
