@@ -1,0 +1,296 @@
+// GcComponent: defaults and size rules, mouse rules on real host windows, painting, template
+// attributes.
+#include "libs/GUI/GcComponent.h"
+
+#include "libs/GUI/GcContainer.h"
+
+#include "platform/vcl/Forms.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/QtInput.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the calls that the mouse rules and the layout triggers make.
+class Probe : public GcComponent {
+public:
+    using GcComponent::GcComponent;
+    std::vector<std::string> log;
+    int layoutChanges = 0;
+    int visibilityChanges = 0;
+    void mouseDown(TShiftState s, const GPoint& p) override
+    {
+        log.push_back("down");
+        GcComponent::mouseDown(s, p);
+    }
+    void mouseUp(TShiftState s, const GPoint& p) override
+    {
+        log.push_back("up");
+        GcComponent::mouseUp(s, p);
+    }
+    void click(TShiftState, const GPoint&) override { log.push_back("click"); }
+    void mouseEnter() override { log.push_back("enter"); }
+    void mouseLeave() override
+    {
+        log.push_back("leave");
+        GcComponent::mouseLeave();
+    }
+    void layoutChanged() override { ++layoutChanges; }
+    void visibilityChanged() override { ++visibilityChanges; }
+};
+
+using Log = std::vector<std::string>;
+
+// A probe of 50 x 40 on a form.
+struct OnForm {
+    TForm form;
+    Probe probe{nullptr};
+    OnForm()
+    {
+        form.SetBounds(0, 0, 200, 150);
+        probe.setBounds(10, 10, 50, 40);
+        probe.setParentWindow(&form);
+    }
+    QWidget* w() { return probe.getHost()->Widget(); }
+};
+
+struct BoxRecorder {
+    std::vector<std::string> texts;
+    pmwin32::MessageBoxHook previous;
+    BoxRecorder()
+    {
+        previous = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            return pmwin32::IDOK;
+        });
+    }
+    ~BoxRecorder() { pmwin32::setMessageBoxHook(previous); }
+};
+
+unsigned rgb(const QImage& img, int x, int y)
+{
+    return img.pixel(x, y) & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST(GcComponent, NewComponentDefaults)
+{
+    Probe c(nullptr);
+    EXPECT_EQ(c.getName(), GString("Unnamed"));
+    EXPECT_EQ(c.getBorderRegion(), 1) << "North";
+    EXPECT_EQ(c.getPreferredSize(), GSize(0, 0));
+    EXPECT_EQ(c.getConstraints(), GSizeConstraints(0, 0, 65536, 65536));
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_TRUE(c.isEnabled());
+    EXPECT_EQ(c.getSize(), GSize(0, 0));
+}
+
+TEST(GcComponent, SizesAreClampedByTheConstraints)
+{
+    Probe c(nullptr);
+    c.setSize(100000, 5);
+    EXPECT_EQ(c.getSize(), GSize(65536, 5));
+    EXPECT_EQ(c.getHost()->Width(), 65536) << "the host takes the stored size";
+
+    c.setConstraints(GSizeConstraints(20, 10, 50, 30));
+    c.setBounds(0, 0, 5, 100);
+    EXPECT_EQ(c.getBoundsRect(), GRect(0, 0, 20, 30));
+    EXPECT_EQ(c.getSize(), GSize(20, 30));
+}
+
+TEST(GcComponent, ConstraintsAndFixedSizeTriggerLayoutOnlyOnChange)
+{
+    Probe c(nullptr);
+    const GSizeConstraints limits(20, 10, 50, 30);
+    c.setConstraints(limits);
+    c.setConstraints(limits);
+    EXPECT_EQ(c.layoutChanges, 1);
+    EXPECT_EQ(c.getHost()->Constraints.MaxWidth(), 50) << "given to the host window";
+
+    Probe f(nullptr);
+    f.setFixedSize(GSize(80, 20));
+    EXPECT_EQ(f.getPreferredSize(), GSize(80, 20));
+    EXPECT_EQ(f.getConstraints(), GSizeConstraints(80, 20, 80, 20));
+    EXPECT_EQ(f.getHost()->Constraints.MinWidth(), 0) << "not copied to the host window";
+    EXPECT_EQ(f.layoutChanges, 1);
+    f.setFixedSize(GSize(80, 20));
+    EXPECT_EQ(f.layoutChanges, 1);
+}
+
+TEST(GcComponent, HidingAHiddenComponentChangesNothing)
+{
+    Probe c(nullptr);
+    c.setVisible(false);
+    EXPECT_EQ(c.visibilityChanges, 1);
+    EXPECT_EQ(c.layoutChanges, 1);
+    c.setVisible(false);
+    EXPECT_EQ(c.visibilityChanges, 1);
+    EXPECT_EQ(c.layoutChanges, 1);
+}
+
+TEST(GcComponent, PressAndReleaseInsideClick)
+{
+    OnForm f;
+    pmtest::mouseMove(f.w(), QPoint(5, 5));
+    pmtest::mousePress(f.w(), QPoint(5, 5));
+    EXPECT_TRUE(f.probe.isMouseCaptured());
+    pmtest::mouseRelease(f.w(), QPoint(6, 6));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.probe.log, (Log{"enter", "down", "click", "up"}));
+    EXPECT_FALSE(f.probe.isMouseCaptured());
+    EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST(GcComponent, DraggingOutBeforeTheReleaseGivesNoClick)
+{
+    OnForm f;
+    pmtest::mouseMove(f.w(), QPoint(5, 5));
+    pmtest::mousePress(f.w(), QPoint(5, 5));
+    pmtest::mouseMove(f.w(), QPoint(70, 5), Qt::LeftButton);   // outside the 50 pixels
+    pmtest::mouseRelease(f.w(), QPoint(70, 5));
+    EXPECT_EQ(f.probe.log, (Log{"enter", "down", "leave", "up"}));
+    // The leave notification armed by the release arrives through the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.probe.log, (Log{"enter", "down", "leave", "up", "leave"}));
+}
+
+TEST(GcComponent, NoClickWithoutHoverAndNoneForTheRightButton)
+{
+    OnForm f;
+    pmtest::mousePress(f.w(), QPoint(5, 5));   // the pointer never moved over it
+    pmtest::mouseRelease(f.w(), QPoint(5, 5));
+    EXPECT_EQ(f.probe.log, (Log{"down", "up"}));
+
+    OnForm g;
+    pmtest::mouseMove(g.w(), QPoint(5, 5));
+    g.probe.log.clear();
+    pmtest::mousePress(g.w(), QPoint(5, 5), Qt::RightButton);
+    pmtest::mouseRelease(g.w(), QPoint(5, 5), Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g.probe.log.empty());
+    EXPECT_FALSE(g.probe.isMouseCaptured());
+}
+
+TEST(GcComponent, HoverEntersOnceAndLeavesOnTheSystemsNotice)
+{
+    OnForm f;
+    pmtest::mouseMove(f.w(), QPoint(5, 5));
+    pmtest::mouseMove(f.w(), QPoint(6, 5));
+    pmtest::mouseMove(f.w(), QPoint(7, 5));
+    EXPECT_EQ(f.probe.log, (Log{"enter"}));
+    EXPECT_TRUE(f.probe.isMouseOver());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(f.w(), &leave);
+    EXPECT_EQ(f.probe.log, (Log{"enter", "leave"}));
+    EXPECT_FALSE(f.probe.isMouseOver());
+}
+
+TEST(GcComponent, CursorShapesById)
+{
+    OnForm f;
+    pmtest::mouseMove(f.w(), QPoint(5, 5));
+    EXPECT_TRUE(GcComponent::setCursorShape(-4));
+    EXPECT_EQ(f.w()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(GcComponent::setCursorShape(5));
+    EXPECT_FALSE(GcComponent::setCursorShape(-15));
+    EXPECT_EQ(f.w()->cursor().shape(), Qt::PointingHandCursor) << "an unknown id changes nothing";
+    EXPECT_TRUE(f.probe.setCursor(-7));
+    pmtest::mouseMove(f.w(), QPoint(6, 5));
+    EXPECT_EQ(f.w()->cursor().shape(), Qt::ForbiddenCursor) << "re-applied on every move";
+}
+
+TEST(GcComponent, DoubleBufferedComponentPaintsItsBackground)
+{
+    TForm form;
+    form.SetBounds(0, 0, 100, 100);
+    Probe c(nullptr);
+    c.setDoubleBuffered(true);
+    c.setBackgroundColor(GColor(0, 0, 255, 255));
+    c.setBounds(0, 0, 30, 20);
+    c.setParentWindow(&form);
+    QImage img = c.getHost()->Widget()->grab().toImage();
+    ASSERT_EQ(img.size(), QSize(30, 20));
+    EXPECT_EQ(rgb(img, 0, 0), 0x0000FFu);
+    EXPECT_EQ(rgb(img, 29, 19), 0x0000FFu);
+}
+
+TEST(GcComponent, ParentColourIsInheritedUntilAnOwnColourIsSet)
+{
+    TForm form;
+    form.SetBounds(0, 0, 100, 100);
+    GcContainer box(nullptr, nullptr);
+    box.setBackgroundColor(GColor(255, 0, 0, 255));
+    box.setBounds(0, 0, 80, 80);
+    box.setParentWindow(&form);
+    Probe* child = new Probe(&box);
+    child->setBounds(5, 5, 20, 20);
+    box.add(child);
+    QImage img = child->getHost()->Widget()->grab().toImage();
+    EXPECT_EQ(rgb(img, 3, 3), 0xFF0000u) << "the container's colour";
+    child->setBackgroundColor(GColor(0, 255, 0, 255));
+    child->invalidate();
+    img = child->getHost()->Widget()->grab().toImage();
+    EXPECT_EQ(rgb(img, 3, 3), 0x00FF00u);
+}
+
+TEST(GcComponent, TemplateAttributes)
+{
+    BoxRecorder boxes;
+    TiXmlDocument doc;
+    doc.Parse("<Component name=\"CbFormats\" caption=\"Formats\" hint=\"Pick one\" left=\"3\" top=\"4\""
+              " width=\"60\" height=\"20x\" ParentColor=\"false\" PrefWidth=\"70\"/>"
+              "<Component name=\"CbFormats\" PrefWidth=\"70\" PrefHeight=\"25\"/>");
+    const TiXmlElement* first = doc.FirstChildElement("Component");
+    const TiXmlElement* second = first->NextSiblingElement("Component");
+    GDlgCompPtrMap names;
+    Probe a(nullptr), b(nullptr);
+    a.setBounds(0, 0, 10, 10);
+    ASSERT_TRUE(a.loadFromXml(first, names));
+    EXPECT_EQ(a.getName(), GString("CbFormats"));
+    EXPECT_EQ(names.valueOr("CbFormats", nullptr), &a);
+    EXPECT_EQ(a.getCaption(), GString("Formats"));
+    EXPECT_EQ(a.getHost()->Text(), "Formats");
+    EXPECT_EQ(a.getHint(), GString("Pick one"));
+    EXPECT_EQ(a.getBoundsRect(), GRect(3, 4, 63, 24));
+    EXPECT_FALSE(a.getParentColor());
+    EXPECT_EQ(a.getPreferredSize(), GSize(0, 0)) << "PrefWidth alone changes nothing";
+
+    EXPECT_FALSE(b.loadFromXml(second, names)) << "a name already in the dialog";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("[GUIDialog] Doubled component name: CbFormats"), std::string::npos);
+    EXPECT_EQ(names.valueOr("CbFormats", nullptr), &a);
+
+    int v = 7;
+    EXPECT_FALSE(GcComponent::readIntAttribute(second, "missing", v));
+    EXPECT_EQ(v, 7);
+    bool flag = true;
+    EXPECT_FALSE(GcComponent::readBoolAttribute(first, "caption", flag));
+    EXPECT_TRUE(flag);
+}
+
+TEST(GcComponent, OwnerDeletesOwnedComponents)
+{
+    struct Counted : GcComponent {
+        int* deaths;
+        Counted(GcComponent* o, int* d) : GcComponent(o), deaths(d) {}
+        ~Counted() override { ++*deaths; }
+    };
+    int deaths = 0;
+    auto* owner = new GcComponent(nullptr);
+    auto* a = new Counted(owner, &deaths);
+    new Counted(a, &deaths);   // owned by a, deleted with it
+    new Counted(owner, &deaths);
+    EXPECT_TRUE(owner->ownsComponent(a));
+    delete owner;
+    EXPECT_EQ(deaths, 3);
+}
