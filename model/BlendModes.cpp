@@ -2,6 +2,10 @@
 #include "model/BlendModes.h"
 
 #include "model/ColorConversion.h"
+#include "model/PixChannel.h"
+#include "model/PixMapARGB32.h"
+
+#include <algorithm>
 
 #include <cstddef>
 
@@ -240,4 +244,30 @@ void mixRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride,
         mixRowsFor<M>(out, outStride, base, baseStride, overlay, overlayStride, mask, maskStride, width, height,
                       fixedT);
     });
+}
+
+void PixMapARGB32::drawBlended(const PixMapARGB32& source, const GPoint& position, int transparency, int mode)
+{
+    const CopyArea a = clipCopyArea(source.size(), GRect(source.size()), size_, position);
+    for (int y = 0; y < a.height; ++y)
+        blendRowWithAlpha(row(a.targetY + y) + a.targetX, source.row(a.sourceY + y) + a.sourceX, a.width, mode,
+                          transparency);
+}
+
+void PixMapARGB32::mixMaps(const PixMapARGB32& base, const PixMapARGB32& overlay, const PixChannel* mask,
+                           int transparency, int mode, int left, int top, int right, int bottom)
+{
+    if (base.size() != size_ || overlay.size() != size_ || (mask && mask->size() != size_))
+        return;
+    if (right < 0 || bottom < 0 || top >= size_.height || left >= size_.width)
+        return;
+    right = std::min(right, size_.width);
+    bottom = std::min(bottom, size_.height);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    if (right <= left || bottom <= top)
+        return;
+    const size_t offset = size_t(top) * size_t(size_.width) + size_t(left);
+    mixRows(data() + offset, size_.width, base.data() + offset, size_.width, overlay.data() + offset, size_.width,
+            mask ? mask->data() + offset : nullptr, size_.width, right - left, bottom - top, transparency, mode);
 }

@@ -33,11 +33,7 @@ void ColorQuantizer::freeNode(Node* node)
 void ColorQuantizer::addColor(int red, int green, int blue, int alpha)
 {
     addColor(tree_, red & 0xFF, green & 0xFF, blue & 0xFF, alpha & 0xFF, 0);
-    while (leafCount_ > maxColors_) {
-        const unsigned before = leafCount_;
-        reduceTree();
-        if (leafCount_ == before)
-            break; // nothing left to fold
+    while (leafCount_ > maxColors_ && reduceTree()) {
     }
 }
 
@@ -74,7 +70,7 @@ void ColorQuantizer::addColor(Node*& node, int red, int green, int blue, int alp
     }
 }
 
-void ColorQuantizer::reduceTree()
+bool ColorQuantizer::reduceTree()
 {
     unsigned level = 0;
     for (int i = int(colorBits_) - 1; i >= 1; --i) {
@@ -85,7 +81,7 @@ void ColorQuantizer::reduceTree()
     }
     Node* node = reducible_[level];
     if (!node)
-        return;
+        return false; // nothing left to fold
     reducible_[level] = node->nextReducible;
     unsigned children = 0;
     for (Node*& child : node->children) {
@@ -102,6 +98,7 @@ void ColorQuantizer::reduceTree()
     }
     node->isLeaf = 1;
     leafCount_ -= children - 1;
+    return true;
 }
 
 namespace {

@@ -28,7 +28,8 @@ public:
 private:
     struct Node;
     void addColor(Node*& node, int red, int green, int blue, int alpha, unsigned level);
-    void reduceTree();
+    // Folds the deepest reducible node into a leaf; false when there is none.
+    bool reduceTree();
     static void freeNode(Node* node);
 
     Node* tree_ = nullptr;

@@ -71,6 +71,16 @@ public:
     // Lane 3 (alpha): the view owned by this map, made on first use; null for any other lane.
     PixMapARGB32SubPixChannel* channel(int lane);
 
+    // Blends every pixel of source onto the pixel of this map at position + (x, y) that lies inside,
+    // with blendPixelWithAlpha.
+    void drawBlended(const PixMapARGB32& source, const GPoint& position, int transparency, int mode);
+    // Writes into this map, inside the rectangle (right and bottom exclusive, clipped to the map),
+    // the mix of base and overlay under the mask (null: 255 everywhere). All must have this map's
+    // size, else nothing is written; this map may be base or overlay itself. Allocates nothing:
+    // preview render threads call it.
+    void mixMaps(const PixMapARGB32& base, const PixMapARGB32& overlay, const PixChannel* mask, int transparency,
+                 int mode, int left, int top, int right, int bottom);
+
     // Outline drawing by inverting pixels, so that drawing twice restores the map.
     void xorPixel(int x, int y);
     void drawLine(int x0, int y0, int x1, int y1);
