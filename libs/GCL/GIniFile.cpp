@@ -161,7 +161,6 @@ bool replaceFile(const std::string& path, const Lines& lines) {
     struct stat old {};
     if (ok && ::stat(path.c_str(), &old) == 0)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
