@@ -1,11 +1,15 @@
 // libFuzzer target for the byte-level format codecs: the first byte picks the codec, the rest is
 // the file. Header, full decode and preview must give a result code, never a crash or a hang.
 #include "imageio/IffCodec.h"
+#include "imageio/PcdCodec.h"
+#include "imageio/PcdImage.h"
 #include "imageio/PcxCodec.h"
 #include "imageio/PnmCodec.h"
 #include "imageio/PsdCodec.h"
 #include "imageio/RasCodec.h"
 #include "imageio/TgaCodec.h"
+#include "platform/cximage/GifCodec.h"
+#include "platform/cximage/IcoCodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     std::span<const uint8_t> file(data + 1, size - 1);
-    switch (data[0] % 8) {
+    switch (data[0] % 11) {
     case 0: {
         TgaInfo i;
         if (tgaReadHeader(file, i) == Ok)
@@ -55,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
     case 3:
     case 4: {
-        PnmKind kind = data[0] % 8 == 2 ? PnmKind::Bitmap : data[0] % 8 == 3 ? PnmKind::Greymap : PnmKind::Pixmap;
+        PnmKind kind = data[0] % 11 == 2 ? PnmKind::Bitmap : data[0] % 11 == 3 ? PnmKind::Greymap : PnmKind::Pixmap;
         PnmInfo i;
         if (pnmReadHeader(file, kind, i) == Ok)
             run(i, i.width, i.height, [&](uint32_t* p) { return pnmDecode(file, i, p, nullptr); },
@@ -74,6 +78,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (iffReadHeader(file, i) == Ok)
             run(i, i.width, i.height, [&](uint32_t* p) { return iffDecode(file, i, p, nullptr); },
                 [&](PreviewTarget& t) { return iffPreview(file, i, t); });
+        break;
+    }
+    case 8: {
+        CxImage::Pixels px;
+        std::string error;
+        std::vector<uint8_t> bytes(file.begin(), file.end());
+        (void)cxgif::decode(bytes, px, error);
+        break;
+    }
+    case 9: {
+        CxImage::Pixels px;
+        std::string error;
+        std::vector<uint8_t> bytes(file.begin(), file.end());
+        (void)cxico::decode(bytes, px, error);
+        break;
+    }
+    case 10: {
+        // Photo CD: the input becomes the residual data behind a pack of neutral Base planes; the
+        // loader's own check and planes run on the input itself.
+        bool limit;
+        if (pcdCheckFile(file, limit) == Ok) {
+            std::vector<uint32_t> px(768 * 512);
+            (void)pcdDecodePlanes(file, 1 + (file.size() % 3), pcdOrientation(file), px.data());
+        }
+        std::vector<uint8_t> pack(0xC2000, 128);
+        pack.insert(pack.end(), file.begin(), file.end());
+        PcdImage im;
+        if (pcdOpenBytes(im, std::move(pack)) != 0) break;
+        int l = 0, t = 0, w = 0, h = 0;
+        int level = file.empty() || !(file[0] & 0x80) ? 4 : 5;
+        if (pcdSelect(im, level, 0, file.empty() ? 0 : file[0] & 3, l, t, w, h) == 0 && pcdDecodeHighResolution(im) == 0) {
+            std::vector<uint8_t> row(3 * 3072);
+            (void)pcdReadRow(im, h / 2, row.data());
+        }
         break;
     }
     default: {
