@@ -32,6 +32,14 @@ bool PixChannel::assign(const PixChannel& other)
     return true;
 }
 
+void PixChannel::swapContents(PixChannel& other)
+{
+    std::unique_ptr<MemChunk> mine = std::move(chunk_);
+    const GSize mySize = size_;
+    adopt(std::move(other.chunk_), other.size_);
+    other.adopt(std::move(mine), mySize);
+}
+
 bool PixChannel::rotate90()
 {
     const GSize turned(size_.height, size_.width);

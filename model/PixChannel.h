@@ -21,6 +21,9 @@ public:
     // its own size and bytes.
     [[nodiscard]] bool assign(const PixChannel& other);
 
+    // Exchanges size and storage with another channel; allocates nothing.
+    void swapContents(PixChannel& other);
+
     uint8_t* data() const { return bytes(); }
     uint8_t* row(int y) const { return bytes() + size_t(y) * size_t(size_.width); }
 

@@ -81,6 +81,16 @@ public:
     void mixMaps(const PixMapARGB32& base, const PixMapARGB32& overlay, const PixChannel* mask, int transparency,
                  int mode, int left, int top, int right, int bottom);
 
+    // Turns the map by the angle (radians; positive turns clockwise on the screen), sampling
+    // bilinearly with softened outer edges. crop false enlarges the map to hold the whole turned
+    // picture, uncovered corners in the background colour; crop true keeps the largest centred
+    // rectangle of the map's proportions. A channel of the map's size is turned along (0 where
+    // uncovered). Progress goes to progressFrom..progressTo per cent. False, map and channel
+    // unchanged, when the result's storage cannot be had; GExNoMemory when the turned channel's
+    // cannot.
+    [[nodiscard]] bool rotate(bool crop, double angle, int progressFrom, int progressTo, const GColor& background,
+                              PixChannel* channel);
+
     // Outline drawing by inverting pixels, so that drawing twice restores the map.
     void xorPixel(int x, int y);
     void drawLine(int x0, int y0, int x1, int y1);
