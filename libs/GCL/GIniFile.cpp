@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -135,7 +136,13 @@ std::string cutCharacters(const std::string& s, int32_t n) {
 
 // Writes the lines to a temporary file beside path and renames it over path; the old file stays
 // as it was unless every step succeeded.
-bool replaceFile(const std::string& path, const Lines& lines) {
+bool replaceFile(const std::string& givenPath, const Lines& lines) {
+    // A settings file kept as a link elsewhere stays a link: the file it points at is replaced.
+    std::string path = givenPath;
+    if (char* real = ::realpath(givenPath.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
     std::string content;
     for (const std::string& l : lines) {
         content += l;

@@ -165,6 +165,15 @@ TEST(GIniFile, RefusesWhatWouldBreakTheFile) {
         EXPECT_FALSE(ini.writeString(c.section, c.key, c.value)) << c.section << "/" << c.key;
     EXPECT_EQ(pmtest::ScratchDir::read(path), "[Folders]\nLast=/home/a\n");
 
+    // A file kept as a link stays a link; the file it points at gets the value.
+    std::filesystem::create_directories(dir.file("real"));
+    const std::string target = dir.write("real/settings.ini", "[A]\nx=1\n");
+    std::filesystem::create_symlink(target, dir.file("link.ini"));
+    GIniFile linked(dir.file("link.ini").c_str());
+    EXPECT_TRUE(linked.writeString("A", "x", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.ini")));
+    EXPECT_EQ(pmtest::ScratchDir::read(target), "[A]\nx=2\n");
+
     // A folder that does not exist: the write fails and reports it.
     GIniFile nowhere(dir.file("no/such/folder/x.ini").c_str());
     EXPECT_FALSE(nowhere.writeString("A", "b", "c"));
