@@ -2,6 +2,7 @@
 #include "imageio/Bitmap24.h"
 
 #include "libs/GCL/GExNoMemory.h"
+#include "model/PixMapARGB32.h"
 
 #include <cstring>
 #include <new>
@@ -21,6 +22,11 @@ Bitmap24::Bitmap24(int width, int height)
 Bitmap24::Bitmap24(int width, int height, const uint8_t *pixels) : Bitmap24(width, height)
 {
     copyFromTopDown32(pixels);
+}
+
+Bitmap24::Bitmap24(const PixMapARGB32 &map) : Bitmap24(map.width(), map.height())
+{
+    copyFromTopDown32(reinterpret_cast<const uint8_t *>(map.data()));
 }
 
 Bitmap24::Bitmap24(const Bitmap24 &other) : Bitmap24(other.width_, other.height_)
@@ -66,4 +72,11 @@ void Bitmap24::writeToPixels(uint8_t *pixels) const
 void Bitmap24::writeToPixelsOpaque(uint8_t *pixels) const
 {
     copyToTopDown32(pixels, 255);
+}
+
+void Bitmap24::writeToPixMap(PixMapARGB32 &map) const
+{
+    if (map.width() != width_ || map.height() != height_)
+        return;
+    copyToTopDown32(reinterpret_cast<uint8_t *>(map.data()), 255);
 }

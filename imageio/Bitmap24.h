@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+class PixMapARGB32;
+
 // Three bytes a pixel (blue, green, red), rows bottom-up (the first row in memory is the picture's
 // bottom row), each row padded to a 4-byte boundary. The block is zero-initialised and owned; one
 // that cannot be allocated throws GExNoMemory.
@@ -13,6 +15,8 @@ class Bitmap24
 public:
     // From 32-bit pixels (blue, green, red, alpha; rows packed, top row first).
     Bitmap24(int width, int height, const uint8_t *pixels);
+    // The same from a pixel map.
+    explicit Bitmap24(const PixMapARGB32 &map);
     Bitmap24(const Bitmap24 &other);
     Bitmap24 &operator=(const Bitmap24 &) = delete;
     ~Bitmap24();
@@ -21,6 +25,8 @@ public:
     void writeToPixels(uint8_t *pixels) const;
     // The same with alpha 255 in every pixel.
     void writeToPixelsOpaque(uint8_t *pixels) const;
+    // Into a pixel map of this size, alpha 255.
+    void writeToPixMap(PixMapARGB32 &map) const;
 
     int width() const { return width_; }
     int height() const { return height_; }

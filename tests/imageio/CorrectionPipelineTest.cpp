@@ -1,6 +1,7 @@
 // The sidecar's pixel corrections on small working bitmaps, with values worked out by hand.
 #include "imageio/Bitmap24.h"
 #include "imageio/CorrectionPipeline.h"
+#include "model/PixMapARGB32.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,15 @@ TEST(Bitmap24Test, KeepsBottomUpRowsWithPaddingAndRoundTrips)
     EXPECT_EQ(back[3], 0) << "buffers get 0 in their fourth bytes";
     bitmap.writeToPixelsOpaque(back.data());
     EXPECT_EQ(back[3], 255);
+
+    // The same through a pixel map: a picture's background gets alpha 255.
+    PixMapARGB32 map(px.data(), w, h);
+    Bitmap24 fromMap(map);
+    EXPECT_EQ(fromMap.row(0)[6], 7);
+    map.fill(0);
+    fromMap.writeToPixMap(map);
+    EXPECT_EQ(map.row(0)[0], 0xFF030201u);
+    EXPECT_EQ(map.row(1)[2], 0xFF090807u);
 }
 
 TEST(CorrectionTest, GreyscaleWeightsTheChannels)
