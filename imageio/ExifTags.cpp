@@ -519,7 +519,7 @@ private:
 bool ExifTags::read(GStream& stream) {
     auto rewind = [&stream] { (void)stream.seek(0, 0); };
     std::uint8_t head[32];
-    if (stream.read(head, 32) != 32) {
+    if (!stream.seek(0, 0) || stream.read(head, 32) != 32) {
         rewind();
         return false;
     }

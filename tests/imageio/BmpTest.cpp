@@ -148,7 +148,7 @@ TEST(BmpLoader, RunLengthCodes) {
         {"RLE8 absolute with pad", 8, 4, 1, std::string("\x00\x03\x07\x08\x09\x00\x00\x01", 8),
          {entry(7), entry(8), entry(9), untouched}},
         {"RLE4 run", 4, 5, 1, std::string("\x05\x12\x00\x01", 4), {entry(1), entry(2), entry(1), entry(2), entry(1)}},
-        {"RLE4 absolute without pad", 4, 4, 1, std::string("\x00\x03\x12\x30\x01\x04\x00\x01", 8),
+        {"RLE4 absolute without pad", 4, 4, 1, std::string("\x00\x03\x12\x30\x01\x40\x00\x01", 8),
          {entry(1), entry(2), entry(3), entry(4)}},
         // Bottom line first: one pixel, a delta of four columns and one line, then one pixel.
         {"delta", 8, 6, 2, std::string("\x01\x02\x00\x02\x04\x01\x01\x03\x00\x01", 10),

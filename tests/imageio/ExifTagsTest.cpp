@@ -20,7 +20,7 @@ ReadResult readTags(std::string file) {
     file.append(64, '\0');
     ReadResult r;
     GMemStream stream(file.data(), static_cast<std::int32_t>(file.size()), 0);
-    (void)stream.seek(5, 0); // read must work from anywhere and rewind
+    (void)stream.seek(5, 0); // read starts at the beginning whatever the position, and rewinds
     r.found = r.tags->read(stream);
     r.positionAfter = stream.tell();
     return r;
@@ -145,12 +145,12 @@ TEST(ExifTags, FindsTheSegmentOnlyNearTheStart) {
 TEST(ExifTags, DamagedStructuresEndTheWalkWithoutHanging) {
     // A chain that leads back to IFD0 stops at the repeated IFD.
     TiffBuilder loop(false);
-    loop.ifds = {{TiffBuilder::ascii(271, "A")}, {loop.shorts(259, {6})}, {TiffBuilder::ascii(272, "B")}};
+    loop.ifds = {{TiffBuilder::ascii(271, "Alpha")}, {loop.shorts(259, {6})}, {TiffBuilder::ascii(272, "Bravo")}};
     loop.loopBack = true;
     ReadResult r = readTags(soiWith(loop));
     ASSERT_TRUE(r.found);
-    EXPECT_EQ(valueOf(r.tags->mainMap, 271), "A");
-    EXPECT_EQ(valueOf(r.tags->mainMap, 272), "B");
+    EXPECT_EQ(valueOf(r.tags->mainMap, 271), "Alpha");
+    EXPECT_EQ(valueOf(r.tags->mainMap, 272), "Bravo");
     EXPECT_EQ(valueOf(r.tags->thumbnailMap, 259), "JPEG compression");
 
     // An entry whose value lies outside the block is skipped; its neighbours stay.

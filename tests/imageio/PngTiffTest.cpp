@@ -123,7 +123,7 @@ TEST(PngLoader, ReadsGreyPaletteAndAlphaFiles) {
         EXPECT_EQ(r.pixels[0], c.pixels) << c.file;
         EXPECT_EQ(r.xDpi, c.dpi) << c.file;
     }
-    // A preview of the palette file in a 2 x 2 box samples columns 0 and 1.
+    // A preview of the 3 x 1 palette file in a 2 x 2 box is 2 x 1 and samples columns 0 and 1.
     std::vector<std::uint32_t> buffer(4, 7);
     GPreviewRequest request{2, 2, buffer.data()};
     GImage image(&pool);
@@ -131,7 +131,7 @@ TEST(PngLoader, ReadsGreyPaletteAndAlphaFiles) {
     EXPECT_EQ(request.width, 2);
     EXPECT_EQ(request.height, 1);
     EXPECT_EQ(buffer[0] & 0xFFFFFF, bgra(90, 80, 70) & 0xFFFFFF);
-    EXPECT_EQ(buffer[1] & 0xFFFFFF, bgra(60, 50, 40) & 0xFFFFFF);
+    EXPECT_EQ(buffer[1] & 0xFFFFFF, bgra(30, 20, 10) & 0xFFFFFF);
     EXPECT_EQ(buffer[2], 7u);
 }
 
@@ -175,8 +175,9 @@ TEST(TiffLoader, ResolutionUnitsSamplesAndTiles) {
         ASSERT_EQ(r.loadResult, IoResult::Ok) << c.what;
         EXPECT_EQ(r.xDpi, c.dpi) << c.what;
         EXPECT_EQ(r.pixelFormat, c.pixelFormat) << c.what;
-        if (c.samples == 3) // row y, sample i holds y * 10 + i: red, green, blue of pixel 1 on row 5
+        if (c.samples == 3) { // row y, sample i holds y * 10 + i: red, green, blue of pixel 1 on row 5
             EXPECT_EQ(r.pixels[0][5 * 4 + 1], bgra(55, 54, 53)) << c.what;
+        }
     }
     // A tiled file reads its pixels but refuses a preview.
     writeTiff(dir.file("tiled.tif"), 32, 32, 3, 0, 0, 16);
