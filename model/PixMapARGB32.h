@@ -91,6 +91,14 @@ public:
     [[nodiscard]] bool rotate(bool crop, double angle, int progressFrom, int progressTo, const GColor& background,
                               PixChannel* channel);
 
+    // Clears the 768 counters and counts every pixel: red at 0..255, green at 256..511, blue at
+    // 512..767. Alpha is not counted.
+    void histogram(int32_t* counters) const;
+    // Stretch red, green and blue together (contrast) or each on its own (colour) so that the
+    // darkest and brightest 2 % of the pixels clip; alpha untouched. Always true.
+    bool autoContrast();
+    bool autoColor();
+
     // Outline drawing by inverting pixels, so that drawing twice restores the map.
     void xorPixel(int x, int y);
     void drawLine(int x0, int y0, int x1, int y1);
