@@ -2,6 +2,7 @@
 #include "libs/GUI/GcComponent.h"
 
 #include "libs/GCL/GDebugMessage.h"
+#include "libs/GCL/GDragDrop.h"
 #include "libs/GUI/GBitmap.h"
 #include "libs/GUI/GCanvas.h"
 #include "libs/GUI/GcContainer.h"
@@ -510,6 +511,11 @@ bool GcComponent::setCursorShape(GMouseCursorIcon icon)
         return false;
     SetCursor(cursor);
     return true;
+}
+
+bool GcComponent::registerDropTarget(GDropTarget* target)
+{
+    return target && target->registerWindow(host->Handle());
 }
 
 // ---- Template attributes ----------------------------------------------------------------------

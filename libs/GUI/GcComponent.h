@@ -18,6 +18,7 @@ class GBitmap;
 class GCanvas;
 class GcComponent;
 class GcContainer;
+class GDropTarget;
 class TiXmlElement;
 
 // Minimum and maximum width and height of a widget. Clamping gives the minimum when a value is
@@ -203,6 +204,8 @@ public:
     bool setCursor(GMouseCursorIcon icon);
     // Shows a system cursor by id (0 and -1 to -14); false for any other id.
     static bool setCursorShape(GMouseCursorIcon icon);
+    // Registers the drop target for the host window; its answer.
+    [[nodiscard]] bool registerDropTarget(GDropTarget* target);
 
     // ---- Template attributes ----
     // "true" or "false" exactly: the value and true; anything else leaves the value, false.

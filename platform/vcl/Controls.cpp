@@ -2,6 +2,7 @@
 #include "platform/vcl/Controls.h"
 
 #include "platform/win32/QtApplication.h"
+#include "platform/win32/WindowRegistry.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -308,6 +309,7 @@ TWinControl::TWinControl() : Constraints(this)
     registry()[handle_] = this;
     widget_ = std::make_unique<HostWidget>(this);
     widget_->hide();
+    registerWindowWidget(handle_, widget_.get());
     WindowProc = [this](TMessage& m) { WndProc(m); };
 }
 
@@ -325,6 +327,7 @@ TWinControl::~TWinControl()
     if (g_mouseWindow == handle_)
         g_mouseWindow = 0;
     registry().erase(handle_);
+    unregisterWindowWidget(handle_);
     widget_.reset();
 }
 

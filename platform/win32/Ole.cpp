@@ -1,0 +1,610 @@
+// Global memory, clipboard formats, the clipboard and drag and drop over Qt's MIME data.
+#include "platform/win32/Ole.h"
+
+#include "platform/win32/QtApplication.h"
+#include "platform/win32/WindowRegistry.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <vector>
+
+// ---- Global memory ------------------------------------------------------------------------------
+
+struct GlobalBlock {
+    std::vector<unsigned char> bytes;
+    int locks = 0;
+};
+
+HGLOBAL GlobalAlloc(unsigned, std::size_t bytes)
+{
+    auto* b = new (std::nothrow) GlobalBlock;
+    if (!b)
+        return nullptr;
+    try {
+        b->bytes.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        delete b;
+        return nullptr;
+    }
+    return b;
+}
+
+std::size_t GlobalSize(HGLOBAL b)
+{
+    return b ? b->bytes.size() : 0;
+}
+
+void* GlobalLock(HGLOBAL b)
+{
+    if (!b)
+        return nullptr;
+    ++b->locks;
+    // A block of 0 bytes still locks to a valid address.
+    static unsigned char empty = 0;
+    return b->bytes.empty() ? &empty : b->bytes.data();
+}
+
+bool GlobalUnlock(HGLOBAL b)
+{
+    if (!b || b->locks == 0)
+        return false;
+    return --b->locks > 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL b)
+{
+    delete b;
+    return nullptr;
+}
+
+void* CoTaskMemAlloc(std::size_t bytes)
+{
+    return std::malloc(bytes ? bytes : 1);
+}
+
+void CoTaskMemFree(void* p)
+{
+    std::free(p);
+}
+
+void ReleaseStgMedium(STGMEDIUM* m)
+{
+    if (!m)
+        return;
+    if (m->pUnkForRelease)
+        m->pUnkForRelease->Release();
+    else if (m->tymed == TYMED_HGLOBAL)
+        GlobalFree(m->hGlobal);
+    *m = STGMEDIUM();
+}
+
+HRESULT CoLockObjectExternal(IUnknown* object, bool lock, bool lastUnlockReleases)
+{
+    if (!object)
+        return E_INVALIDARG;
+    if (lock)
+        object->AddRef();
+    else if (lastUnlockReleases)
+        object->Release();
+    return S_OK;
+}
+
+// ---- Formats and MIME types -----------------------------------------------------------------------
+
+namespace {
+
+struct FormatNames {
+    std::map<std::string, unsigned> byName;
+    std::map<unsigned, std::string> byId;
+    unsigned next = 0xC000;
+};
+
+FormatNames& formats()
+{
+    static auto* f = new FormatNames;
+    return *f;
+}
+
+const char* const kBmpMime = "image/bmp";
+
+HGLOBAL blockOf(const QByteArray& bytes)
+{
+    HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE, std::size_t(bytes.size()));
+    if (b && !bytes.isEmpty())
+        std::memcpy(b->bytes.data(), bytes.constData(), std::size_t(bytes.size()));
+    return b;
+}
+
+QByteArray bytesOf(HGLOBAL b)
+{
+    return b ? QByteArray(reinterpret_cast<const char*>(b->bytes.data()), qsizetype(b->bytes.size())) : QByteArray();
+}
+
+std::uint32_t le32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t le16(const unsigned char* p)
+{
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+void put32(QByteArray& a, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        a.append(char((v >> (8 * i)) & 0xFF));
+}
+void put16(QByteArray& a, std::uint16_t v)
+{
+    a.append(char(v & 0xFF));
+    a.append(char(v >> 8));
+}
+
+constexpr std::int64_t kMaxDibPixels = std::int64_t(1) << 28;
+
+// A packed device-independent bitmap (header, then rows) as an image; null when the bytes are
+// not a complete 24- or 32-bit uncompressed bitmap. Every size is checked against the bytes
+// that are there before a row is read.
+QImage dibToImage(const QByteArray& dib)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(dib.constData());
+    const std::int64_t size = dib.size();
+    if (size < 40)
+        return QImage();
+    const std::uint32_t headerSize = le32(p);
+    const std::int32_t width = std::int32_t(le32(p + 4));
+    const std::int32_t rawHeight = std::int32_t(le32(p + 8));
+    const std::uint16_t planes = le16(p + 12);
+    const std::uint16_t bits = le16(p + 14);
+    const std::uint32_t compression = le32(p + 16);
+    if (headerSize < 40 || headerSize > size || planes != 1 || (bits != 24 && bits != 32) || compression != 0)
+        return QImage();
+    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
+        return QImage();
+    const std::int64_t height = rawHeight < 0 ? -std::int64_t(rawHeight) : rawHeight;
+    if (std::int64_t(width) * height > kMaxDibPixels)
+        return QImage();
+    const std::int64_t rowBytes = ((std::int64_t(width) * bits + 31) / 32) * 4;
+    if (std::int64_t(headerSize) + rowBytes * height > size)
+        return QImage();
+    QImage img(width, int(height), bits == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (img.isNull())
+        return QImage();
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::int64_t srcRow = rawHeight < 0 ? y : height - 1 - y;
+        const unsigned char* s = p + headerSize + srcRow * rowBytes;
+        auto* d = reinterpret_cast<QRgb*>(img.scanLine(int(y)));
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (bits == 32)
+                d[x] = qRgba(s[4 * x + 2], s[4 * x + 1], s[4 * x], s[4 * x + 3]);
+            else
+                d[x] = qRgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
+        }
+    }
+    return img;
+}
+
+// An image as a packed 32-bit bitmap, rows bottom first, the fourth byte holding alpha.
+QByteArray imageToDib(const QImage& source)
+{
+    QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    QByteArray dib;
+    put32(dib, 40);
+    put32(dib, std::uint32_t(img.width()));
+    put32(dib, std::uint32_t(img.height()));
+    put16(dib, 1);
+    put16(dib, 32);
+    put32(dib, 0);
+    put32(dib, std::uint32_t(img.width()) * std::uint32_t(img.height()) * 4);
+    for (int i = 0; i < 4; ++i)
+        put32(dib, 0);
+    for (int y = img.height() - 1; y >= 0; --y) {
+        const auto* s = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            dib.append(char(qBlue(s[x])));
+            dib.append(char(qGreen(s[x])));
+            dib.append(char(qRed(s[x])));
+            dib.append(char(qAlpha(s[x])));
+        }
+    }
+    return dib;
+}
+
+// A packed bitmap as a BMP file (its 14-byte file header in front).
+QByteArray dibToBmpFile(const QByteArray& dib)
+{
+    QByteArray file("BM");
+    put32(file, std::uint32_t(14 + dib.size()));
+    put32(file, 0);
+    put32(file, 14 + le32(reinterpret_cast<const unsigned char*>(dib.constData())));
+    return file + dib;
+}
+
+// Stores one block in the MIME data; false when it is not usable in its format.
+bool addToMime(QMimeData& mime, CLIPFORMAT format, const QByteArray& bytes)
+{
+    if (format == CF_DIB) {
+        QImage img = dibToImage(bytes);
+        if (img.isNull())
+            return false;
+        mime.setData(kBmpMime, dibToBmpFile(bytes));
+        mime.setImageData(img);
+        return true;
+    }
+    if (format == CF_TEXT) {
+        const int end = int(bytes.indexOf('\0'));
+        mime.setText(QString::fromUtf8(end < 0 ? bytes : bytes.left(end)));
+        return true;
+    }
+    const std::string type = clipboardFormatMimeType(format);
+    if (type.empty())
+        return false;
+    mime.setData(QString::fromStdString(type), bytes);
+    return true;
+}
+
+bool mimeHas(const QMimeData* mime, CLIPFORMAT format)
+{
+    if (!mime)
+        return false;
+    if (format == CF_DIB)
+        return mime->hasFormat(kBmpMime) || mime->hasImage();
+    if (format == CF_TEXT)
+        return mime->hasText();
+    const std::string type = clipboardFormatMimeType(format);
+    return !type.empty() && mime->hasFormat(QString::fromStdString(type));
+}
+
+// The bytes of one format; null array when absent or unusable.
+QByteArray mimeBytes(const QMimeData* mime, CLIPFORMAT format)
+{
+    if (!mimeHas(mime, format))
+        return QByteArray();
+    if (format == CF_DIB) {
+        if (mime->hasFormat(kBmpMime)) {
+            QByteArray file = mime->data(kBmpMime);
+            if (file.size() > 14 + 40 && file.startsWith("BM")) {
+                QByteArray dib = file.mid(14);
+                if (!dibToImage(dib).isNull())
+                    return dib;
+            }
+        }
+        QImage img = qvariant_cast<QImage>(mime->imageData());
+        return img.isNull() ? QByteArray() : imageToDib(img);
+    }
+    if (format == CF_TEXT) {
+        QByteArray text = mime->text().toUtf8();
+        text.append('\0');
+        return text;
+    }
+    QByteArray data = mime->data(QString::fromStdString(clipboardFormatMimeType(format)));
+    if (data.isNull())
+        data = QByteArray("");
+    return data;
+}
+
+} // namespace
+
+unsigned RegisterClipboardFormatA(const char* name)
+{
+    if (!name || !*name)
+        return 0;
+    FormatNames& f = formats();
+    auto it = f.byName.find(name);
+    if (it != f.byName.end())
+        return it->second;
+    if (f.next > 0xFFFF)
+        return 0;
+    const unsigned id = f.next++;
+    f.byName[name] = id;
+    f.byId[id] = name;
+    return id;
+}
+
+std::string clipboardFormatMimeType(unsigned format)
+{
+    if (format == CF_TEXT)
+        return "text/plain";
+    if (format == CF_DIB)
+        return kBmpMime;
+    auto it = formats().byId.find(format);
+    if (it == formats().byId.end())
+        return std::string();
+    std::string type = "application/x-";
+    for (char c : it->second)
+        type += c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+    return type;
+}
+
+// ---- Clipboard ----------------------------------------------------------------------------------
+
+bool setClipboardBlocks(const CLIPFORMAT* fmts, const HGLOBAL* blocks, std::size_t count)
+{
+    if (!ensureQtApplication() || (count > 0 && (!fmts || !blocks)))
+        return false;
+    auto* mime = new QMimeData;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!blocks[i] || !addToMime(*mime, fmts[i], bytesOf(blocks[i]))) {
+            delete mime;
+            return false;
+        }
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
+    return true;
+}
+
+bool isClipboardFormatAvailable(CLIPFORMAT format)
+{
+    if (!ensureQtApplication())
+        return false;
+    return mimeHas(QGuiApplication::clipboard()->mimeData(), format);
+}
+
+HGLOBAL getClipboardBlock(CLIPFORMAT format)
+{
+    if (!ensureQtApplication())
+        return nullptr;
+    QByteArray bytes = mimeBytes(QGuiApplication::clipboard()->mimeData(), format);
+    return bytes.isNull() ? nullptr : blockOf(bytes);
+}
+
+// ---- Drag and drop ------------------------------------------------------------------------------
+
+namespace {
+
+std::uint32_t effectsOf(Qt::DropActions a)
+{
+    std::uint32_t e = DROPEFFECT_NONE;
+    if (a & Qt::CopyAction)
+        e |= DROPEFFECT_COPY;
+    if (a & Qt::MoveAction)
+        e |= DROPEFFECT_MOVE;
+    if (a & Qt::LinkAction)
+        e |= DROPEFFECT_LINK;
+    return e;
+}
+
+Qt::DropAction actionOf(std::uint32_t effect)
+{
+    if (effect & DROPEFFECT_COPY)
+        return Qt::CopyAction;
+    if (effect & DROPEFFECT_MOVE)
+        return Qt::MoveAction;
+    if (effect & DROPEFFECT_LINK)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+// The data of a drop, read from Qt's MIME data; lives while the drop target holds it.
+class MimeDataObject : public IDataObject {
+public:
+    explicit MimeDataObject(const QMimeData* mime) : mime_(mime) {}
+    HRESULT QueryInterface(InterfaceId id, void** out) override
+    {
+        if (!out)
+            return E_INVALIDARG;
+        if (id == InterfaceId::Unknown || id == InterfaceId::DataObject) {
+            *out = this;
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs_; }
+    std::uint32_t Release() override
+    {
+        std::uint32_t r = --refs_;
+        if (r == 0)
+            delete this;
+        return r;
+    }
+    HRESULT GetData(const FORMATETC* f, STGMEDIUM* m) override
+    {
+        if (!m || QueryGetData(f) != S_OK)
+            return DV_E_FORMATETC;
+        QByteArray bytes = mimeBytes(mime_, f->cfFormat);
+        if (bytes.isNull())
+            return DV_E_FORMATETC;
+        HGLOBAL b = blockOf(bytes);
+        if (!b)
+            return E_OUTOFMEMORY;
+        m->tymed = TYMED_HGLOBAL;
+        m->hGlobal = b;
+        m->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT GetDataHere(const FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
+    HRESULT QueryGetData(const FORMATETC* f) override
+    {
+        if (!f || !(f->tymed & TYMED_HGLOBAL) || f->dwAspect != DVASPECT_CONTENT)
+            return DV_E_FORMATETC;
+        return mimeHas(mime_, f->cfFormat) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT GetCanonicalFormatEtc(const FORMATETC*, FORMATETC* out) override
+    {
+        if (out)
+            out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT SetData(const FORMATETC*, STGMEDIUM*, bool) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(std::uint32_t, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(const FORMATETC*, std::uint32_t, void*, std::uint32_t*) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT DUnadvise(std::uint32_t) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT EnumDAdvise(void**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    ~MimeDataObject() override = default;
+    const QMimeData* mime_;
+    std::atomic<std::uint32_t> refs_{1};
+};
+
+// Turns Qt's drag events on one window into the calls of its drop target.
+class DropFilter : public QObject {
+public:
+    DropFilter(QWidget* widget, IDropTarget* target) : widget_(widget), target_(target) { target_->AddRef(); }
+    ~DropFilter() override { target_->Release(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != widget_)
+            return false;
+        switch (e->type()) {
+        case QEvent::DragEnter: {
+            auto* d = static_cast<QDragEnterEvent*>(e);
+            auto* data = new MimeDataObject(d->mimeData());
+            std::uint32_t effect = effectsOf(d->possibleActions());
+            target_->DragEnter(data, keys(d), point(d), &effect);
+            data->Release();
+            answer(d, effect);
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDragMoveEvent*>(e);
+            std::uint32_t effect = effectsOf(d->possibleActions());
+            target_->DragOver(keys(d), point(d), &effect);
+            answer(d, effect);
+            return true;
+        }
+        case QEvent::DragLeave:
+            target_->DragLeave();
+            return true;
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            auto* data = new MimeDataObject(d->mimeData());
+            std::uint32_t effect = effectsOf(d->possibleActions());
+            target_->Drop(data, keys(d), point(d), &effect);
+            data->Release();
+            answer(d, effect);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static std::uint32_t keys(const QDropEvent* d)
+    {
+        std::uint32_t k = 0;
+        if (d->buttons() & Qt::LeftButton)
+            k |= KEY_LBUTTON;
+        if (d->modifiers() & Qt::ShiftModifier)
+            k |= KEY_SHIFT;
+        if (d->modifiers() & Qt::ControlModifier)
+            k |= KEY_CONTROL;
+        return k;
+    }
+    POINTL point(const QDropEvent* d) const
+    {
+        QPoint g = widget_->mapToGlobal(d->position().toPoint());
+        return POINTL{g.x(), g.y()};
+    }
+    static void answer(QDropEvent* d, std::uint32_t effect)
+    {
+        Qt::DropAction a = actionOf(effect);
+        if (a == Qt::IgnoreAction) {
+            d->ignore();
+            return;
+        }
+        d->setDropAction(a);
+        d->accept();
+    }
+
+    QWidget* widget_;
+    IDropTarget* target_;
+};
+
+std::map<std::uint32_t, DropFilter*>& dropFilters()
+{
+    static auto* m = new std::map<std::uint32_t, DropFilter*>;
+    return *m;
+}
+
+} // namespace
+
+HRESULT RegisterDragDrop(std::uint32_t window, IDropTarget* target)
+{
+    if (!target)
+        return E_INVALIDARG;
+    QWidget* w = windowWidget(window);
+    if (!w)
+        return DRAGDROP_E_INVALIDHWND;
+    if (dropFilters().count(window))
+        return DRAGDROP_E_ALREADYREGISTERED;
+    auto* filter = new DropFilter(w, target);
+    w->installEventFilter(filter);
+    w->setAcceptDrops(true);
+    dropFilters()[window] = filter;
+    return S_OK;
+}
+
+HRESULT RevokeDragDrop(std::uint32_t window)
+{
+    auto it = dropFilters().find(window);
+    if (it == dropFilters().end())
+        return DRAGDROP_E_NOTREGISTERED;
+    if (QWidget* w = windowWidget(window)) {
+        w->removeEventFilter(it->second);
+        w->setAcceptDrops(false);
+    }
+    delete it->second;
+    dropFilters().erase(it);
+    return S_OK;
+}
+
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, std::uint32_t allowed, std::uint32_t* effect)
+{
+    if (!data || !source || !effect)
+        return E_INVALIDARG;
+    *effect = DROPEFFECT_NONE;
+    if (!ensureQtApplication())
+        return E_FAIL;
+    IEnumFORMATETC* list = nullptr;
+    if (data->EnumFormatEtc(DATADIR_GET, &list) != S_OK || !list)
+        return E_FAIL;
+    auto* mime = new QMimeData;
+    FORMATETC f;
+    std::uint32_t fetched = 0;
+    while (list->Next(1, &f, &fetched) == S_OK && fetched == 1) {
+        STGMEDIUM m;
+        if (data->GetData(&f, &m) == S_OK) {
+            addToMime(*mime, f.cfFormat, bytesOf(m.hGlobal));
+            ReleaseStgMedium(&m);
+        }
+        if (f.ptd)
+            CoTaskMemFree(f.ptd);
+    }
+    list->Release();
+    if (source->QueryContinueDrag(false, KEY_LBUTTON) == DRAGDROP_S_CANCEL) {
+        delete mime;
+        return DRAGDROP_S_CANCEL;
+    }
+    static QObject* dragOwner = new QObject;
+    QDrag drag(dragOwner);
+    drag.setMimeData(mime);
+    Qt::DropActions actions;
+    if (allowed & DROPEFFECT_COPY)
+        actions |= Qt::CopyAction;
+    if (allowed & DROPEFFECT_MOVE)
+        actions |= Qt::MoveAction;
+    if (allowed & DROPEFFECT_LINK)
+        actions |= Qt::LinkAction;
+    const Qt::DropAction result = drag.exec(actions);
+    if (result == Qt::IgnoreAction)
+        return DRAGDROP_S_CANCEL;
+    *effect = effectsOf(result);
+    return DRAGDROP_S_DROP;
+}

@@ -1,0 +1,126 @@
+// The clipboard: private formats by MIME type, bitmaps as checked packed DIBs.
+#include "platform/win32/Ole.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+HGLOBAL blockOf(const std::string& bytes)
+{
+    HGLOBAL b = GlobalAlloc(GMEM_FIXED, bytes.size());
+    std::memcpy(GlobalLock(b), bytes.data(), bytes.size());
+    GlobalUnlock(b);
+    return b;
+}
+
+std::string bytesOf(HGLOBAL b)
+{
+    std::string s(static_cast<const char*>(GlobalLock(b)), GlobalSize(b));
+    GlobalUnlock(b);
+    return s;
+}
+
+void put32(std::string& s, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s += char((v >> (8 * i)) & 0xFF);
+}
+
+// A packed 32-bit DIB: header, then rows bottom first (positive height).
+std::string dib(int w, int h, const std::uint32_t* pixelsBottomFirst, std::size_t pixelCount)
+{
+    std::string s;
+    put32(s, 40);
+    put32(s, std::uint32_t(w));
+    put32(s, std::uint32_t(h));
+    s += '\1';
+    s += '\0';
+    s += ' ';
+    s += '\0';   // 1 plane, 32 bits
+    put32(s, 0);
+    put32(s, std::uint32_t(w * h * 4));
+    for (int i = 0; i < 4; ++i)
+        put32(s, 0);
+    for (std::size_t i = 0; i < pixelCount; ++i)
+        put32(s, pixelsBottomFirst[i]);
+    return s;
+}
+
+} // namespace
+
+TEST(Clipboard, PrivateFormatAndBitmapRoundTrip)
+{
+    const unsigned layer = RegisterClipboardFormatA("PictoMender Layer 1.0");
+    ASSERT_NE(layer, 0u);
+    EXPECT_EQ(clipboardFormatMimeType(layer), "application/x-pictomender-layer-1.0");
+    EXPECT_EQ(RegisterClipboardFormatA("PictoMender Layer 1.0"), layer);
+
+    const std::string layerBytes("PM\0layer\xff", 9);
+    // 2 x 2: bottom row blue, white; top row red (alpha 128), green.
+    const std::uint32_t px[4] = {0xFF0000FF, 0xFFFFFFFF, 0x80FF0000, 0xFF00FF00};
+    const std::string bitmap = dib(2, 2, px, 4);
+    HGLOBAL blocks[2] = {blockOf(layerBytes), blockOf(bitmap)};
+    const CLIPFORMAT formats[2] = {CLIPFORMAT(layer), CF_DIB};
+    ASSERT_TRUE(setClipboardBlocks(formats, blocks, 2));
+    GlobalFree(blocks[0]);
+    GlobalFree(blocks[1]);
+
+    EXPECT_TRUE(isClipboardFormatAvailable(CLIPFORMAT(layer)));
+    EXPECT_TRUE(isClipboardFormatAvailable(CF_DIB));
+    EXPECT_FALSE(isClipboardFormatAvailable(CF_TEXT));
+    HGLOBAL back = getClipboardBlock(CLIPFORMAT(layer));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(bytesOf(back), layerBytes);
+    GlobalFree(back);
+    back = getClipboardBlock(CF_DIB);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(bytesOf(back), bitmap);
+    GlobalFree(back);
+
+    // Other programs see an image with the top row first.
+    QImage img = qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+    ASSERT_EQ(img.size(), QSize(2, 2));
+    EXPECT_EQ(img.pixel(0, 1) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(qRed(img.pixel(0, 0)), 255);
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 128);
+}
+
+TEST(Clipboard, BitmapsAreCheckedAgainstTheirRealSize)
+{
+    const std::uint32_t px[4] = {};
+    std::string shortDib = dib(100, 100, px, 4);   // claims 100 x 100, holds 4 pixels
+    HGLOBAL b = blockOf(shortDib);
+    const CLIPFORMAT f = CF_DIB;
+    EXPECT_FALSE(setClipboardBlocks(&f, &b, 1));
+    GlobalFree(b);
+
+    // A foreign image/bmp whose header promises more rows than it carries is not read; the
+    // clipboard's image is used instead when there is one.
+    auto* mime = new QMimeData;
+    std::string file = "BM" + std::string(12, '\0') + shortDib;
+    mime->setData("image/bmp", QByteArray(file.data(), qsizetype(file.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    EXPECT_EQ(getClipboardBlock(CF_DIB), nullptr);
+
+    auto* withImage = new QMimeData;
+    withImage->setData("image/bmp", QByteArray(file.data(), qsizetype(file.size())));
+    QImage img(3, 1, QImage::Format_ARGB32);
+    img.fill(qRgba(1, 2, 3, 255));
+    withImage->setImageData(img);
+    QGuiApplication::clipboard()->setMimeData(withImage);
+    HGLOBAL back = getClipboardBlock(CF_DIB);
+    ASSERT_NE(back, nullptr);
+    const std::string d = bytesOf(back);
+    ASSERT_EQ(d.size(), 40u + 12u);
+    EXPECT_EQ(std::uint8_t(d[40]), 3) << "blue byte first";
+    EXPECT_EQ(std::uint8_t(d[42]), 1);
+    GlobalFree(back);
+}
