@@ -1,6 +1,8 @@
 // ZSoft Paintbrush codec over byte buffers.
 #include "imageio/PcxCodec.h"
 
+#include <algorithm>
+
 namespace codec {
 
 Result pcxReadHeader(std::span<const uint8_t> file, PcxInfo& info)
@@ -53,8 +55,16 @@ class PcxLineReader {
 public:
     PcxLineReader(std::span<const uint8_t> file, bool rle) : in_(file, 128), rle_(rle) {}
 
+    // True once every further byte is known: the input is used up and no run is pending, so run
+    // coding delivers 0xFF bytes and raw lines keep their buffers.
+    bool exhausted() const { return in_.atEnd() && (!rle_ || count_ == 0); }
+
     void line(uint8_t* out, size_t n)
     {
+        if (rle_ && exhausted()) {
+            std::fill(out, out + n, uint8_t(0xFF));
+            return;
+        }
         if (!rle_) {
             in_.readSome(out, n); // a short raw line keeps the rest of its buffer
             return;
@@ -95,6 +105,10 @@ public:
 
     const uint32_t* next()
     {
+        // A truncated file can still claim thousands of long lines; once the input is used up,
+        // every row equals the last one, so the claim costs no work per byte.
+        if (steady_) return row_.data();
+        steady_ = lines_.exhausted();
         for (int p = 0; p < info_.planes; ++p) lines_.line(&buf_[size_t(p) * n_], n_);
         const uint8_t* l = buf_.data();
         int w = info_.width;
@@ -125,6 +139,7 @@ private:
     size_t n_;
     std::vector<uint8_t> buf_;
     std::vector<uint32_t> row_;
+    bool steady_ = false;
 };
 
 } // namespace
