@@ -461,6 +461,8 @@ std::vector<uint8_t> psdEncode(std::span<const PsdWriteLayer> layers, unsigned x
     }
     size_t sectionAt = out.size();
     out.u32be(0);
+    // Any compression other than 0 writes PackBits rows, and the field says so.
+    compression = compression != 0 ? 1 : 0;
     std::vector<uint8_t> line;
     if (layers.size() >= 2) {
         size_t infoAt = out.size();

@@ -3,6 +3,7 @@
 
 #include "platform/cximage/GifCodec.h"
 #include "platform/cximage/IcoCodec.h"
+#include "platform/cximage/MetafilePicture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,6 +55,16 @@ CxImage::CxImage(const std::string& fileName, int type)
     switch (type) {
     case TypeGif: ok = cxgif::decode(bytes, px_, error_); break;
     case TypeIco: ok = cxico::decode(bytes, px_, error_); break;
+    case TypeWmf: {
+        auto metafile = std::make_unique<MetafilePicture>();
+        if (!metafile->load(std::move(bytes), error_)) return;
+        width_ = metafile->width();
+        height_ = metafile->height();
+        bpp_ = 24;
+        xDpi_ = yDpi_ = metafile->dpi();
+        metafile_ = std::move(metafile);
+        return;
+    }
     default: error_ = "unknown image type"; break;
     }
     if (!ok) {
@@ -67,6 +78,10 @@ CxImage::CxImage(const std::string& fileName, int type)
 
 void CxImage::draw(uint32_t* pixels, int stride) const
 {
+    if (metafile_) {
+        metafile_->draw(pixels, stride);
+        return;
+    }
     for (int y = 0; y < height_; ++y) {
         uint32_t* dst = pixels + size_t(y) * size_t(stride);
         if (!px_.index.empty()) {
@@ -95,6 +110,7 @@ void CxImage::draw(uint32_t* pixels, int stride) const
 bool CxImage::createFromArgb32(const uint32_t* pixels, int width, int height)
 {
     if (!pixels || width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > (uint64_t(1) << 28)) return false;
+    metafile_.reset();
     px_ = Pixels{};
     px_.width = width;
     px_.height = height;
@@ -110,7 +126,7 @@ bool CxImage::createFromArgb32(const uint32_t* pixels, int width, int height)
 std::vector<uint8_t> CxImage::dib() const
 {
     std::vector<uint8_t> out;
-    if (!isValid()) return out;
+    if (!isValid() || metafile_) return out;
     bool indexed = !px_.index.empty();
     int bits = indexed ? 8 : 24;
     size_t stride = ((size_t(width_) * size_t(bits) + 31) / 32) * 4;
@@ -146,7 +162,7 @@ std::vector<uint8_t> CxImage::dib() const
 
 bool CxImage::decreaseBpp8(const uint8_t* palette, bool errorDiffusion)
 {
-    if (!isValid() || !palette || !px_.index.empty()) return false;
+    if (!isValid() || metafile_ || !palette || !px_.index.empty()) return false;
     uint32_t pal[256];
     for (int i = 0; i < 256; ++i)
         pal[i] = uint32_t(palette[4 * i]) | (uint32_t(palette[4 * i + 1]) << 8) | (uint32_t(palette[4 * i + 2]) << 16);
@@ -200,7 +216,7 @@ bool CxImage::decreaseBpp8(const uint8_t* palette, bool errorDiffusion)
 
 bool CxImage::save(const std::string& fileName, int type)
 {
-    if (!isValid()) return false;
+    if (!isValid() || metafile_) return false; // metafiles are read only
     std::vector<uint8_t> bytes;
     bool ok = false;
     if (type == TypeGif) {

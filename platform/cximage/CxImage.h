@@ -2,8 +2,11 @@
 // decoded picture with its size, depth and resolution, drawn into 32-bit pixels.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class MetafilePicture;
 
 class CxImage {
 public:
@@ -62,4 +65,5 @@ private:
     int option_ = 0;
     std::string error_;
     Pixels px_;
+    std::unique_ptr<MetafilePicture> metafile_; // a metafile is drawn from its records
 };
