@@ -69,4 +69,12 @@ public:
     bool canSave() const override { return true; }
     // The kit's type id of the format: GIF 1, ICO 2, WMF 3.
     virtual int cxImageType() const = 0;
+
+    // Decodes the file once into the image's decode state (13 and the kit's error text when it
+    // cannot), appends its descriptor and renders a bilinear preview when asked.
+    [[nodiscard]] ImageIoResult readHeader(const GString& fileName, GImage& image, GPreviewRequest* preview) override;
+    // Draws the decoded picture into the first descriptor; 2 without a decoded picture.
+    [[nodiscard]] ImageIoResult readImage(const GString& fileName, GImage& image) override;
+    // Saves the first descriptor in the kit's type: 0, or 19 when the kit cannot write it.
+    [[nodiscard]] ImageIoResult write(const GString& fileName, GImage& image) override;
 };

@@ -4,11 +4,21 @@
 #include "imageio/GImage.h"
 #include "imageio/GImageLoader.h"
 #include "imageio/GImageLoaderBMP.h"
+#include "imageio/GImageLoaderGIF.h"
+#include "imageio/GImageLoaderICO.h"
 #include "imageio/GImageLoaderJPG.h"
+#include "imageio/GImageLoaderLBM.h"
+#include "imageio/GImageLoaderPCD.h"
+#include "imageio/GImageLoaderPCX.h"
 #include "imageio/GImageLoaderPNG.h"
+#include "imageio/GImageLoaderPNM.h"
+#include "imageio/GImageLoaderPSD.h"
 #include "imageio/GImageLoaderPVI.h"
+#include "imageio/GImageLoaderRAS.h"
+#include "imageio/GImageLoaderTGA.h"
 #include "imageio/GImageLoaderTIF.h"
 #include "imageio/GImageLoaderTVB.h"
+#include "imageio/GImageLoaderWMF.h"
 
 #include <cctype>
 #include <string>
@@ -17,10 +27,22 @@
 static GImageLoader* constructLoader(GImageFormat format) {
     switch (format) {
     case GFormat::BMP: return new GImageLoaderBMP;
+    case GFormat::WMF: return new GImageLoaderWMF;
+    case GFormat::ICO: return new GImageLoaderICO;
+    case GFormat::GIF: return new GImageLoaderGIF;
     case GFormat::JPG: return new GImageLoaderJPG;
     case GFormat::TVB: return new GImageLoaderTVB;
     case GFormat::PVI: return new GImageLoaderPVI;
+    case GFormat::PCD: return new GImageLoaderPCD;
+    case GFormat::PCX: return new GImageLoaderPCX;
     case GFormat::PNG: return new GImageLoaderPNG;
+    case GFormat::PPM: return new GImageLoaderPPM;
+    case GFormat::PGM: return new GImageLoaderPGM;
+    case GFormat::PBM: return new GImageLoaderPBM;
+    case GFormat::PSD: return new GImageLoaderPSD;
+    case GFormat::RAS: return new GImageLoaderRAS;
+    case GFormat::LBM: return new GImageLoaderLBM;
+    case GFormat::TGA: return new GImageLoaderTGA;
     case GFormat::TIF: return new GImageLoaderTIF;
     default: return nullptr;
     }

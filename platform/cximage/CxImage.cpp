@@ -166,16 +166,15 @@ bool CxImage::decreaseBpp8(const uint8_t* palette, bool errorDiffusion)
     uint32_t pal[256];
     for (int i = 0; i < 256; ++i)
         pal[i] = uint32_t(palette[4 * i]) | (uint32_t(palette[4 * i + 1]) << 8) | (uint32_t(palette[4 * i + 2]) << 16);
-    // Nearest palette entries, looked up per colour at 6 bits a channel and remembered.
-    std::vector<int16_t> cache(size_t(1) << 18, -1);
+    // Nearest palette entries, looked up once per colour and remembered.
+    std::vector<int16_t> cache(size_t(1) << 24, -1);
     auto nearest = [&](int r, int g, int b) {
-        size_t key = (size_t(r >> 2) << 12) | (size_t(g >> 2) << 6) | size_t(b >> 2);
+        size_t key = (size_t(r) << 16) | (size_t(g) << 8) | size_t(b);
         if (cache[key] >= 0) return int(cache[key]);
         int best = 0;
         long bestDist = -1;
-        int cr = (r & ~3) | 2, cg = (g & ~3) | 2, cb = (b & ~3) | 2;
         for (int i = 0; i < 256; ++i) {
-            long dr = cr - long((pal[i] >> 16) & 0xFF), dg = cg - long((pal[i] >> 8) & 0xFF), db = cb - long(pal[i] & 0xFF);
+            long dr = r - long((pal[i] >> 16) & 0xFF), dg = g - long((pal[i] >> 8) & 0xFF), db = b - long(pal[i] & 0xFF);
             long dist = dr * dr + dg * dg + db * db;
             if (bestDist < 0 || dist < bestDist) best = i, bestDist = dist;
         }

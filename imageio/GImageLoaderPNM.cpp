@@ -1,0 +1,47 @@
+// The portable anymap loaders over the anymap codec.
+#include "imageio/GImageLoaderPNM.h"
+
+#include "imageio/CodecAdaptor.h"
+#include "imageio/GImage.h"
+
+GImageLoaderPGM::GImageLoaderPGM() : GImageLoaderPNM(codec::PnmKind::Greymap) { saveOptions.setBool("BinaryEncoding", true); }
+GImageLoaderPPM::GImageLoaderPPM() : GImageLoaderPNM(codec::PnmKind::Pixmap) { saveOptions.setBool("BinaryEncoding", true); }
+
+void GImageLoaderPGM::addEncodingLimits(const GImage&, GEncodingLimits& limits) const
+{
+    limits.push_back({GEncodingLimit::GreyOnly, 1});
+}
+
+ImageIoResult GImageLoaderPNM::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
+{
+    std::vector<uint8_t> file;
+    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    codec::PnmInfo info;
+    if (codec::Result r = codec::pnmReadHeader(file, kind_, info); r != codec::Ok) return ImageIoResult(r);
+    addCanvas(image, info.width, info.height);
+    image.pixelFormat = int16_t(info.pixelFormat);
+    if (!preview) return IoResult::Ok;
+    PreviewBridge bridge(*preview);
+    return bridge.done(codec::pnmPreview(file, info, bridge.target));
+}
+
+ImageIoResult GImageLoaderPNM::readImage(GStream& stream, GImage& image)
+{
+    std::vector<uint8_t> file;
+    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    codec::PnmInfo info;
+    if (codec::Result r = codec::pnmReadHeader(file, kind_, info); r != codec::Ok) return ImageIoResult(r);
+    if (ImageIoResult r = checkTarget(image, info.width, info.height)) return r;
+    ImageProgress progress(image);
+    return ImageIoResult(codec::pnmDecode(file, info, image.layers[0].pixels, &progress));
+}
+
+ImageIoResult GImageLoaderPNM::writeAnymap(GStream& stream, GImage& image)
+{
+    if (ImageIoResult r = checkSingleArgb32(image)) return r;
+    bool binary = true;
+    (void)saveOptions.getBool("BinaryEncoding", binary);
+    const GLayerDesc& l = image.layers[0];
+    ImageProgress progress(image);
+    return writeWholeStream(stream, codec::pnmEncode(l.pixels, int(l.width), int(l.height), kind_, binary, &progress));
+}

@@ -1,0 +1,43 @@
+// The RAS loader over the Sun raster codec.
+#include "imageio/GImageLoaderRAS.h"
+
+#include "imageio/CodecAdaptor.h"
+#include "imageio/GImage.h"
+#include "imageio/RasCodec.h"
+
+ImageIoResult GImageLoaderRAS::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
+{
+    std::vector<uint8_t> file;
+    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    codec::RasInfo info;
+    codec::Result r = codec::rasReadHeader(file, info);
+    if (info.sizeKnown) {
+        addCanvas(image, info.width, info.height);
+        image.xDpi = image.yDpi = 0;
+    }
+    if (r != codec::Ok) return ImageIoResult(r);
+    image.pixelFormat = int16_t(info.pixelFormat);
+    if (!preview) return IoResult::Ok;
+    PreviewBridge bridge(*preview);
+    return bridge.done(codec::rasPreview(file, info, bridge.target));
+}
+
+ImageIoResult GImageLoaderRAS::readImage(GStream& stream, GImage& image)
+{
+    std::vector<uint8_t> file;
+    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    codec::RasInfo info;
+    if (codec::Result r = codec::rasReadHeader(file, info); r != codec::Ok) return ImageIoResult(r);
+    if (ImageIoResult r = checkTarget(image, info.width, info.height)) return r;
+    ImageProgress progress(image);
+    return ImageIoResult(codec::rasDecode(file, info, image.layers[0].pixels, &progress));
+}
+
+ImageIoResult GImageLoaderRAS::write(GStream& stream, GImage& image)
+{
+    if (ImageIoResult r = checkSingleArgb32(image, 0x7FFFFFFF / 4)) return r;
+    const GLayerDesc& l = image.layers[0];
+    if (uint64_t(l.width) * 3 * l.height > 0xFFFFFFF0u) return IoResult::BadHeader; // the length field is 32 bits
+    ImageProgress progress(image);
+    return writeWholeStream(stream, codec::rasEncode(l.pixels, int(l.width), int(l.height), &progress));
+}
