@@ -1,12 +1,15 @@
 // Keeping an Exif segment consistent with the picture it is saved with: size entries and thumbnail.
 #include "imageio/ExifUpkeep.h"
 
+#include "imageio/JpegFileTransform.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -111,12 +114,51 @@ std::uint32_t locateThumbnail(const std::uint8_t* segment, std::uint32_t segLen,
             return off + 8;
         }
     }
-    for (std::uint32_t i = 0; i + 2 < segLen; ++i)
-        if (segment[i] == 0xFF && segment[i + 1] == 0xD8) {
-            length = segLen - i;
-            return i;
-        }
+    // Without the two IFD1 entries there is no thumbnail: the bytes FF D8 elsewhere in the block
+    // (maker notes, for one) are not cut off as if they were one.
+    (void)segment;
     return 0;
+}
+
+// The Exif orientation (1..8) as the matrix of the turn it stands for, and back: a lossless
+// transform T of the stored pixels keeps the shown picture turned as the user asked when the
+// orientation O becomes T O T^-1.
+struct Turn {
+    int a, b, c, d;
+    Turn operator*(const Turn& o) const { return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d}; }
+    bool operator==(const Turn&) const = default;
+};
+// Indexed by orientation 1..8 and by transform code 0..7.
+constexpr Turn kOrientationTurns[9] = {{1, 0, 0, 1},  {1, 0, 0, 1},   {-1, 0, 0, 1}, {-1, 0, 0, -1}, {1, 0, 0, -1},
+                                       {0, 1, 1, 0},  {0, -1, 1, 0},  {0, -1, -1, 0}, {0, 1, -1, 0}};
+constexpr Turn kTransformTurns[8] = {{1, 0, 0, 1},  {-1, 0, 0, 1}, {1, 0, 0, -1}, {0, 1, 1, 0},
+                                     {0, -1, -1, 0}, {0, -1, 1, 0}, {-1, 0, 0, -1}, {0, 1, -1, 0}};
+
+// Rewrites the orientation entry of IFD0 for a stored picture transformed by the given code.
+void turnOrientation(TiffBlock& t, int transform) {
+    if (transform <= 0 || transform > 7 || t.len < 12)
+        return;
+    const std::uint32_t ifd = t.u32(4);
+    if (!t.fits(ifd, 2))
+        return;
+    const std::uint16_t count = t.u16(ifd);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::uint64_t pos = std::uint64_t(ifd) + 2 + 12ull * k;
+        if (!t.fits(pos, 12))
+            return;
+        if (t.u16(std::uint32_t(pos)) != 0x0112 || t.u16(std::uint32_t(pos) + 2) != 3)
+            continue;
+        const std::uint16_t o = t.u16(std::uint32_t(pos) + 8);
+        if (o < 1 || o > 8)
+            return;
+        const Turn& T = kTransformTurns[transform];
+        const Turn inverse = {T.a, T.c, T.b, T.d}; // turns and mirrors are orthogonal
+        const Turn turned = T * kOrientationTurns[o] * inverse;
+        for (std::uint16_t n = 1; n <= 8; ++n)
+            if (kOrientationTurns[n] == turned)
+                t.put16(std::uint32_t(pos) + 8, n);
+        return;
+    }
 }
 
 struct JumpError {
@@ -179,6 +221,43 @@ std::vector<std::uint8_t> encodeJpegToMemory(const std::uint32_t* pixels, int wi
     return result;
 }
 
+namespace {
+
+// Replaces the thumbnail by the same transform of it. A segment that would outgrow one marker keeps
+// its old thumbnail (the size entries are already current).
+int turnThumbnail(std::uint8_t** segment, const TiffBlock& t, const ThumbEntries& entries, int transform) {
+    std::uint8_t* seg = *segment;
+    const std::uint32_t segLen = std::uint32_t(seg[0]) << 8 | seg[1];
+    std::uint32_t oldLength = 0;
+    const std::uint32_t thumbPos = locateThumbnail(seg, segLen, t, entries, oldLength);
+    if (thumbPos == 0)
+        return 0;
+    std::vector<std::uint8_t> thumb(seg + thumbPos, seg + thumbPos + oldLength), turned;
+    if (!transformJpegBytes(thumb, transform, turned))
+        return 0;
+    const std::uint64_t newLen = std::uint64_t(thumbPos) + turned.size();
+    if (newLen > 65535)
+        return 0;
+    auto* fresh = static_cast<std::uint8_t*>(std::malloc(std::size_t(newLen)));
+    if (!fresh)
+        return 0;
+    std::memcpy(fresh, seg, thumbPos);
+    std::memcpy(fresh + thumbPos, turned.data(), turned.size());
+    fresh[0] = std::uint8_t(newLen >> 8);
+    fresh[1] = std::uint8_t(newLen);
+    TiffBlock nt{fresh + 8, std::uint32_t(newLen) - 8, t.big};
+    int result = 0;
+    if (entries.lengthEntry && nt.fits(entries.lengthEntry, 12)) {
+        nt.putLongEntry(entries.lengthEntry, std::uint32_t(turned.size()));
+        result = static_cast<int>(turned.size() & 0xFFFF);
+    }
+    std::free(seg);
+    *segment = fresh;
+    return result;
+}
+
+} // namespace
+
 int updateExifSegment(std::uint8_t** segment, const std::uint32_t* pixels, int width, int height, int transform,
                       bool regenerate) {
     if (!segment || !*segment)
@@ -189,7 +268,11 @@ int updateExifSegment(std::uint8_t** segment, const std::uint32_t* pixels, int w
         return 0;
     TiffBlock t{seg + 8, segLen - 8, seg[8] == 'M' && seg[9] == 'M'};
     const ThumbEntries entries = fixExifImageSize(t, width, height);
-    if (transform != 0 || !regenerate || !pixels || width <= 0 || height <= 0)
+    if (transform != 0) {
+        turnOrientation(t, transform);
+        return turnThumbnail(segment, t, entries, transform);
+    }
+    if (!regenerate || !pixels || width <= 0 || height <= 0)
         return 0;
     std::uint32_t oldLength = 0;
     const std::uint32_t thumbPos = locateThumbnail(seg, segLen, t, entries, oldLength);

@@ -2,6 +2,7 @@
 #include "imageio/JpegFileTransform.h"
 
 #include "imageio/GImageFormat.h"
+#include "imageio/JpegExifUpkeep.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -87,6 +88,8 @@ bool transformJpegFile(const GString& fileName, int transform) {
     }
     if (!transformJpegBytes(input, transform, output))
         return false;
+    // The Exif block follows the turn: sizes, orientation and thumbnail.
+    (void)refreshExifAfterTransform(output, transform);
 
     // Exclusive creation: an existing file of that name is never overwritten or followed.
     const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
