@@ -2,8 +2,10 @@
 // per format and variant, each prefixed by its format id byte. Build and run from the repository root
 // after building the test tree:
 //   g++ -std=c++20 -I. -Ibuild/test/generated tools/make_loader_seeds.cpp build/test/imageio/libpm_imageio.a \
-//     build/test/model/libpm_model.a build/test/libs/GCL/libpm_gcl.a -ljpeg -lturbojpeg -lpng -ltiff -lz \
-//     -fsanitize=address,undefined -o /tmp/make_loader_seeds && /tmp/make_loader_seeds tests/fuzz/seeds/loaders
+//     build/test/platform/cximage/libpm_cximage.a build/test/model/libpm_model.a build/test/libs/GCL/libpm_gcl.a \
+//     build/test/platform/win32/libpm_win32.a -ljpeg -lturbojpeg -lpng -ltiff -lz -lgif \
+//     $(pkg-config --libs Qt6Widgets) -fsanitize=address,undefined -o /tmp/make_loader_seeds
+//   /tmp/make_loader_seeds tests/fuzz/seeds/loaders
 #include "imageio/GImage.h"
 #include "imageio/GImageLoaderPool.h"
 #include "libs/GCL/GParamSet.h"
@@ -23,7 +25,7 @@ static std::string readAll(const std::string& path) {
 
 static void seed(GImageLoaderPool& pool, const std::string& folder, const std::string& name, GImageFormat format,
                  int layers, int w, int h) {
-    std::vector<std::vector<std::uint32_t>> px(std::size_t(layers));
+    std::vector<std::vector<std::uint32_t>> px(static_cast<std::size_t>(layers));
     GImage image(&pool);
     image.setFormat(format);
     for (int k = 0; k < layers; ++k) {

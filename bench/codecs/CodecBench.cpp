@@ -1,0 +1,357 @@
+// Our JPEG, TVB, PNG and TIFF paths next to TurboJPEG, libpng and libtiff called directly on the
+// same pictures and bytes, and JPEG previews from the Exif thumbnail and by DCT scaling.
+#include "imageio/GImage.h"
+#include "imageio/GImageLoaderJPG.h"
+#include "imageio/GImageLoaderPool.h"
+#include "imageio/GImageLoaderTVB.h"
+#include "libs/GCL/GMemStream.h"
+#include "libs/GCL/GParamSet.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <png.h>
+#include <string>
+#include <tiffio.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A photo-like picture: smooth gradients with a little noise.
+std::vector<std::uint32_t> picture(int w, int h) {
+    std::vector<std::uint32_t> p(std::size_t(w) * h);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int n = int(seed >> 28);
+            const int b = (x * 255 / w + n) & 0xFF, g = (y * 255 / h + n) & 0xFF, r = ((x + y) * 255 / (w + h)) & 0xFF;
+            p[std::size_t(y) * w + x] = std::uint32_t(b) | std::uint32_t(g) << 8 | std::uint32_t(r) << 16 | 0xFF000000u;
+        }
+    return p;
+}
+
+std::string tempPath(const char* name) { return std::string("/tmp/bench_codecs_") + std::to_string(getpid()) + name; }
+
+std::string readFile(const std::string& path) {
+    std::string s;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[65536];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+GLayerDesc layer(std::vector<std::uint32_t>& px, int w, int h) {
+    GLayerDesc l;
+    l.width = std::uint32_t(w);
+    l.height = std::uint32_t(h);
+    l.pixelFormat = 32;
+    l.pixels = px.data();
+    return l;
+}
+
+struct Fixture {
+    GImageLoaderPool pool;
+    // 24 megapixels, JPEG quality 75 without chroma subsampling, written by our loader.
+    int jw = 6000, jh = 4000;
+    std::vector<std::uint32_t> jpegPixels = picture(jw, jh);
+    std::string jpeg;
+    // 12 megapixels for PNG, TIFF, TVB and the previews.
+    int w = 4000, h = 3000;
+    std::vector<std::uint32_t> pixels = picture(w, h);
+    std::string photoPlain, photoExif, tvb, jpeg95;
+    std::string pngPath = tempPath(".png"), tifPath = tempPath(".tif");
+
+    std::string encode(GImageLoaderPool& p, GImageFormat f, std::vector<std::uint32_t>& px, int pw, int ph) {
+        std::vector<char> buffer(std::size_t(pw) * ph * 4 + (1 << 20));
+        GMemStream out(buffer.data(), std::int32_t(buffer.size()), 2);
+        GImage image(&p);
+        image.setFormat(f);
+        image.addLayer(layer(px, pw, ph));
+        if (static_cast<GStreamImageLoader*>(image.currentLoader())->write(out, image) != 0)
+            std::abort();
+        return std::string(buffer.data(), std::size_t(out.tell()));
+    }
+
+    Fixture() {
+        jpeg = encode(pool, GFormat::JPG, jpegPixels, jw, jh);
+        photoPlain = encode(pool, GFormat::JPG, pixels, w, h);
+        // The same photo with an Exif segment whose IFD1 holds a 160 x 120 thumbnail.
+        std::vector<std::uint32_t> small = picture(160, 120);
+        const std::string thumb = encode(pool, GFormat::JPG, small, 160, 120);
+        std::string t = std::string("II*\0\x08\0\0\0", 8);
+        auto u16 = [&](unsigned v) { t += char(v & 0xFF); t += char(v >> 8 & 0xFF); };
+        auto u32 = [&](unsigned v) { for (int i = 0; i < 4; ++i) t += char(v >> (8 * i) & 0xFF); };
+        u16(0); u32(14);               // empty IFD0 at 8, IFD1 at 14
+        u16(2);
+        u16(513); u16(4); u32(1); u32(44);
+        u16(514); u16(4); u32(1); u32(unsigned(thumb.size()));
+        u32(0);
+        t += thumb;
+        const std::size_t len = t.size() + 8;
+        photoExif = photoPlain.substr(0, 2) + std::string("\xFF\xE1", 2) + char(len >> 8) + char(len & 0xFF) +
+                    std::string("Exif\0\0", 6) + t + photoPlain.substr(2);
+        tvb = encode(pool, GFormat::TVB, pixels, w, h);
+        GImageLoaderPool p95;
+        p95.saveOptions(GFormat::JPG)->setInt("Quality", 95);
+        jpeg95 = encode(p95, GFormat::JPG, pixels, w, h);
+        GImage png(&pool);
+        png.setFormat(GFormat::PNG);
+        png.addLayer(layer(pixels, w, h));
+        GImage tif(&pool);
+        tif.setFormat(GFormat::TIF);
+        tif.addLayer(layer(pixels, w, h));
+        if (png.save(pngPath.c_str()) != 0 || tif.save(tifPath.c_str()) != 0)
+            std::abort();
+    }
+    ~Fixture() {
+        std::remove(pngPath.c_str());
+        std::remove(tifPath.c_str());
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// Decodes a stream picture through GImage's stream operations.
+void ourStreamDecode(GImageLoaderPool& pool, GImageFormat format, std::string& bytes, std::vector<std::uint32_t>& out) {
+    GMemStream in(bytes.data(), std::int32_t(bytes.size()), 0);
+    GImage image(&pool);
+    if (image.openStream(in, format) != 0 || !in.seek(0, 0))
+        std::abort();
+    image.layers[0].pixels = out.data();
+    image.layers[0].pixelFormat = 32;
+    if (image.loadStream(in) != 0)
+        std::abort();
+}
+
+void BM_JpegDecode_Ours(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.jpegPixels.size());
+    for (auto _ : state)
+        ourStreamDecode(f.pool, GFormat::JPG, f.jpeg, out);
+}
+void BM_JpegDecode_TurboJPEG(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.jpegPixels.size());
+    tjhandle t = tjInitDecompress();
+    for (auto _ : state)
+        if (tjDecompress2(t, reinterpret_cast<const unsigned char*>(f.jpeg.data()), f.jpeg.size(),
+                          reinterpret_cast<unsigned char*>(out.data()), f.jw, 0, f.jh, TJPF_BGRA, TJFLAG_ACCURATEDCT) != 0)
+            std::abort();
+    tjDestroy(t);
+}
+void BM_JpegEncode_Ours(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<char> buffer(f.jpegPixels.size() * 4);
+    for (auto _ : state) {
+        GMemStream out(buffer.data(), std::int32_t(buffer.size()), 2);
+        GImage image(&f.pool);
+        image.setFormat(GFormat::JPG);
+        image.addLayer(layer(f.jpegPixels, f.jw, f.jh));
+        if (static_cast<GStreamImageLoader*>(image.currentLoader())->write(out, image) != 0)
+            std::abort();
+    }
+}
+void BM_JpegEncode_TurboJPEG(benchmark::State& state) {
+    Fixture& f = fixture();
+    tjhandle t = tjInitCompress();
+    unsigned long size = tjBufSize(f.jw, f.jh, TJSAMP_444);
+    unsigned char* buffer = tjAlloc(int(size));
+    for (auto _ : state) {
+        unsigned long n = size;
+        if (tjCompress2(t, reinterpret_cast<const unsigned char*>(f.jpegPixels.data()), f.jw, 0, f.jh, TJPF_BGRX, &buffer,
+                        &n, TJSAMP_444, 75, TJFLAG_ACCURATEDCT | TJFLAG_NOREALLOC) != 0)
+            std::abort();
+    }
+    tjFree(buffer);
+    tjDestroy(t);
+}
+
+void preview(benchmark::State& state, std::string& bytes) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> box(160 * 120);
+    for (auto _ : state) {
+        GMemStream in(bytes.data(), std::int32_t(bytes.size()), 0);
+        GPreviewRequest request{160, 120, box.data()};
+        GImage image(&f.pool);
+        if (image.openStream(in, GFormat::JPG, &request) != 0)
+            std::abort();
+    }
+}
+void BM_Preview4000x3000_ExifThumbnail(benchmark::State& state) { preview(state, fixture().photoExif); }
+void BM_Preview4000x3000_DctScaling(benchmark::State& state) { preview(state, fixture().photoPlain); }
+void BM_Preview4000x3000_FullDecode(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.pixels.size());
+    for (auto _ : state)
+        ourStreamDecode(f.pool, GFormat::JPG, f.photoPlain, out);
+}
+
+void BM_TvbDecode(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.pixels.size());
+    for (auto _ : state)
+        ourStreamDecode(f.pool, GFormat::TVB, f.tvb, out);
+}
+void BM_TvbDecode_PlainJpegSameQuality(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.pixels.size());
+    for (auto _ : state)
+        ourStreamDecode(f.pool, GFormat::JPG, f.jpeg95, out);
+}
+void streamEncode(benchmark::State& state, GImageLoaderPool& pool, GImageFormat format) {
+    Fixture& f = fixture();
+    std::vector<char> buffer(f.pixels.size() * 4);
+    for (auto _ : state) {
+        GMemStream out(buffer.data(), std::int32_t(buffer.size()), 2);
+        GImage image(&pool);
+        image.setFormat(format);
+        image.addLayer(layer(f.pixels, f.w, f.h));
+        if (static_cast<GStreamImageLoader*>(image.currentLoader())->write(out, image) != 0)
+            std::abort();
+    }
+}
+void BM_TvbEncode(benchmark::State& state) { streamEncode(state, fixture().pool, GFormat::TVB); }
+void BM_TvbEncode_PlainJpegSameQuality(benchmark::State& state) {
+    static GImageLoaderPool p95;
+    p95.saveOptions(GFormat::JPG)->setInt("Quality", 95);
+    streamEncode(state, p95, GFormat::JPG);
+}
+
+void fileDecode(benchmark::State& state, const std::string& path) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.pixels.size());
+    for (auto _ : state) {
+        GImage image(&f.pool);
+        if (image.open(path.c_str()) != 0)
+            std::abort();
+        image.layers[0].pixels = out.data();
+        image.layers[0].pixelFormat = 32;
+        if (image.load(path.c_str()) != 0)
+            std::abort();
+    }
+}
+void fileEncode(benchmark::State& state, GImageFormat format) {
+    Fixture& f = fixture();
+    const std::string path = tempPath(format == GFormat::PNG ? "_w.png" : "_w.tif");
+    for (auto _ : state) {
+        GImage image(&f.pool);
+        image.setFormat(format);
+        image.addLayer(layer(f.pixels, f.w, f.h));
+        if (image.save(path.c_str()) != 0)
+            std::abort();
+    }
+    std::remove(path.c_str());
+}
+
+void BM_PngRead_Ours(benchmark::State& state) { fileDecode(state, fixture().pngPath); }
+void BM_PngRead_Libpng(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.pixels.size());
+    for (auto _ : state) {
+        FILE* file = std::fopen(f.pngPath.c_str(), "rb");
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_read_info(png, info);
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(png, info);
+        for (int y = 0; y < f.h; ++y)
+            png_read_row(png, reinterpret_cast<png_bytep>(out.data() + std::size_t(y) * f.w), nullptr);
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+    }
+}
+void BM_PngWrite_Ours(benchmark::State& state) { fileEncode(state, GFormat::PNG); }
+void BM_PngWrite_Libpng(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string path = tempPath("_direct.png");
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_init_io(png, file);
+        png_set_IHDR(png, info, f.w, f.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_bgr(png);
+        for (int y = 0; y < f.h; ++y)
+            png_write_row(png, reinterpret_cast<png_const_bytep>(f.pixels.data() + std::size_t(y) * f.w));
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+    }
+    std::remove(path.c_str());
+}
+void BM_TiffRead_Ours(benchmark::State& state) { fileDecode(state, fixture().tifPath); }
+void BM_TiffRead_Libtiff(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.pixels.size());
+    for (auto _ : state) {
+        TIFF* t = TIFFOpen(f.tifPath.c_str(), "r");
+        if (!t || !TIFFReadRGBAImageOriented(t, f.w, f.h, out.data(), ORIENTATION_TOPLEFT, 0))
+            std::abort();
+        TIFFClose(t);
+    }
+}
+void BM_TiffWrite_Ours(benchmark::State& state) { fileEncode(state, GFormat::TIF); }
+void BM_TiffWrite_Libtiff(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string path = tempPath("_direct.tif");
+    std::vector<std::uint8_t> rgb(std::size_t(f.w) * 3);
+    for (auto _ : state) {
+        TIFF* t = TIFFOpen(path.c_str(), "w");
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, f.w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, f.h);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+        for (int y = 0; y < f.h; ++y) {
+            const auto* s = reinterpret_cast<const std::uint8_t*>(f.pixels.data() + std::size_t(y) * f.w);
+            for (int x = 0; x < f.w; ++x, s += 4) {
+                rgb[std::size_t(x) * 3] = s[2];
+                rgb[std::size_t(x) * 3 + 1] = s[1];
+                rgb[std::size_t(x) * 3 + 2] = s[0];
+            }
+            TIFFWriteScanline(t, rgb.data(), std::uint32_t(y), 0);
+        }
+        TIFFClose(t);
+    }
+    std::remove(path.c_str());
+}
+
+} // namespace
+
+BENCHMARK(BM_JpegDecode_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegDecode_TurboJPEG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegEncode_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegEncode_TurboJPEG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview4000x3000_ExifThumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview4000x3000_DctScaling)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Preview4000x3000_FullDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngRead_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngRead_Libpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngWrite_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngWrite_Libpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead_Libtiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffWrite_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffWrite_Libtiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TvbDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TvbDecode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TvbEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TvbEncode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond);
