@@ -21,6 +21,7 @@ void GImage::setFormat(GImageFormat f) {
 
 void GImage::resetHeader() {
     layers.clear();
+    pixelsOpaque = false;
     pixelFormat = 0;
     xDpi = yDpi = 0;
     cxImage.reset();
@@ -154,15 +155,16 @@ void GImage::encodingLimits(GEncodingLimits& limits) const {
 }
 
 void GImage::fillOpaqueAlpha() {
-    if (!loader || loader->supportsAlpha())
+    if (!loader || loader->supportsAlpha() || pixelsOpaque)
         return;
     for (GLayerDesc& l : layers) {
         if (!l.pixels)
             continue;
-        auto* bytes = reinterpret_cast<std::uint8_t*>(l.pixels);
+        // Byte 3 of each little-endian pixel word is its alpha; whole words vectorise.
+        std::uint32_t* p = l.pixels;
         const std::uint64_t n = l.pixelCount();
         for (std::uint64_t i = 0; i < n; ++i)
-            bytes[i * 4 + 3] = 255;
+            p[i] |= 0xFF000000u;
     }
 }
 

@@ -85,6 +85,9 @@ public:
     std::unique_ptr<GImageLoader> loader;  // owned
     GProgressListener* progress = nullptr; // not owned
     std::unique_ptr<GImageDecodeState> cxImage;
+    // Set by a readImage that wrote alpha 255 into every pixel itself, so that fillOpaqueAlpha
+    // need not pass over the pixels again.
+    bool pixelsOpaque = false;
 
 private:
     // Clears what a failed header read may have left: descriptors, size fields, decode state.

@@ -63,8 +63,8 @@ std::int16_t pixelFormatOf(int colourType, int bitDepth) {
 }
 
 // The transformations that turn every colour type into rows of B, G, R and alpha or filler.
-// Answers the number of passes.
-int setTransformations(png_structp png, png_infop info, const Header& h) {
+// Answers the number of passes, and in `alphaOut` whether the rows carry the file's alpha.
+int setTransformations(png_structp png, png_infop info, const Header& h, bool* alphaOut = nullptr) {
     png_set_packing(png);
     bool alpha = (h.colourType & PNG_COLOR_MASK_ALPHA) != 0;
     if (h.colourType == PNG_COLOR_TYPE_PALETTE) {
@@ -80,10 +80,13 @@ int setTransformations(png_structp png, png_infop info, const Header& h) {
         png_set_gray_to_rgb(png);
     }
     png_set_bgr(png);
+    // The filler is the opaque alpha the picture gets anyway.
     if (!alpha)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     if (h.bitDepth == 16)
         png_set_strip_16(png);
+    if (alphaOut)
+        *alphaOut = alpha;
     int passes = 1;
     if (h.interlace != PNG_INTERLACE_NONE)
         passes = png_set_interlace_handling(png);
@@ -230,7 +233,8 @@ ImageIoResult GImageLoaderPNG::readImage(const GString& fileName, GImage& image)
     readHeaderFields(s.png, s.info, h);
     if (h.width != layer.width || h.height != layer.height)
         return IoResult::BadHeader;
-    const int passes = setTransformations(s.png, s.info, h);
+    bool alpha = false;
+    const int passes = setTransformations(s.png, s.info, h, &alpha);
     if (png_get_rowbytes(s.png, s.info) != std::size_t(h.width) * 4)
         return IoResult::CodecError;
     image.progressStart(static_cast<int>(std::min<std::uint64_t>(std::uint64_t(h.height) * passes, 0x7FFFFFFF)));
@@ -241,6 +245,7 @@ ImageIoResult GImageLoaderPNG::readImage(const GString& fileName, GImage& image)
         }
     }
     png_read_end(s.png, nullptr);
+    image.pixelsOpaque = !alpha;
     return IoResult::Ok;
 }
 

@@ -47,6 +47,36 @@ inline std::uint32_t swapRedBlue(std::uint32_t v) {
     return (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
 }
 
+// The RGBA reader with its put routines wrapped, so that every decoded block is turned into blue,
+// green, red, alpha while it is still in the cache.
+struct SwappingImage {
+    TIFFRGBAImage img; // first: the library hands back a pointer to it
+    tileContigRoutine contig = nullptr;
+    tileSeparateRoutine separate = nullptr;
+};
+
+void swapBlock(std::uint32_t* cp, std::uint32_t w, std::uint32_t h, std::int32_t toskew) {
+    const std::int64_t stride = std::int64_t(w) + toskew;
+    for (std::uint32_t r = 0; r < h; ++r) {
+        std::uint32_t* row = cp + std::int64_t(r) * stride;
+        for (std::uint32_t x = 0; x < w; ++x)
+            row[x] = swapRedBlue(row[x]);
+    }
+}
+
+void putContigSwapped(TIFFRGBAImage* img, std::uint32_t* cp, std::uint32_t x, std::uint32_t y, std::uint32_t w,
+                      std::uint32_t h, std::int32_t fromskew, std::int32_t toskew, unsigned char* pp) {
+    reinterpret_cast<SwappingImage*>(img)->contig(img, cp, x, y, w, h, fromskew, toskew, pp);
+    swapBlock(cp, w, h, toskew);
+}
+
+void putSeparateSwapped(TIFFRGBAImage* img, std::uint32_t* cp, std::uint32_t x, std::uint32_t y, std::uint32_t w,
+                        std::uint32_t h, std::int32_t fromskew, std::int32_t toskew, unsigned char* r,
+                        unsigned char* g, unsigned char* b, unsigned char* a) {
+    reinterpret_cast<SwappingImage*>(img)->separate(img, cp, x, y, w, h, fromskew, toskew, r, g, b, a);
+    swapBlock(cp, w, h, toskew);
+}
+
 } // namespace
 
 GImageLoaderTIF::GImageLoaderTIF() { saveOptions.setInt("Compression", 0); }
@@ -151,13 +181,25 @@ ImageIoResult GImageLoaderTIF::readImage(const GString& fileName, GImage& image)
     GLayerDesc& layer = image.layers[0];
     if (layer.width != width || layer.height != height)
         return IoResult::BadHeader;
-    // Asking for top-left orientation lets the library deliver the rows top first.
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, layer.pixels, ORIENTATION_TOPLEFT, 0))
+    SwappingImage s{};
+    char message[1024];
+    if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&s.img, tif.get(), 0, message))
         return IoResult::CodecError;
-    image.progressStep(50);
-    const std::uint64_t count = std::uint64_t(width) * height;
-    for (std::uint64_t i = 0; i < count; ++i)
-        layer.pixels[i] = swapRedBlue(layer.pixels[i]);
+    // Asking for top-left orientation lets the library deliver the rows top first.
+    s.img.req_orientation = ORIENTATION_TOPLEFT;
+    if (s.img.isContig) {
+        s.contig = s.img.put.contig;
+        s.img.put.contig = putContigSwapped;
+    } else {
+        s.separate = s.img.put.separate;
+        s.img.put.separate = putSeparateSwapped;
+    }
+    const bool ok = (s.img.put.any != nullptr) && (s.img.isContig ? s.contig != nullptr : s.separate != nullptr) &&
+                    TIFFRGBAImageGet(&s.img, layer.pixels, width, height) != 0;
+    TIFFRGBAImageEnd(&s.img);
+    if (!ok)
+        return IoResult::CodecError;
+    image.pixelsOpaque = s.img.alpha == 0; // without alpha the reader fills it with 255
     image.progressStep(100);
     return IoResult::Ok;
 }

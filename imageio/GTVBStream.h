@@ -4,6 +4,7 @@
 #include "libs/GCL/GString.h"
 
 #include <cstdint>
+#include <vector>
 
 // stored(p) = K[p mod L] XOR (NOT plain(p)) XOR M(p), M(p) = bits 8..15 of p x p (unsigned 32-bit).
 // The transformation is its own inverse. It is a container convention, not protection: anyone who
@@ -36,4 +37,6 @@ private:
     GString key_;
     std::uint32_t squareIndex_ = 0;
     std::uint32_t squareValue_ = 0;
+    std::vector<std::uint8_t> keyStream_; // the key repeated
+    std::vector<std::uint8_t> scratch_;   // the scrambled copy of one write
 };

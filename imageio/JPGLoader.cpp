@@ -286,8 +286,9 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
         }
         if (cinfo->scale_num == 0)
             cinfo->scale_num = 1;
-    } else if (!useThumbnail) {
-        return IoResult::CodecError; // a thumbnail no larger than the box is not used
+    } else if (!useThumbnail && (w < mw && h < mh)) {
+        // A thumbnail smaller than the box is not used; one that fills it exactly is.
+        return IoResult::CodecError;
     }
     jpeg_start_decompress(cinfo);
     const int components = cinfo->output_components;
@@ -362,18 +363,23 @@ ImageIoResult JPGLoader::readJpegImage(GStream& stream, GImage& image) {
         jpeg_read_scanlines(cinfo, row, 1);
         const JSAMPLE* s = row[0];
         if (cinfo->output_components == 1) {
-            for (std::size_t x = 0; x < width; ++x, dst += 4)
+            for (std::size_t x = 0; x < width; ++x, dst += 4) {
                 dst[0] = dst[1] = dst[2] = s[x];
+                dst[3] = 255;
+            }
         } else if (cinfo->output_components == 4) {
             for (std::size_t x = 0; x < width; ++x, dst += 4, s += 4) {
                 JpegRgb c = cmykToRgb(s[0], s[1], s[2], s[3]);
                 dst[0] = c.blue;
                 dst[1] = c.green;
                 dst[2] = c.red;
+                dst[3] = 255;
             }
         }
     }
     jpeg_finish_decompress(cinfo);
+    image.pixelsOpaque = cinfo->output_components == 1 || cinfo->output_components == 3 ||
+                         cinfo->output_components == 4;
     return IoResult::Ok;
 }
 

@@ -41,12 +41,19 @@ bool SafeFileWriter::begin() {
 bool SafeFileWriter::commit() {
     if (temp_.empty() || committed_)
         return false;
-    int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || std::rename(temp_.c_str(), target_.c_str()) != 0)
+    // Replacing a file waits until the new content is on disk, so that a crash right after the
+    // rename cannot leave an empty file where the old one was.
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synced)
+            return false;
+    }
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0)
         return false;
     committed_ = true;
     return true;

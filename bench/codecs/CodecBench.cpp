@@ -35,18 +35,6 @@ std::vector<std::uint32_t> picture(int w, int h) {
 
 std::string tempPath(const char* name) { return std::string("/tmp/bench_codecs_") + std::to_string(getpid()) + name; }
 
-std::string readFile(const std::string& path) {
-    std::string s;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[65536];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            s.append(buf, n);
-        std::fclose(f);
-    }
-    return s;
-}
-
 GLayerDesc layer(std::vector<std::uint32_t>& px, int w, int h) {
     GLayerDesc l;
     l.width = std::uint32_t(w);
@@ -240,9 +228,23 @@ void fileDecode(benchmark::State& state, const std::string& path) {
             std::abort();
     }
 }
+// The loader's writer on a file name, as the direct library calls write it.
 void fileEncode(benchmark::State& state, GImageFormat format) {
     Fixture& f = fixture();
     const std::string path = tempPath(format == GFormat::PNG ? "_w.png" : "_w.tif");
+    for (auto _ : state) {
+        GImage image(&f.pool);
+        image.setFormat(format);
+        image.addLayer(layer(f.pixels, f.w, f.h));
+        if (static_cast<GFileImageLoader*>(image.currentLoader())->write(path.c_str(), image) != 0)
+            std::abort();
+    }
+    std::remove(path.c_str());
+}
+// The whole save: a temporary file beside the target, synced and renamed over it.
+void safeSave(benchmark::State& state, GImageFormat format) {
+    Fixture& f = fixture();
+    const std::string path = tempPath(format == GFormat::PNG ? "_s.png" : "_s.tif");
     for (auto _ : state) {
         GImage image(&f.pool);
         image.setFormat(format);
@@ -252,6 +254,7 @@ void fileEncode(benchmark::State& state, GImageFormat format) {
     }
     std::remove(path.c_str());
 }
+void BM_TiffSave_OursReplacingAFile(benchmark::State& state) { safeSave(state, GFormat::TIF); }
 
 void BM_PngRead_Ours(benchmark::State& state) { fileDecode(state, fixture().pngPath); }
 void BM_PngRead_Libpng(benchmark::State& state) {
@@ -351,7 +354,10 @@ BENCHMARK(BM_TiffRead_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffRead_Libtiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffWrite_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffWrite_Libtiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffSave_OursReplacingAFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TvbDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TvbDecode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TvbEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TvbEncode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
