@@ -131,6 +131,11 @@ TEST(BmpLoader, DecodesEveryDepth) {
         ASSERT_EQ(r.loadResult, IoResult::Ok) << c.what;
         EXPECT_EQ(r.pixelFormat, c.pixelFormat) << c.what;
         EXPECT_EQ(r.pixels[0], c.expect) << c.what;
+        // 2835 pixels per metre horizontally is 72 dpi; the missing vertical value takes it over.
+        // The 12-byte header holds no resolution.
+        const std::uint32_t dpi = std::string(c.what) == "12-byte header" ? 0 : 72;
+        EXPECT_EQ(r.xDpi, dpi) << c.what;
+        EXPECT_EQ(r.yDpi, dpi) << c.what;
     }
 }
 
