@@ -186,7 +186,7 @@ PixMapARGB32SubPixChannel* PixMapARGB32::channel(int lane)
     return alphaView_.get();
 }
 
-void PixMapARGB32::plot(int x, int y)
+void PixMapARGB32::plot(int64_t x, int64_t y)
 {
     if (x >= 0 && y >= 0 && x < size_.width && y < size_.height)
         plotData_[size_t(y) * size_t(size_.width) + size_t(x)] ^= 0xFFFFFFFFu;
@@ -206,20 +206,37 @@ void PixMapARGB32::drawLine(int x0, int y0, int x1, int y1)
     plotData_ = data();
     const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
     const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+    // Steps i of the major axis whose coordinate start + i x step lies in [0, limit): the minor
+    // coordinate of step i is start + i x slope, so the steps outside can be skipped at once
+    // instead of one by one (a line far off the map would otherwise take as long as its length).
+    auto stepRange = [](int64_t start, int step, int64_t steps, int limit, int64_t& first, int64_t& end) {
+        first = 0;
+        end = steps;
+        if (step > 0) {
+            first = std::max<int64_t>(first, -start);
+            end = std::min<int64_t>(end, int64_t(limit) - start);
+        } else {
+            first = std::max<int64_t>(first, start - (int64_t(limit) - 1));
+            end = std::min<int64_t>(end, start + 1);
+        }
+    };
+    int64_t first, end;
     if (adx >= ady) {
         if (adx == 0)
             return;
         const int64_t slope = dy * 65536 / adx;
-        int64_t minor = int64_t(y0) * 65536 + 32768;
+        const int64_t minor = int64_t(y0) * 65536 + 32768;
         const int stepX = dx > 0 ? 1 : -1;
-        for (int64_t i = 0, x = x0; i < adx; ++i, x += stepX, minor += slope)
-            plot(int(x), int(minor >> 16));
+        stepRange(x0, stepX, adx, w, first, end);
+        for (int64_t i = first; i < end; ++i)
+            plot(x0 + i * stepX, (minor + i * slope) >> 16);
     } else {
         const int64_t slope = dx * 65536 / ady;
-        int64_t minor = int64_t(x0) * 65536 + 32768;
+        const int64_t minor = int64_t(x0) * 65536 + 32768;
         const int stepY = dy > 0 ? 1 : -1;
-        for (int64_t i = 0, y = y0; i < ady; ++i, y += stepY, minor += slope)
-            plot(int(minor >> 16), int(y));
+        stepRange(y0, stepY, ady, h, first, end);
+        for (int64_t i = first; i < end; ++i)
+            plot((minor + i * slope) >> 16, y0 + i * stepY);
     }
 }
 
@@ -251,13 +268,13 @@ void PixMapARGB32::drawEllipse(const GRect& rect)
         return;
     // Each walk point goes to the four quadrants; points on an axis are plotted once.
     auto plot4 = [&](int64_t x, int64_t y) {
-        plot(int(cx + x), int(cy + y));
+        plot(cx + x, cy + y);
         if (x != 0)
-            plot(int(cx - x), int(cy + y));
+            plot(cx - x, cy + y);
         if (y != 0) {
-            plot(int(cx + x), int(cy - y));
+            plot(cx + x, cy - y);
             if (x != 0)
-                plot(int(cx - x), int(cy - y));
+                plot(cx - x, cy - y);
         }
     };
     const int64_t a2 = a * a, b2 = b * b;

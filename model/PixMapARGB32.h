@@ -109,7 +109,7 @@ protected:
     void storageChanged() override;
 
 private:
-    void plot(int x, int y);
+    void plot(int64_t x, int64_t y);
 
     uint32_t* plotData_ = nullptr;
     std::unique_ptr<PixMapARGB32SubPixChannel> alphaView_;

@@ -223,6 +223,12 @@ TEST(PixMap, LinesAndOutlinesInvertAndRestore)
     map.drawLine(0, 0, 3, 0);
     EXPECT_EQ(wordsOf(map), Words(4, 0));
 
+    // A line billions of pixels long crosses the map in no time, and only its pixels inside change.
+    map.drawLine(-2000000000, 0, 2000000000, 0);
+    EXPECT_EQ(wordsOf(map), Words(4, ~0u));
+    map.drawLine(2000000000, 0, -2000000000, 0);
+    EXPECT_EQ(wordsOf(map), Words(4, 0));
+
     // Slope 2 x 65536 / 4 = 32768 from 32768: rows 0, 1, 1, then 2, which lies outside.
     PixMapARGB32 grid = mapOf(4, 2, Words(8, 0));
     grid.drawLine(0, 0, 4, 2);
