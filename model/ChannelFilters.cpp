@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -64,7 +65,7 @@ GaussianKernel makeGaussianKernel(int radius)
 
 bool featherPlane(uint8_t* data, int width, int height, int step, int stride, int radius, bool showProgress,
                   MemSrv& memory)
-{
+try {
     if (radius <= 0 || width <= 0 || height <= 0)
         return true;
     std::unique_ptr<MemChunk> work = workBuffer(memory, width, height);
@@ -123,10 +124,13 @@ bool featherPlane(uint8_t* data, int width, int height, int step, int stride, in
     if (showProgress)
         envProgressPercent(0);
     return true;
+} catch (const std::bad_alloc&) {
+    // The row buffers are taken before the plane is touched.
+    return false;
 }
 
 bool growPlane(uint8_t* data, int width, int height, int n, MemSrv& memory)
-{
+try {
     if (n == 0 || width <= 0 || height <= 0)
         return true;
     std::unique_ptr<MemChunk> work = workBuffer(memory, width, height);
@@ -177,6 +181,8 @@ bool growPlane(uint8_t* data, int width, int height, int n, MemSrv& memory)
     std::memcpy(data, out, size_t(width) * size_t(height));
     envProgressPercent(0);
     return true;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 void fillPolygon(uint8_t* data, int width, int height, const PolygonPoint* points, int count, uint8_t value)

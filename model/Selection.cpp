@@ -127,8 +127,15 @@ bool Selection::selectRect(int mode, const GRect& rect, int featherRadius)
         const GaussianKernel kernel = makeGaussianKernel(featherRadius);
         int left, top, right, bottom;
         featherArea(rect, featherRadius, size_, left, top, right, bottom);
-        featherShape(data(), size_.width, size_.height, left, top, right, bottom, kernel, mode == SelSub,
-                     [&rect](int c, int m) { return rect.left <= c && c <= rect.right && rect.top <= m && m <= rect.bottom; });
+        try {
+            featherShape(data(), size_.width, size_.height, left, top, right, bottom, kernel, mode == SelSub,
+                         [&rect](int c, int m) {
+                             return rect.left <= c && c <= rect.right && rect.top <= m && m <= rect.bottom;
+                         });
+        } catch (const std::bad_alloc&) {
+            updateBounds();
+            return false;
+        }
     }
     updateBounds();
     return true;
@@ -163,7 +170,12 @@ bool Selection::selectEllipse(int mode, const GRect& rect, int featherRadius)
         const GaussianKernel kernel = makeGaussianKernel(featherRadius);
         int left, top, right, bottom;
         featherArea(r, featherRadius, size_, left, top, right, bottom);
-        featherShape(data(), size_.width, size_.height, left, top, right, bottom, kernel, mode == SelSub, inside);
+        try {
+            featherShape(data(), size_.width, size_.height, left, top, right, bottom, kernel, mode == SelSub, inside);
+        } catch (const std::bad_alloc&) {
+            updateBounds();
+            return false;
+        }
     }
     updateBounds();
     return true;
@@ -173,11 +185,16 @@ bool Selection::selectPolygon(int mode, const GPolygon& points)
 {
     if (mode == SelNew)
         clear();
-    std::vector<PolygonPoint> corners;
-    corners.reserve(points.size());
-    for (const GPoint& p : points)
-        corners.push_back({p.x, p.y});
-    fillPolygon(data(), size_.width, size_.height, corners.data(), int(corners.size()), mode == SelSub ? 0 : 255);
+    try {
+        std::vector<PolygonPoint> corners;
+        corners.reserve(points.size());
+        for (const GPoint& p : points)
+            corners.push_back({p.x, p.y});
+        fillPolygon(data(), size_.width, size_.height, corners.data(), int(corners.size()), mode == SelSub ? 0 : 255);
+    } catch (const std::bad_alloc&) {
+        updateBounds();
+        return false;
+    }
     updateBounds();
     return true;
 }
