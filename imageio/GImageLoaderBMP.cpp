@@ -11,6 +11,9 @@
 
 namespace {
 
+// A stored row beyond this is refused rather than given a work buffer (width over 64 million).
+constexpr std::uint64_t kMaxRowBytes = std::uint64_t(1) << 28;
+
 std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -92,6 +95,8 @@ ImageIoResult parseHeader(StreamReader& in, BmpHeader& h) {
         return IoResult::Unsupported;
     if (std::uint64_t(h.width) * h.absHeight() > kMaxImagePixels)
         return IoResult::BadHeader;
+    if (std::uint64_t(h.width) * 4 > kMaxRowBytes)
+        return IoResult::NoMemory;
     if (!paletteFits || paletteBytes / entrySize > 256 || h.coloursUsed > 256)
         return IoResult::BadHeader;
     h.paletteCount = static_cast<std::uint32_t>(paletteBytes / entrySize);
@@ -213,8 +218,8 @@ void decodeRle(StreamReader& in, const BmpHeader& h, LineSink& sink) {
                 (void)in.get();
         }
     }
-    while (line < height) // the rest stays as it was
-        nextLines(1);
+    // The lines no code reached keep what their rows held: nothing to do for them, however many
+    // a damaged header promises.
 }
 
 bool optionBool(const GParamSet& set, const char* name) {
@@ -335,14 +340,15 @@ ImageIoResult GImageLoaderBMP::readHeader(GStream& stream, GImage& image, GPrevi
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(h.rowLength()));
     std::vector<std::uint32_t> line(static_cast<std::size_t>(h.width));
     const bool alpha = optionBool(loadOptions, "DecodeAlpha");
+    std::uint64_t pending = 0; // bytes of rows no preview row needs, skipped in one go
     for (std::uint32_t s = 0; s < layer.height; ++s) {
         if (!sink.wanted(s)) {
-            if (!in.skip(raw.size()))
-                return IoResult::ReadWriteFailure;
+            pending += raw.size();
             continue;
         }
-        if (!decodeRow(in, h, raw, line.data(), alpha))
+        if (!in.skip(pending) || !decodeRow(in, h, raw, line.data(), alpha))
             return IoResult::ReadWriteFailure;
+        pending = 0;
         sink.sample(s, line.data());
     }
     return IoResult::Ok;

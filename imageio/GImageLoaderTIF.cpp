@@ -124,6 +124,8 @@ ImageIoResult GImageLoaderTIF::readHeader(const GString& fileName, GImage& image
     if (!TIFFGetField(tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) || rowsPerStrip == 0)
         return IoResult::CodecError;
     // A band of whole strips, bounded so that a file claiming one huge strip cannot exhaust memory.
+    if (std::uint64_t(width) * 4 > kMaxBand)
+        return IoResult::NoMemory;
     std::uint32_t n = std::min(rowsPerStrip, height);
     n = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(n, kMaxBand / (std::uint64_t(width) * 4))));
     std::vector<std::uint32_t> band;

@@ -171,6 +171,22 @@ TEST(BmpLoader, RunLengthCodes) {
     }
 }
 
+TEST(BmpLoader, RunLengthDataEndingEarlyEndsTheWork) {
+    // The header promises 16 million lines; the codes end after one. Lines no code reached stay as
+    // they were, without a pass over each of them.
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    const std::string file = bmp(4, 0x00FC0003, 8, 1, palette16(), std::string("\x02\x05\x00\x01", 4));
+    std::vector<std::uint32_t> buffer(64 * 48, 7);
+    GPreviewRequest request{64, 48, buffer.data()};
+    GImage image(&pool);
+    ASSERT_EQ(image.open(dir.write("tall.bmp", file).c_str(), &request), IoResult::Ok);
+    EXPECT_EQ(request.height, 48);
+    EXPECT_EQ(request.width, 1);
+    for (int y = 0; y < 48; ++y) // the one run lies on the bottom line, which no preview row samples
+        EXPECT_EQ(buffer[std::size_t(y) * 64], 0u) << y;
+}
+
 TEST(BmpLoader, WritesTwentyFourOrThirtyTwoBitsAndReadsAlphaOnRequest) {
     GImageLoaderPool pool;
     pmtest::ScratchDir dir;
