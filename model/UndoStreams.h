@@ -1,0 +1,37 @@
+// Helpers for the temporary-file streams that hold undo backups.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class GStream;
+class GTmpFileStream;
+
+// A fresh temporary-file stream, or null when none can be created or it is not good.
+std::unique_ptr<GTmpFileStream> newTmpStream();
+
+// The stream's length in bytes; its position is kept. -1 when it cannot be measured.
+int64_t streamLength(GStream& stream);
+
+class PixMapARGB32;
+class PixChannel;
+struct ClipRect;
+
+// Signed 32-bit values, most significant byte first (the byte order of undo streams).
+[[nodiscard]] bool writeBigEndian32(GStream& stream, int32_t value);
+[[nodiscard]] bool readBigEndian32(GStream& stream, int32_t& value);
+[[nodiscard]] bool writeClipRect(GStream& stream, const ClipRect& rect);
+[[nodiscard]] bool readClipRect(GStream& stream, ClipRect& rect);
+
+// The rows of a rectangle (which must lie inside the map), top row first, no header.
+[[nodiscard]] bool writeMapRect(GStream& stream, PixMapARGB32& map, const ClipRect& rect);
+[[nodiscard]] bool writeMaskRect(GStream& stream, PixChannel& mask, const ClipRect& rect);
+// Reads such rows and puts them into the map only when every row arrived, so that a failed read
+// leaves the map as it was.
+[[nodiscard]] bool readMapRect(GStream& stream, PixMapARGB32& map, const ClipRect& rect);
+[[nodiscard]] bool readMaskRect(GStream& stream, PixChannel& mask, const ClipRect& rect);
+
+// Little-endian forms (the byte order of layer and picture streams).
+[[nodiscard]] bool writeLittleEndian32(GStream& stream, int32_t value);
+[[nodiscard]] bool readLittleEndian32(GStream& stream, int32_t& value);
+[[nodiscard]] bool writeByte(GStream& stream, uint8_t value);
+[[nodiscard]] bool readByte(GStream& stream, uint8_t& value);
