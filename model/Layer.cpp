@@ -9,9 +9,11 @@
 #include "model/UndoStreams.h"
 
 #include "libs/GCL/GMessageTexts.h"
+#include "libs/GCL/GExNoMemory.h"
 #include "libs/GCL/GStream.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace PM {
 
@@ -312,6 +314,27 @@ void Layer::copyPixelsFrom(const Layer& other)
 void Layer::drawLayer(const Layer& other)
 {
     pixMap_->drawBlended(*other.pixMap_, other.position_, other.transparency_, other.mixOp_);
+}
+
+bool Layer::prepareEffectState()
+{
+    std::unique_ptr<PixMapARGB32> source, work;
+    std::unique_ptr<Selection> mask;
+    try {
+        source = std::make_unique<PixMapARGB32>(*pixMap_);
+        work = std::make_unique<PixMapARGB32>(*pixMap_);
+        if (!paintMask_)
+            mask = std::make_unique<Selection>(size());
+    } catch (const GExNoMemory&) {
+        return false;
+    }
+    delete effectSource_;
+    delete effectPixMap_;
+    effectSource_ = source.release();
+    effectPixMap_ = work.release();
+    if (mask)
+        paintMask_ = mask.release();
+    return true;
 }
 
 bool Layer::trimToOpaqueArea()

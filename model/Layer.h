@@ -122,6 +122,9 @@ public:
     // Blends the other layer's pixels onto this one at the other's position, with its blend mode
     // and transparency.
     void drawLayer(const Layer& other);
+    // Makes the effect's work state: the pre-effect source and the effect map as copies of the
+    // pixels, and an all-zero paint mask when there is none yet. Nothing is left half made.
+    [[nodiscard]] bool prepareEffectState();
     // Crops to the bounding box of the non-transparent pixels and moves the position with it.
     [[nodiscard]] bool trimToOpaqueArea();
 
