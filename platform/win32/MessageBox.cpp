@@ -18,7 +18,8 @@ MessageBoxHook currentHook;
 
 int fallbackAnswer(const MessageBoxRequest& request) {
     std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
-    return (request.flags & 0xF) == MB_YESNO ? IDYES : IDOK;
+    const unsigned buttons = request.flags & 0xF;
+    return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
 int showWithQt(const MessageBoxRequest& request) {
@@ -34,6 +35,7 @@ int showWithQt(const MessageBoxRequest& request) {
     switch (request.flags & 0xF) {
     case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
     case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     default: break;
     }
     QMessageBox box(icon, QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()),

@@ -9,6 +9,7 @@ namespace pmwin32 {
 enum : unsigned {
     MB_OK = 0x0,
     MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4,
     MB_ICONSTOP = 0x10,
     MB_ICONQUESTION = 0x20,
@@ -28,7 +29,7 @@ struct MessageBoxRequest {
 
 // Shows the box and answers the button pressed. Without a widget application (a tool, a test
 // without a display) the box is written to standard error and answered with IDOK, or IDYES for a
-// yes/no question, so that nothing waits for a user who cannot answer.
+// yes/no or yes/no/cancel question, so that nothing waits for a user who cannot answer.
 int messageBox(const MessageBoxRequest& request);
 
 // Replaces the box by a function (tests record what would have been shown); an empty function

@@ -10,6 +10,8 @@
 
 #include "libs/GCL/GTmpFileStream.h"
 
+#include "platform/win32/MessageBox.h"
+
 #include "PictureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +382,33 @@ TEST(PictureSessions, EmptyEndQuestionAppliesWithoutAsking)
     ASSERT_TRUE(u.picture.endModalSession(0));
     EXPECT_TRUE(u.picture.isModified());
     EXPECT_TRUE(u.picture.canUndo());
+}
+
+TEST(PictureSessions, EndQuestionAnswersDecide)
+{
+    struct Row {
+        int answer;
+        bool ended;
+        bool undoStep;
+    };
+    const Row rows[] = {
+        {pmwin32::IDCANCEL, false, false},
+        {pmwin32::IDNO, true, false},
+        {pmwin32::IDYES, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.answer);
+        std::string asked;
+        auto previous = pmwin32::setMessageBoxHook([&](const pmwin32::MessageBoxRequest& request) {
+            asked = request.text;
+            return r.answer;
+        });
+        UndoPicture u;
+        ASSERT_TRUE(u.picture.startModalSession(new TestSession(&u.picture, 6, nullptr, "Keep the changes?")));
+        EXPECT_EQ(u.picture.endModalSession(0), r.ended);
+        pmwin32::setMessageBoxHook(previous);
+        EXPECT_EQ(asked, "Keep the changes?");
+        EXPECT_EQ(u.picture.modalSessionCount(), r.ended ? 1 : 2);
+        EXPECT_EQ(u.picture.canUndo(), r.undoStep);
+    }
 }
