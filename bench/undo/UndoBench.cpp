@@ -1,0 +1,176 @@
+// Doing, undoing and redoing whole-picture operations on a 12-megapixel picture, next to plain
+// write and read of the same bytes on the same disk.
+#include "model/Action.h"
+#include "model/Layer.h"
+#include "model/PicOp.h"
+#include "model/PicOpRotatePicture90.h"
+#include "model/Picture.h"
+#include "model/PixMapARGB32.h"
+
+#include "libs/GCL/GColor.h"
+#include "libs/GCL/GString.h"
+#include "libs/GCL/GTmpFileStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+constexpr int kFillSide = 1000;
+
+// Fills a rectangle of the background; undone from a backup of the rectangle.
+class FillRectOp : public BackupLayerPicOp {
+public:
+    FillRectOp(PM::Picture* picture, const ClipRect& rect, const GColor& colour)
+        : BackupLayerPicOp(picture, 0), rect_(rect), colour_(colour) {}
+    ClipRect targetRect() const override { return rect_; }
+    bool changesPixels() const override { return true; }
+    bool changesAlpha() const override { return true; }
+    bool execute() override
+    {
+        layer()->pixMap(false)->fillRect(GRect(rect_.left, rect_.top, rect_.right, rect_.bottom), colour_);
+        return true;
+    }
+
+private:
+    ClipRect rect_;
+    GColor colour_;
+};
+
+class OneOp : public CompoundPictureAction {
+public:
+    OneOp(PM::Picture* picture, PicOp* op) : CompoundPictureAction(picture), op_(op) {}
+    ~OneOp() override { delete op_; }
+    GString name() const override { return GString("bench"); }
+    bool buildOps() override
+    {
+        PicOp* op = op_;
+        op_ = nullptr;
+        return addOp(op);
+    }
+
+private:
+    PicOp* op_;
+};
+
+std::unique_ptr<PM::Picture> makePicture()
+{
+    auto p = std::make_unique<PM::Picture>(GSize(kWidth, kHeight));
+    p->background()->fill(GColor(40, 80, 120, 255));
+    if (!p->startDefaultSession())
+        return nullptr;
+    return p;
+}
+
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+double peakMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// Seconds to write `writes` chunks of `bytes` and read `reads` of them back with plain write and
+// read, in the folder where the undo backups live.
+double plainIoSeconds(size_t bytes, int writes, int reads)
+{
+    const std::string path = GTmpFileStream::createTempName().c_str();
+    std::vector<char> buffer(bytes, 7);
+    const auto start = std::chrono::steady_clock::now();
+    for (int w = 0; w < writes; ++w) {
+        const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_RDWR, 0600);
+        if (fd < 0)
+            return 0;
+        if (::write(fd, buffer.data(), bytes) != static_cast<ssize_t>(bytes))
+            std::perror("write");
+        if (w < reads) {
+            ::lseek(fd, 0, SEEK_SET);
+            if (::read(fd, buffer.data(), bytes) != static_cast<ssize_t>(bytes))
+                std::perror("read");
+        }
+        ::close(fd);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::unlink(path.c_str());
+    return seconds;
+}
+
+// One round: do, undo and redo the action, then drop it.
+template <class MakeAction>
+void runRounds(benchmark::State& state, MakeAction make, size_t backupBytes, int writes, int reads)
+{
+    auto picture = makePicture();
+    if (!picture) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    const double before = residentMiB();
+    double held = 0;
+    double plain = 0;
+    for (auto _ : state) {
+        if (!picture->addAction(make(picture.get())) || !picture->undo() || !picture->redo()) {
+            state.SkipWithError("undo round failed");
+            return;
+        }
+        held = residentMiB() - before;
+        state.PauseTiming();
+        (void)picture->undo();
+        picture->currentModalSession()->redoList().clear();
+        if (backupBytes > 0)
+            plain += plainIoSeconds(backupBytes, writes, reads);
+        state.ResumeTiming();
+    }
+    state.counters["heldMiB"] = held;
+    state.counters["peakMiB"] = peakMiB();
+    state.counters["backupMiB"] = static_cast<double>(backupBytes) * writes / (1 << 20);
+    if (backupBytes > 0) {
+        state.counters["plainIO_ms"] = benchmark::Counter(plain * 1000, benchmark::Counter::kAvgIterations);
+    }
+}
+
+void BM_QuarterTurnDoUndoRedo(benchmark::State& state)
+{
+    // A quarter turn computes its inverse: it keeps no backup at all.
+    runRounds(
+        state, [](PM::Picture* p) { return new OneOp(p, new PicOpRotatePicture90(p, true)); }, 0, 0, 0);
+}
+
+void BM_FillRect1000DoUndoRedo(benchmark::State& state)
+{
+    // Doing saves the rectangle (one write); undoing and redoing each save the present rectangle
+    // and read the saved one (two writes, two reads).
+    runRounds(
+        state,
+        [](PM::Picture* p) {
+            return new OneOp(p, new FillRectOp(p, ClipRect(1500, 1000, 1500 + kFillSide, 1000 + kFillSide),
+                                               GColor(200, 10, 10, 255)));
+        },
+        static_cast<size_t>(kFillSide) * kFillSide * 4, 3, 2);
+}
+
+} // namespace
+
+BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
