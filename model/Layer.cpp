@@ -292,12 +292,14 @@ bool Layer::rotate180()
 
 bool Layer::flipHorizontal()
 {
-    return pixMap_->flipHorizontal();
+    pixMap_->flipHorizontal();
+    return true;
 }
 
 bool Layer::flipVertical()
 {
-    return pixMap_->flipVertical();
+    pixMap_->flipVertical();
+    return true;
 }
 
 void Layer::fill(const GColor& colour)

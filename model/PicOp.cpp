@@ -136,7 +136,7 @@ bool BackupLayerPicOp::restoreBackup(GStream& stream)
         // when every row has arrived.
         if (changesPixels()) {
             resized = std::make_unique<PixMapARGB32>(GSize{w, h});
-            if (!readMapRect(stream, *resized, rect))
+            if (!readWholeMap(stream, *resized))
                 return false;
         } else if (!l->pixMap(false)->resize(GSize{w, h})) {
             return false;

@@ -389,7 +389,7 @@ bool Picture::restoreWholeBackup(GStream& stream)
         return false;
     // Everything is read into new maps first, so that a short backup changes nothing.
     auto selection = std::make_unique<Selection>(GSize(w, h));
-    if (!readMaskRect(stream, *selection, ClipRect(0, 0, w, h)))
+    if (!readWholeMask(stream, *selection))
         return false;
     std::vector<std::unique_ptr<PixMapARGB32>> maps(layers_.size());
     for (int i = layerCount() - 1; i >= 0; --i) {
@@ -397,7 +397,7 @@ bool Picture::restoreWholeBackup(GStream& stream)
         if (!readBigEndian32(stream, lw) || !readBigEndian32(stream, lh) || lw <= 0 || lh <= 0)
             return false;
         auto map = std::make_unique<PixMapARGB32>(GSize(lw, lh));
-        if (!readMapRect(stream, *map, ClipRect(0, 0, lw, lh)))
+        if (!readWholeMap(stream, *map))
             return false;
         maps[static_cast<size_t>(i)] = std::move(map);
     }

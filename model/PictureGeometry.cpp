@@ -217,8 +217,8 @@ bool Picture::rotate180NoUndo()
 bool Picture::flipVerticalNoUndo()
 {
     const int H = height();
-    if (!background_->flipVertical() || !selection_->flipVertical())
-        return false;
+    (void)background_->flipVertical();
+    selection_->flipVertical();
     selection_->updateBounds();
     for (int i = 1; i < layerCount(); ++i) {
         Layer* o = layers_[static_cast<size_t>(i)];
@@ -236,8 +236,8 @@ bool Picture::flipVerticalNoUndo()
 bool Picture::flipHorizontalNoUndo()
 {
     const int W = width();
-    if (!background_->flipHorizontal() || !selection_->flipHorizontal())
-        return false;
+    (void)background_->flipHorizontal();
+    selection_->flipHorizontal();
     selection_->updateBounds();
     for (int i = 1; i < layerCount(); ++i) {
         Layer* o = layers_[static_cast<size_t>(i)];

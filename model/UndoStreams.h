@@ -29,6 +29,9 @@ struct ClipRect;
 // leaves the map as it was.
 [[nodiscard]] bool readMapRect(GStream& stream, PixMapARGB32& map, const ClipRect& rect);
 [[nodiscard]] bool readMaskRect(GStream& stream, PixChannel& mask, const ClipRect& rect);
+// Reads all rows of a map that the caller will only use when this succeeds.
+[[nodiscard]] bool readWholeMap(GStream& stream, PixMapARGB32& map);
+[[nodiscard]] bool readWholeMask(GStream& stream, PixChannel& mask);
 
 // Little-endian forms (the byte order of layer and picture streams).
 [[nodiscard]] bool writeLittleEndian32(GStream& stream, int32_t value);
