@@ -3,12 +3,13 @@
 
 #include "model/EnvProgress.h"
 #include "model/PixMapARGB32.h"
+#include "model/PixMapARGB32SubPixChannel.h"
 #include "model/Picture.h"
 #include "model/ProgressListener.h"
 #include "model/Selection.h"
 #include "model/UndoStreams.h"
 
-#include "libs/GCL/GMessageTexts.h"
+#include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GExNoMemory.h"
 #include "libs/GCL/GStream.h"
 

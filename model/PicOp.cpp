@@ -3,6 +3,8 @@
 
 #include "model/Layer.h"
 #include "model/Picture.h"
+#include "model/PixMapARGB32.h"
+#include "model/Selection.h"
 #include "model/UndoStreams.h"
 
 #include "libs/GCL/GStream.h"

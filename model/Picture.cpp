@@ -9,7 +9,7 @@
 #include "model/Selection.h"
 #include "model/UndoStreams.h"
 
-#include "libs/GCL/GMessageTexts.h"
+#include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GStream.h"
 
 #include <memory>

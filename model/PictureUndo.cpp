@@ -6,7 +6,7 @@
 #include "model/ModalSession.h"
 #include "model/UserQuestion.h"
 
-#include "libs/GCL/GSysUtils.h"
+#include "libs/GCL/GTmpWaitCursor.h"
 
 #include <memory>
 

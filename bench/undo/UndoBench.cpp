@@ -2,6 +2,7 @@
 // write and read of the same bytes on the same disk.
 #include "model/Action.h"
 #include "model/Layer.h"
+#include "model/ModalSession.h"
 #include "model/PicOp.h"
 #include "model/PicOpRotatePicture90.h"
 #include "model/Picture.h"

@@ -149,9 +149,8 @@ TEST(PictureGeometry, SelectionBoundsFollowEveryGeometricChange)
         PM::Picture p(GSize(10, 8));
         ASSERT_TRUE(p.selection()->selectRect(0, GRect(2, 1, 5, 3), 0));
         ASSERT_TRUE(r.change(p));
-        const GRect truth = p.selection()->boundingRect();
-        const ClipRect held = p.selection()->bounds();
-        EXPECT_EQ(held, ClipRect(truth.left, truth.top, truth.right, truth.bottom));
+        EXPECT_EQ(p.selection()->bounds(), p.selection()->boundingRect());
+        EXPECT_FALSE(p.selection()->isEmpty());
     }
 }
 
