@@ -29,31 +29,43 @@ bool ActnBackupDeformationBase::prepare()
 {
     if (!wrapped_ || !picture_)
         return false;
-    if (backup_)
+    if (prepared_)
         return true;
-    std::unique_ptr<GTmpFileStream> stream = newTmpStream();
-    if (!stream)
-        return false;
+    // Most layers are not deformed: only when one of the changed layers has a base is a stream
+    // needed, so that long histories do not hold a temporary file per action for nothing.
+    bool anyBase = false;
     for (const auto& [index, change] : wrapped_->layersChanges()) {
         if (!change.pixelsChanged)
             continue;
         PM::Layer* l = picture_->layer(index);
         if (!l)
             return false;
-        PixMapARGB32* base = l->deformationBase();
-        if (!writeByte(*stream, base ? 1 : 0))
-            return false;
-        if (base && (!base->writeToStream(*stream) || !l->deformation().write(*stream)))
-            return false;
+        anyBase = anyBase || l->deformationBase() != nullptr;
     }
-    backupBytes_ = stream->tell();
-    backup_ = stream.release();
+    if (anyBase) {
+        std::unique_ptr<GTmpFileStream> stream = newTmpStream();
+        if (!stream)
+            return false;
+        for (const auto& [index, change] : wrapped_->layersChanges()) {
+            if (!change.pixelsChanged)
+                continue;
+            PM::Layer* l = picture_->layer(index);
+            PixMapARGB32* base = l->deformationBase();
+            if (!writeByte(*stream, base ? 1 : 0))
+                return false;
+            if (base && (!base->writeToStream(*stream) || !l->deformation().write(*stream)))
+                return false;
+        }
+        backupBytes_ = stream->tell();
+        backup_ = stream.release();
+    }
+    prepared_ = true;
     return true;
 }
 
 bool ActnBackupDeformationBase::toggle()
 {
-    if (!wrapped_ || !backup_ || !backup_->seek(0, 0))
+    if (!wrapped_ || !prepared_ || (backup_ && !backup_->seek(0, 0)))
         return false;
     bool handled = false;
     for (const auto& [index, change] : wrapped_->layersChanges()) {
@@ -63,8 +75,8 @@ bool ActnBackupDeformationBase::toggle()
         if (!l)
             return false;
         if (done_) {
-            uint8_t hasBase = 0;
-            if (!readByte(*backup_, hasBase))
+            uint8_t hasBase = 0; // without a stream no changed layer had a base
+            if (backup_ && !readByte(*backup_, hasBase))
                 return false;
             if (hasBase == 1) {
                 auto base = std::make_unique<PixMapARGB32>(GSize(1, 1));

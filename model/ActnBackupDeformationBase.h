@@ -43,4 +43,5 @@ private:
     PictureAction* wrapped_;
     GTmpFileStream* backup_ = nullptr;
     int64_t backupBytes_ = 0;
+    bool prepared_ = false;
 };
