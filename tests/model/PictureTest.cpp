@@ -6,9 +6,12 @@
 #include "model/UndoStreams.h"
 
 #include "libs/GCL/GMemStream.h"
+#include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GTmpFileStream.h"
 
 #include "PictureTestSupport.h"
+
+#include "PMBuildInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@ using namespace pmtest;
 
 TEST(Picture, NewPictureHasOneBackgroundLayerAt72Dpi)
 {
+    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
     PM::Picture p(GSize(640, 480));
     EXPECT_EQ(p.layerCount(), 1);
     ASSERT_NE(p.layer(0), nullptr);
