@@ -342,10 +342,10 @@ bool Layer::prepareEffectState()
 
 bool Layer::trimToOpaqueArea()
 {
-    const GRect box = pixMap_->channel(3)->boundingRect();
+    const ClipRect box = pixMap_->channel(3)->boundingRect();
     if (box.isEmpty())
         return false; // nothing opaque to keep; the layer stays as it is
-    if (!pixMap_->crop(box))
+    if (!pixMap_->crop(GRect(box.left, box.top, box.right, box.bottom)))
         return false;
     position_ = GPoint(position_.x + box.left, position_.y + box.top);
     resetDeformation();

@@ -401,7 +401,8 @@ bool Picture::restoreWholeBackup(GStream& stream)
             return false;
         maps[static_cast<size_t>(i)] = std::move(map);
     }
-    selection->setBounds(bounds);
+    // The mask is whole again; its bounds are measured rather than trusted from the stream.
+    selection->updateBounds();
     delete selection_;
     selection_ = selection.release();
     for (int i = 0; i < layerCount(); ++i) {
@@ -449,7 +450,9 @@ bool Picture::readSelectionRect(GStream& stream, const ClipRect& r)
     ClipRect bounds;
     if (!readClipRect(stream, bounds) || !readMaskRect(stream, *selection_, r))
         return false;
-    selection_->setBounds(bounds);
+    // The stored bounds are those of the mask as it was saved, which is what the mask now holds
+    // again; measuring them keeps them true even for a backup of another rectangle.
+    selection_->updateBounds();
     return true;
 }
 
