@@ -57,10 +57,9 @@ Picture::Picture(const Picture& other)
       resolutionX_(other.resolutionX_),
       resolutionY_(other.resolutionY_),
       format_(other.format_),
-      undoOptions_(other.undoOptions_),
-      undoSteps_(other.undoSteps_),
-      undoBytes_(other.undoBytes_)
+      undoOptions_(other.undoOptions_)
 {
+    // The copy has no sessions, so no undo lists: its counters stay 0.
     selection_ = new Selection(*other.selection_);
     try {
         for (Layer* l : other.layers_) {
