@@ -223,7 +223,7 @@ bool Layer::applyDeformation(const LayerDeformation& deformation, bool fast)
     const GSize size(std::max(1, box.right - box.left), std::max(1, box.bottom - box.top));
     if (!pixMap_->resize(size))
         return false;
-    if (deformation.valid)
+    if (deformation.isValid())
         deformation.render(*pixMap_, *deformationBase_, fast ? 0 : 1);
     else
         pixMap_->fill(GColor(0, 0, 0, 0));

@@ -89,11 +89,6 @@ bool readByte(GStream& stream, uint8_t& value)
     return stream.read(&value, 1) == 1;
 }
 
-static GRect toGRect(const ClipRect& r)
-{
-    return GRect(r.left, r.top, r.right, r.bottom);
-}
-
 // Moves the rows of a rectangle in as few stream calls as possible: rows that lie next to each
 // other in memory go in one call, others are gathered into blocks of about 1 MiB.
 static bool writeRows(GStream& stream, const uint8_t* first, size_t stride, size_t rowBytes, int rows)
