@@ -154,6 +154,9 @@ void BM_QuarterTurnDoUndoRedo(benchmark::State& state)
     // A quarter turn computes its inverse: it keeps no backup at all.
     runRounds(
         state, [](PM::Picture* p) { return new OneOp(p, new PicOpRotatePicture90(p, true)); }, 0, 0, 0);
+    // For scale: what saving and restoring the whole picture (pixels and selection) once would cost.
+    state.counters["wholeSnapshotIO_ms"] =
+        plainIoSeconds(static_cast<size_t>(kWidth) * kHeight * 5, 1, 1) * 1000;
 }
 
 void BM_FillRect1000DoUndoRedo(benchmark::State& state)
