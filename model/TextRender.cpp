@@ -268,17 +268,23 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
     } catch (const std::bad_alloc&) {
         return;
     }
-    for (int c = 0; c < MW; ++c) {
-        int nextZero = -1;
+    {
+        // Row by row from the bottom, keeping the nearest background row below each column.
+        std::vector<int> nextZero(static_cast<std::size_t>(MW), -1);
         for (int py = MH - 1; py >= 0; --py) {
-            int down = 255;
-            if (nextZero >= 0 && nextZero - py <= w)
-                down = nextZero - py;
-            else if (MH - py <= w)
-                down = MH + 1 - py;
-            downInside[std::size_t(py) * MW + c] = std::uint8_t(down);
-            if (maskAt(c, py) == 0)
-                nextZero = py;
+            const std::uint8_t* mrow = maskBase + std::size_t(py) * MW;
+            std::uint8_t* drow = downInside.data() + std::size_t(py) * MW;
+            for (int c = 0; c < MW; ++c) {
+                const int next = nextZero[c];
+                int down = 255;
+                if (next >= 0 && next - py <= w)
+                    down = next - py;
+                else if (MH - py <= w)
+                    down = MH + 1 - py;
+                drow[c] = std::uint8_t(down);
+                if (mrow[c] == 0)
+                    nextZero[c] = py;
+            }
         }
     }
 
@@ -351,21 +357,47 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
         return;
     }
     {
-        std::vector<int> rowSums(grid.size(), 0);
-        for (int y = 0; y < GH; ++y)
+        // Each cell becomes the sum of its 5 x 5 neighbourhood inside the grid, divided by 25:
+        // running sums along the rows, then running sums of those down the columns.
+        std::vector<int> rowSums;
+        try {
+            rowSums.assign(grid.size(), 0);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        for (int y = 0; y < GH; ++y) {
+            const std::uint8_t* g = &grid[std::size_t(y) * GW];
+            int* out = &rowSums[std::size_t(y) * GW];
+            int sum = 0;
+            for (int i = 0; i < std::min(2, GW); ++i)
+                sum += g[i];
             for (int x = 0; x < GW; ++x) {
-                int sum = 0;
-                for (int i = std::max(0, x - 2); i <= std::min(GW - 1, x + 2); ++i)
-                    sum += grid[std::size_t(y) * GW + i];
-                rowSums[std::size_t(y) * GW + x] = sum;
+                if (x + 2 < GW)
+                    sum += g[x + 2];
+                if (x - 3 >= 0)
+                    sum -= g[x - 3];
+                out[x] = sum;
             }
-        for (int y = 0; y < GH; ++y)
-            for (int x = 0; x < GW; ++x) {
-                int sum = 0;
-                for (int i = std::max(0, y - 2); i <= std::min(GH - 1, y + 2); ++i)
-                    sum += rowSums[std::size_t(i) * GW + x];
-                smooth[std::size_t(y) * GW + x] = std::uint8_t(sum / 25);
+        }
+        std::vector<int> columnSums(static_cast<std::size_t>(GW), 0);
+        for (int y = 0; y < std::min(2, GH); ++y)
+            for (int x = 0; x < GW; ++x)
+                columnSums[x] += rowSums[std::size_t(y) * GW + x];
+        for (int y = 0; y < GH; ++y) {
+            if (y + 2 < GH) {
+                const int* add = &rowSums[std::size_t(y + 2) * GW];
+                for (int x = 0; x < GW; ++x)
+                    columnSums[x] += add[x];
             }
+            if (y - 3 >= 0) {
+                const int* sub = &rowSums[std::size_t(y - 3) * GW];
+                for (int x = 0; x < GW; ++x)
+                    columnSums[x] -= sub[x];
+            }
+            std::uint8_t* out = &smooth[std::size_t(y) * GW];
+            for (int x = 0; x < GW; ++x)
+                out[x] = std::uint8_t(columnSums[x] / 25);
+        }
     }
     auto G = [&](int x, int y) { return smooth[std::size_t(y + 2) * GW + (x + 2)]; };
 
