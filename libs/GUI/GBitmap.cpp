@@ -2,6 +2,9 @@
 #include "libs/GUI/GBitmap.h"
 
 #include "libs/GCL/GExNoMemory.h"
+#include "model/Layer.h"
+#include "model/Picture.h"
+#include "model/PixMapARGB32.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +34,23 @@ GBitmap::GBitmap(const std::uint32_t* pixels, int srcWidth, int srcHeight, const
         std::memcpy(bits + std::int64_t(y) * width, pixels + std::int64_t(top + y) * srcWidth + left,
                     std::size_t(width) * 4);
 }
+
+const PixMapARGB32* GBitmap::firstLayerMap(const PM::Picture& picture)
+{
+    const PM::Layer* layer = picture.layerCount() > 0 ? picture.layer(0) : nullptr;
+    return layer ? layer->pixMap(false) : nullptr;
+}
+
+// Rows are read with the layer map's own width and the rectangle is clipped to that map, so a
+// layer that differs from the picture's size is never read past its end.
+GBitmap::GBitmap(const PM::Picture& picture, const GRect& rect)
+    : GBitmap(firstLayerMap(picture) ? firstLayerMap(picture)->data() : nullptr,
+              firstLayerMap(picture) ? firstLayerMap(picture)->width() : 0,
+              firstLayerMap(picture) ? firstLayerMap(picture)->height() : 0, rect)
+{
+}
+
+GBitmap::GBitmap(const PM::Picture& picture) : GBitmap(picture, GRect(0, 0, picture.width(), picture.height())) {}
 
 GBitmap::GBitmap(const GBitmap& other) : TGraphic(other), width(other.width), height(other.height)
 {

@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+namespace PM {
+class Picture;
+}
+class PixMapARGB32;
+
 // A fixed-size block of width x height 32-bit words (bytes blue, green, red, fourth), rows packed,
 // top row first. Every draw is an opaque copy; the fourth byte plays no part.
 class GBitmap : public TGraphic {
@@ -18,6 +23,10 @@ public:
     // words whose rows lie srcWidth words apart. The rectangle is first clipped to the block, so
     // a rectangle reaching outside gives the part inside (an empty bitmap when none is).
     GBitmap(const std::uint32_t* pixels, int srcWidth, int srcHeight, const GRect& rect);
+    // The rectangle cut out of the displayed pixels of the picture's first layer, clipped to them.
+    GBitmap(const PM::Picture& picture, const GRect& rect);
+    // The whole displayed pixel map of the picture's first layer.
+    explicit GBitmap(const PM::Picture& picture);
     GBitmap(const GBitmap& other);
     GBitmap& operator=(const GBitmap&) = delete;
     ~GBitmap() override;
@@ -48,6 +57,7 @@ public:
     void SaveToClipboardFormat(unsigned short&, std::string&) override {}
 
 private:
+    static const PixMapARGB32* firstLayerMap(const PM::Picture& picture);
     void allocate();
 
     std::int32_t width;

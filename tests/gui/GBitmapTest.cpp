@@ -1,6 +1,10 @@
 // GBitmap: cutting, quarter turns, drawing as a graphic.
 #include "libs/GUI/GBitmap.h"
 
+#include "model/Layer.h"
+#include "model/Picture.h"
+#include "model/PixMapARGB32.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -119,4 +123,24 @@ TEST(GBitmap, DrawsOneToOneAtAPointAndStretchedIntoALargerRectangle)
         EXPECT_EQ(canvasWord(target, x, 2), x < 4 ? 0x0000FFu : 0x00FF00u) << x;
         EXPECT_EQ(canvasWord(target, x, 3), x < 4 ? 0x0000FFu : 0x00FF00u) << x;
     }
+}
+
+TEST(GBitmap, CutFromThePicturesFirstLayer)
+{
+    PM::Picture picture(GSize(100, 30));
+    PixMapARGB32* map = picture.layer(0)->pixMap(false);
+    ASSERT_NE(map, nullptr);
+    for (int i = 0; i < 100 * 30; ++i)
+        map->data()[i] = std::uint32_t(i);
+    GBitmap cut(picture, GRect(10, 20, 14, 21));
+    ASSERT_EQ(cut.getSize(), GSize(4, 1));
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(at(cut, x, 0), 2010u + x);
+    GBitmap clipped(picture, GRect(90, 25, 130, 40));
+    EXPECT_EQ(clipped.getSize(), GSize(10, 5));
+    EXPECT_EQ(at(clipped, 9, 4), 2999u);
+    GBitmap whole(picture);
+    ASSERT_EQ(whole.getSize(), GSize(100, 30));
+    EXPECT_EQ(at(whole, 99, 29), 2999u);
+    EXPECT_EQ(at(whole, 0, 1), 100u);
 }
