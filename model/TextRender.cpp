@@ -55,7 +55,7 @@ std::string latin1ToUtf8(std::uint8_t c)
 
 } // namespace
 
-void layoutTags(TextTag* head, int alignment, TextLineVector& lines, int& maxWidth, int& textHeight)
+void layoutTags(TextTag* head, int alignment, LineVector& lines, int& maxWidth, int& textHeight)
 {
     lines.clear();
     maxWidth = 0;
@@ -66,7 +66,7 @@ void layoutTags(TextTag* head, int alignment, TextLineVector& lines, int& maxWid
         lineWidth += t->width;
         lineHeight = std::max(lineHeight, t->height);
         if (t->isLineEnd()) {
-            lines.push_back(TextLine(lineWidth, lineHeight));
+            lines.push_back(Line{lineWidth, lineHeight});
             maxWidth = std::max(maxWidth, lineWidth);
             textHeight += lineHeight;
             ++line;
@@ -76,7 +76,7 @@ void layoutTags(TextTag* head, int alignment, TextLineVector& lines, int& maxWid
     int x = 0, y = 0;
     for (TextTag* t = head; t; t = t->next) {
         // A run that does not end with a line end has no line of its own; it stands on the last.
-        const TextLine l = t->line < int(lines.size()) ? lines[t->line] : TextLine(maxWidth, t->height);
+        const Line l = t->line < int(lines.size()) ? lines[t->line] : Line{maxWidth, t->height};
         const int offset = alignment == 2 ? (maxWidth - l.width) / 2 : alignment == 3 ? maxWidth - l.width : 0;
         t->x = x + offset;
         t->y = y + l.height - t->height;
@@ -434,7 +434,7 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
     }
 }
 
-Result render(TextTag* head, const TextEffectSettings& s, TBitmap& bitmap, TFont& font, TextLineVector& lines)
+Result render(TextTag* head, const TextEffectSettings& s, TBitmap& bitmap, TFont& font, LineVector& lines)
 {
     int maxWidth = 0, textHeight = 0;
     layoutTags(head, s.alignment, lines, maxWidth, textHeight);

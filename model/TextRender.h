@@ -4,9 +4,9 @@
 #pragma once
 #include "libs/GCL/GSize.h"
 #include "model/TextEffectSettings.h"
-#include "model/TextLine.h"
 
 #include <cstdint>
+#include <vector>
 
 class AttribTag;
 class PixChannel;
@@ -17,9 +17,17 @@ class TextTag;
 
 namespace TextRender {
 
+// One laid-out line: its width and height in pixels.
+struct Line {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool operator==(const Line&) const = default;
+};
+using LineVector = std::vector<Line>;
+
 // Gives every tag its line and position and fills lines; line ends count in their line.
 // alignment 1 left, 2 centred, 3 right within the widest line.
-void layoutTags(TextTag* head, int alignment, TextLineVector& lines, int& maxWidth, int& textHeight);
+void layoutTags(TextTag* head, int alignment, LineVector& lines, int& maxWidth, int& textHeight);
 
 struct ShadowGeometry {
     int dx = 0;            // shadow offset; 0 degrees points up, 90 right
@@ -56,6 +64,6 @@ struct Result {
 };
 // The whole pipeline: lines and positions, glyphs, layer size, shadow and text. Throws
 // GExNoMemory when the layer's pixels cannot be had.
-Result render(TextTag* head, const TextEffectSettings& settings, TBitmap& bitmap, TFont& font, TextLineVector& lines);
+Result render(TextTag* head, const TextEffectSettings& settings, TBitmap& bitmap, TFont& font, LineVector& lines);
 
 } // namespace TextRender

@@ -65,7 +65,7 @@ void run(benchmark::State& state, bool shadow, bool bevel)
     s.reflection = 64;
     TBitmap bitmap;
     TFont font;
-    TextLineVector lines;
+    TextRender::LineVector lines;
     for (auto _ : state) {
         auto r = TextRender::render(head, s, bitmap, font, lines);
         std::unique_ptr<PixMapARGB32> pixels(r.pixels);

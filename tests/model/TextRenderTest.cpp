@@ -91,10 +91,10 @@ TEST(TextLayout, LinesAndPositionsByAlignment)
         int cx;
     } cases[] = {{1, 0}, {2, 7}, {3, 14}};   // second line 12 wide in 26
     for (const Case& k : cases) {
-        TextLineVector lines;
+        TextRender::LineVector lines;
         int maxWidth = 0, textHeight = 0;
         TextRender::layoutTags(run.head, k.alignment, lines, maxWidth, textHeight);
-        EXPECT_EQ(lines, (TextLineVector{TextLine(26, 24), TextLine(12, 16)}));
+        EXPECT_EQ(lines, (TextRender::LineVector{{26, 24}, {12, 16}}));
         EXPECT_EQ(maxWidth, 26);
         EXPECT_EQ(textHeight, 40);
         EXPECT_EQ(a->line, 0);
@@ -225,7 +225,7 @@ TEST(TextRender, WholeTextWithShadowsAndBevel)
     run.text("Hi\n", "Arial", 20);
     TBitmap bitmap;
     TFont font;
-    TextLineVector lines;
+    TextRender::LineVector lines;
     TextEffectSettings s = plain(0xFF0000);
     auto flat = TextRender::render(run.head, s, bitmap, font, lines);
     std::unique_ptr<PixMapARGB32> flatPixels(flat.pixels);
@@ -304,7 +304,7 @@ TEST(TextRender, AnEmptyTextIsOneBlankWideWithoutInk)
     run.text("\n", "Arial", 12);
     TBitmap bitmap;
     TFont font;
-    TextLineVector lines;
+    TextRender::LineVector lines;
     auto r = TextRender::render(run.head, plain(0), bitmap, font, lines);
     std::unique_ptr<PixMapARGB32> pixels(r.pixels);
     ASSERT_EQ(lines.size(), 1u);
