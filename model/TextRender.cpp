@@ -4,7 +4,6 @@
 #include "model/AttribTag.h"
 #include "model/PixChannel.h"
 #include "model/PixMapARGB32.h"
-#include "model/PixMapARGB32SubPixChannel.h"
 #include "model/TextTag.h"
 
 #include "platform/vcl/Graphics.h"
@@ -155,14 +154,21 @@ void drawGlyphMask(TextTag* head, int maxWidth, int textHeight, TBitmap& bitmap,
 void renderShadow(PixMapARGB32& map, const PixChannel& mask, int offsetX, int offsetY, const TextEffectSettings& s)
 {
     map.fill(std::uint32_t(s.shadowColour & 0xFFFFFF));
-    PixMapARGB32SubPixChannel* alpha = map.channel(3);
-    if (!alpha)
-        return;
-    alpha->copyFromChannel(mask, mask.bounds(), GPoint(offsetX, offsetY));
+    // The alpha is built and feathered as a plane of its own (the same filter as on the map's
+    // alpha lane, on packed bytes), then scaled into the lane.
+    PixChannel alpha(map.size());
+    alpha.fill(0);
+    alpha.copyRect(mask, mask.bounds(), GPoint(offsetX, offsetY));
     if (s.shadowBlur > 0)
-        (void)alpha->feather(s.shadowBlur, false);
+        (void)alpha.feather(s.shadowBlur, false);
     const int transparency = std::clamp(s.shadowTransparency, 0, 100);
-    alpha->scale(std::uint16_t((100 - transparency) * 256 / 100));
+    const std::uint32_t factor = std::uint32_t((100 - transparency) * 256 / 100);
+    for (int y = 0; y < map.height(); ++y) {
+        const std::uint8_t* a = alpha.row(y);
+        auto* p = reinterpret_cast<std::uint8_t*>(map.row(y));
+        for (int x = 0; x < map.width(); ++x)
+            p[4 * x + 3] = std::uint8_t((factor * a[x]) >> 8);
+    }
 }
 
 void renderFlat(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std::uint32_t colour)
