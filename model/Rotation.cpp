@@ -3,6 +3,7 @@
 
 #include "libs/GCL/P2D.h"
 #include "model/EnvProgress.h"
+#include "model/MemSrv.h"
 #include "model/MemChunk.h"
 #include "model/PixChannel.h"
 #include "model/PixMapARGB32.h"
@@ -89,6 +90,17 @@ struct Sampler {
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
+// A side of the result: at least 1, and a value that is not a number (from a map without pixels)
+// or past the 32-bit range never reaches the integer conversion.
+int resultSide(double v)
+{
+    if (!(v >= 1.0))
+        return 1;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    return int(v);
+}
+
 inline uint8_t mix(float wx, float wy, float v00, float v10, float v01, float v11)
 {
     const float top = wx * v00 + (1.0f - wx) * v10;
@@ -105,6 +117,8 @@ bool PixMapARGB32::rotate(bool crop, double angle, int progressFrom, int progres
         return true;
     if (channel && channel->size() != size_)
         return false;
+    if (size_.width <= 0 || size_.height <= 0)
+        return true; // nothing to turn
     const int width = size_.width, height = size_.height;
     const double cx = double(width) / 2, cy = double(height) / 2;
     const double phi = -angle, c = std::cos(phi), s = std::sin(phi);
@@ -126,11 +140,13 @@ bool PixMapARGB32::rotate(bool crop, double angle, int progressFrom, int progres
         shift = P2D(-x0, -y0);
     } else {
         const RotatedHalfSize half = rotatedCropHalfSize(width, height, angle);
-        result = GSize(int(2 * half.halfWidth), int(2 * half.halfHeight));
+        result = GSize(resultSide(2 * half.halfWidth), resultSide(2 * half.halfHeight));
         shift = P2D(half.halfWidth, half.halfHeight);
     }
     result.width = std::max(result.width, 1);
     result.height = std::max(result.height, 1);
+    if (int64_t(result.width) * result.height > kMaxMapPixels)
+        return false;
     for (P2D& p : corners)
         p = p + shift;
 

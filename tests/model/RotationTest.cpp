@@ -46,6 +46,19 @@ TEST(Rotation, AngleZeroChangesNothing)
     EXPECT_EQ(channel.valueAt(GPoint(3, 3)), 7);
 }
 
+TEST(Rotation, MapsWithoutPixelsAndSinglePixels)
+{
+    PixMapARGB32 empty(GSize(0, 5));
+    ASSERT_TRUE(empty.rotate(true, 0.3, 0, 100, GColor(), nullptr));
+    EXPECT_EQ(empty.size(), GSize(0, 5));
+    PixMapARGB32 one(GSize(1, 1));
+    one.fill(kWhite);
+    ASSERT_TRUE(one.rotate(true, 0.3, 0, 100, GColor(), nullptr));
+    EXPECT_EQ(one.size(), GSize(1, 1));
+    PixChannel wrongSize(GSize(2, 2));
+    EXPECT_FALSE(one.rotate(false, 0.3, 0, 100, GColor(), &wrongSize));
+}
+
 TEST(Rotation, QuarterTurnEnlargedIsTheClockwiseTurn)
 {
     PixMapARGB32 map = quadrants();
