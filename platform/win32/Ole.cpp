@@ -1,6 +1,7 @@
 // Global memory, clipboard formats, the clipboard and drag and drop over Qt's MIME data.
 #include "platform/win32/Ole.h"
 
+#include "platform/win32/PackedDib.h"
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/WindowRegistry.h"
 
@@ -136,62 +137,25 @@ std::uint32_t le32(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
-std::uint16_t le16(const unsigned char* p)
-{
-    return std::uint16_t(p[0] | p[1] << 8);
-}
 void put32(QByteArray& a, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         a.append(char((v >> (8 * i)) & 0xFF));
 }
-void put16(QByteArray& a, std::uint16_t v)
-{
-    a.append(char(v & 0xFF));
-    a.append(char(v >> 8));
-}
 
-constexpr std::int64_t kMaxDibPixels = std::int64_t(1) << 28;
-
-// A packed device-independent bitmap (header, then rows) as an image; null when the bytes are
-// not a complete 24- or 32-bit uncompressed bitmap. Every size is checked against the bytes
-// that are there before a row is read.
+// A packed device-independent bitmap as an image; null when the bytes are not a complete 24- or
+// 32-bit uncompressed bitmap.
 QImage dibToImage(const QByteArray& dib)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(dib.constData());
-    const std::int64_t size = dib.size();
-    if (size < 40)
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!readPackedDib(dib.constData(), std::size_t(dib.size()), w, h, pixels))
         return QImage();
-    const std::uint32_t headerSize = le32(p);
-    const std::int32_t width = std::int32_t(le32(p + 4));
-    const std::int32_t rawHeight = std::int32_t(le32(p + 8));
-    const std::uint16_t planes = le16(p + 12);
-    const std::uint16_t bits = le16(p + 14);
-    const std::uint32_t compression = le32(p + 16);
-    if (headerSize < 40 || headerSize > size || planes != 1 || (bits != 24 && bits != 32) || compression != 0)
-        return QImage();
-    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
-        return QImage();
-    const std::int64_t height = rawHeight < 0 ? -std::int64_t(rawHeight) : rawHeight;
-    if (std::int64_t(width) * height > kMaxDibPixels)
-        return QImage();
-    const std::int64_t rowBytes = ((std::int64_t(width) * bits + 31) / 32) * 4;
-    if (std::int64_t(headerSize) + rowBytes * height > size)
-        return QImage();
-    QImage img(width, int(height), bits == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage img(w, h, QImage::Format_ARGB32);
     if (img.isNull())
         return QImage();
-    for (std::int64_t y = 0; y < height; ++y) {
-        const std::int64_t srcRow = rawHeight < 0 ? y : height - 1 - y;
-        const unsigned char* s = p + headerSize + srcRow * rowBytes;
-        auto* d = reinterpret_cast<QRgb*>(img.scanLine(int(y)));
-        for (std::int32_t x = 0; x < width; ++x) {
-            if (bits == 32)
-                d[x] = qRgba(s[4 * x + 2], s[4 * x + 1], s[4 * x], s[4 * x + 3]);
-            else
-                d[x] = qRgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(img.scanLine(y), pixels.data() + std::size_t(y) * w, std::size_t(w) * 4);
     return img;
 }
 
@@ -199,26 +163,11 @@ QImage dibToImage(const QByteArray& dib)
 QByteArray imageToDib(const QImage& source)
 {
     QImage img = source.convertToFormat(QImage::Format_ARGB32);
-    QByteArray dib;
-    put32(dib, 40);
-    put32(dib, std::uint32_t(img.width()));
-    put32(dib, std::uint32_t(img.height()));
-    put16(dib, 1);
-    put16(dib, 32);
-    put32(dib, 0);
-    put32(dib, std::uint32_t(img.width()) * std::uint32_t(img.height()) * 4);
-    for (int i = 0; i < 4; ++i)
-        put32(dib, 0);
-    for (int y = img.height() - 1; y >= 0; --y) {
-        const auto* s = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            dib.append(char(qBlue(s[x])));
-            dib.append(char(qGreen(s[x])));
-            dib.append(char(qRed(s[x])));
-            dib.append(char(qAlpha(s[x])));
-        }
-    }
-    return dib;
+    std::vector<std::uint32_t> pixels(std::size_t(img.width()) * img.height());
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(pixels.data() + std::size_t(y) * img.width(), img.constScanLine(y), std::size_t(img.width()) * 4);
+    const std::string dib = writePackedDib(img.width(), img.height(), pixels.data());
+    return QByteArray(dib.data(), qsizetype(dib.size()));
 }
 
 // A packed bitmap as a BMP file (its 14-byte file header in front).

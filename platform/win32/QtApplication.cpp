@@ -13,8 +13,9 @@ bool ensureQtApplication()
         static int argc = 1;
         static char name[] = "PictoMender";
         static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
+        // Made again should one that a caller made and destroyed have gone; it lives until the
+        // process ends (Qt keeps the pointer).
+        new QApplication(argc, argv);
     }
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }

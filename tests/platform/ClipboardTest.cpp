@@ -1,5 +1,6 @@
 // The clipboard: private formats by MIME type, bitmaps as checked packed DIBs.
 #include "platform/win32/Ole.h"
+#include "platform/win32/PackedDib.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,4 +125,33 @@ TEST(Clipboard, BitmapsAreCheckedAgainstTheirRealSize)
     EXPECT_EQ(std::uint8_t(d[40]), 3) << "blue byte first";
     EXPECT_EQ(std::uint8_t(d[42]), 1);
     GlobalFree(back);
+}
+
+TEST(PackedDib, RowsPaddingAndOrder)
+{
+    // 24-bit, 2 x 2, top row first (negative height): rows of 6 bytes padded to 8.
+    std::string d;
+    put32(d, 40);
+    put32(d, 2);
+    put32(d, std::uint32_t(-2));
+    d += std::string("\1\0\x18\0", 4);
+    for (int i = 0; i < 6; ++i)
+        put32(d, 0);
+    d += std::string("\x01\x02\x03\x04\x05\x06\0\0", 8);   // top row: (3,2,1), (6,5,4) as R,G,B
+    d += std::string("\x07\x08\x09\x0a\x0b\x0c\0\0", 8);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    ASSERT_TRUE(readPackedDib(d.data(), d.size(), w, h, px));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(px, (std::vector<std::uint32_t>{0xFF030201, 0xFF060504, 0xFF090807, 0xFF0C0B0A}));
+    // One byte short of the last row's padding: refused, nothing read.
+    std::vector<std::uint32_t> none;
+    EXPECT_FALSE(readPackedDib(d.data(), d.size() - 1, w, h, none));
+    EXPECT_TRUE(none.empty());
+    // What is written reads back the same.
+    const std::string again = writePackedDib(2, 2, px.data());
+    std::vector<std::uint32_t> back;
+    ASSERT_TRUE(readPackedDib(again.data(), again.size(), w, h, back));
+    EXPECT_EQ(back, px);
 }
