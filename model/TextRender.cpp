@@ -298,6 +298,10 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
     std::vector<int> v2(static_cast<std::size_t>(MW + 2 * pad), 0);   // squared distances, zero-padded
     int* vrow = v2.data() + pad;
     const int limit = w * w;
+    // The grid value of every squared distance up to w x w: trunc(sqrt(d2) x 255) / w.
+    std::vector<std::uint8_t> gridValue(static_cast<std::size_t>(limit + 1));
+    for (int d2 = 0; d2 <= limit; ++d2)
+        gridValue[d2] = std::uint8_t(int(std::trunc(std::sqrt(double(d2)) * 255)) / w);
     int nextInsideRow = 0;   // rows inside the mask are met in order; lastZeroAbove follows them
     for (int y = -2; y <= H + 2; ++y) {
         const int py = y - ty;
@@ -352,7 +356,7 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
                 best = std::min(best, j * j + vrow[px - j]);
                 best = std::min(best, j * j + vrow[px + j]);
             }
-            out[x + 2] = best <= limit ? std::uint8_t(int(std::trunc(std::sqrt(double(best)) * 255)) / w) : 255;
+            out[x + 2] = best <= limit ? gridValue[best] : 255;
         }
     }
 
