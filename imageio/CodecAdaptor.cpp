@@ -5,22 +5,87 @@
 #include "libs/GCL/GStream.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cstdlib>
+#include <sys/mman.h>
 
-bool readWholeStream(GStream& stream, std::vector<uint8_t>& bytes)
+namespace {
+// Files from this size on get their memory mapped with its pages made at once, which costs far
+// less than taking one page fault per page while the file is read in.
+constexpr size_t kMappedFrom = size_t(1) << 20;
+} // namespace
+
+FileBytes::~FileBytes() { release(); }
+
+void FileBytes::release()
 {
-    constexpr size_t kChunk = size_t(1) << 20;
-    constexpr size_t kMaxFile = size_t(1) << 31;
-    bytes.clear();
-    for (;;) {
-        size_t at = bytes.size();
-        if (at >= kMaxFile) return false;
-        bytes.resize(at + kChunk);
-        int32_t got = stream.read(bytes.data() + at, int32_t(kChunk));
-        if (got < 0) return false;
-        bytes.resize(at + size_t(got));
-        if (size_t(got) < kChunk) break;
+    if (data_ && room_ >= kMappedFrom)
+        munmap(data_, room_);
+    else
+        std::free(data_);
+    data_ = nullptr;
+    size_ = room_ = 0;
+}
+
+bool FileBytes::allocate(size_t n)
+{
+    release();
+    // Not zeroed by us: every byte handed out is read from the stream first.
+    if (n >= kMappedFrom) {
+        void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        data_ = p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+    } else {
+        data_ = static_cast<uint8_t*>(std::malloc(n ? n : 1));
     }
+    if (!data_) return false;
+    size_ = room_ = n;
+    return true;
+}
+
+bool readWholeStream(GStream& stream, FileBytes& bytes)
+{
+    constexpr int32_t kChunk = int32_t(1) << 26;
+    // Picture files are read in one piece from their position to their end.
+    int32_t start = stream.tell();
+    if (start < 0 || !stream.seek(0, 2)) return false;
+    int32_t end = stream.tell();
+    if (!stream.seek(start, 0) || end < start) return false;
+    if (!bytes.allocate(size_t(end - start))) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        int32_t got = stream.read(bytes.data() + done, int32_t(std::min<size_t>(bytes.size() - done, size_t(kChunk))));
+        if (got <= 0) break;
+        done += size_t(got);
+    }
+    bytes.truncate(done);
     return !stream.hasError();
+}
+
+StreamedFile::StreamedFile(GStream& stream) : stream_(stream), start_(stream.tell())
+{
+    head_.resize(kHead);
+    int32_t got = stream.read(head_.data(), int32_t(kHead));
+    ok_ = got >= 0 && !stream.hasError();
+    head_.resize(got > 0 ? size_t(got) : 0);
+}
+
+bool StreamedFile::readWhole(FileBytes& bytes) { return stream_.seek(start_, 0) && readWholeStream(stream_, bytes); }
+
+codec::ByteReader StreamedFile::readerFrom(size_t offset)
+{
+    size_t served = std::min(offset, head_.size());
+    return codec::ByteReader(
+        [this, served](uint8_t* dst, size_t n) mutable -> size_t {
+            if (served < head_.size()) {
+                size_t k = std::min(n, head_.size() - served);
+                std::memcpy(dst, head_.data() + served, k);
+                served += k;
+                return k;
+            }
+            int32_t got = stream_.read(dst, int32_t(std::min<size_t>(n, size_t(1) << 30)));
+            return got > 0 ? size_t(got) : 0;
+        },
+        offset);
 }
 
 ImageIoResult writeWholeStream(GStream& stream, const std::vector<uint8_t>& bytes)

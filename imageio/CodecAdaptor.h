@@ -9,9 +9,56 @@
 class GImage;
 class GStream;
 
+// The bytes of a picture file in memory, taken in without first clearing the memory.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    // Room for n bytes, their content undefined; false when it cannot be had.
+    [[nodiscard]] bool allocate(size_t n);
+    // Keeps the first n bytes (n at most the room).
+    void truncate(size_t n) { size_ = n < size_ ? n : size_; }
+    uint8_t* data() { return data_; }
+    size_t size() const { return size_; }
+    std::span<const uint8_t> span() const { return {data_, size_}; }
+    operator std::span<const uint8_t>() const { return span(); }
+
+private:
+    void release();
+    uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t room_ = 0;
+};
+
 // Reads the stream from its position to its end; false when a read fails or the picture file is
 // larger than any loader accepts.
-[[nodiscard]] bool readWholeStream(GStream& stream, std::vector<uint8_t>& bytes);
+[[nodiscard]] bool readWholeStream(GStream& stream, FileBytes& bytes);
+// The head of a stream for its header, and a reader that goes on from there through the rest of
+// the stream without holding the whole file in memory.
+class StreamedFile {
+public:
+    static constexpr size_t kHead = size_t(64) << 10;
+    explicit StreamedFile(GStream& stream);
+    // False when the stream could not be read.
+    bool ok() const { return ok_; }
+    std::span<const uint8_t> head() const { return head_; }
+    // Reads from the file's offset on (at most the head's size) to the end of the stream.
+    codec::ByteReader readerFrom(size_t offset);
+    // Whether the head may have cut the header short: the file is longer than the head.
+    bool cut() const { return head_.size() == kHead; }
+    // Reads the whole file instead, from where the head began.
+    [[nodiscard]] bool readWhole(FileBytes& bytes);
+
+private:
+    GStream& stream_;
+    int32_t start_ = 0;
+    std::vector<uint8_t> head_;
+    bool ok_ = false;
+};
+
 // Writes the bytes; 1 when the stream takes fewer, else 0.
 [[nodiscard]] ImageIoResult writeWholeStream(GStream& stream, const std::vector<uint8_t>& bytes);
 

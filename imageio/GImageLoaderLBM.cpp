@@ -7,7 +7,7 @@
 
 ImageIoResult GImageLoaderLBM::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::IffInfo info;
     codec::Result r = codec::iffReadHeader(file, info);
@@ -24,7 +24,7 @@ ImageIoResult GImageLoaderLBM::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderLBM::readImage(GStream& stream, GImage& image)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::IffInfo info;
     if (codec::Result r = codec::iffReadHeader(file, info); r != codec::Ok) return ImageIoResult(r);

@@ -13,7 +13,7 @@ GImageLoaderPCD::GImageLoaderPCD()
     loadOptions.setInt("Resolution", 3);
 }
 
-ImageIoResult GImageLoaderPCD::readChecked(const GString& fileName, std::vector<uint8_t>& file)
+ImageIoResult GImageLoaderPCD::readChecked(const GString& fileName, FileBytes& file)
 {
     GFileStream stream(fileName, 0, 0);
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
@@ -25,7 +25,7 @@ ImageIoResult GImageLoaderPCD::readChecked(const GString& fileName, std::vector<
 
 ImageIoResult GImageLoaderPCD::readHeader(const GString& fileName, GImage& image, GPreviewRequest* preview)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (ImageIoResult r = readChecked(fileName, file)) return r;
     int orientation = codec::pcdOrientation(file);
     image.pixelFormat = 24;
@@ -40,7 +40,7 @@ ImageIoResult GImageLoaderPCD::readImage(const GString& fileName, GImage& image)
 {
     int32_t resolution = 3;
     (void)loadOptions.getInt("Resolution", resolution);
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (ImageIoResult r = readChecked(fileName, file)) return r;
     if (resolution <= 0) return IoResult::BadOption;
     if (resolution <= 3) {
@@ -52,7 +52,7 @@ ImageIoResult GImageLoaderPCD::readImage(const GString& fileName, GImage& image)
         return ImageIoResult(codec::pcdDecodePlanes(file, resolution, orientation, image.layers[0].pixels));
     }
     PcdImage pcd;
-    if (pcdOpenBytes(pcd, std::move(file)) != 0) return IoResult::ReadWriteFailure;
+    if (pcdOpenBytes(pcd, std::vector<uint8_t>(file.data(), file.data() + file.size())) != 0) return IoResult::ReadWriteFailure;
     int left = 0, top = 0, width = 0, height = 0;
     if (pcdSelect(pcd, resolution, 0, pcdRotation(pcd, 0), left, top, width, height) != 0) return IoResult::ReadWriteFailure;
     if (pcdDecodeHighResolution(pcd) != 0) return IoResult::ReadWriteFailure;

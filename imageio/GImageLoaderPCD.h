@@ -3,6 +3,8 @@
 #pragma once
 #include "imageio/GImageLoader.h"
 
+class FileBytes;
+
 class GImageLoaderPCD : public GFileImageLoader {
 public:
     // Load options "Resolution" (3: 1..5 = 192 x 128 .. 3072 x 2048) and "LimitResolution" (false,
@@ -22,5 +24,5 @@ public:
     [[nodiscard]] ImageIoResult readImage(const GString& fileName, GImage& image) override;
 
 private:
-    [[nodiscard]] ImageIoResult readChecked(const GString& fileName, std::vector<uint8_t>& file);
+    [[nodiscard]] ImageIoResult readChecked(const GString& fileName, FileBytes& file);
 };

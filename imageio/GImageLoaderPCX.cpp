@@ -7,7 +7,7 @@
 
 ImageIoResult GImageLoaderPCX::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::PcxInfo info;
     codec::Result r = codec::pcxReadHeader(file, info);
@@ -25,7 +25,7 @@ ImageIoResult GImageLoaderPCX::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderPCX::readImage(GStream& stream, GImage& image)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::PcxInfo info;
     if (codec::Result r = codec::pcxReadHeader(file, info); r != codec::Ok) return ImageIoResult(r);

@@ -14,7 +14,7 @@ void GImageLoaderPGM::addEncodingLimits(const GImage&, GEncodingLimits& limits) 
 
 ImageIoResult GImageLoaderPNM::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::PnmInfo info;
     if (codec::Result r = codec::pnmReadHeader(file, kind_, info); r != codec::Ok) return ImageIoResult(r);
@@ -27,13 +27,22 @@ ImageIoResult GImageLoaderPNM::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderPNM::readImage(GStream& stream, GImage& image)
 {
-    std::vector<uint8_t> file;
-    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    StreamedFile file(stream);
+    if (!file.ok()) return IoResult::ReadWriteFailure;
     codec::PnmInfo info;
-    if (codec::Result r = codec::pnmReadHeader(file, kind_, info); r != codec::Ok) return ImageIoResult(r);
-    if (ImageIoResult r = checkTarget(image, info.width, info.height)) return r;
+    codec::Result r = codec::pnmReadHeader(file.head(), kind_, info);
     ImageProgress progress(image);
-    return ImageIoResult(codec::pnmDecode(file, info, image.layers[0].pixels, &progress));
+    if (file.cut() && (r != codec::Ok || info.dataStart > file.head().size())) {
+        // A header longer than the head: read the whole file.
+        FileBytes whole;
+        if (!file.readWhole(whole)) return IoResult::ReadWriteFailure;
+        if ((r = codec::pnmReadHeader(whole, kind_, info)) != codec::Ok) return ImageIoResult(r);
+        if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
+        return ImageIoResult(codec::pnmDecode(whole.span(), info, image.layers[0].pixels, &progress));
+    }
+    if (r != codec::Ok) return ImageIoResult(r);
+    if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
+    return ImageIoResult(codec::pnmDecode(file.readerFrom(info.dataStart), info, image.layers[0].pixels, &progress));
 }
 
 ImageIoResult GImageLoaderPNM::writeAnymap(GStream& stream, GImage& image)

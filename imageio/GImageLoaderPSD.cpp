@@ -10,7 +10,7 @@ GImageLoaderPSD::GImageLoaderPSD() { saveOptions.setInt("Compression", 0); }
 
 ImageIoResult GImageLoaderPSD::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::PsdInfo info;
     if (codec::Result r = codec::psdReadInfo(file, info); r != codec::Ok) return ImageIoResult(r);
@@ -36,7 +36,7 @@ ImageIoResult GImageLoaderPSD::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderPSD::readImage(GStream& stream, GImage& image)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::PsdInfo info;
     if (codec::Result r = codec::psdReadInfo(file, info); r != codec::Ok) return ImageIoResult(r);

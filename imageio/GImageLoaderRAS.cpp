@@ -7,7 +7,7 @@
 
 ImageIoResult GImageLoaderRAS::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::RasInfo info;
     codec::Result r = codec::rasReadHeader(file, info);
@@ -24,13 +24,22 @@ ImageIoResult GImageLoaderRAS::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderRAS::readImage(GStream& stream, GImage& image)
 {
-    std::vector<uint8_t> file;
-    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    StreamedFile file(stream);
+    if (!file.ok()) return IoResult::ReadWriteFailure;
     codec::RasInfo info;
-    if (codec::Result r = codec::rasReadHeader(file, info); r != codec::Ok) return ImageIoResult(r);
-    if (ImageIoResult r = checkTarget(image, info.width, info.height)) return r;
+    codec::Result r = codec::rasReadHeader(file.head(), info);
     ImageProgress progress(image);
-    return ImageIoResult(codec::rasDecode(file, info, image.layers[0].pixels, &progress));
+    if (file.cut() && (r != codec::Ok || info.dataStart > file.head().size())) {
+        // A header longer than the head: read the whole file.
+        FileBytes whole;
+        if (!file.readWhole(whole)) return IoResult::ReadWriteFailure;
+        if ((r = codec::rasReadHeader(whole, info)) != codec::Ok) return ImageIoResult(r);
+        if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
+        return ImageIoResult(codec::rasDecode(whole.span(), info, image.layers[0].pixels, &progress));
+    }
+    if (r != codec::Ok) return ImageIoResult(r);
+    if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
+    return ImageIoResult(codec::rasDecode(file.readerFrom(info.dataStart), info, image.layers[0].pixels, &progress));
 }
 
 ImageIoResult GImageLoaderRAS::write(GStream& stream, GImage& image)

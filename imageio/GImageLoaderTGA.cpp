@@ -9,7 +9,7 @@ GImageLoaderTGA::GImageLoaderTGA() { saveOptions.setInt("Compression", 0); }
 
 ImageIoResult GImageLoaderTGA::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
 {
-    std::vector<uint8_t> file;
+    FileBytes file;
     if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
     codec::TgaInfo info;
     codec::Result r = codec::tgaReadHeader(file, info);
@@ -23,13 +23,23 @@ ImageIoResult GImageLoaderTGA::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderTGA::readImage(GStream& stream, GImage& image)
 {
-    std::vector<uint8_t> file;
-    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    StreamedFile file(stream);
+    if (!file.ok()) return IoResult::ReadWriteFailure;
     codec::TgaInfo info;
-    if (codec::Result r = codec::tgaReadHeader(file, info); r != codec::Ok) return ImageIoResult(r);
-    if (ImageIoResult r = checkTarget(image, info.width, info.height)) return r;
+    codec::Result r = codec::tgaReadHeader(file.head(), info);
+    if (file.cut() && (r != codec::Ok || info.dataStart > file.head().size())) {
+        // A header or colour map longer than the head: read the whole file.
+        FileBytes whole;
+        if (!file.readWhole(whole)) return IoResult::ReadWriteFailure;
+        if ((r = codec::tgaReadHeader(whole, info)) != codec::Ok) return ImageIoResult(r);
+        if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
+        ImageProgress progress(image);
+        return ImageIoResult(codec::tgaDecode(whole.span(), info, image.layers[0].pixels, &progress));
+    }
+    if (r != codec::Ok) return ImageIoResult(r);
+    if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
     ImageProgress progress(image);
-    return ImageIoResult(codec::tgaDecode(file, info, image.layers[0].pixels, &progress));
+    return ImageIoResult(codec::tgaDecode(file.readerFrom(info.dataStart), info, image.layers[0].pixels, &progress));
 }
 
 ImageIoResult GImageLoaderTGA::write(GStream& stream, GImage& image)

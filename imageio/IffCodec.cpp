@@ -104,7 +104,9 @@ private:
 };
 
 // Walks the chunks after the bitmap header; at "BODY" hands each decoded row to the sink.
-Result walk(std::span<const uint8_t> file, const IffInfo& info, const std::function<void(int, const uint32_t*)>& sink)
+// The sink answers false to stop; `steady` tells that every further row equals this one.
+Result walk(std::span<const uint8_t> file, const IffInfo& info,
+            const std::function<bool(int, const uint32_t*, bool steady)>& sink)
 {
     // Without a colour map the indices are shown as an even grey ramp over the plane count.
     uint32_t palette[256];
@@ -121,7 +123,10 @@ Result walk(std::span<const uint8_t> file, const IffInfo& info, const std::funct
         uint64_t padded = (uint64_t(size) + 1) & ~uint64_t(1);
         if (idIs(id, "BODY")) {
             IffRowReader rows(info, palette);
-            for (int y = 0; y < info.height; ++y) sink(y, rows.next(in));
+            for (int y = 0; y < info.height; ++y) {
+                const uint32_t* row = rows.next(in);
+                if (!sink(y, row, in.atEnd())) break;
+            }
             return Ok;
         }
         if (idIs(id, "CMAP")) {
@@ -145,16 +150,26 @@ Result iffDecode(std::span<const uint8_t> file, const IffInfo& info, uint32_t* p
 {
     size_t w = size_t(info.width);
     reportStart(progress, info.height);
-    return walk(file, info, [&](int y, const uint32_t* row) {
-        std::copy(row, row + w, pixels + size_t(y) * w);
-        reportProgress(progress, y);
+    return walk(file, info, [&](int y, const uint32_t* row, bool steady) {
+        for (int r = y; r < (steady ? info.height : y + 1); ++r) {
+            std::copy(row, row + w, pixels + size_t(r) * w);
+            reportProgress(progress, r);
+        }
+        return !steady;
     });
 }
 
 Result iffPreview(std::span<const uint8_t> file, const IffInfo& info, PreviewTarget& target)
 {
     PreviewSampler sampler(info.width, info.height, target);
-    return walk(file, info, [&](int y, const uint32_t* row) { sampler.put(y, row); });
+    return walk(file, info, [&](int y, const uint32_t* row, bool steady) {
+        if (steady) {
+            sampler.fillRest(row);
+            return false;
+        }
+        sampler.put(y, row);
+        return true;
+    });
 }
 
 } // namespace codec

@@ -57,7 +57,7 @@ public:
 
     // True once every further byte is known: the input is used up and no run is pending, so run
     // coding delivers 0xFF bytes and raw lines keep their buffers.
-    bool exhausted() const { return in_.atEnd() && (!rle_ || count_ == 0); }
+    bool exhausted() { return in_.atEnd() && (!rle_ || count_ == 0); }
 
     void line(uint8_t* out, size_t n)
     {

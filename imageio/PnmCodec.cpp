@@ -2,6 +2,7 @@
 #include "imageio/PnmCodec.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace codec {
 
@@ -46,8 +47,8 @@ char digitOf(PnmKind kind, bool binary)
 
 class PnmRowReader {
 public:
-    PnmRowReader(std::span<const uint8_t> file, const PnmInfo& info)
-        : in_(file, info.dataStart), info_(info), row_(size_t(info.width), 0)
+    PnmRowReader(std::span<const uint8_t> file, const PnmInfo& info) : PnmRowReader(ByteReader(file, info.dataStart), info) {}
+    PnmRowReader(ByteReader in, const PnmInfo& info) : in_(std::move(in)), info_(info), row_(size_t(info.width), 0)
     {
         if (info.binary) {
             size_t w = size_t(info.width);
@@ -55,56 +56,77 @@ public:
         }
     }
 
-    const uint32_t* next()
+    // Decodes the next row into out (width pixels).
+    void next(uint32_t* out)
     {
         int w = info_.width;
         if (info_.binary) {
-            in_.readSome(raw_.data(), raw_.size()); // a short read keeps the rest of the buffer
-            const uint8_t* s = raw_.data();
-            for (int x = 0; x < w; ++x) {
-                switch (info_.kind) {
-                case PnmKind::Bitmap: {
-                    unsigned g = ((s[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 255;
-                    row_[size_t(x)] = bgra(g, g, g);
-                    break;
-                }
-                case PnmKind::Greymap: row_[size_t(x)] = bgra(s[x], s[x], s[x]); break;
-                default: row_[size_t(x)] = bgra(s[3 * x], s[3 * x + 1], s[3 * x + 2]); break;
-                }
+            const uint8_t* s;
+            if (in_.remaining() >= raw_.size()) {
+                s = in_.here(); // whole rows are converted straight from the file
+                last_ = s;
+                in_.skip(raw_.size());
+            } else {
+                // A short read keeps the rest of the previous row.
+                if (last_) std::memcpy(raw_.data(), last_, raw_.size());
+                last_ = nullptr;
+                in_.readSome(raw_.data(), raw_.size());
+                s = raw_.data();
             }
-        } else {
-            // Malformed or missing numbers read as -1, which as a byte gives 255.
-            auto sample = [&] { return unsigned(uint8_t(nextNumber(in_) & 0xFF)); };
-            for (int x = 0; x < w; ++x) {
-                switch (info_.kind) {
-                case PnmKind::Bitmap: {
-                    unsigned g = nextNumber(in_) == 0 ? 255 : 0;
-                    row_[size_t(x)] = bgra(g, g, g);
-                    break;
+            switch (info_.kind) {
+            case PnmKind::Bitmap:
+                for (int x = 0; x < w; ++x) {
+                    unsigned g = ((s[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 255;
+                    out[x] = bgra(g, g, g);
                 }
-                case PnmKind::Greymap: {
-                    unsigned g = sample();
-                    row_[size_t(x)] = bgra(g, g, g);
-                    break;
-                }
-                default: {
-                    unsigned r = sample();
-                    unsigned g = sample();
-                    unsigned b = sample();
-                    row_[size_t(x)] = bgra(r, g, b);
-                    break;
-                }
-                }
+                break;
+            case PnmKind::Greymap:
+                for (int x = 0; x < w; ++x) out[x] = bgra(s[x], s[x], s[x]);
+                break;
+            default:
+                for (int x = 0; x < w; ++x) out[x] = bgra(s[3 * x], s[3 * x + 1], s[3 * x + 2]);
+                break;
+            }
+            return;
+        }
+        // Malformed or missing numbers read as -1, which as a byte gives 255.
+        auto sample = [&] { return unsigned(uint8_t(nextNumber(in_) & 0xFF)); };
+        for (int x = 0; x < w; ++x) {
+            switch (info_.kind) {
+            case PnmKind::Bitmap: {
+                unsigned g = nextNumber(in_) == 0 ? 255 : 0;
+                out[x] = bgra(g, g, g);
+                break;
+            }
+            case PnmKind::Greymap: {
+                unsigned g = sample();
+                out[x] = bgra(g, g, g);
+                break;
+            }
+            default: {
+                unsigned r = sample();
+                unsigned g = sample();
+                unsigned b = sample();
+                out[x] = bgra(r, g, b);
+                break;
+            }
             }
         }
+    }
+    const uint32_t* next()
+    {
+        next(row_.data());
         return row_.data();
     }
+    // Every further row equals the last one: the input is used up.
+    bool steady() { return in_.atEnd(); }
 
 private:
     ByteReader in_;
     const PnmInfo& info_;
     std::vector<uint8_t> raw_;
     std::vector<uint32_t> row_;
+    const uint8_t* last_ = nullptr; // the previous row when it was taken from the file itself
 };
 
 } // namespace
@@ -135,12 +157,16 @@ Result pnmReadHeader(std::span<const uint8_t> file, PnmKind kind, PnmInfo& info)
 
 Result pnmDecode(std::span<const uint8_t> file, const PnmInfo& info, uint32_t* pixels, Progress* progress)
 {
-    PnmRowReader rows(file, info);
+    return pnmDecode(ByteReader(file, info.dataStart), info, pixels, progress);
+}
+
+Result pnmDecode(ByteReader data, const PnmInfo& info, uint32_t* pixels, Progress* progress)
+{
+    PnmRowReader rows(std::move(data), info);
     size_t w = size_t(info.width);
     reportStart(progress, info.height);
     for (int y = 0; y < info.height; ++y) {
-        const uint32_t* row = rows.next();
-        std::copy(row, row + w, pixels + size_t(y) * w);
+        rows.next(pixels + size_t(y) * w);
         reportProgress(progress, y);
     }
     return Ok;
@@ -150,7 +176,14 @@ Result pnmPreview(std::span<const uint8_t> file, const PnmInfo& info, PreviewTar
 {
     PnmRowReader rows(file, info);
     PreviewSampler sampler(info.width, info.height, target);
-    for (int y = 0; y < info.height; ++y) sampler.put(y, rows.next());
+    for (int y = 0; y < info.height; ++y) {
+        const uint32_t* row = rows.next();
+        if (rows.steady()) {
+            sampler.fillRest(row);
+            break;
+        }
+        sampler.put(y, row);
+    }
     return Ok;
 }
 

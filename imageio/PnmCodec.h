@@ -21,6 +21,8 @@ struct PnmInfo {
 [[nodiscard]] Result pnmReadHeader(std::span<const uint8_t> file, PnmKind kind, PnmInfo& info);
 [[nodiscard]] Result pnmDecode(std::span<const uint8_t> file, const PnmInfo& info, uint32_t* pixels,
                                Progress* progress);
+// The same from a reader that stands at the first byte of the picture data.
+[[nodiscard]] Result pnmDecode(ByteReader data, const PnmInfo& info, uint32_t* pixels, Progress* progress);
 [[nodiscard]] Result pnmPreview(std::span<const uint8_t> file, const PnmInfo& info, PreviewTarget& target);
 // Writes a greymap (P5/P2) or pixmap (P6/P3) of w x h pixels.
 std::vector<uint8_t> pnmEncode(const uint32_t* pixels, int w, int h, PnmKind kind, bool binary,

@@ -42,7 +42,21 @@ Result rasReadHeader(std::span<const uint8_t> file, RasInfo& info)
     if (!sizeAcceptable(info.width, info.height)) return Inconsistent;
     // Rows of an unknown type are refused rather than read as something they may not be.
     if (info.type > 3) return Unsupported;
-    info.dataStart = 32 + uint64_t(info.mapLength) > file.size() ? file.size() : 32 + size_t(info.mapLength);
+    info.dataStart = 32 + size_t(info.mapLength); // may lie past the end of a damaged file
+    for (int i = 0; i < 256; ++i) info.palette[i] = bgra(unsigned(i), unsigned(i), unsigned(i));
+    if (info.depth == 8 && info.mapType == 1 && info.mapLength > 0) {
+        // n / 3 red values, then as many green and blue; entries past 256 are not used, and those
+        // a short map leaves out keep the grey ramp.
+        size_t n = info.mapLength / 3;
+        const uint8_t* m = file.data() + info.mapStart;
+        size_t avail = std::min(info.dataStart, file.size()) - info.mapStart;
+        for (size_t i = 0; i < std::min<size_t>(n, 256); ++i) {
+            unsigned r = i < avail ? m[i] : 0;
+            unsigned g = n + i < avail ? m[n + i] : 0;
+            unsigned b = 2 * n + i < avail ? m[2 * n + i] : 0;
+            info.palette[i] = bgra(r, g, b);
+        }
+    }
     return Ok;
 }
 
@@ -50,26 +64,22 @@ namespace {
 
 class RasRowReader {
 public:
-    RasRowReader(std::span<const uint8_t> file, const RasInfo& info)
-        : in_(file, info.dataStart), info_(info), raw_(rowBytes(info.depth, info.width), 0),
-          row_(size_t(info.width))
+    RasRowReader(std::span<const uint8_t> file, const RasInfo& info) : RasRowReader(ByteReader(file, info.dataStart), info) {}
+    RasRowReader(ByteReader in, const RasInfo& info)
+        : in_(std::move(in)), info_(info), raw_(rowBytes(info.depth, info.width), 0), row_(size_t(info.width)),
+          palette_(info.palette)
     {
-        for (int i = 0; i < 256; ++i) palette_[i] = bgra(unsigned(i), unsigned(i), unsigned(i));
-        if (info.depth == 8 && info.mapType == 1 && info.mapLength > 0) {
-            // n / 3 red values, then as many green and blue; entries past 256 are not used.
-            size_t n = info.mapLength / 3;
-            const uint8_t* m = file.data() + info.mapStart;
-            size_t avail = info.dataStart - info.mapStart;
-            for (size_t i = 0; i < std::min<size_t>(n, 256); ++i) {
-                unsigned r = i < avail ? m[i] : 0;
-                unsigned g = n + i < avail ? m[n + i] : 0;
-                unsigned b = 2 * n + i < avail ? m[2 * n + i] : 0;
-                palette_[i] = bgra(r, g, b);
-            }
-        }
     }
 
     const uint32_t* next()
+    {
+        next(row_.data());
+        return row_.data();
+    }
+    // Every further row equals the last one: the input is used up and no run is pending.
+    bool steady() { return in_.atEnd() && count_ == 0; }
+
+    void next(uint32_t* out)
     {
         if (info_.type == 2)
             unpack();
@@ -78,16 +88,14 @@ public:
         const uint8_t* s = raw_.data();
         int w = info_.width;
         if (info_.depth == 1) {
-            for (int x = 0; x < w; ++x)
-                row_[size_t(x)] = ((s[x >> 3] >> (7 - (x & 7))) & 1) ? bgra(0, 0, 0) : bgra(255, 255, 255);
+            for (int x = 0; x < w; ++x) out[x] = ((s[x >> 3] >> (7 - (x & 7))) & 1) ? bgra(0, 0, 0) : bgra(255, 255, 255);
         } else if (info_.depth == 8) {
-            for (int x = 0; x < w; ++x) row_[size_t(x)] = palette_[s[x]];
+            for (int x = 0; x < w; ++x) out[x] = palette_[s[x]];
         } else if (info_.type == 3) {
-            for (int x = 0; x < w; ++x) row_[size_t(x)] = bgra(s[3 * x], s[3 * x + 1], s[3 * x + 2]);
+            for (int x = 0; x < w; ++x) out[x] = bgra(s[3 * x], s[3 * x + 1], s[3 * x + 2]);
         } else {
-            for (int x = 0; x < w; ++x) row_[size_t(x)] = bgra(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
+            for (int x = 0; x < w; ++x) out[x] = bgra(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
         }
-        return row_.data();
     }
 
 private:
@@ -124,7 +132,7 @@ private:
     const RasInfo& info_;
     std::vector<uint8_t> raw_;
     std::vector<uint32_t> row_;
-    uint32_t palette_[256];
+    const uint32_t* palette_;
     int count_ = 0;
     uint8_t value_ = 0;
 };
@@ -133,12 +141,16 @@ private:
 
 Result rasDecode(std::span<const uint8_t> file, const RasInfo& info, uint32_t* pixels, Progress* progress)
 {
-    RasRowReader rows(file, info);
+    return rasDecode(ByteReader(file, info.dataStart), info, pixels, progress);
+}
+
+Result rasDecode(ByteReader data, const RasInfo& info, uint32_t* pixels, Progress* progress)
+{
+    RasRowReader rows(std::move(data), info);
     size_t w = size_t(info.width);
     reportStart(progress, info.height);
     for (int y = 0; y < info.height; ++y) {
-        const uint32_t* row = rows.next();
-        std::copy(row, row + w, pixels + size_t(y) * w);
+        rows.next(pixels + size_t(y) * w);
         reportProgress(progress, y);
     }
     return Ok;
@@ -148,7 +160,14 @@ Result rasPreview(std::span<const uint8_t> file, const RasInfo& info, PreviewTar
 {
     RasRowReader rows(file, info);
     PreviewSampler sampler(info.width, info.height, target);
-    for (int y = 0; y < info.height; ++y) sampler.put(y, rows.next());
+    for (int y = 0; y < info.height; ++y) {
+        const uint32_t* row = rows.next();
+        if (rows.steady()) {
+            sampler.fillRest(row);
+            break;
+        }
+        sampler.put(y, row);
+    }
     return Ok;
 }
 

@@ -6,12 +6,41 @@
 
 namespace codec {
 
+bool ByteReader::refill()
+{
+    if (!source_ || ended_) return false;
+    base_ += data_.size();
+    buffer_.resize(window_);
+    size_t got = source_(buffer_.data(), window_);
+    data_ = std::span<const uint8_t>(buffer_.data(), got);
+    pos_ = 0;
+    if (got == 0) ended_ = true;
+    return got > 0;
+}
+
 size_t ByteReader::readSome(uint8_t* dst, size_t n)
 {
-    size_t k = std::min(n, remaining());
-    if (k) std::memcpy(dst, data_.data() + pos_, k);
-    pos_ += k;
-    return k;
+    size_t done = 0;
+    for (;;) {
+        size_t k = std::min(n - done, remaining());
+        if (k) std::memcpy(dst + done, data_.data() + pos_, k);
+        pos_ += k;
+        done += k;
+        if (done == n || !refill()) return done;
+    }
+}
+
+bool ByteReader::skip(uint64_t n)
+{
+    for (;;) {
+        if (n <= remaining()) {
+            pos_ += size_t(n);
+            return true;
+        }
+        n -= remaining();
+        pos_ = data_.size();
+        if (!refill()) return false;
+    }
 }
 
 bool ByteReader::u8(uint8_t& v)
@@ -102,6 +131,7 @@ PreviewSampler::PreviewSampler(int w, int h, PreviewTarget& target) : w_(w), h_(
     ystep_ = (int64_t(h) << 16) / th_;
     for (int d = 0; d < th_; ++d)
         std::fill_n(destPixels(d), tw_, 0u);
+    filled_.assign(size_t(th_), false);
 }
 
 int PreviewSampler::destRow(int y) const
@@ -121,6 +151,20 @@ void PreviewSampler::put(int y, const uint32_t* row)
     for (int x = 0; x < tw_; ++x) {
         int sx = sourceColumn(x);
         out[x] = sx < w_ ? row[sx] : 0;
+    }
+    filled_[size_t(d)] = true;
+}
+
+void PreviewSampler::fillRest(const uint32_t* row)
+{
+    for (int d = 0; d < th_; ++d) {
+        if (filled_[size_t(d)]) continue;
+        uint32_t* out = destPixels(d);
+        for (int x = 0; x < tw_; ++x) {
+            int sx = sourceColumn(x);
+            out[x] = sx < w_ ? row[sx] : 0;
+        }
+        filled_[size_t(d)] = true;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,38 +52,40 @@ inline void reportProgress(Progress* p, int done)
 }
 
 // Reads a byte buffer from a position; no read ever goes past its end. Reads past the end deliver
-// what is there and report the shortfall.
+// what is there and report the shortfall. A reader may instead draw its bytes from a source in
+// windows (a stream read front to back): it then only moves forward, and remaining() and here()
+// speak of the current window.
 class ByteReader {
 public:
+    // Fills dst with up to n bytes and answers how many; 0 at the end.
+    using Source = std::function<size_t(uint8_t* dst, size_t n)>;
+
     explicit ByteReader(std::span<const uint8_t> data, size_t pos = 0)
         : data_(data), pos_(pos <= data.size() ? pos : data.size()) {}
+    // Draws from a source whose first byte counts as position `base`.
+    ByteReader(Source source, size_t base, size_t window = size_t(1) << 20)
+        : source_(std::move(source)), window_(window), base_(base) {}
 
-    size_t pos() const { return pos_; }
+    size_t pos() const { return base_ + pos_; }
     size_t size() const { return data_.size(); }
     size_t remaining() const { return data_.size() - pos_; }
-    bool atEnd() const { return pos_ >= data_.size(); }
+    bool atEnd() { return pos_ >= data_.size() && !refill(); }
     const uint8_t* here() const { return data_.data() + pos_; }
     std::span<const uint8_t> data() const { return data_; }
 
-    // False when the position lies past the end (the position then stays).
+    // False when the position lies past the end (the position then stays); a drawing reader only
+    // moves forward.
     [[nodiscard]] bool seek(uint64_t pos)
     {
+        if (source_) return pos >= this->pos() && skip(pos - this->pos());
         if (pos > data_.size()) return false;
         pos_ = size_t(pos);
         return true;
     }
     // Skips n bytes; false (and the position at the end) when fewer remain.
-    bool skip(uint64_t n)
-    {
-        if (n > remaining()) {
-            pos_ = data_.size();
-            return false;
-        }
-        pos_ += size_t(n);
-        return true;
-    }
+    bool skip(uint64_t n);
     // The next byte, or -1 at the end.
-    int byte() { return pos_ < data_.size() ? data_[pos_++] : -1; }
+    int byte() { return pos_ < data_.size() ? data_[pos_++] : slowByte(); }
     // Copies up to n bytes; answers how many were there.
     size_t readSome(uint8_t* dst, size_t n);
     // Copies n bytes; false when fewer were there (what was there is copied).
@@ -95,8 +98,17 @@ public:
     bool u32le(uint32_t& v);
 
 private:
+    // Draws the next window; false at the end of the source (or for a plain buffer).
+    bool refill();
+    int slowByte() { return refill() ? data_[pos_++] : -1; }
+
     std::span<const uint8_t> data_;
-    size_t pos_;
+    size_t pos_ = 0;
+    Source source_;
+    std::vector<uint8_t> buffer_;
+    size_t window_ = 0;
+    size_t base_ = 0;
+    bool ended_ = false;
 };
 
 // Appends to a growing byte buffer, with placeholders patched later.
@@ -179,6 +191,9 @@ public:
     bool wants(int y) const { return destRow(y) >= 0; }
     // Samples source row y (w pixels) into its preview row, when there is one.
     void put(int y, const uint32_t* row);
+    // Samples one row into every preview row not filled yet: for a truncated file whose further
+    // rows all repeat the last one.
+    void fillRest(const uint32_t* row);
     // The source column of preview column x.
     int sourceColumn(int x) const { return int((int64_t(x) * xstep_) >> 16); }
     int width() const { return tw_; }
@@ -190,6 +205,7 @@ private:
     int w_, h_, tw_, th_;
     int64_t xstep_, ystep_;
     PreviewTarget& target_;
+    std::vector<bool> filled_;
 };
 
 // Packs blue, green, red and alpha into one pixel in the in-memory byte order B, G, R, A.

@@ -71,18 +71,25 @@ namespace {
 // After the first short row no more bytes are read and the row buffer is delivered unchanged.
 class TgaRowReader {
 public:
-    TgaRowReader(std::span<const uint8_t> file, const TgaInfo& info)
-        : in_(file, info.dataStart), b_(size_t(info.bytesPerPixel)), rle_(info.rle),
+    TgaRowReader(std::span<const uint8_t> file, const TgaInfo& info) : TgaRowReader(ByteReader(file, info.dataStart), info) {}
+    TgaRowReader(ByteReader in, const TgaInfo& info)
+        : in_(std::move(in)), b_(size_t(info.bytesPerPixel)), rle_(info.rle),
           raw_(size_t(info.width) * b_, 0), conv_(size_t(info.width)), info_(info)
     {
     }
 
     const uint32_t* next()
     {
-        if (!stopped_) fill();
-        convert();
+        next(conv_.data());
         return conv_.data();
     }
+    void next(uint32_t* out)
+    {
+        if (!stopped_) fill();
+        convert(out);
+    }
+    // After the first short row every further row repeats the row buffer.
+    bool steady() const { return stopped_; }
 
 private:
     void fill()
@@ -116,29 +123,29 @@ private:
         if (got < need) stopped_ = true;
     }
 
-    void convert()
+    void convert(uint32_t* conv)
     {
         const uint8_t* s = raw_.data();
         int w = info_.width;
         switch (b_) {
         case 1:
             for (int x = 0; x < w; ++x)
-                conv_[size_t(x)] = info_.mapped ? info_.palette[s[x]] : bgra(s[x], s[x], s[x]);
+                conv[x] = info_.mapped ? info_.palette[s[x]] : bgra(s[x], s[x], s[x]);
             break;
         case 2:
             for (int x = 0; x < w; ++x) {
                 unsigned v = unsigned(s[2 * x]) | (unsigned(s[2 * x + 1]) << 8);
                 if (info_.grey) // grey and alpha bytes; alpha is not kept by this format's reader
-                    conv_[size_t(x)] = bgra(s[2 * x], s[2 * x], s[2 * x]);
+                    conv[x] = bgra(s[2 * x], s[2 * x], s[2 * x]);
                 else
-                    conv_[size_t(x)] = bgra(((v & 0x7C00) / 128) & 0xFF, ((v & 0x3E0) / 4) & 0xFF, ((v & 31) * 8) & 0xFF);
+                    conv[x] = bgra(((v & 0x7C00) / 128) & 0xFF, ((v & 0x3E0) / 4) & 0xFF, ((v & 31) * 8) & 0xFF);
             }
             break;
         case 3:
-            for (int x = 0; x < w; ++x) conv_[size_t(x)] = bgra(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
+            for (int x = 0; x < w; ++x) conv[x] = bgra(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
             break;
         default:
-            for (int x = 0; x < w; ++x) conv_[size_t(x)] = bgra(s[4 * x + 2], s[4 * x + 1], s[4 * x], s[4 * x + 3]);
+            for (int x = 0; x < w; ++x) conv[x] = bgra(s[4 * x + 2], s[4 * x + 1], s[4 * x], s[4 * x + 3]);
             break;
         }
     }
@@ -164,17 +171,19 @@ int imageRow(const TgaInfo& info, int fileRow)
 
 Result tgaDecode(std::span<const uint8_t> file, const TgaInfo& info, uint32_t* pixels, Progress* progress)
 {
-    TgaRowReader rows(file, info);
+    return tgaDecode(ByteReader(file, info.dataStart), info, pixels, progress);
+}
+
+Result tgaDecode(ByteReader data, const TgaInfo& info, uint32_t* pixels, Progress* progress)
+{
+    TgaRowReader rows(std::move(data), info);
     size_t w = size_t(info.width);
     bool mirror = (info.descriptor & 0x10) != 0;
     reportStart(progress, info.height);
     for (int r = 0; r < info.height; ++r) {
-        const uint32_t* row = rows.next();
         uint32_t* out = pixels + size_t(imageRow(info, r)) * w;
-        if (mirror)
-            std::reverse_copy(row, row + w, out);
-        else
-            std::copy(row, row + w, out);
+        rows.next(out);
+        if (mirror) std::reverse(out, out + w);
         reportProgress(progress, r);
     }
     return Ok;
@@ -189,10 +198,15 @@ Result tgaPreview(std::span<const uint8_t> file, const TgaInfo& info, PreviewTar
     for (int r = 0; r < info.height; ++r) {
         const uint32_t* row = rows.next();
         int y = imageRow(info, r);
-        if (!sampler.wants(y)) continue;
+        bool rest = rows.steady();
+        if (!rest && !sampler.wants(y)) continue;
         if (mirror) {
             std::reverse_copy(row, row + info.width, mirrored.begin());
             row = mirrored.data();
+        }
+        if (rest) {
+            sampler.fillRest(row);
+            break;
         }
         sampler.put(y, row);
     }

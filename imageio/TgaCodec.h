@@ -26,6 +26,8 @@ struct TgaInfo {
 // Decodes every row into w x h pixels (rows top first), turned upright and unmirrored.
 [[nodiscard]] Result tgaDecode(std::span<const uint8_t> file, const TgaInfo& info, uint32_t* pixels,
                                Progress* progress);
+// The same from a reader that stands at the first byte of the picture data.
+[[nodiscard]] Result tgaDecode(ByteReader data, const TgaInfo& info, uint32_t* pixels, Progress* progress);
 [[nodiscard]] Result tgaPreview(std::span<const uint8_t> file, const TgaInfo& info, PreviewTarget& target);
 // Encodes w x h pixels as an uncompressed (type 2) or run-length (type 10) top-down file; 32 bits
 // with alpha when any alpha byte is not 0, else 24 bits.

@@ -259,3 +259,34 @@ TEST(MoreFormats, FailedStreamWritesAreReported)
         EXPECT_EQ(streamLoader->write(readOnly, notArgb), IoResult::WrongPixelFormat) << int(f);
     }
 }
+
+TEST(MoreFormats, FilesLongerThanTheHeaderHeadAreReadThroughTheStream)
+{
+    // Pixel data beyond the first 64 KiB comes from the stream as the rows are decoded.
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    const int w = 211, h = 150;
+    auto pixels = gradient(w, h);
+    struct Row {
+        GImageFormat format;
+        const char* file;
+        bool binary;
+    } rows[] = {{GFormat::TGA, "big.tga", true}, {GFormat::RAS, "big.ras", true},
+                {GFormat::PPM, "big.ppm", true}, {GFormat::PPM, "text.ppm", false}};
+    for (const auto& row : rows) {
+        GImage image(&pool);
+        image.setFormat(row.format);
+        image.addLayer(layerOf(pixels, w, h));
+        if (row.format == GFormat::PPM) image.saveOptions()->setBool("BinaryEncoding", row.binary);
+        ASSERT_EQ(image.save(dir.file(row.file).c_str()), IoResult::Ok);
+        Loaded back = openAndLoad(pool, dir.file(row.file));
+        ASSERT_EQ(back.loadResult, IoResult::Ok) << row.file;
+        EXPECT_EQ(back.pixels[0], pixels) << row.file;
+    }
+    // A truncated copy: what is there is read, the rest repeats the last row, nothing fails.
+    std::string whole = pmtest::ScratchDir::read(dir.file("big.ppm"));
+    dir.write("cut.ppm", whole.substr(0, 70000));
+    Loaded cut = openAndLoad(pool, dir.file("cut.ppm"));
+    ASSERT_EQ(cut.loadResult, IoResult::Ok);
+    EXPECT_EQ(cut.pixels[0][0], pixels[0]);
+}
