@@ -29,6 +29,10 @@ CxImage* decoded(GImage& image)
 ImageIoResult render(const CxImage& kit, uint32_t* destination, GPreviewRequest* preview)
 {
     const int w = kit.width(), h = kit.height();
+    if (!preview) {
+        kit.drawOverBlack(destination, w);
+        return IoResult::Ok;
+    }
     std::vector<uint32_t> bitmap;
     try {
         bitmap.assign(size_t(w) * size_t(h), 0);
@@ -36,10 +40,6 @@ ImageIoResult render(const CxImage& kit, uint32_t* destination, GPreviewRequest*
         return IoResult::NoMemory;
     }
     kit.draw(bitmap.data(), w);
-    if (!preview) {
-        for (size_t i = 0; i < bitmap.size(); ++i) destination[i] = bitmap[i] & 0x00FFFFFFu;
-        return IoResult::Ok;
-    }
     previewSize(*preview, uint32_t(w), uint32_t(h));
     const int tw = preview->width, th = preview->height;
     std::vector<uint32_t> small;

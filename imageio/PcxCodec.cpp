@@ -71,8 +71,12 @@ public:
         }
         for (size_t i = 0; i < n; ++i) {
             if (count_ == 0) {
+                if (in_.atEnd()) {
+                    // An exhausted stream delivers 0xFF bytes from here on.
+                    std::fill(out + i, out + n, uint8_t(0xFF));
+                    return;
+                }
                 int v = in_.byte();
-                if (v < 0) v = 0xFF; // an exhausted stream delivers 0xFF bytes
                 if (v >= 0xC0) {
                     count_ = uint8_t(v & 63);
                     int b = in_.byte();

@@ -86,7 +86,10 @@ void CxImage::draw(uint32_t* pixels, int stride) const
         uint32_t* dst = pixels + size_t(y) * size_t(stride);
         if (!px_.index.empty()) {
             const uint8_t* src = px_.index.data() + size_t(y) * size_t(width_);
-            for (int x = 0; x < width_; ++x) dst[x] = px_.palette[src[x]] | 0xFF000000u;
+            for (int x = 0; x < width_; ++x) {
+                uint32_t p = px_.palette[src[x]];
+                if (p >> 24) dst[x] = p;
+            }
             continue;
         }
         const uint32_t* src = px_.argb.data() + size_t(y) * size_t(width_);
@@ -103,6 +106,38 @@ void CxImage::draw(uint32_t* pixels, int stride) const
                 uint32_t da = d >> 24;
                 dst[x] = out | ((a + da * (255 - a) / 255) << 24);
             }
+        }
+    }
+}
+
+void CxImage::drawOverBlack(uint32_t* pixels, int stride) const
+{
+    if (metafile_) {
+        for (int y = 0; y < height_; ++y) std::fill_n(pixels + size_t(y) * size_t(stride), width_, 0u);
+        metafile_->draw(pixels, stride);
+        for (int y = 0; y < height_; ++y)
+            for (uint32_t* p = pixels + size_t(y) * size_t(stride), *e = p + width_; p < e; ++p) *p &= 0x00FFFFFFu;
+        return;
+    }
+    for (int y = 0; y < height_; ++y) {
+        uint32_t* dst = pixels + size_t(y) * size_t(stride);
+        if (!px_.index.empty()) {
+            uint32_t lut[256];
+            for (int i = 0; i < 256; ++i) lut[i] = (px_.palette[i] >> 24) ? px_.palette[i] & 0x00FFFFFFu : 0u;
+            const uint8_t* src = px_.index.data() + size_t(y) * size_t(width_);
+            for (int x = 0; x < width_; ++x) dst[x] = lut[src[x]];
+            continue;
+        }
+        const uint32_t* src = px_.argb.data() + size_t(y) * size_t(width_);
+        for (int x = 0; x < width_; ++x) {
+            uint32_t s = src[x], a = s >> 24;
+            if (a == 255 || a == 0) {
+                dst[x] = a ? s & 0x00FFFFFFu : 0u;
+                continue;
+            }
+            uint32_t out = 0;
+            for (int shift = 0; shift < 24; shift += 8) out |= ((((s >> shift) & 0xFF) * a + 127) / 255) << shift;
+            dst[x] = out;
         }
     }
 }
@@ -207,7 +242,7 @@ bool CxImage::decreaseBpp8(const uint8_t* palette, bool errorDiffusion)
         std::swap(errCur, errNext);
     }
     px_.index = std::move(index);
-    for (int i = 0; i < 256; ++i) px_.palette[i] = pal[i];
+    for (int i = 0; i < 256; ++i) px_.palette[i] = pal[i] | 0xFF000000u;
     px_.bpp = 8;
     bpp_ = 8;
     return true;
@@ -228,7 +263,7 @@ bool CxImage::save(const std::string& fileName, int type)
         Pixels full = px_;
         if (!full.index.empty()) {
             full.argb.resize(full.index.size());
-            for (size_t i = 0; i < full.index.size(); ++i) full.argb[i] = full.palette[full.index[i]] | 0xFF000000u;
+            for (size_t i = 0; i < full.index.size(); ++i) full.argb[i] = full.palette[full.index[i]];
         }
         ok = cxico::encode(full, bytes);
     }

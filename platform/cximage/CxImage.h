@@ -35,6 +35,9 @@ public:
     // stride in pixels) that hold at least width x height: opaque pixels replace what is there,
     // transparent ones leave it, partly transparent ones are mixed over it.
     void draw(uint32_t* pixels, int stride) const;
+    // What draw() gives on an empty (all zero) bitmap, with every alpha byte 0: one pass that
+    // writes every pixel.
+    void drawOverBlack(uint32_t* pixels, int stride) const;
 
     // Fills an empty picture from 32-bit pixels, rows top first; 24 bits, alpha kept apart.
     [[nodiscard]] bool createFromArgb32(const uint32_t* pixels, int width, int height);
@@ -54,7 +57,7 @@ public:
         int width = 0, height = 0, bpp = 0;
         std::vector<uint32_t> argb;     // rows top first; alpha 0 transparent, 255 opaque
         std::vector<uint8_t> index;     // 8-bit pictures: one index a pixel, rows top first
-        uint32_t palette[256] = {};
+        uint32_t palette[256] = {};     // B, G, R and alpha: 0 for a transparent entry
     };
 
 private:

@@ -112,13 +112,27 @@ bool decode(const std::vector<uint8_t>& file, CxImage::Pixels& out, std::string&
         out.width = sw;
         out.height = sh;
         out.bpp = 8;
-        out.argb.assign(size_t(sw) * size_t(sh), 0);
-        out.index.clear();
         for (int i = 0; i < 256; ++i) out.palette[i] = colourOf(map, i);
-        std::vector<GifPixelType> line(size_t(d.Width));
         // Interlaced pictures store rows in four passes.
         static const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
         int passes = d.Interlace ? 4 : 1;
+        if (d.Left == 0 && d.Top == 0 && d.Width == sw && d.Height == sh) {
+            // The picture covers its screen: its indices are kept as they are, the transparent
+            // one as a palette entry without alpha.
+            if (transparent >= 0) out.palette[transparent] &= 0x00FFFFFFu;
+            out.argb.clear();
+            out.index.resize(size_t(sw) * size_t(sh));
+            for (int p = 0; p < passes; ++p)
+                for (int y = d.Interlace ? start[p] : 0; y < sh; y += d.Interlace ? step[p] : 1)
+                    if (DGifGetLine(gif, out.index.data() + size_t(y) * size_t(sw), sw) == GIF_ERROR) {
+                        error = errorText(gif->Error);
+                        return false;
+                    }
+            return true;
+        }
+        out.index.clear();
+        out.argb.assign(size_t(sw) * size_t(sh), 0);
+        std::vector<GifPixelType> line(size_t(d.Width));
         for (int p = 0; p < passes; ++p) {
             for (int y = d.Interlace ? start[p] : 0; y < d.Height; y += d.Interlace ? step[p] : 1) {
                 if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) {

@@ -271,3 +271,26 @@ TEST(CxImageIco, PngEntries)
     EXPECT_EQ(out[0], opaque(10, 20, 30));
     EXPECT_EQ(out[1], 0xFF000000u);
 }
+
+TEST(CxImageGif, FullScreenPictureWithTransparentIndex)
+{
+    // A 3 x 1 picture covering its screen, index 1 transparent: drawing leaves the background
+    // there, and drawing over black gives 0 with every alpha byte 0.
+    Bytes f = bytesOf("GIF89a");
+    f.insert(f.end(), {3, 0, 1, 0, 0xF7, 0, 0});
+    for (int i = 0; i < 256; ++i) f.insert(f.end(), {uint8_t(i), 7, 9});
+    f.insert(f.end(), {0x21, 0xF9, 4, 1, 0, 0, 1, 0});
+    f.insert(f.end(), {0x2C, 0, 0, 0, 0, 3, 0, 1, 0, 0});
+    const uint8_t stored[] = {5, 1, 6};
+    Bytes codes = cxgif::encodeCodes(stored, 3, true);
+    f.insert(f.end(), codes.begin(), codes.end());
+    f.push_back(0x3B);
+    pmtest::ScratchDir dir;
+    CxImage im(dir.write("f.gif", str(f)), CxImage::TypeGif);
+    ASSERT_TRUE(im.isValid()) << im.lastError();
+    auto px = drawn(im, 0x11223344u);
+    EXPECT_EQ(px, (std::vector<uint32_t>{opaque(5, 7, 9), 0x11223344u, opaque(6, 7, 9)}));
+    std::vector<uint32_t> black(3, 0xDEADBEEFu);
+    im.drawOverBlack(black.data(), 3);
+    EXPECT_EQ(black, (std::vector<uint32_t>{0x050709u, 0u, 0x060709u}));
+}
