@@ -21,7 +21,7 @@ int readMemory(GifFileType* gif, GifByteType* buf, int n)
 {
     auto* in = static_cast<MemoryInput*>(gif->UserData);
     size_t k = std::min(size_t(std::max(n, 0)), in->data->size() - in->pos);
-    std::memcpy(buf, in->data->data() + in->pos, k);
+    if (k) std::memcpy(buf, in->data->data() + in->pos, k);
     in->pos += k;
     return int(k);
 }
