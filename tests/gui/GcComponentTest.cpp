@@ -2,6 +2,8 @@
 // attributes.
 #include "libs/GUI/GcComponent.h"
 
+#include "libs/GUI/GBitmap.h"
+#include "libs/GUI/GCanvas.h"
 #include "libs/GUI/GcContainer.h"
 
 #include "platform/vcl/Forms.h"
@@ -293,4 +295,59 @@ TEST(GcComponent, OwnerDeletesOwnedComponents)
     EXPECT_TRUE(owner->ownsComponent(a));
     delete owner;
     EXPECT_EQ(deaths, 3);
+}
+
+namespace {
+// Paints a green square over its background through the overlay canvas.
+class Overlaid : public GcComponent {
+public:
+    using GcComponent::GcComponent;
+    void paintOverlay(GCanvas* c) override { (void)c->fillRect(GRect(2, 2, 6, 6), GColor(0, 255, 0, 255)); }
+};
+} // namespace
+
+TEST(GcComponent, OverlayPaintsOverTheBackgroundWithOrWithoutBuffer)
+{
+    for (bool buffered : {false, true}) {
+        TForm form;
+        form.SetBounds(0, 0, 50, 50);
+        Overlaid c(nullptr);
+        c.setDoubleBuffered(buffered);
+        c.setBackgroundColor(GColor(255, 0, 0, 255));
+        c.setBounds(0, 0, 10, 10);
+        c.setParentWindow(&form);
+        QImage img = c.getHost()->Widget()->grab().toImage();
+        EXPECT_EQ(rgb(img, 3, 3), 0x00FF00u) << buffered;
+        EXPECT_EQ(rgb(img, 6, 6), 0xFF0000u) << buffered;
+        EXPECT_EQ(rgb(img, 0, 9), 0xFF0000u) << buffered;
+    }
+}
+
+TEST(GcComponent, GradientStripsFollowTheBitmapsFirstRowOrColumn)
+{
+    TForm form;
+    form.SetBounds(0, 0, 50, 50);
+    Probe c(nullptr);
+    c.setBackgroundColor(GColor(0, 0, 0, 255));
+    c.setBounds(0, 0, 20, 20);
+    c.setParentWindow(&form);
+    (void)c.getHost()->Widget()->grab();   // the first paint, so later drawing stays
+    GBitmap strip(3, 2);
+    const std::uint32_t first[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};   // red, green, blue
+    for (int i = 0; i < 3; ++i) {
+        strip.getBits()[i] = first[i];
+        strip.getBits()[3 + i] = 0x00FFFFFF;   // the second row takes no part
+    }
+    c.drawGradientStrip(true, strip, 2, 5, 1);   // columns 1..3, rows 2..4
+    QImage img = c.getHost()->Widget()->grab().toImage();
+    EXPECT_EQ(rgb(img, 1, 2), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 2, 4), 0x00FF00u);
+    EXPECT_EQ(rgb(img, 3, 3), 0x0000FFu);
+    EXPECT_EQ(rgb(img, 4, 3), 0u);
+    EXPECT_EQ(rgb(img, 1, 5), 0u);
+    c.drawGradientStrip(false, strip, 10, 12, 8);   // first column only: rows 8..9, columns 10..11
+    img = c.getHost()->Widget()->grab().toImage();
+    EXPECT_EQ(rgb(img, 10, 8), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 11, 9), 0xFFFFFFu);
+    EXPECT_EQ(rgb(img, 11, 10), 0u);
 }
