@@ -368,16 +368,12 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
     }
     {
         // Each cell becomes the sum of its 5 x 5 neighbourhood inside the grid, divided by 25:
-        // running sums along the rows, then running sums of those down the columns.
-        std::vector<int> rowSums;
-        try {
-            rowSums.assign(grid.size(), 0);
-        } catch (const std::bad_alloc&) {
-            return;
-        }
-        for (int y = 0; y < GH; ++y) {
+        // running sums along each row (kept for the five rows in reach), then running sums of
+        // those down the columns.
+        std::vector<int> ring(std::size_t(5) * GW, 0);
+        auto rowSum = [&](int y) {
             const std::uint8_t* g = &grid[std::size_t(y) * GW];
-            int* out = &rowSums[std::size_t(y) * GW];
+            int* out = &ring[std::size_t(y % 5) * GW];
             int sum = 0;
             for (int i = 0; i < std::min(2, GW); ++i)
                 sum += g[i];
@@ -388,21 +384,25 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
                     sum -= g[x - 3];
                 out[x] = sum;
             }
-        }
+            return out;
+        };
         std::vector<int> columnSums(static_cast<std::size_t>(GW), 0);
-        for (int y = 0; y < std::min(2, GH); ++y)
+        for (int y = 0; y < std::min(2, GH); ++y) {
+            const int* r = rowSum(y);
             for (int x = 0; x < GW; ++x)
-                columnSums[x] += rowSums[std::size_t(y) * GW + x];
+                columnSums[x] += r[x];
+        }
         for (int y = 0; y < GH; ++y) {
-            if (y + 2 < GH) {
-                const int* add = &rowSums[std::size_t(y + 2) * GW];
-                for (int x = 0; x < GW; ++x)
-                    columnSums[x] += add[x];
-            }
             if (y - 3 >= 0) {
-                const int* sub = &rowSums[std::size_t(y - 3) * GW];
+                // Row y - 3 leaves the window before row y + 2 takes its place in the ring.
+                const int* sub = &ring[std::size_t((y - 3) % 5) * GW];
                 for (int x = 0; x < GW; ++x)
                     columnSums[x] -= sub[x];
+            }
+            if (y + 2 < GH) {
+                const int* add = rowSum(y + 2);
+                for (int x = 0; x < GW; ++x)
+                    columnSums[x] += add[x];
             }
             std::uint8_t* out = &smooth[std::size_t(y) * GW];
             for (int x = 0; x < GW; ++x)
@@ -412,6 +412,28 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
     auto G = [&](int x, int y) { return smooth[std::size_t(y + 2) * GW + (x + 2)]; };
 
     const int text[3] = {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+    // The light's change of a component depends only on the two height differences, each in
+    // -255..255: it is worked out once per pair met, with the same arithmetic every time.
+    constexpr int kSpan = 511;
+    constexpr int kUnset = 0x7FFF;
+    std::vector<std::int16_t> deltaOf;
+    try {
+        deltaOf.assign(std::size_t(kSpan) * kSpan, std::int16_t(kUnset));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    auto lightDelta = [&](int gx, int gy) {
+        std::int16_t& cached = deltaOf[std::size_t(gx + 255) * kSpan + std::size_t(gy + 255)];
+        if (cached == kUnset) {
+            const double u = gx / k + lx, v = gy / k + ly;
+            const int o = std::max(0, int(std::trunc(255 - std::sqrt(u * u + v * v) * 0.525 / k)));
+            int Q = o * 255 / 129;
+            if (Q > 255)
+                Q = shine[std::min(Q, 511) - 256] + 255;
+            cached = std::int16_t(Q - 255);
+        }
+        return int(cached);
+    };
     const int x0 = std::max(0, tx), y0 = std::max(0, ty);
     const int x1 = std::min(W, tx + MW), y1 = std::min(H, ty + MH);
     for (int y = y0; y < y1; ++y) {
@@ -422,14 +444,7 @@ void renderBevel(PixMapARGB32& map, const PixChannel& mask, int tx, int ty, std:
             if (mv == 0)
                 continue;
             const int here = heights[G(x, y)];
-            const int gx = heights[G(x + 1, y)] - here;
-            const int gy = heights[G(x, y + 1)] - here;
-            const double u = gx / k + lx, v = gy / k + ly;
-            const int o = std::max(0, int(std::trunc(255 - std::sqrt(u * u + v * v) * 0.525 / k)));
-            int Q = o * 255 / 129;
-            if (Q > 255)
-                Q = shine[std::min(Q, 511) - 256] + 255;
-            const int delta = Q - 255;
+            const int delta = lightDelta(heights[G(x + 1, y)] - here, heights[G(x, y + 1)] - here);
             const int e1 = mv * 256 / 255;
             const int e2 = mv * e1 / 255;
             const int wo = e1 - e2;
