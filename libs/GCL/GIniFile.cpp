@@ -183,8 +183,13 @@ bool breaksLines(const GString& s) {
     return false;
 }
 
+// A section or key name as the file's lines give it back: without surrounding blanks.
+std::string nameOf(const GString& s) {
+    return trim(s.c_str());
+}
+
 bool validName(const GString& s, char forbidden) {
-    if (trim(s.c_str()).empty() || breaksLines(s))
+    if (nameOf(s).empty() || breaksLines(s))
         return false;
     for (int32_t i = 0; i < s.length(); ++i)
         if (s.at(i) == forbidden)
@@ -197,9 +202,9 @@ bool validName(const GString& s, char forbidden) {
 GString GIniFile::readString(const GString& section, const GString& key, const GString& defaultValue) const {
     std::string value = defaultValue.c_str();
     if (const auto lines = readLines(path_.c_str())) {
-        const Range r = findSection(*lines, section.c_str());
+        const Range r = findSection(*lines, nameOf(section));
         std::string found;
-        if (findKey(*lines, r, key.c_str(), &found) != std::string::npos)
+        if (findKey(*lines, r, nameOf(key), &found) != std::string::npos)
             value = found;
     }
     return GString(cutCharacters(value, kMaxValueCharacters).c_str());
@@ -208,20 +213,23 @@ GString GIniFile::readString(const GString& section, const GString& key, const G
 bool GIniFile::writeString(const GString& section, const GString& key, const GString& value) {
     // A line break in any part, or a section or key that reads back as something else, would
     // plant lines of its own in the file.
-    if (!validName(section, ']') || !validName(key, '=') || key.at(0) == '[' || key.at(0) == ';' ||
-        breaksLines(value))
+    if (!validName(section, ']') || !validName(key, '=') || breaksLines(value))
+        return false;
+    const std::string sectionName = nameOf(section);
+    const std::string keyName = nameOf(key);
+    if (keyName[0] == '[' || keyName[0] == ';')
         return false;
     Lines lines;
     if (const auto existing = readLines(path_.c_str()))
         lines = *existing;
     else if (::access(path_.c_str(), F_OK) == 0)
         return false; // there but unreadable: never overwrite what could not be read
-    const std::string entry = std::string(key.c_str()) + "=" + value.c_str();
-    const Range r = findSection(lines, section.c_str());
+    const std::string entry = keyName + "=" + value.c_str();
+    const Range r = findSection(lines, sectionName);
     if (r.begin == std::string::npos) {
-        lines.push_back(std::string("[") + section.c_str() + "]");
+        lines.push_back("[" + sectionName + "]");
         lines.push_back(entry);
-    } else if (const size_t at = findKey(lines, r, key.c_str(), nullptr); at != std::string::npos) {
+    } else if (const size_t at = findKey(lines, r, keyName, nullptr); at != std::string::npos) {
         lines[at] = entry;
     } else {
         // After the section's last non-blank line, so that a blank line before the next
@@ -272,7 +280,7 @@ void GIniFile::readKeys(const GString& section, GStringVector& keys) const {
     const auto lines = readLines(path_.c_str());
     if (!lines)
         return;
-    const Range r = findSection(*lines, section.c_str());
+    const Range r = findSection(*lines, nameOf(section));
     if (r.begin == std::string::npos)
         return;
     int32_t used = 1; // the list's final terminator
@@ -291,8 +299,8 @@ bool GIniFile::deleteKey(const GString& section, const GString& key) {
     auto lines = readLines(path_.c_str());
     if (!lines)
         return ::access(path_.c_str(), F_OK) != 0; // nothing there, nothing to remove
-    const Range r = findSection(*lines, section.c_str());
-    const size_t at = findKey(*lines, r, key.c_str(), nullptr);
+    const Range r = findSection(*lines, nameOf(section));
+    const size_t at = findKey(*lines, r, nameOf(key), nullptr);
     if (at == std::string::npos)
         return true;
     lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(at));

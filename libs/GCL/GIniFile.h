@@ -4,9 +4,9 @@
 
 #include "libs/GCL/GFileName.h"
 
-// An ini file of "[section]" lines and "key=value" lines (blanks around keys and values are not
+// An ini file of "[section]" lines and "key=value" lines (blanks around names and values are not
 // part of them; lines starting with ";" are comments). Sections and keys are matched without
-// regard to ASCII case; the first matching section and key count. Nothing is cached: every read
+// regard to ASCII case or surrounding blanks; the first matching section and key count. Nothing is cached: every read
 // sees the file as it is on disk, every write is in the file when the call returns. A write
 // replaces the file safely: the new content goes to a temporary file in the same folder, which is
 // renamed over the old file only when everything was written.
@@ -29,8 +29,9 @@ public:
     GString readString(const GString& section, const GString& key, const GString& defaultValue) const;
     // Writes key=value, creating the file, section or key as needed. False when the file cannot
     // be written, and for a section, key or value that would break the file's lines (a line
-    // break anywhere, "]" in a section, "=" in a key, a key starting with "[" or ";", or an empty
-    // section or key); the file is then unchanged.
+    // break anywhere, "]" in a section, "=" in a key, a key starting with "[" or ";" after its
+    // blanks, or an empty section or key); the file is then unchanged. Names are written without
+    // their surrounding blanks.
     [[nodiscard]] bool writeString(const GString& section, const GString& key, const GString& value);
 
     // The leading decimal number of the text (as atol reads it, kept to 32 bits); a missing key

@@ -179,3 +179,26 @@ TEST(GIniFile, RefusesWhatWouldBreakTheFile) {
     EXPECT_FALSE(nowhere.writeString("A", "b", "c"));
     EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
 }
+
+TEST(GIniFile, NamesAreMatchedWithoutTheirSurroundingBlanks) {
+    // The file's own names lose their blanks when read, so names handed in must too: otherwise a
+    // key written with a blank never reads back and every further write adds another line.
+    const pmtest::ScratchDir dir;
+    const std::string path = dir.file("b.ini");
+    GIniFile ini(path.c_str());
+    EXPECT_TRUE(ini.writeString(" Recent ", "File 1 ", "/a.jpg"));
+    EXPECT_TRUE(ini.writeString(" Recent ", "File 1 ", "/b.jpg"));
+    EXPECT_EQ(pmtest::ScratchDir::read(path), "[Recent]\nFile 1=/b.jpg\n");
+    EXPECT_EQ(ini.readString(" Recent ", "File 1 ", "d"), "/b.jpg");
+    EXPECT_EQ(ini.readString("recent", "\tfile 1", "d"), "/b.jpg");
+    GStringVector keys;
+    ini.readKeys("Recent ", keys);
+    EXPECT_EQ(keys, (GStringVector{"File 1"}));
+
+    // A key that starts with ";" or "[" once its blanks are gone would read back as something else.
+    EXPECT_FALSE(ini.writeString("Recent", " ;File", "x"));
+    EXPECT_FALSE(ini.writeString("Recent", "  [File", "x"));
+
+    EXPECT_TRUE(ini.deleteKey(" Recent", " File 1"));
+    EXPECT_EQ(pmtest::ScratchDir::read(path), "[Recent]\n");
+}
