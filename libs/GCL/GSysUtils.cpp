@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "libs/GCL/GFileStream.h"
+#include "libs/GCL/GModule.h"
 #include "platform/win32/SystemFacts.h"
 
 extern char** environ;
@@ -39,22 +40,12 @@ GFileName tempDirectory() {
     return dir;
 }
 
-static GFileName programFolder() {
-    char buffer[kMaxPath + 1];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, kMaxPath);
-    if (n <= 0)
-        return GFileName("");
-    GFileName exe;
-    exe.assign(buffer, int32_t(n));
-    return GFileName(exe.getPath());
-}
-
 GFileName windowsDirectory() {
-    return programFolder();
+    return moduleFolder();
 }
 
 GFileName systemDirectory() {
-    return programFolder();
+    return moduleFolder();
 }
 
 bool fileExists(const GString& path) {
@@ -120,8 +111,9 @@ std::vector<std::string> splitArguments(const GString& line) {
     return args;
 }
 
-// Starts argv[0] (searched in PATH when usePath); answers the process id or -1.
-pid_t spawn(const std::vector<std::string>& args, bool usePath) {
+// Starts argv[0] (searched in PATH when usePath); answers the process id, or -1 with the
+// system's reason in error.
+pid_t spawn(const std::vector<std::string>& args, bool usePath, int* error = nullptr) {
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -129,6 +121,8 @@ pid_t spawn(const std::vector<std::string>& args, bool usePath) {
     pid_t pid = -1;
     const int rc = usePath ? ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
                            : ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (error)
+        *error = rc;
     return rc == 0 ? pid : -1;
 }
 
@@ -158,23 +152,27 @@ bool isExecutableFile(const GString& file) {
 bool runProgram(const GString& file, const GString& parameters, bool wait, int* exitCode) {
     if (file.length() == 0)
         return false;
-    std::vector<std::string> args;
-    bool usePath = false;
+    pid_t pid = -1;
     if (isExecutableFile(file)) {
-        args.push_back(file.c_str());
+        std::vector<std::string> args{file.c_str()};
         for (std::string& a : splitArguments(parameters))
             args.push_back(std::move(a));
-    } else {
-        // A missing file is a failure, as the shell reports it; addresses have no file.
-        if (!fileExists(file) && file.find("://") < 0 && file.left(7).compareNoCase("mailto:") != 0)
+        int error = 0;
+        pid = spawn(args, false, &error);
+        // Execute bits alone do not make a program (every file on a FAT memory card has them):
+        // what the system cannot run is a document after all.
+        if (pid < 0 && error != ENOEXEC)
             return false;
-        // A document: its handler opens it; parameters have no meaning for a document.
-        args = {"xdg-open", file.c_str()};
-        usePath = true;
-    }
-    const pid_t pid = spawn(args, usePath);
-    if (pid < 0)
+    } else if (!fileExists(file) && file.find("://") < 0 && file.left(7).compareNoCase("mailto:") != 0) {
+        // A missing file is a failure, as the shell reports it; addresses have no file.
         return false;
+    }
+    if (pid < 0) {
+        // A document: its handler opens it; parameters have no meaning for a document.
+        pid = spawn({"xdg-open", file.c_str()}, true);
+        if (pid < 0)
+            return false;
+    }
     if (wait) {
         const int code = waitForExit(pid);
         if (exitCode)

@@ -240,13 +240,20 @@ TEST(GSysUtils, DocumentsAndAddressesGoToTheDesktopHandlerAsOneArgument) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(pmtest::ScratchDir::read(log), "1|" + doc + "\n");
 
+    // Every file on a FAT memory card carries execute bits; a picture there is still a document.
+    const std::string card = dir.write("card.jpg", "\xFF\xD8\xFF\xE0 not a program");
+    ::chmod(card.c_str(), 0755);
+    ASSERT_TRUE(runProgram(card.c_str(), "", true, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pmtest::ScratchDir::read(log), "1|" + doc + "\n1|" + card + "\n");
+
     shellOpen("https://example.org/?a=1&b=$(x)");
     std::string seen;
     for (int i = 0; i < 200 && seen.find("example") == std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         seen = pmtest::ScratchDir::read(log);
     }
-    EXPECT_EQ(seen, "1|" + doc + "\n1|https://example.org/?a=1&b=$(x)\n");
+    EXPECT_EQ(seen, "1|" + doc + "\n1|" + card + "\n1|https://example.org/?a=1&b=$(x)\n");
 }
 
 TEST(GSysUtils, MemoryStatusIsConsistent) {
