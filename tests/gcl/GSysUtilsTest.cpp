@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -263,6 +264,19 @@ TEST(GSysUtils, MemoryStatusIsConsistent) {
     EXPECT_LE(status.memoryLoad, 100u);
     EXPECT_GE(status.totalPageFile, status.totalPhysical);
     EXPECT_LE(status.availablePageFile, status.totalPageFile);
+
+    // Available memory is what can be had without swapping, the page cache included, as the
+    // kernel estimates it; free pages alone understate it by the whole cache.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string label;
+    uint64_t kib = 0;
+    while (meminfo >> label >> kib && label != "MemAvailable:")
+        meminfo.ignore(256, '\n');
+    if (label == "MemAvailable:") {
+        const double kernel = double(kib) * 1024;
+        // Both figures move while the machine works: allow 5 % of the whole memory.
+        EXPECT_NEAR(double(status.availablePhysical), kernel, 0.05 * double(status.totalPhysical));
+    }
 }
 
 TEST(GSysUtils, ScreenFactsWithoutADisplayAreZero) {
