@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "libs/GCL/GUtf8.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -122,18 +124,6 @@ size_t findKey(const Lines& lines, const Range& r, const std::string& key, std::
     return std::string::npos;
 }
 
-std::string cutCharacters(const std::string& s, int32_t n) {
-    int32_t count = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (count == n)
-                return s.substr(0, i);
-            ++count;
-        }
-    }
-    return s;
-}
-
 // Writes the lines to a temporary file beside path and renames it over path; the old file stays
 // as it was unless every step succeeded.
 bool replaceFile(const std::string& givenPath, const Lines& lines) {
@@ -207,7 +197,7 @@ GString GIniFile::readString(const GString& section, const GString& key, const G
         if (findKey(*lines, r, nameOf(key), &found) != std::string::npos)
             value = found;
     }
-    return GString(cutCharacters(value, kMaxValueCharacters).c_str());
+    return GString(utf8Prefix(value, kMaxValueCharacters).c_str());
 }
 
 bool GIniFile::writeString(const GString& section, const GString& key, const GString& value) {

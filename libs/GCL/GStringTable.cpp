@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "libs/GCL/GModule.h"
+#include "libs/GCL/GUtf8.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -41,19 +42,6 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
-// The first n characters of a UTF-8 text (a character is a lead byte and its continuation bytes).
-std::string cutCharacters(const std::string& s, int32_t n) {
-    int32_t count = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (count == n)
-                return s.substr(0, i);
-            ++count;
-        }
-    }
-    return s;
-}
-
 // Caller holds the table's mutex.
 bool readTable(Table& t, const std::string& path) {
     t.texts.clear();
@@ -85,7 +73,7 @@ bool lookUp(int id, std::string& text) {
     const auto it = t.texts.find(id);
     if (it == t.texts.end() || it->second.empty())
         return false;
-    text = cutCharacters(it->second, kMaxCharacters);
+    text = utf8Prefix(it->second, kMaxCharacters);
     return true;
 }
 
