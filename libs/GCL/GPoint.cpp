@@ -4,22 +4,9 @@
 #include "libs/GCL/GStreamIO.h"
 #include "libs/GCL/GString.h"
 
-bool GPoint::write(GStream& stream) const {
-    const bool okX = writeRaw(stream, x);
-    const bool okY = writeRaw(stream, y);
-    return okX && okY;
-}
+bool GPoint::write(GStream& stream) const { return writeRawPair(stream, x, y); }
 
-bool GPoint::read(GStream& stream) {
-    int32_t px = 0, py = 0;
-    const bool okX = readRaw(stream, px);
-    const bool okY = readRaw(stream, py);
-    if (!okX || !okY)
-        return false;
-    x = px;
-    y = py;
-    return true;
-}
+bool GPoint::read(GStream& stream) { return readRawPair(stream, x, y); }
 
 GString GPoint::toString() const {
     GString s;

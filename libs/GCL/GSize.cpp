@@ -7,17 +7,11 @@
 // Each form answers whether every byte moved, not only the stream's state afterwards: a write cut
 // short or a truncated stream must not pass as a stored size.
 
-bool GSize::write(GStream& stream) const {
-    const bool okW = writeRaw(stream, width);
-    const bool okH = writeRaw(stream, height);
-    return okW && okH && stream.isGood();
-}
+bool GSize::write(GStream& stream) const { return writeRawPair(stream, width, height) && stream.isGood(); }
 
 bool GSize::read(GStream& stream) {
     int32_t w = 0, h = 0;
-    const bool okW = readRaw(stream, w);
-    const bool okH = readRaw(stream, h);
-    if (!okW || !okH || !stream.isGood())
+    if (!readRawPair(stream, w, h) || !stream.isGood())
         return false;
     width = w;
     height = h;

@@ -36,3 +36,24 @@ bool readRaw(GStream& stream, T& value) {
     std::memcpy(&value, b, sizeof(T));
     return true;
 }
+
+// Two values one after the other, the form of points and sizes. Both transfers are attempted;
+// true only when both moved whole. The read changes the values only then.
+template <class T>
+bool writeRawPair(GStream& stream, const T& first, const T& second) {
+    const bool ok1 = writeRaw(stream, first);
+    const bool ok2 = writeRaw(stream, second);
+    return ok1 && ok2;
+}
+
+template <class T>
+bool readRawPair(GStream& stream, T& first, T& second) {
+    T a{}, b{};
+    const bool ok1 = readRaw(stream, a);
+    const bool ok2 = readRaw(stream, b);
+    if (!ok1 || !ok2)
+        return false;
+    first = a;
+    second = b;
+    return true;
+}

@@ -25,19 +25,6 @@ double directionAngle(const P2D& from, const P2D& to) {
     return d.x < 0 ? 2 * std::numbers::pi - a : a;
 }
 
-bool P2D::write(GStream& stream) const {
-    const bool okX = writeRaw(stream, x);
-    const bool okY = writeRaw(stream, y);
-    return okX && okY;
-}
+bool P2D::write(GStream& stream) const { return writeRawPair(stream, x, y); }
 
-bool P2D::read(GStream& stream) {
-    double px = 0, py = 0;
-    const bool okX = readRaw(stream, px);
-    const bool okY = readRaw(stream, py);
-    if (!okX || !okY)
-        return false;
-    x = px;
-    y = py;
-    return true;
-}
+bool P2D::read(GStream& stream) { return readRawPair(stream, x, y); }
