@@ -1,6 +1,8 @@
 // Tests of the system utilities: folders, file tests, folder scans, time, programs, system facts.
 #include "libs/GCL/GSysUtils.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -280,7 +282,10 @@ TEST(GSysUtils, MemoryStatusIsConsistent) {
 }
 
 TEST(GSysUtils, ScreenFactsWithoutADisplayAreZero) {
-    // This test program creates no GUI application; the queries answer zeros instead of failing.
+    // Without a GUI application the queries answer zeros instead of failing. Other tests of this
+    // program make one (drag and drop, timers); once it exists the figures are its screen's.
+    if (QCoreApplication::instance())
+        GTEST_SKIP() << "a Qt application already exists in this process";
     EXPECT_EQ(screenSize().width, 0);
     EXPECT_EQ(workAreaSize().height, 0);
     EXPECT_EQ(cursorPosition().x, 0);
