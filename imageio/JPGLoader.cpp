@@ -447,11 +447,17 @@ ImageIoResult JPGLoader::writeJpeg(GStream& stream, GImage& image) {
         jpeg_write_marker(cinfo, JPEG_APP0 + 1, exifSegment + 2, exifLength - 2);
     image.progressStart(static_cast<int>(layer.height));
     const std::size_t width = layer.width;
+    // Rows go to the library a block at a time, which saves its per-call work.
+    constexpr JDIMENSION kRows = 16;
+    JSAMPROW rows[kRows];
     while (cinfo->next_scanline < cinfo->image_height) {
         const JDIMENSION y = cinfo->next_scanline;
-        image.progressStep(static_cast<int>(y));
-        JSAMPROW rowPtr = reinterpret_cast<JSAMPROW>(layer.pixels + std::size_t(y) * width);
-        jpeg_write_scanlines(cinfo, &rowPtr, 1);
+        const JDIMENSION n = std::min<JDIMENSION>(kRows, cinfo->image_height - y);
+        for (JDIMENSION i = 0; i < n; ++i) {
+            image.progressStep(static_cast<int>(y + i));
+            rows[i] = reinterpret_cast<JSAMPROW>(layer.pixels + std::size_t(y + i) * width);
+        }
+        jpeg_write_scanlines(cinfo, rows, n);
     }
     jpeg_finish_compress(cinfo);
     return IoResult::Ok;

@@ -26,7 +26,7 @@ std::vector<std::uint32_t> picture(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             seed = seed * 1664525u + 1013904223u;
-            const int n = int(seed >> 28);
+            const int n = int(seed >> 30); // sensor-like noise of a few levels
             const int b = (x * 255 / w + n) & 0xFF, g = (y * 255 / h + n) & 0xFF, r = ((x + y) * 255 / (w + h)) & 0xFF;
             p[std::size_t(y) * w + x] = std::uint32_t(b) | std::uint32_t(g) << 8 | std::uint32_t(r) << 16 | 0xFF000000u;
         }
