@@ -14,10 +14,24 @@ void GImageLoaderPGM::addEncodingLimits(const GImage&, GEncodingLimits& limits) 
 
 ImageIoResult GImageLoaderPNM::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
 {
-    FileBytes file;
-    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    // The header comes from the file's head; a preview needs the whole file.
+    StreamedFile head(stream);
+    if (!head.ok()) return IoResult::ReadWriteFailure;
+    FileBytes whole;
+    std::span<const uint8_t> file = head.head();
+    if (preview && head.cut()) {
+        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
+        file = whole.span();
+    }
     codec::PnmInfo info;
-    if (codec::Result r = codec::pnmReadHeader(file, kind_, info); r != codec::Ok) return ImageIoResult(r);
+    codec::Result r = codec::pnmReadHeader(file, kind_, info);
+    if (r != codec::Ok && head.cut() && file.size() == head.head().size()) {
+        // A header longer than the head.
+        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
+        file = whole.span();
+        r = codec::pnmReadHeader(file, kind_, info);
+    }
+    if (r != codec::Ok) return ImageIoResult(r);
     addCanvas(image, info.width, info.height);
     image.pixelFormat = int16_t(info.pixelFormat);
     if (!preview) return IoResult::Ok;

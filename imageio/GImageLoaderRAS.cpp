@@ -7,10 +7,23 @@
 
 ImageIoResult GImageLoaderRAS::readHeader(GStream& stream, GImage& image, GPreviewRequest* preview)
 {
-    FileBytes file;
-    if (!readWholeStream(stream, file)) return IoResult::ReadWriteFailure;
+    // The header comes from the file's head; a preview needs the whole file.
+    StreamedFile head(stream);
+    if (!head.ok()) return IoResult::ReadWriteFailure;
+    FileBytes whole;
+    std::span<const uint8_t> file = head.head();
+    if (preview && head.cut()) {
+        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
+        file = whole.span();
+    }
     codec::RasInfo info;
     codec::Result r = codec::rasReadHeader(file, info);
+    if (r != codec::Ok && head.cut() && file.size() == head.head().size()) {
+        // A header longer than the head.
+        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
+        file = whole.span();
+        r = codec::rasReadHeader(file, info);
+    }
     if (info.sizeKnown) {
         addCanvas(image, info.width, info.height);
         image.xDpi = image.yDpi = 0;

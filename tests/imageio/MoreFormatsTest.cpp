@@ -282,6 +282,16 @@ TEST(MoreFormats, FilesLongerThanTheHeaderHeadAreReadThroughTheStream)
         Loaded back = openAndLoad(pool, dir.file(row.file));
         ASSERT_EQ(back.loadResult, IoResult::Ok) << row.file;
         EXPECT_EQ(back.pixels[0], pixels) << row.file;
+        // A preview needs the whole file: its last row comes from the end of the data.
+        std::vector<std::uint32_t> box(64 * 64, 0);
+        GPreviewRequest preview{64, 64, box.data()};
+        GImage image2(&pool);
+        ASSERT_EQ(image2.open(dir.file(row.file).c_str(), &preview), IoResult::Ok) << row.file;
+        EXPECT_EQ(preview.width, 64);
+        EXPECT_EQ(preview.height, 45);
+        const std::uint64_t ystep = (std::uint64_t(h) << 16) / 45, xstep = (std::uint64_t(w) << 16) / 64;
+        size_t sy = size_t((44 * ystep) >> 16), sx = size_t((63 * xstep) >> 16);
+        EXPECT_EQ(box[44 * 64 + 63] & 0xFFFFFF, pixels[sy * w + sx] & 0xFFFFFF) << row.file;
     }
     // A truncated copy: what is there is read, the rest repeats the last row, nothing fails.
     std::string whole = pmtest::ScratchDir::read(dir.file("big.ppm"));
