@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <clocale>
+
 bool ensureQtApplication()
 {
     if (!QCoreApplication::instance()) {
@@ -16,6 +18,9 @@ bool ensureQtApplication()
         // Made again should one that a caller made and destroyed have gone; it lives until the
         // process ends (Qt keeps the pointer).
         new QApplication(argc, argv);
+        // Qt hands the user's locale to the C library; numbers in files and texts keep the C
+        // conventions ("0.5", never "0,5"), which every reader and writer of the system expects.
+        std::setlocale(LC_NUMERIC, "C");
     }
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
