@@ -171,3 +171,22 @@ TEST(Object, VignetteMarginGrowsEverySide)
         }
     }
 }
+
+TEST(Layer, TrimToOpaqueAreaMovesThePositionWithTheCut)
+{
+    PM::Picture p(GSize(20, 20));
+    PM::Object* o = addObject(p, 5, 6, 6, 5, 0x00000000u);
+    setPixel(*o, 2, 1, 0xFF010203u);
+    setPixel(*o, 3, 3, 0x80040506u);
+    ASSERT_TRUE(o->trimToOpaqueArea());
+    EXPECT_EQ(o->position(), GPoint(7, 7));
+    EXPECT_EQ(o->size(), GSize(2, 3));
+    EXPECT_EQ(pixelAt(*o, 0, 0), 0xFF010203u);
+    EXPECT_DOUBLE_EQ(o->deformation().corner(2).x, 9.0);
+    EXPECT_DOUBLE_EQ(o->deformation().corner(2).y, 10.0);
+
+    // Nothing opaque: the layer stays as it is.
+    PM::Object* clear = addObject(p, 1, 1, 3, 3, 0x00FFFFFFu);
+    EXPECT_FALSE(clear->trimToOpaqueArea());
+    EXPECT_EQ(clear->size(), GSize(3, 3));
+}
