@@ -9,30 +9,7 @@
 #include "libs/GCL/GFileLocations.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old, hadOld_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (hadOld_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
-
-} // namespace
+using pmtest::ScopedEnv;
 
 TEST(GFileLocations, ProgramFolderWhenWritableElsePerUserFolders) {
     const pmtest::ScratchDir dir;

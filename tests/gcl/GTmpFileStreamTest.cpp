@@ -16,23 +16,10 @@ namespace {
 // Points the temporary folder at a scratch folder for one test.
 class TmpFileStreamTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("TMPDIR");
-        if (old)
-            saved = old, hadOld = true;
-        ::setenv("TMPDIR", scratch.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (hadOld)
-            ::setenv("TMPDIR", saved.c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
     std::string userFolder() const { return scratch.path() + "/pictomender-" + std::to_string(::getuid()); }
 
     pmtest::ScratchDir scratch;
-    std::string saved;
-    bool hadOld = false;
+    pmtest::ScopedEnv tmpdir{"TMPDIR", scratch.path()};
 };
 
 bool exists(const std::string& path) {

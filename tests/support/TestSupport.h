@@ -1,4 +1,5 @@
-// Helpers shared by the tests: a private scratch folder that is removed with its owner.
+// Helpers shared by the tests: a private scratch folder that is removed with its owner, and an
+// environment variable set for a scope.
 #pragma once
 #include <string>
 
@@ -21,6 +22,21 @@ public:
 
 private:
     std::string path_;
+};
+
+// Sets an environment variable for the lifetime of the object, then puts back what was there
+// (or removes it).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
 };
 
 } // namespace pmtest
