@@ -1,10 +1,14 @@
 // Exif upkeep of losslessly turned and mirrored JPEG files: the size entries, the orientation, the
 // turned thumbnail and its length, the JFIF segment dropped, and blocks without a thumbnail.
+#include "imageio/ExifUpkeep.h"
 #include "imageio/JpegExifUpkeep.h"
 #include "imageio/JpegFileTransform.h"
 #include "tests/imageio/ImageioTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace imgtest;
 
@@ -140,4 +144,52 @@ TEST(ExifOnTransforms, FilesWithoutExifAndDamagedMarkers)
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + 10);
     cut[5] = 0x40; // a segment length past the end
     EXPECT_FALSE(refreshExifAfterTransform(cut, JpegTransform::Rot90));
+}
+
+TEST(ExifOnTransforms, SegmentThatWouldOutgrowOneMarkerKeepsItsThumbnail)
+{
+    // A progressive thumbnail comes back from the turn as a larger baseline one; the block is
+    // padded so that the turned thumbnail would take it past 65535 bytes.
+    std::vector<std::uint32_t> noisy(96 * 64);
+    std::uint32_t seed = 7;
+    for (auto& p : noisy) p = (seed = seed * 1664525u + 1013904223u) | 0xFF000000u;
+    tjhandle t = tjInitCompress();
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(t, reinterpret_cast<const unsigned char*>(noisy.data()), 96, 0, 64, TJPF_BGRX, &buf, &size,
+                          TJSAMP_444, 90, TJFLAG_PROGRESSIVE),
+              0);
+    std::vector<std::uint8_t> thumb(buf, buf + size), turnedThumb;
+    tjFree(buf);
+    tjDestroy(t);
+    ASSERT_TRUE(transformJpegBytes(thumb, JpegTransform::Rot90, turnedThumb));
+    ASSERT_GT(turnedThumb.size(), thumb.size() + 16); // the fixture needs a growing thumbnail
+
+    auto build = [&](size_t pad) {
+        TiffBuilder b(false);
+        b.ifds = {{TiffBuilder::ascii(0x010E, std::string(pad, 'x'))}};
+        b.exif = {b.longs(0xA002, {64}), b.longs(0xA003, {48})};
+        b.thumbnail = thumb;
+        return b.app1();
+    };
+    size_t unpadded = build(1).size() - 2; // the segment without its marker bytes
+    size_t growth = turnedThumb.size() - thumb.size();
+    size_t pad = 1 + (65535 - unpadded) - growth / 2;
+    std::string app1 = build(pad);
+    std::size_t segLen = app1.size() - 2;
+    ASSERT_LE(segLen, 65535u);
+    ASSERT_GT(segLen + growth, 65535u);
+
+    auto* seg = static_cast<std::uint8_t*>(std::malloc(segLen));
+    std::memcpy(seg, app1.data() + 2, segLen);
+    std::vector<std::uint8_t> before(seg, seg + segLen);
+    EXPECT_EQ(updateExifSegment(&seg, nullptr, 48, 64, JpegTransform::Rot90, false), 0);
+    ASSERT_EQ((std::size_t(seg[0]) << 8 | seg[1]), segLen);
+    // The sizes are current; the thumbnail and everything else are as they were.
+    Tiff tiff{std::string(reinterpret_cast<char*>(seg) + 8, segLen - 8)};
+    EXPECT_EQ(tiff.u32(tiff.entry(tiff.exifIfd(), 0xA002) + 8), 48u);
+    EXPECT_EQ(tiff.u32(tiff.entry(tiff.exifIfd(), 0xA003) + 8), 64u);
+    size_t offset = tiff.u32(tiff.entry(tiff.ifd1(), 513) + 8);
+    EXPECT_TRUE(std::equal(thumb.begin(), thumb.end(), seg + 8 + offset));
+    std::free(seg);
 }
