@@ -7,6 +7,7 @@
 #include "model/PictureViewFactory.h"
 #include "model/PixMapARGB32.h"
 #include "model/Selection.h"
+#include "model/TextObject.h"
 #include "model/UndoStreams.h"
 
 #include "libs/GCL/GStringTable.h"
@@ -30,6 +31,8 @@ Layer* newLayerOfKind(uint8_t kind)
     switch (kind) {
     case 1:
         return new Object();
+    case 100:
+        return new TextObject();
     default:
         return nullptr;
     }
