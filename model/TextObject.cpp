@@ -2,6 +2,7 @@
 #include "model/TextObject.h"
 
 #include "model/Picture.h"
+#include "model/PixMapARGB32.h"
 #include "model/ShapeRect.h"
 
 #include "libs/GCL/GExNoMemory.h"
@@ -206,18 +207,7 @@ void TextObject::measure(TextTag *tag, const AttribTag &attributes)
 
 void TextObject::applyAttributesToFont(const AttribTag &set)
 {
-    const auto face = set.strings.find(kTextAttribFace);
-    font_->Name = face != set.strings.end() ? std::string(face->second.c_str()) : std::string();
-    font_->Size = set.ints.valueOr(kTextAttribSize, 0);
-    font_->Style = 0;
-    if (set.ints.valueOr(kTextAttribBold, 0) != 0)
-        font_->Style |= fsBold;
-    if (set.ints.valueOr(kTextAttribItalic, 0) != 0)
-        font_->Style |= fsItalic;
-    if (set.ints.valueOr(kTextAttribUnderline, 0) != 0)
-        font_->Style |= fsUnderline;
-    if (set.ints.valueOr(kTextAttribStrikeout, 0) != 0)
-        font_->Style |= fsStrikeOut;
+    TextRender::applyAttributesToFont(set, *font_);
     bitmap_->Canvas()->Font->Assign(*font_);
 }
 
@@ -651,6 +641,30 @@ void TextObject::setTags(const TextTag *head)
     anchor_ = nullptr;
     layout();
     updateCaretShapes();
+}
+
+void TextObject::arrangeLines()
+{
+    int maxWidth = 0;
+    int textHeight = 0;
+    TextRender::layoutTags(tags_, settings_.alignment, lines_, maxWidth, textHeight);
+}
+
+void TextObject::layout()
+{
+    TextRender::Result r;
+    try {
+        r = TextRender::render(tags_, settings_, *bitmap_, *font_, lines_);
+    } catch (const GExNoMemory &) {
+        return;
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    margin_ = r.margin;
+    textOffsetX_ = r.textOffsetX;
+    textOffsetY_ = r.textOffsetY;
+    takePixMap(r.pixels);
+    resetDeformation();
 }
 
 void TextObject::moveTo(GPoint point)

@@ -3,6 +3,7 @@
 
 #include "model/Layer.h"
 #include "model/TextEffectSettings.h"
+#include "model/TextRender.h"
 #include "model/TextTag.h"
 
 #include "libs/GCL/GPoint.h"
@@ -13,8 +14,6 @@
 #include <vector>
 
 struct ShapeRectVector;
-class PixChannel;
-class PixMapARGB32;
 class TBitmap;
 class TFont;
 
@@ -23,11 +22,8 @@ class Picture;
 }
 
 // The extent of one laid-out line.
-struct TextLine {
-    int32_t width = 0;
-    int32_t height = 0;
-};
-using TextLineVector = std::vector<TextLine>;
+using TextLine = TextRender::Line;
+using TextLineVector = TextRender::LineVector;
 
 // A picture object holding its text as a run list of tags (one per character, the last a line
 // end, the first with a complete attribute set), a caret in front of one tag and an optional
@@ -102,14 +98,11 @@ public:
     // Measures the tags from `from` up to but excluding `to`.
     void remeasure(TextTag *from, TextTag *to);
 
-    // Lays out lines and positions and renders the object's pixels.
+    // Lays out lines and positions and renders the object's pixels; when the new pixels cannot
+    // be had the object keeps its old ones.
     void layout();
     // The work font takes the set's face, size and styles.
     void applyAttributesToFont(const AttribTag &set);
-    // The shadow: the mask in the shadow colour at the offset, feathered and made transparent.
-    void renderShadow(PixMapARGB32 &map, const PixChannel &mask, int offsetX, int offsetY);
-    // The text over the map with its top-left at (textX, textY), lit as a bevel.
-    void renderBevel(PixMapARGB32 &map, const PixChannel &mask, int textX, int textY, uint32_t colour);
     void updateCaretShapes();
 
     TextTag *firstTag() const { return tags_; }
@@ -131,8 +124,6 @@ private:
     void measure(TextTag *tag, const AttribTag &attributes);
     // Layout steps that only place: lines, their sizes and every tag's line and position.
     void arrangeLines();
-    // The text in its colour over the map, flat.
-    void renderFlat(PixMapARGB32 &map, const PixChannel &mask, int textX, int textY, uint32_t colour);
     void setAnchorByShift(bool shift);
     // The two selection ends in list order; false without a selection.
     bool selectionEnds(TextTag *&first, TextTag *&second) const;
@@ -153,6 +144,4 @@ private:
     int32_t textOffsetY_ = 0;
     TBitmap *bitmap_ = nullptr;
     TFont *font_ = nullptr;
-    int32_t maxWidth_ = 0;
-    int32_t textHeight_ = 0;
 };
