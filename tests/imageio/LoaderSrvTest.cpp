@@ -177,10 +177,48 @@ TEST_F(LoaderSrvTest, FlatJpegOpensWithItsResolutionOr72)
         ASSERT_TRUE(srv.readInfo(path.c_str(), info, false, GSize(), nullptr));
         EXPECT_EQ(info.width, 16);
         EXPECT_EQ(info.format, 5);
+        EXPECT_EQ(info.bitsPerPixel, 24) << "a colour JPEG is true colour";
         EXPECT_EQ(info.resolutionX, row.dpi) << "the header's own value, without the default";
         EXPECT_EQ(info.previewWidth, 0);
     }
     EXPECT_FALSE(srv.readInfo(dir.file("missing.jpg").c_str(), *std::make_unique<Thumbnail>(), false, GSize(), nullptr));
+}
+
+TEST_F(LoaderSrvTest, CallerOptionsReachTheLoaderAndTheWriter)
+{
+    auto p = ramp(4, 2);
+    p->background()->pixMap()->row(0)[0] = 0x40102030u;
+    GParamSet encode;
+    ASSERT_TRUE(encode.setBool("EncodeAlpha", true));
+    const std::string path = dir.file("alpha.bmp");
+    ASSERT_EQ(srv.save(path.c_str(), *p, 1, &encode), kLoadDone);
+
+    auto opaque = load(path);
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->background()->pixMap()->row(0)[0], 0xFF102030u) << "alpha is not decoded by default";
+
+    GParamSet decode;
+    ASSERT_TRUE(decode.setBool("DecodeAlpha", true));
+    PM::Picture *raw = nullptr;
+    ASSERT_EQ(srv.load(path.c_str(), raw, 0, false, true, &decode), kLoadDone);
+    std::unique_ptr<PM::Picture> withAlpha(raw);
+    EXPECT_EQ(withAlpha->background()->pixMap()->row(0)[0], 0x40102030u);
+}
+
+TEST_F(LoaderSrvTest, HeaderInformationWithAPreview)
+{
+    auto p = ramp(16, 8);
+    const std::string path = dir.file("preview.png");
+    ASSERT_EQ(srv.save(path.c_str(), *p, 10, nullptr), kLoadDone);
+    std::vector<uint32_t> box(8 * 8, 0);
+    Thumbnail info;
+    ASSERT_TRUE(srv.readInfo(path.c_str(), info, true, GSize(8, 8), box.data()));
+    EXPECT_EQ(info.width, 16);
+    EXPECT_EQ(info.height, 8);
+    EXPECT_EQ(info.previewWidth, 8);
+    EXPECT_EQ(info.previewHeight, 4);
+    EXPECT_EQ(info.format, 10);
+    EXPECT_NE(box[0], 0u) << "the preview was drawn into the buffer";
 }
 
 TEST_F(LoaderSrvTest, UnreadableFilesGiveTheFailureResult)
