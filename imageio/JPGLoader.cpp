@@ -130,50 +130,37 @@ struct CxFileJpg {
     }
 };
 
-// A decompressor that is destroyed with its owner, whatever way the routine ends.
-struct Decompressor {
-    jpeg_decompress_struct cinfo{};
+void createObject(jpeg_decompress_struct* c) { jpeg_create_decompress(c); }
+void createObject(jpeg_compress_struct* c) { jpeg_create_compress(c); }
+void destroyObject(jpeg_decompress_struct* c) { jpeg_destroy_decompress(c); }
+void destroyObject(jpeg_compress_struct* c) { jpeg_destroy_compress(c); }
+
+// A decompressor or compressor on the stream adapter, destroyed with its owner whatever way the
+// routine ends.
+template <class Info>
+struct JpegObject {
+    Info cinfo{};
     JumpError err{};
     CxFileJpg io;
     bool created = false;
 
-    explicit Decompressor(GStream& stream) {
+    explicit JpegObject(GStream& stream) {
         io.stream = &stream;
         initJumpError(err);
         cinfo.err = &err.pub;
     }
-    ~Decompressor() {
+    ~JpegObject() {
         if (created)
-            jpeg_destroy_decompress(&cinfo);
+            destroyObject(&cinfo);
     }
     void create() {
-        jpeg_create_decompress(&cinfo);
+        createObject(&cinfo);
         created = true;
         io.attach(&cinfo);
     }
 };
-
-struct Compressor {
-    jpeg_compress_struct cinfo{};
-    JumpError err{};
-    CxFileJpg io;
-    bool created = false;
-
-    explicit Compressor(GStream& stream) {
-        io.stream = &stream;
-        initJumpError(err);
-        cinfo.err = &err.pub;
-    }
-    ~Compressor() {
-        if (created)
-            jpeg_destroy_compress(&cinfo);
-    }
-    void create() {
-        jpeg_create_compress(&cinfo);
-        created = true;
-        io.attach(&cinfo);
-    }
-};
+using Decompressor = JpegObject<jpeg_decompress_struct>;
+using Compressor = JpegObject<jpeg_compress_struct>;
 
 std::uint32_t dpiFromDensity(int unit, int density) {
     if (unit == 1)

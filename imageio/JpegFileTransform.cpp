@@ -33,15 +33,12 @@ bool transformJpegBytes(const std::vector<std::uint8_t>& in, int transform, std:
     return ok;
 }
 
-static bool readWholeFile(int fd, std::vector<std::uint8_t>& data) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-        static_cast<std::uint64_t>(st.st_size) > (std::uint64_t(1) << 31))
-        return false;
-    data.resize(static_cast<std::size_t>(st.st_size));
+// Moves all of `size` bytes with read or write, going on after interruptions and short counts.
+template <class Transfer>
+static bool transferAll(Transfer transfer, std::size_t size) {
     std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+    while (done < size) {
+        const ssize_t n = transfer(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -51,17 +48,19 @@ static bool readWholeFile(int fd, std::vector<std::uint8_t>& data) {
     return true;
 }
 
+static bool readWholeFile(int fd, std::vector<std::uint8_t>& data) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<std::uint64_t>(st.st_size) > (std::uint64_t(1) << 31))
+        return false;
+    data.resize(static_cast<std::size_t>(st.st_size));
+    return transferAll([&](std::size_t done) { return ::read(fd, data.data() + done, data.size() - done); },
+                       data.size());
+}
+
 static bool writeAll(int fd, const std::vector<std::uint8_t>& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return transferAll([&](std::size_t done) { return ::write(fd, data.data() + done, data.size() - done); },
+                       data.size());
 }
 
 bool transformJpegFile(const GString& fileName, int transform) {
