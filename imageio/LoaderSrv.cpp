@@ -28,6 +28,7 @@
 #include <climits>
 #include <filesystem>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -270,6 +271,10 @@ LoadResult LoaderSrv::load(const GString &path, PM::Picture *&picture, int kind,
             int w = 0, h = 0;
             if (!image->layers.empty()) {
                 if (loadOptions->getInt("Resolution", resolution) && pcdSize(resolution, w, h)) {
+                    // The table gives the landscape size; a portrait picture (the header reports
+                    // it upright) takes the same size turned.
+                    if (image->layers[0].height > image->layers[0].width)
+                        std::swap(w, h);
                     image->layers[0].width = uint32_t(w);
                     image->layers[0].height = uint32_t(h);
                 } else {

@@ -3,6 +3,7 @@
 #include "imageio/FormatOptionsDialogs.h"
 #include "imageio/GImage.h"
 #include "imageio/LoaderSrv.h"
+#include "imageio/PcdCodec.h"
 #include "imageio/Thumbnail.h"
 #include "model/Layer.h"
 #include "model/PixMapARGB32.h"
@@ -340,6 +341,40 @@ TEST_F(LoaderSrvTest, EncoderOptionsKeepChangesOnlyOnOk)
     EXPECT_FALSE(srv.editSaveOptions(10)) << "PNG has no dialog";
     EXPECT_EQ(dialogs.shown, (std::vector<FormatOptionsDialogs::Dialog>{FormatOptionsDialogs::kJPGEncoder,
                                                                         FormatOptionsDialogs::kJPGEncoder}));
+}
+
+TEST_F(LoaderSrvTest, PhotoCdAsksForItsResolution)
+{
+    // A base-size image pack: the header and nothing else; the orientation byte says how the
+    // picture stands.
+    const auto pack = [&](const char *name, int orientation) {
+        std::string f(codec::kPcdBaseFileSize, '\0');
+        std::memcpy(&f[2048], "PCD_IPI", 7);
+        f[72] = char(orientation);
+        return dir.write(name, f);
+    };
+    const std::string landscape = pack("landscape.pcd", 0);
+    const std::string portrait = pack("portrait.pcd", 0x05);
+    ScriptedDialogs dialogs;
+    srv.setOptionsDialogs(&dialogs);
+
+    dialogs.answer = FormatOptionsDialogs::kCancel;
+    EXPECT_FALSE(load(landscape, kLoadCancelled));
+    EXPECT_EQ(dialogs.shown, std::vector<FormatOptionsDialogs::Dialog>{FormatOptionsDialogs::kPCDDecoder});
+
+    dialogs.answer = FormatOptionsDialogs::kOk;
+    bool limited = false;
+    dialogs.edit = [&](GParamSet &o) {
+        EXPECT_TRUE(o.getBool("LimitResolution", limited));
+        o.setInt("Resolution", 1);
+    };
+    auto small = load(landscape);
+    ASSERT_TRUE(small);
+    EXPECT_TRUE(limited) << "a base-size pack lacks the two largest resolutions";
+    EXPECT_EQ(small->size(), GSize(192, 128));
+    auto upright = load(portrait);
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(upright->size(), GSize(128, 192));
 }
 
 TEST_F(LoaderSrvTest, MaskFilesRoundTrip)
