@@ -51,6 +51,10 @@ TEST(LoaderPool, MapsExtensionsToFormatsCaseInsensitively) {
 
 TEST(LoaderPool, AnswersForKnownAndUnknownFormats) {
     GImageLoaderPool pool;
+    ImageFormatVector all;
+    for (int f = 1; f <= 18; ++f)
+        all.push_back(static_cast<GImageFormat>(f));
+    EXPECT_EQ(pool.formats(), all);
     for (GImageFormat f : pool.formats()) {
         GImageLoader* l = pool.loader(f);
         ASSERT_NE(l, nullptr);
@@ -124,6 +128,8 @@ TEST(GImage, WithoutALoaderEveryOperationGives30) {
     GMemStream s(bytes, 4, 0);
     EXPECT_EQ(image.openStream(s, 0), IoResult::NoLoader);
     EXPECT_EQ(image.openStream(s, GFormat::PNG), IoResult::NeedsStreamLoader);
+    EXPECT_EQ(image.openStream(s, GFormat::PCD), IoResult::NeedsStreamLoader);
+    EXPECT_EQ(image.openStream(s, 19), IoResult::NoLoader);
     EXPECT_EQ(image.saveOptions(), nullptr);
 }
 
