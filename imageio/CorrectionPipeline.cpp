@@ -259,7 +259,8 @@ Table gammaTable(int v)
     Table t;
     for (int i = 0; i < 256; ++i) {
         const double di = i;
-        t[i] = clampByte((1.0 - g) / 127.0 * di * di + (255.0 * g - 128.0) / 127.0 * di);
+        // The quadratic passes through 0 and 255; a hair up keeps rounding from losing the end.
+        t[i] = clampByte((1.0 - g) / 127.0 * di * di + (255.0 * g - 128.0) / 127.0 * di + 1e-9);
     }
     return t;
 }

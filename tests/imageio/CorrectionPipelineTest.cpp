@@ -169,6 +169,12 @@ TEST(CorrectionTest, GammaQuadraticKeepsTheEndsAndBends)
     EXPECT_EQ(t[0], 0);
     EXPECT_EQ(t[100], 148); // -31.496 + 180.315 = 148.82
     EXPECT_EQ(t[255], 255);
+    // The ends stay for every step, also where floating point lands just below 255.
+    for (int v : {-32768, -32761, -20000, -1, 1, 9999, 32767}) {
+        const Correction::Table e = Correction::gammaTable(v);
+        EXPECT_EQ(e[0], 0) << v;
+        EXPECT_EQ(e[255], 255) << v;
+    }
 }
 
 TEST(CorrectionTest, ContrastCurvesBendTheRightWay)
