@@ -252,7 +252,7 @@ private:
             path.moveTo(pts[0]);
             i = 1;
         }
-        for (; i + 2 < size_t(pts.size()) + 0; i += 3) path.cubicTo(pts[qsizetype(i)], pts[qsizetype(i + 1)], pts[qsizetype(i + 2)]);
+        for (; i + 2 < size_t(pts.size()); i += 3) path.cubicTo(pts[qsizetype(i)], pts[qsizetype(i + 1)], pts[qsizetype(i + 2)]);
         applyPen();
         painter_.setBrush(Qt::NoBrush);
         painter_.drawPath(path);
