@@ -328,8 +328,30 @@ LoadResult LoaderSrv::loadFromStream(GStream &stream, GImageFormat format, PM::P
     if (!image)
         return kLoadFailed;
     const int32_t start = stream.tell();
-    if (image->openStream(stream, format) != IoResult::Ok)
-        return kLoadFailed;
+    if (format != GFormat::None) {
+        if (image->openStream(stream, format) != IoResult::Ok)
+            return kLoadFailed;
+    } else {
+        // Without a format every stream loader but the metafile one looks at the data, in
+        // ascending id order; the first that accepts its header reads it.
+        bool accepted = false;
+        for (GImageFormat f : pool_->formats()) {
+            if (f == GFormat::WMF)
+                continue;
+            bool streams = false;
+            if (!pool_->isStreamLoader(f, streams) || !streams)
+                continue;
+            image.reset(pool_->newImage());
+            if (!image || !stream.seek(start, 0))
+                return kLoadFailed;
+            if (image->openStream(stream, f) == IoResult::Ok) {
+                accepted = true;
+                break;
+            }
+        }
+        if (!accepted)
+            return kLoadFailed;
+    }
     std::unique_ptr<PM::Picture> built(buildPicture(*image, 0));
     if (!built)
         return kLoadFailed;

@@ -10,6 +10,7 @@
 #include "model/Picture.h"
 #include "model/Selection.h"
 
+#include "libs/GCL/GFileStream.h"
 #include "libs/GCL/GParamSet.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GSysUtils.h"
@@ -220,6 +221,42 @@ TEST_F(LoaderSrvTest, HeaderInformationWithAPreview)
     EXPECT_EQ(info.previewHeight, 4);
     EXPECT_EQ(info.format, 10);
     EXPECT_NE(box[0], 0u) << "the preview was drawn into the buffer";
+}
+
+TEST_F(LoaderSrvTest, StreamsGiveFlattenedPictures)
+{
+    auto p = ramp(12, 6);
+    addObject(*p, GPoint(2, 1), GSize(3, 3), "blue", true, 0, 0, 0xFF0000FFu);
+    const std::string pvi = dir.file("skin.pvi");
+    ASSERT_EQ(srv.save(pvi.c_str(), *p, 7, nullptr), kLoadDone);
+    const std::string tga = dir.file("skin.tga");
+    ASSERT_EQ(srv.save(tga.c_str(), *p, 17, nullptr), kLoadDone);
+    const auto counted = log.counts;
+
+    const struct {
+        std::string path;
+        GImageFormat format;
+    } rows[] = {{pvi, 7}, {tga, 0}}; // without a format the loaders probe the data
+    for (const auto &row : rows) {
+        // The picture starts in the middle of the stream, after a few bytes of something else.
+        const std::string bytes = "xyz" + pmtest::ScratchDir::read(row.path);
+        const std::string embedded = dir.write("embedded.bin", bytes);
+        GFileStream stream(GFileName(embedded.c_str()), 0, 0);
+        ASSERT_TRUE(stream.seek(3, 0));
+        PM::Picture *raw = nullptr;
+        ASSERT_EQ(srv.loadFromStream(stream, row.format, raw), kLoadDone) << row.path;
+        std::unique_ptr<PM::Picture> q(raw);
+        EXPECT_EQ(q->layerCount(), 1) << row.path;
+        EXPECT_EQ(q->size(), GSize(12, 6));
+        EXPECT_EQ(q->background()->pixMap()->row(2)[3], 0xFF0000FFu) << row.path;
+        EXPECT_EQ(q->resolutionX(), 72.0);
+    }
+    EXPECT_EQ(log.counts, counted) << "streams count no usage";
+
+    GFileStream junk(GFileName(dir.write("junk.bin", std::string(40, 'j')).c_str()), 0, 0);
+    PM::Picture *none = nullptr;
+    EXPECT_EQ(srv.loadFromStream(junk, 0, none), kLoadFailed);
+    EXPECT_EQ(none, nullptr);
 }
 
 TEST_F(LoaderSrvTest, UnreadableFilesGiveTheFailureResult)
