@@ -1,5 +1,6 @@
 // The loader service: files into pictures and back, restriction questions, usage events, sidecars
 // and selection mask files.
+#include "imageio/ExifTags.h"
 #include "imageio/FormatOptionsDialogs.h"
 #include "imageio/GImage.h"
 #include "imageio/LoaderSrv.h"
@@ -17,6 +18,7 @@
 #include "libs/GCL/GUsageLog.h"
 #include "platform/win32/MessageBox.h"
 
+#include "tests/imageio/ImageioTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include "PMBuildInfo.h"
@@ -257,6 +259,41 @@ TEST_F(LoaderSrvTest, StreamsGiveFlattenedPictures)
     PM::Picture *none = nullptr;
     EXPECT_EQ(srv.loadFromStream(junk, 0, none), kLoadFailed);
     EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(LoaderSrvTest, ExifTagsBelongToThePicture)
+{
+    imgtest::TiffBuilder b(false);
+    b.ifds.push_back({imgtest::TiffBuilder::ascii(0x010F, "PictoCam")});
+    const auto pixels = imgtest::gradient(16, 8);
+    const std::string jpeg = dir.write("exif.jpg", imgtest::withExif(imgtest::turboJpeg(pixels, 16, 8), b.app1()));
+    const auto make = [](const PM::Picture &p) -> std::string {
+        const ExifTag *t = p.exif() ? p.exif()->mainMap.find(0x010F) : nullptr;
+        return t ? t->value.c_str() : "";
+    };
+
+    auto kept = load(jpeg);
+    ASSERT_TRUE(kept);
+    ASSERT_NE(kept->exif(), nullptr);
+    EXPECT_EQ(make(*kept), "PictoCam");
+
+    PM::Picture *raw = nullptr;
+    ASSERT_EQ(srv.load(jpeg.c_str(), raw, 0, false, false, nullptr), kLoadDone);
+    std::unique_ptr<PM::Picture> without(raw);
+    EXPECT_EQ(without->exif(), nullptr) << "not asked for";
+    srv.settings().readExif = false;
+    auto off = load(jpeg);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->exif(), nullptr) << "the setting is off";
+    srv.settings().readExif = true;
+
+    // Saving only lends the tags to the writer; the picture keeps them.
+    const std::string again = dir.file("again.jpg");
+    ASSERT_EQ(srv.save(again.c_str(), *kept, 5, nullptr), kLoadDone);
+    EXPECT_EQ(make(*kept), "PictoCam");
+    auto back = load(again);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(make(*back), "PictoCam");
 }
 
 TEST_F(LoaderSrvTest, UnreadableFilesGiveTheFailureResult)
