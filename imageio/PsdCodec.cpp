@@ -240,7 +240,8 @@ std::vector<PsdLayer> psdLayers(const PsdInfo& info)
         l.transparency = psdTransparency(r.opacity);
         layers.push_back(l);
     }
-    if (info.records.empty()) layers.push_back(canvas);
+    // Without layer records, or when every record is empty, the merged image is the picture.
+    if (layers.empty()) layers.push_back(canvas);
     return layers;
 }
 
@@ -332,7 +333,8 @@ Result psdDecode(std::span<const uint8_t> file, const PsdInfo& info, std::span<u
                  Progress* progress)
 {
     ByteReader in(file);
-    if (info.records.empty()) {
+    bool anyLayer = std::any_of(info.records.begin(), info.records.end(), [](const PsdRecord& r) { return !r.empty(); });
+    if (!anyLayer) {
         if (pixels.empty()) return Inconsistent;
         return decodeMerged(in, info, pixels[0], progress);
     }

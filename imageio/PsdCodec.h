@@ -52,7 +52,8 @@ struct PsdLayer {
 // Reads every section up to the merged image and checks it.
 [[nodiscard]] Result psdReadInfo(std::span<const uint8_t> file, PsdInfo& info);
 // The layers of the file: the canvas first when the first record covers it exactly, else the
-// non-empty records in file order; the canvas alone when there are no records.
+// non-empty records in file order; the canvas alone (read from the merged image) when there are
+// no records or all of them are empty.
 std::vector<PsdLayer> psdLayers(const PsdInfo& info);
 // Decodes into one pixel buffer per layer of psdLayers, each of that layer's size.
 [[nodiscard]] Result psdDecode(std::span<const uint8_t> file, const PsdInfo& info,

@@ -164,6 +164,14 @@ TEST(PsdCodec, MovedFirstLayerIsNotTheCanvas)
     EXPECT_EQ(d.layers[0].name, "first");
 }
 
+TEST(PsdCodec, OnlyEmptyLayersFallBackToTheMergedImage)
+{
+    Decoded d = decode(layeredFile(2, 1, {{0, 0, 0, 0, {0, 1, 2}, "empty"}}));
+    ASSERT_EQ(d.layers.size(), 1u);
+    EXPECT_EQ(d.layers[0].width, 2);
+    EXPECT_EQ(d.pixels[0][0], bgra(7, 7, 7, 255));
+}
+
 TEST(PsdCodec, GreyscaleLayersWithoutTransparencyAreOpaque)
 {
     Decoded d = decode(layeredFile(2, 1, {{0, 0, 1, 2, {0}, "g"}}, 1));
