@@ -3,10 +3,13 @@
 
 #include "model/Layer.h"
 #include "model/Picture.h"
+#include "model/PixChannel.h"
 #include "model/PixMapARGB32.h"
 #include "model/Selection.h"
 #include "model/UndoStreams.h"
 
+#include "libs/GCL/GExNoMemory.h"
+#include "libs/GCL/GRect.h"
 #include "libs/GCL/GStream.h"
 
 #include <memory>
@@ -122,46 +125,76 @@ bool BackupLayerPicOp::saveBackup(GStream& stream)
     return true;
 }
 
+namespace {
+
+bool fitsInside(const ClipRect& r, int width, int height)
+{
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
+}
+
+} // namespace
+
 bool BackupLayerPicOp::restoreBackup(GStream& stream)
 {
     PM::Layer* l = layer();
     if (!l)
         return false;
     ClipRect rect = targetRect();
-    std::unique_ptr<PixMapARGB32> resized;
-    if (changesSize()) {
+    const bool sized = changesSize();
+    GSize storedSize;
+    if (sized) {
         int32_t w = 0, h = 0;
         if (!readBigEndian32(stream, w) || !readBigEndian32(stream, h) || w <= 0 || h <= 0)
             return false;
+        storedSize = GSize(w, h);
         rect = ClipRect(0, 0, w, h);
-        // The stored pixels go into a map of the stored size that replaces the layer's map only
-        // when every row has arrived.
-        if (changesPixels()) {
-            resized = std::make_unique<PixMapARGB32>(GSize{w, h});
-            if (!readWholeMap(stream, *resized))
-                return false;
-        } else if (!l->pixMap(false)->resize(GSize{w, h})) {
+    }
+    PixMapARGB32* effectMap = changesEffectPixMap() ? l->effectPixMap() : nullptr;
+    PixChannel* mask = changesPaintMask() ? l->paintMask() : nullptr;
+    // Every part is read into storage of its own and checked against its target first: the layer
+    // changes only when all parts arrived, so that a failed restore leaves it as it was.
+    std::unique_ptr<PixMapARGB32> pixels, effectRows;
+    std::unique_ptr<PixChannel> maskRows;
+    if (!rect.isEmpty()) {
+        if ((changesPixels() && !sized && !fitsInside(rect, l->width(), l->height())) ||
+            (changesEffectPixMap() && (!effectMap || !fitsInside(rect, effectMap->width(), effectMap->height()))) ||
+            (changesPaintMask() && (!mask || !fitsInside(rect, mask->width(), mask->height()))))
+            return false;
+        const GSize rows(rect.width(), rect.height());
+        try {
+            if (changesPixels()) {
+                pixels = std::make_unique<PixMapARGB32>(rows);
+                if (!readWholeMap(stream, *pixels))
+                    return false;
+            }
+            if (effectMap) {
+                effectRows = std::make_unique<PixMapARGB32>(rows);
+                if (!readWholeMap(stream, *effectRows))
+                    return false;
+            }
+            if (mask) {
+                maskRows = std::make_unique<PixChannel>(rows);
+                if (!readWholeMask(stream, *maskRows))
+                    return false;
+            }
+        } catch (const GExNoMemory&) {
             return false;
         }
     }
-    if (rect.isEmpty())
-        return true;
-    if (changesPixels() && !resized) {
-        if (!readMapRect(stream, *l->pixMap(false), rect))
+    if (sized) {
+        if (pixels)
+            l->takePixMap(pixels.release()); // the stored map is the whole layer
+        else if (!l->pixMap(false)->resize(storedSize))
             return false;
     }
-    if (changesEffectPixMap()) {
-        PixMapARGB32* map = l->effectPixMap();
-        if (!map || !readMapRect(stream, *map, rect))
-            return false;
-    }
-    if (changesPaintMask()) {
-        PixChannel* mask = l->paintMask();
-        if (!mask || !readMaskRect(stream, *mask, rect))
-            return false;
-    }
-    if (resized)
-        l->takePixMap(resized.release());
+    const GRect whole(GSize(rect.width(), rect.height()));
+    const GPoint at(rect.left, rect.top);
+    if (pixels)
+        l->pixMap(false)->copyRect(*pixels, whole, at);
+    if (effectRows)
+        effectMap->copyRect(*effectRows, whole, at);
+    if (maskRows)
+        mask->copyRect(*maskRows, whole, at);
     return true;
 }
 

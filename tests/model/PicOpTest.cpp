@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -152,6 +153,63 @@ TEST(PicOp, LayerBackupsCoverOnlyTheirRectangle)
     EXPECT_FALSE(line.saveBackup(u));
     PicOpAction action(new LineOp(&p, 0));
     EXPECT_FALSE(action.toggle());
+}
+
+namespace {
+
+// Saves the displayed pixels, the effect's work map and the paint mask over one rectangle.
+class AllMapsOp : public BackupLayerPicOp {
+public:
+    AllMapsOp(PM::Picture* p, int layerIndex, ClipRect rect) : BackupLayerPicOp(p, layerIndex), rect_(rect) {}
+    ClipRect targetRect() const override { return rect_; }
+    bool changesPixels() const override { return true; }
+    bool changesEffectPixMap() const override { return true; }
+    bool changesPaintMask() const override { return true; }
+    bool execute() override { return true; }
+
+private:
+    ClipRect rect_;
+};
+
+uint32_t firstWord(const PixMapARGB32& map)
+{
+    uint32_t v;
+    std::memcpy(&v, map.data(), 4);
+    return v;
+}
+
+} // namespace
+
+TEST(PicOp, RestoreCutShortInALaterPartChangesNoMap)
+{
+    PM::Picture p(GSize(4, 4));
+    PM::Object* o = addObject(p, 1, 1, 2, 1, 0xFF111111u);
+    ASSERT_TRUE(o->prepareEffectState());
+    o->paintMask()->fill(0x40);
+    AllMapsOp op(&p, 1, ClipRect(0, 0, 2, 1));
+    GTmpFileStream saved;
+    ASSERT_TRUE(op.saveBackup(saved));
+    ASSERT_EQ(saved.tell(), 2 * 4 + 2 * 4 + 2); // pixels, work map, mask
+
+    o->fill(GColor(0x22, 0x22, 0x22, 0xFF));
+    o->effectPixMap()->fill(GColor(0x33, 0x33, 0x33, 0xFF));
+    o->paintMask()->fill(0x90);
+    std::vector<uint8_t> bytes(18);
+    ASSERT_TRUE(saved.seek(0, 0));
+    ASSERT_EQ(saved.read(bytes.data(), 18), 18);
+
+    // The pixels and the work map arrive whole, the mask does not: nothing may change.
+    GMemStream cut(bytes.data(), 17, 0);
+    EXPECT_FALSE(op.restoreBackup(cut));
+    EXPECT_EQ(pixelAt(*o, 0, 0), 0xFF222222u);
+    EXPECT_EQ(firstWord(*o->effectPixMap()), 0xFF333333u);
+    EXPECT_EQ(o->paintMask()->bytes()[0], 0x90);
+
+    GMemStream whole(bytes.data(), 18, 0);
+    ASSERT_TRUE(op.restoreBackup(whole));
+    EXPECT_EQ(pixelAt(*o, 1, 0), 0xFF111111u);
+    EXPECT_EQ(firstWord(*o->effectPixMap()), 0xFF111111u);
+    EXPECT_EQ(o->paintMask()->bytes()[1], 0x40);
 }
 
 TEST(PicOp, FirstBackupReadsTheAlternateSource)
