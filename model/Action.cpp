@@ -79,8 +79,12 @@ bool PicOpAction::toggle()
         if (!stream || !op_->saveBackup(*stream))
             return false;
         const int64_t bytes = stream->tell();
-        if (!op_->doIt())
+        if (!op_->doIt()) {
+            // The work may have stopped half-way: what was saved puts the picture back.
+            if (stream->seek(0, 0))
+                (void)op_->restoreBackup(*stream);
             return false;
+        }
         backup_ = stream.release();
         backupBytes_ = bytes;
         done_ = !done_;

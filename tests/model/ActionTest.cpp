@@ -143,16 +143,18 @@ TEST(CompoundPictureAction, ReportsUniteTheChildren)
 namespace {
 
 // A backup operation over one integer "state": it saves and restores the value and counts runs.
+// With failMidway it changes the state and then reports failure, as work that stops half-way.
 class CounterOp : public BackupPicOp {
 public:
-    CounterOp(int& state, int& runs) : BackupPicOp(nullptr), state_(state), runs_(runs) {}
+    CounterOp(int& state, int& runs, bool failMidway = false)
+        : BackupPicOp(nullptr), state_(state), runs_(runs), failMidway_(failMidway) {}
     OperationTarget targetKind() const override { return TargetPicture; }
     ClipRect affectedRect() const override { return ClipRect(); }
     bool execute() override
     {
         ++runs_;
         state_ += 10;
-        return true;
+        return !failMidway_;
     }
     bool saveBackup(GStream& stream) override { return stream.write(&state_, sizeof state_) == sizeof state_; }
     bool restoreBackup(GStream& stream) override
@@ -167,6 +169,7 @@ public:
 private:
     int& state_;
     int& runs_;
+    bool failMidway_;
 };
 
 } // namespace
@@ -186,4 +189,16 @@ TEST(PicOpAction, BackupOperationRunsOnceAndSwapsStates)
     EXPECT_EQ(runs, 1);
     // The backup holds one int, and its size is reported for the undo size limit.
     EXPECT_EQ(action.backupSize(), static_cast<int64_t>(sizeof(int)));
+}
+
+TEST(PicOpAction, WorkFailingHalfWayLeavesTheStateAsItWas)
+{
+    int state = 1, runs = 0;
+    PicOpAction action(new CounterOp(state, runs, true));
+    ASSERT_TRUE(action.prepare());
+    EXPECT_FALSE(action.toggle());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(state, 1);
+    EXPECT_FALSE(action.isDone());
+    EXPECT_EQ(action.backupSize(), 0);
 }
