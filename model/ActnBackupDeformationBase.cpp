@@ -9,6 +9,7 @@
 #include "libs/GCL/GTmpFileStream.h"
 
 #include <memory>
+#include <vector>
 
 GString ActnBackupDeformationBaseWrapper::name() const
 {
@@ -67,24 +68,41 @@ bool ActnBackupDeformationBase::toggle()
 {
     if (!wrapped_ || !prepared_ || (backup_ && !backup_->seek(0, 0)))
         return false;
-    bool handled = false;
+    // Every changed layer is found, and on undo every saved base read, before any layer changes,
+    // so that a failure leaves all of them as they were.
+    struct Saved {
+        PM::Layer* layer;
+        std::unique_ptr<PixMapARGB32> base;
+        LayerDeformation deformation;
+    };
+    std::vector<Saved> layers;
     for (const auto& [index, change] : wrapped_->layersChanges()) {
         if (!change.pixelsChanged)
             continue;
         PM::Layer* l = picture_->layer(index);
         if (!l)
             return false;
+        Saved saved{l, nullptr, LayerDeformation()};
         if (done_) {
             uint8_t hasBase = 0; // without a stream no changed layer had a base
             if (backup_ && !readByte(*backup_, hasBase))
                 return false;
             if (hasBase == 1) {
-                auto base = std::make_unique<PixMapARGB32>(GSize(1, 1));
-                LayerDeformation deformation;
-                if (!base->readFromStream(*backup_) || !deformation.read(*backup_))
+                saved.base = std::make_unique<PixMapARGB32>(GSize(1, 1));
+                if (!saved.base->readFromStream(*backup_) || !saved.deformation.read(*backup_))
                     return false;
-                l->setDeformationBase(base.release());
-                l->setDeformation(deformation);
+            }
+        }
+        layers.push_back(std::move(saved));
+    }
+    if (layers.empty())
+        return false;
+    for (Saved& saved : layers) {
+        PM::Layer* l = saved.layer;
+        if (done_) {
+            if (saved.base) {
+                l->setDeformationBase(saved.base.release());
+                l->setDeformation(saved.deformation);
             }
         } else {
             l->setDeformationBase(nullptr);
@@ -93,10 +111,7 @@ bool ActnBackupDeformationBase::toggle()
             plain.setFromRect(GRect(r.left, r.top, r.right, r.bottom));
             l->setDeformation(plain);
         }
-        handled = true;
     }
-    if (!handled)
-        return false;
     done_ = !done_;
     return true;
 }
