@@ -1,6 +1,7 @@
 // Tests of filing, undoing and redoing actions, the undo limits and the modal sessions of a picture.
 #include "model/Picture.h"
 
+#include "model/ActnBackupDeformationBase.h"
 #include "model/ActnModalSessionResult.h"
 #include "model/Layer.h"
 #include "model/ModalSession.h"
@@ -15,6 +16,9 @@
 #include "PictureTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -164,6 +168,29 @@ TEST(PictureUndo, SizeLimitCountsTheBackupBytes)
     EXPECT_EQ(p.undoActionName(), "second");
 }
 
+TEST(PictureUndo, LongHistoryGoesOnPastTheSoftDescriptorLimit)
+{
+    // Each step keeps its backup file open; a history longer than the descriptors the process may
+    // hold at first must still take new steps.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < rlim_t(lowestFree) + 64)
+        GTEST_SKIP() << "hard descriptor limit too low to show the case";
+    UndoPicture u;
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowestFree) + 6;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    int filed = 0;
+    for (int i = 0; i < 24; ++i)
+        filed += u.fill(i) ? 1 : 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(filed, 24);
+    EXPECT_EQ(u.picture.currentModalSession()->undoList().size(), 24);
+}
+
 namespace {
 
 // An action whose undo can be made to fail; it counts how often it was done.
@@ -270,6 +297,31 @@ TEST(PictureUndo, UndoOfAnActionOnADeformedObjectBringsTheBaseBack)
     ASSERT_TRUE(u.picture.addAction(fillAction(u.picture, 2, ClipRect(0, 0, 1, 1), 0xFF0000FFu)));
     ASSERT_TRUE(u.picture.undo());
     EXPECT_EQ(plain->deformationBase(), nullptr);
+}
+
+TEST(PictureUndo, BasesThatCannotAllComeBackChangeNoLayer)
+{
+    UndoPicture u;
+    PM::Object* a = addObject(u.picture, 1, 1, 2, 2);
+    PM::Object* b = addObject(u.picture, 4, 4, 2, 2);
+    ASSERT_TRUE(a->applyDeformation(a->deformation(), true));
+    ASSERT_TRUE(b->applyDeformation(b->deformation(), true));
+    int state = 0;
+    bool failUndo = false;
+    LayersChanges changes;
+    changes[1] = LayerChanges{ClipRect(1, 1, 3, 3), true};
+    changes[2] = LayerChanges{ClipRect(4, 4, 6, 6), true};
+    FlakyAction changed(&u.picture, state, failUndo, changes);
+    ActnBackupDeformationBase bases(&u.picture, &changed);
+    ASSERT_TRUE(bases.prepare());
+    ASSERT_TRUE(bases.toggle());
+    ASSERT_EQ(a->deformationBase(), nullptr);
+
+    // The second layer is gone when the bases are to come back: the first must not get its own alone.
+    ASSERT_TRUE(u.picture.removeLayerAt(2, true));
+    EXPECT_FALSE(bases.toggle());
+    EXPECT_EQ(a->deformationBase(), nullptr);
+    EXPECT_TRUE(bases.isDone());
 }
 
 namespace {
