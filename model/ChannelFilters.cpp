@@ -137,7 +137,8 @@ try {
     if (!work)
         return false;
     const bool grow = n > 0;
-    const int r = std::min(grow ? n : -n, kMaxGrowRadius);
+    // In 64 bits: the most negative radius has no positive twin in an int.
+    const int r = int(std::min<int64_t>(grow ? int64_t(n) : -int64_t(n), kMaxGrowRadius));
     // Per-column extremes of the window rows, padded by r on each side; the padding never wins
     // (0 for a maximum; a shrunk pixel whose window reaches it is cleared anyway).
     std::vector<uint8_t> padded(size_t(width) + 2 * size_t(r), grow ? 0 : 255);

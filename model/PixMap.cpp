@@ -136,6 +136,10 @@ bool PixMap::readFromStream(GStream& stream)
                            uint32_t(countBytes[3]) << 24;
     if (count != uint64_t(expected) || count == 0)
         return false;
+    // The first byte decides success: a stream that ends here leaves the map as it was.
+    uint8_t first = 0;
+    if (stream.read(&first, 1) != 1)
+        return false;
     std::unique_ptr<MemChunk> storage;
     uint8_t* target = nullptr;
     if (size == size_ && chunk_) {
@@ -146,11 +150,11 @@ bool PixMap::readFromStream(GStream& stream)
             return false;
         target = storage->data();
     }
-    // Read into fresh storage first when the size changes, so that a stream without data leaves
-    // the map as it was. A short read after the first byte leaves the tail zero.
+    // A short read after the first byte leaves the tail zero.
     std::memset(target, 0, count);
-    if (stream.read(target, int32_t(count)) <= 0)
-        return false;
+    target[0] = first;
+    if (count > 1)
+        (void)stream.read(target + 1, int32_t(count - 1));
     if (storage)
         adopt(std::move(storage), size);
     return true;

@@ -82,6 +82,27 @@ TEST(PixMap, ReadingRefusesForeignFormatsAndMismatchedCountsWithoutChangingTheMa
     EXPECT_EQ(map.size(), GSize(1, 1));
 }
 
+TEST(PixMap, ReadingAStreamWithoutPixelBytesKeepsThePixels)
+{
+    // A sound header of this very size and format, then the stream ends: no byte arrives, the read
+    // fails, and the map must still hold what it held (for the same size and for another size).
+    std::vector<uint8_t> sameSize = {0, 0, 0, 2, 0, 0, 0, 1, 32, 0, 8, 0, 0, 0};
+    std::vector<uint8_t> otherSize = {0, 0, 0, 1, 0, 0, 0, 1, 32, 0, 4, 0, 0, 0};
+    for (auto* bytes : {&sameSize, &otherSize}) {
+        PixMapARGB32 map = mapOf(2, 1, {0xA, 0xB});
+        GMemStream in(bytes->data(), int32_t(bytes->size()), 0);
+        EXPECT_FALSE(map.readFromStream(in));
+        EXPECT_EQ(map.size(), GSize(2, 1));
+        EXPECT_EQ(wordsOf(map), (Words{0xA, 0xB}));
+    }
+    // One byte is enough to succeed; the rest of the map reads as zero.
+    std::vector<uint8_t> oneByte = {0, 0, 0, 2, 0, 0, 0, 1, 32, 0, 8, 0, 0, 0, 0x44};
+    PixMapARGB32 map = mapOf(2, 1, {0xA, 0xB});
+    GMemStream in(oneByte.data(), int32_t(oneByte.size()), 0);
+    EXPECT_TRUE(map.readFromStream(in));
+    EXPECT_EQ(wordsOf(map), (Words{0x44, 0}));
+}
+
 TEST(PixMap, SizesPastTheCapAndNegativeSizesThrow)
 {
     // 40000 x 40000 x 4 overflows 32 bits; it must be refused, not wrapped into a small buffer.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -169,6 +170,24 @@ TEST(Selection, GrowAndShrink)
     EXPECT_EQ(big.bounds(), ClipRect(51, 0, 250, 3));
     ASSERT_TRUE(big.feather(1000, false));
     EXPECT_FALSE(big.isEmpty());
+}
+
+TEST(Selection, GrowAndShrinkTakeEveryRadius)
+{
+    // The extreme radii are cut like any other past the ring: shrinking a full 5 x 5 selection by
+    // 3 or more clears it (every window reaches past an edge), growing a single pixel by 3 or
+    // more fills it.
+    const int radii[] = {INT_MIN, INT_MIN + 1, -1000, 1000, INT_MAX};
+    for (int radius : radii) {
+        Selection s(GSize(5, 5));
+        if (radius < 0)
+            s.selectAll();
+        else
+            s.data()[12] = 255;
+        ASSERT_TRUE(s.growBy(radius)) << radius;
+        EXPECT_EQ(std::count(s.data(), s.data() + 25, radius < 0 ? 0 : 255), 25) << radius;
+        EXPECT_EQ(s.isEmpty(), radius < 0) << radius;
+    }
 }
 
 TEST(Selection, MagicWandTakesTheFourConnectedAreaOfTheStartColour)
