@@ -63,18 +63,7 @@ void PixChannel::flipVertical()
 
 bool PixChannel::crop(const GRect& rect)
 {
-    const GRect r(std::clamp(rect.left, 0, size_.width), std::clamp(rect.top, 0, size_.height),
-                  std::clamp(rect.right, 0, size_.width), std::clamp(rect.bottom, 0, size_.height));
-    const GSize cropped(std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0));
-    if (cropped == size_)
-        return true;
-    std::unique_ptr<MemChunk> storage = newStorage(cropped);
-    if (!storage)
-        return false;
-    for (int y = 0; y < cropped.height; ++y)
-        std::memcpy(storage->data() + size_t(y) * size_t(cropped.width), row(r.top + y) + r.left, size_t(cropped.width));
-    adopt(std::move(storage), cropped);
-    return true;
+    return cropStorage(rect);
 }
 
 bool PixChannel::resizeCanvas(const GSize& newSize, int anchor, uint8_t value)

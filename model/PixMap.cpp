@@ -191,6 +191,25 @@ bool PixMap::resample(const GSize& newSize, int type, GProgressListener* listene
     return true;
 }
 
+bool PixMap::cropStorage(const GRect& rect)
+{
+    const GRect r(std::clamp(rect.left, 0, size_.width), std::clamp(rect.top, 0, size_.height),
+                  std::clamp(rect.right, 0, size_.width), std::clamp(rect.bottom, 0, size_.height));
+    const GSize cropped(std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0));
+    if (cropped == size_)
+        return true;
+    std::unique_ptr<MemChunk> storage = newStorage(cropped);
+    if (!storage)
+        return false;
+    const size_t pixelBytes = size_t(bitsPerPixel(format_) / 8);
+    const size_t rowBytes = size_t(cropped.width) * pixelBytes, sourceRowBytes = size_t(size_.width) * pixelBytes;
+    const uint8_t* source = chunk_->data() + size_t(r.top) * sourceRowBytes + size_t(r.left) * pixelBytes;
+    for (int y = 0; y < cropped.height; ++y)
+        std::memcpy(storage->data() + size_t(y) * rowBytes, source + size_t(y) * sourceRowBytes, rowBytes);
+    adopt(std::move(storage), cropped);
+    return true;
+}
+
 CopyArea clipCopyArea(const GSize& source, const GRect& sourceRect, const GSize& target, const GPoint& targetPoint)
 {
     CopyArea area;

@@ -88,6 +88,9 @@ protected:
     // A copy of the other map's size and bytes; throws GExNoMemory.
     PixMap(const PixMap& other, uint16_t format);
 
+    // Keeps the part of the map inside the rectangle, each side clamped to the map; true without
+    // change when that is the whole map, false with the map unchanged when storage is refused.
+    [[nodiscard]] bool cropStorage(const GRect& rect);
     // Takes over new storage of the given size (the old chunk is released).
     void adopt(std::unique_ptr<MemChunk> chunk, const GSize& size);
     // New storage of the size from the same service, contents undefined; null when refused.
