@@ -128,10 +128,9 @@ bool ColorQuantizer::processImage(const uint8_t* dib)
         return false;
     // A count of 0 means the full palette of the depth; without this the pixels would be read
     // from the palette's own bytes.
+    // A 24-bit bitmap may still carry a table of colours-used entries: its pixels start behind it.
     if (bitCount <= 8 && (colorsUsed == 0 || colorsUsed > (1u << bitCount)))
         colorsUsed = 1u << bitCount;
-    if (bitCount == 24)
-        colorsUsed = 0;
     const uint8_t* palette = dib + 40;
     const uint8_t* pixels = dib + headerSize + colorsUsed * 4;
     const size_t rowBytes = (size_t(bitCount) * size_t(width) + 31) / 32 * 4;

@@ -146,6 +146,25 @@ TEST(ColorQuantizer, FourColoursAverageTheirHalvesByPixelCount)
     EXPECT_EQ(palette[6], 247);
 }
 
+TEST(ColorQuantizer, TrueColourBitmapsSkipTheirColourTable)
+{
+    // A 24-bit bitmap may carry a colour table (colours-used 2 here); its pixels start behind it.
+    std::vector<uint8_t> dib(40 + 8 + 8, 0);
+    dib[0] = 40;
+    dib[4] = 2;
+    dib[8] = 1;
+    dib[12] = 1;
+    dib[14] = 24;
+    dib[32] = 2;
+    const uint8_t table[] = {0x11, 0x22, 0x33, 0, 0x44, 0x55, 0x66, 0};
+    std::copy(table, table + 8, dib.begin() + 40);
+    const uint8_t pixels[] = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00}; // red, then green (blue green red)
+    std::copy(pixels, pixels + 6, dib.begin() + 48);
+    ColorQuantizer q(256, 8);
+    ASSERT_TRUE(q.processImage(dib.data()));
+    EXPECT_EQ(paletteColours(q, 256), (std::set<uint32_t>{0xFF0000, 0x00FF00}));
+}
+
 TEST(ColorQuantizer, PalettedBitmapsAndUnsupportedDepths)
 {
     // A 4-bit bitmap with a two-entry palette used by index (colours-used 2).
