@@ -7,6 +7,7 @@
 #include "model/PixelRows.h"
 
 #include <algorithm>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,7 +25,16 @@ PixMapARGB32::~PixMapARGB32() = default;
 
 PixMapARGB32* PixMapARGB32::clone(const PixMapARGB32* map)
 {
-    return map ? new PixMapARGB32(*map) : nullptr;
+    if (!map)
+        return nullptr;
+    // Callers (effects preparing their buffers) test the result instead of catching.
+    try {
+        return new PixMapARGB32(*map);
+    } catch (const GExNoMemory&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void PixMapARGB32::storageChanged()

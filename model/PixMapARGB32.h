@@ -24,7 +24,7 @@ public:
     PixMapARGB32& operator=(const PixMapARGB32&) = delete;
     ~PixMapARGB32() override;
 
-    // A new copy (owned by the caller); null for a null map.
+    // A new copy (owned by the caller); null for a null map or when storage is refused.
     static PixMapARGB32* clone(const PixMapARGB32* map);
 
     uint32_t* data() const { return reinterpret_cast<uint32_t*>(bytes()); }
