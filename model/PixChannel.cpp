@@ -127,42 +127,9 @@ uint8_t PixChannel::valueAt(const GPoint& point) const
     return row(point.y)[point.x];
 }
 
-namespace {
-
-bool rowIsZero(const uint8_t* row, int width)
-{
-    uint8_t any = 0;
-    for (int x = 0; x < width; ++x)
-        any |= row[x];
-    return any == 0;
-}
-
-} // namespace
-
 ClipRect PixChannel::boundingRect() const
 {
-    const int w = size_.width, h = size_.height;
-    int top = 0;
-    while (top < h && rowIsZero(row(top), w))
-        ++top;
-    if (top == h)
-        return ClipRect();
-    int bottom = h;
-    while (rowIsZero(row(bottom - 1), w))
-        --bottom;
-    int left = w, right = 0;
-    for (int y = top; y < bottom; ++y) {
-        const uint8_t* r = row(y);
-        int x = 0;
-        while (x < left && r[x] == 0)
-            ++x;
-        left = std::min(left, x);
-        int xr = w;
-        while (xr > right && r[xr - 1] == 0)
-            --xr;
-        right = std::max(right, xr);
-    }
-    return ClipRect(left, top, right, bottom);
+    return pixelrows::nonZeroBounds<1>(data(), size_.width, size_.height);
 }
 
 bool PixChannel::feather(int radius, bool showProgress)

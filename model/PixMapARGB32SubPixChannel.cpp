@@ -5,6 +5,7 @@
 #include "model/MemChunk.h"
 #include "model/PixChannel.h"
 #include "model/PixMapARGB32.h"
+#include "model/PixelRows.h"
 
 #include <algorithm>
 
@@ -27,23 +28,7 @@ uint8_t* PixMapARGB32SubPixChannel::laneBytes() const
 
 ClipRect PixMapARGB32SubPixChannel::boundingRect() const
 {
-    const int w = size_.width, h = size_.height;
-    const uint8_t* lanes = laneBytes();
-    auto at = [&](int x, int y) { return lanes[(size_t(y) * size_t(w) + size_t(x)) * 4]; };
-    int left = w, top = h, right = 0, bottom = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (at(x, y) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-            top = std::min(top, y);
-            bottom = y + 1;
-        }
-    }
-    if (right == 0)
-        return ClipRect();
-    return ClipRect(left, top, right, bottom);
+    return pixelrows::nonZeroBounds<4>(laneBytes(), size_.width, size_.height);
 }
 
 bool PixMapARGB32SubPixChannel::feather(int radius, bool showProgress)

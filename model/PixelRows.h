@@ -3,6 +3,7 @@
 
 #include "libs/GCL/GRect.h"
 #include "libs/GCL/GStream.h"
+#include "model/ClipRect.h"
 #include "model/PixMap.h"
 
 #include <algorithm>
@@ -103,6 +104,43 @@ bool readRect(GStream& stream, T* data, const GSize& size, const GRect& r)
             return false;
     }
     return stream.isGood();
+}
+
+// The smallest rectangle holding every non-zero byte of a plane whose bytes lie Step apart (1 for a
+// channel, 4 for a lane of a 32-bit map); empty when all are zero. Whole rows are tested only from
+// the top and the bottom; the rows between are scanned from each side up to the edge found so far.
+template <size_t Step>
+ClipRect nonZeroBounds(const uint8_t* plane, int width, int height)
+{
+    const size_t rowBytes = size_t(width) * Step;
+    auto rowIsZero = [&](int y) {
+        const uint8_t* r = plane + size_t(y) * rowBytes;
+        uint8_t any = 0;
+        for (int x = 0; x < width; ++x)
+            any |= r[size_t(x) * Step];
+        return any == 0;
+    };
+    int top = 0;
+    while (top < height && rowIsZero(top))
+        ++top;
+    if (top == height)
+        return ClipRect();
+    int bottom = height;
+    while (rowIsZero(bottom - 1))
+        --bottom;
+    int left = width, right = 0;
+    for (int y = top; y < bottom; ++y) {
+        const uint8_t* r = plane + size_t(y) * rowBytes;
+        int x = 0;
+        while (x < left && r[size_t(x) * Step] == 0)
+            ++x;
+        left = std::min(left, x);
+        int xr = width;
+        while (xr > right && r[size_t(xr - 1) * Step] == 0)
+            --xr;
+        right = std::max(right, xr);
+    }
+    return ClipRect(left, top, right, bottom);
 }
 
 // Offset of the old pixels inside a canvas of the new size for an anchor 0..8: anchor / 3 picks

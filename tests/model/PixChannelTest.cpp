@@ -41,6 +41,13 @@ TEST(PixChannel, BoundingRectOfTheNonZeroBytes)
     };
     for (const auto& row : rows)
         EXPECT_EQ(channelOf(4, 3, row.bytes).boundingRect(), row.bounds);
+    // The same bytes as the alpha lane of a map whose other lanes are all set.
+    for (const auto& row : rows) {
+        PixMapARGB32 map(GSize(4, 3));
+        for (size_t i = 0; i < row.bytes.size(); ++i)
+            map.data()[i] = uint32_t(row.bytes[i]) << 24 | 0x00FFFFFFu;
+        EXPECT_EQ(map.channel(3)->boundingRect(), row.bounds);
+    }
 }
 
 TEST(PixChannel, TwinsOfTheMapGeometry)
