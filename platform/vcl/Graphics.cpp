@@ -74,7 +74,8 @@ QFont toQFont(const TFont& f)
 
 int TFont::PixelHeight() const
 {
-    return int(std::lround(std::abs(Size) * 96.0 / 72.0));
+    if (Size < 0) return -Size;
+    return int(std::lround(Size * 96.0 / 72.0));
 }
 
 // ---- TCanvas ----------------------------------------------------------------------------------

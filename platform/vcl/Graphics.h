@@ -20,7 +20,9 @@ using TFontStyles = unsigned;
 class TFont {
 public:
     std::string Name = "Arial";
-    int Size = 8;               // points; pixels are Size * 96 / 72, as on a 96 dpi display
+    // Points when positive (pixels are Size * 96 / 72, as on a 96 dpi display); when negative, the
+    // character height in pixels, as a font request of the system takes it.
+    int Size = 8;
     TColor Color = clBlack;
     TFontStyles Style = 0;
     void Assign(const TFont& other) { *this = other; }

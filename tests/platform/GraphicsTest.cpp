@@ -98,6 +98,24 @@ TEST(Graphics, FillRectExcludesRightAndBottom)
     EXPECT_EQ(at(*bmp, 9, 10), 0u);
 }
 
+TEST(Graphics, FontSizeIsPointsWhenPositiveAndPixelsWhenNegative)
+{
+    const struct { int size, pixels; } cases[] = {{12, 16}, {9, 12}, {20, 27}, {-30, 30}, {-1, 1}};
+    for (const auto& c : cases) {
+        TFont f;
+        f.Size = c.size;
+        EXPECT_EQ(f.PixelHeight(), c.pixels) << "size " << c.size;
+    }
+    // A caption asked for 30 pixels high is drawn about that high, not a third larger.
+    std::unique_ptr<TBitmap> bmp(newBitmap(200, 80));
+    TCanvas* c = bmp->Canvas();
+    c->Font->Size = -30;
+    TSize hh{};
+    ASSERT_TRUE(GetTextExtentPoint32(c->Handle(), "H", 1, &hh));
+    EXPECT_GE(hh.cy, 30);
+    EXPECT_LT(hh.cy, 40);
+}
+
 TEST(Graphics, TextExtentAndTransparentText)
 {
     std::unique_ptr<TBitmap> bmp(newBitmap(200, 40));
