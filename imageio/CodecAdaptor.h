@@ -2,6 +2,7 @@
 // memory, progress and preview requests passed on, and the checks of the image to write.
 #pragma once
 #include "imageio/GImageFormat.h"
+#include "imageio/GImage.h"
 #include "imageio/RowCodec.h"
 
 #include <vector>
@@ -94,3 +95,41 @@ struct PreviewBridge {
 [[nodiscard]] ImageIoResult checkTarget(const GImage& image, int width, int height);
 // Appends the one descriptor of a single-layer file.
 void addCanvas(GImage& image, int width, int height);
+
+// Parses a single-layer file's header from the head of the stream; from the whole file instead
+// when needWhole is set (previews) or the header runs past the head. `file` spans what was read.
+template <typename Info, typename Parse>
+[[nodiscard]] ImageIoResult parseFromHead(StreamedFile& head, FileBytes& whole, bool needWhole, Info& info,
+                                          std::span<const uint8_t>& file, Parse parse)
+{
+    if (!head.ok()) return IoResult::ReadWriteFailure;
+    file = head.head();
+    if (needWhole && head.cut()) {
+        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
+        file = whole.span();
+    }
+    codec::Result r = parse(file, info);
+    if (head.cut() && file.size() == head.head().size() && (r != codec::Ok || info.dataStart > file.size())) {
+        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
+        file = whole.span();
+        r = parse(file, info);
+    }
+    return ImageIoResult(r);
+}
+
+// Decodes a single-layer file into the first descriptor. The pixel data after the head comes
+// straight from the stream, so the whole file is never held in memory.
+template <typename Info, typename Parse, typename Decode>
+[[nodiscard]] ImageIoResult decodeSingleLayer(GStream& stream, GImage& image, Parse parse, Decode decode)
+{
+    StreamedFile head(stream);
+    FileBytes whole;
+    std::span<const uint8_t> file;
+    Info info;
+    if (ImageIoResult r = parseFromHead(head, whole, false, info, file, parse)) return r;
+    if (ImageIoResult r = checkTarget(image, info.width, info.height)) return r;
+    ImageProgress progress(image);
+    codec::ByteReader data = file.data() == head.head().data() ? head.readerFrom(info.dataStart)
+                                                                : codec::ByteReader(file, info.dataStart);
+    return ImageIoResult(decode(std::move(data), info, image.layers[0].pixels, &progress));
+}

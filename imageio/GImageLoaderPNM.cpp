@@ -16,22 +16,12 @@ ImageIoResult GImageLoaderPNM::readHeader(GStream& stream, GImage& image, GPrevi
 {
     // The header comes from the file's head; a preview needs the whole file.
     StreamedFile head(stream);
-    if (!head.ok()) return IoResult::ReadWriteFailure;
     FileBytes whole;
-    std::span<const uint8_t> file = head.head();
-    if (preview && head.cut()) {
-        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
-        file = whole.span();
-    }
+    std::span<const uint8_t> file;
     codec::PnmInfo info;
-    codec::Result r = codec::pnmReadHeader(file, kind_, info);
-    if (r != codec::Ok && head.cut() && file.size() == head.head().size()) {
-        // A header longer than the head.
-        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
-        file = whole.span();
-        r = codec::pnmReadHeader(file, kind_, info);
-    }
-    if (r != codec::Ok) return ImageIoResult(r);
+    ImageIoResult r = parseFromHead(head, whole, preview != nullptr, info, file,
+                                    [&](std::span<const uint8_t> f, codec::PnmInfo& i) { return codec::pnmReadHeader(f, kind_, i); });
+    if (r != IoResult::Ok) return r;
     addCanvas(image, info.width, info.height);
     image.pixelFormat = int16_t(info.pixelFormat);
     if (!preview) return IoResult::Ok;
@@ -41,22 +31,11 @@ ImageIoResult GImageLoaderPNM::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderPNM::readImage(GStream& stream, GImage& image)
 {
-    StreamedFile file(stream);
-    if (!file.ok()) return IoResult::ReadWriteFailure;
-    codec::PnmInfo info;
-    codec::Result r = codec::pnmReadHeader(file.head(), kind_, info);
-    ImageProgress progress(image);
-    if (file.cut() && (r != codec::Ok || info.dataStart > file.head().size())) {
-        // A header longer than the head: read the whole file.
-        FileBytes whole;
-        if (!file.readWhole(whole)) return IoResult::ReadWriteFailure;
-        if ((r = codec::pnmReadHeader(whole, kind_, info)) != codec::Ok) return ImageIoResult(r);
-        if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
-        return ImageIoResult(codec::pnmDecode(whole.span(), info, image.layers[0].pixels, &progress));
-    }
-    if (r != codec::Ok) return ImageIoResult(r);
-    if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
-    return ImageIoResult(codec::pnmDecode(file.readerFrom(info.dataStart), info, image.layers[0].pixels, &progress));
+    return decodeSingleLayer<codec::PnmInfo>(
+        stream, image, [&](std::span<const uint8_t> f, codec::PnmInfo& i) { return codec::pnmReadHeader(f, kind_, i); },
+        [](codec::ByteReader data, const codec::PnmInfo& i, uint32_t* pixels, codec::Progress* p) {
+            return codec::pnmDecode(std::move(data), i, pixels, p);
+        });
 }
 
 ImageIoResult GImageLoaderPNM::writeAnymap(GStream& stream, GImage& image)

@@ -9,26 +9,16 @@ ImageIoResult GImageLoaderRAS::readHeader(GStream& stream, GImage& image, GPrevi
 {
     // The header comes from the file's head; a preview needs the whole file.
     StreamedFile head(stream);
-    if (!head.ok()) return IoResult::ReadWriteFailure;
     FileBytes whole;
-    std::span<const uint8_t> file = head.head();
-    if (preview && head.cut()) {
-        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
-        file = whole.span();
-    }
+    std::span<const uint8_t> file;
     codec::RasInfo info;
-    codec::Result r = codec::rasReadHeader(file, info);
-    if (r != codec::Ok && head.cut() && file.size() == head.head().size()) {
-        // A header longer than the head.
-        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
-        file = whole.span();
-        r = codec::rasReadHeader(file, info);
-    }
+    ImageIoResult r = parseFromHead(head, whole, preview != nullptr, info, file,
+                                    [&](std::span<const uint8_t> f, codec::RasInfo& i) { return codec::rasReadHeader(f, i); });
     if (info.sizeKnown) {
         addCanvas(image, info.width, info.height);
         image.xDpi = image.yDpi = 0;
     }
-    if (r != codec::Ok) return ImageIoResult(r);
+    if (r != IoResult::Ok) return r;
     image.pixelFormat = int16_t(info.pixelFormat);
     if (!preview) return IoResult::Ok;
     PreviewBridge bridge(*preview);
@@ -37,22 +27,11 @@ ImageIoResult GImageLoaderRAS::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderRAS::readImage(GStream& stream, GImage& image)
 {
-    StreamedFile file(stream);
-    if (!file.ok()) return IoResult::ReadWriteFailure;
-    codec::RasInfo info;
-    codec::Result r = codec::rasReadHeader(file.head(), info);
-    ImageProgress progress(image);
-    if (file.cut() && (r != codec::Ok || info.dataStart > file.head().size())) {
-        // A header longer than the head: read the whole file.
-        FileBytes whole;
-        if (!file.readWhole(whole)) return IoResult::ReadWriteFailure;
-        if ((r = codec::rasReadHeader(whole, info)) != codec::Ok) return ImageIoResult(r);
-        if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
-        return ImageIoResult(codec::rasDecode(whole.span(), info, image.layers[0].pixels, &progress));
-    }
-    if (r != codec::Ok) return ImageIoResult(r);
-    if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
-    return ImageIoResult(codec::rasDecode(file.readerFrom(info.dataStart), info, image.layers[0].pixels, &progress));
+    return decodeSingleLayer<codec::RasInfo>(
+        stream, image, [&](std::span<const uint8_t> f, codec::RasInfo& i) { return codec::rasReadHeader(f, i); },
+        [](codec::ByteReader data, const codec::RasInfo& i, uint32_t* pixels, codec::Progress* p) {
+            return codec::rasDecode(std::move(data), i, pixels, p);
+        });
 }
 
 ImageIoResult GImageLoaderRAS::write(GStream& stream, GImage& image)

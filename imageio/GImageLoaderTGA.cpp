@@ -11,23 +11,13 @@ ImageIoResult GImageLoaderTGA::readHeader(GStream& stream, GImage& image, GPrevi
 {
     // The header comes from the file's head; a preview needs the whole file.
     StreamedFile head(stream);
-    if (!head.ok()) return IoResult::ReadWriteFailure;
     FileBytes whole;
-    std::span<const uint8_t> file = head.head();
-    if (preview && head.cut()) {
-        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
-        file = whole.span();
-    }
+    std::span<const uint8_t> file;
     codec::TgaInfo info;
-    codec::Result r = codec::tgaReadHeader(file, info);
-    if (r != codec::Ok && head.cut() && file.size() == head.head().size()) {
-        // A header longer than the head.
-        if (!head.readWhole(whole)) return IoResult::ReadWriteFailure;
-        file = whole.span();
-        r = codec::tgaReadHeader(file, info);
-    }
+    ImageIoResult r = parseFromHead(head, whole, preview != nullptr, info, file,
+                                    [&](std::span<const uint8_t> f, codec::TgaInfo& i) { return codec::tgaReadHeader(f, i); });
     if (info.sizeKnown) addCanvas(image, info.width, info.height);
-    if (r != codec::Ok) return ImageIoResult(r);
+    if (r != IoResult::Ok) return r;
     image.pixelFormat = int16_t(info.pixelFormat);
     if (!preview) return IoResult::Ok;
     PreviewBridge bridge(*preview);
@@ -36,23 +26,11 @@ ImageIoResult GImageLoaderTGA::readHeader(GStream& stream, GImage& image, GPrevi
 
 ImageIoResult GImageLoaderTGA::readImage(GStream& stream, GImage& image)
 {
-    StreamedFile file(stream);
-    if (!file.ok()) return IoResult::ReadWriteFailure;
-    codec::TgaInfo info;
-    codec::Result r = codec::tgaReadHeader(file.head(), info);
-    if (file.cut() && (r != codec::Ok || info.dataStart > file.head().size())) {
-        // A header or colour map longer than the head: read the whole file.
-        FileBytes whole;
-        if (!file.readWhole(whole)) return IoResult::ReadWriteFailure;
-        if ((r = codec::tgaReadHeader(whole, info)) != codec::Ok) return ImageIoResult(r);
-        if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
-        ImageProgress progress(image);
-        return ImageIoResult(codec::tgaDecode(whole.span(), info, image.layers[0].pixels, &progress));
-    }
-    if (r != codec::Ok) return ImageIoResult(r);
-    if (ImageIoResult c = checkTarget(image, info.width, info.height)) return c;
-    ImageProgress progress(image);
-    return ImageIoResult(codec::tgaDecode(file.readerFrom(info.dataStart), info, image.layers[0].pixels, &progress));
+    return decodeSingleLayer<codec::TgaInfo>(
+        stream, image, [&](std::span<const uint8_t> f, codec::TgaInfo& i) { return codec::tgaReadHeader(f, i); },
+        [](codec::ByteReader data, const codec::TgaInfo& i, uint32_t* pixels, codec::Progress* p) {
+            return codec::tgaDecode(std::move(data), i, pixels, p);
+        });
 }
 
 ImageIoResult GImageLoaderTGA::write(GStream& stream, GImage& image)

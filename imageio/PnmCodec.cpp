@@ -163,28 +163,13 @@ Result pnmDecode(std::span<const uint8_t> file, const PnmInfo& info, uint32_t* p
 Result pnmDecode(ByteReader data, const PnmInfo& info, uint32_t* pixels, Progress* progress)
 {
     PnmRowReader rows(std::move(data), info);
-    size_t w = size_t(info.width);
-    reportStart(progress, info.height);
-    for (int y = 0; y < info.height; ++y) {
-        rows.next(pixels + size_t(y) * w);
-        reportProgress(progress, y);
-    }
-    return Ok;
+    return decodeAllRows(rows, info.width, info.height, pixels, progress);
 }
 
 Result pnmPreview(std::span<const uint8_t> file, const PnmInfo& info, PreviewTarget& target)
 {
     PnmRowReader rows(file, info);
-    PreviewSampler sampler(info.width, info.height, target);
-    for (int y = 0; y < info.height; ++y) {
-        const uint32_t* row = rows.next();
-        if (rows.steady()) {
-            sampler.fillRest(row);
-            break;
-        }
-        sampler.put(y, row);
-    }
-    return Ok;
+    return previewAllRows(rows, info.width, info.height, target);
 }
 
 std::vector<uint8_t> pnmEncode(const uint32_t* pixels, int w, int h, PnmKind kind, bool binary,

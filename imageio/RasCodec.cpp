@@ -147,28 +147,13 @@ Result rasDecode(std::span<const uint8_t> file, const RasInfo& info, uint32_t* p
 Result rasDecode(ByteReader data, const RasInfo& info, uint32_t* pixels, Progress* progress)
 {
     RasRowReader rows(std::move(data), info);
-    size_t w = size_t(info.width);
-    reportStart(progress, info.height);
-    for (int y = 0; y < info.height; ++y) {
-        rows.next(pixels + size_t(y) * w);
-        reportProgress(progress, y);
-    }
-    return Ok;
+    return decodeAllRows(rows, info.width, info.height, pixels, progress);
 }
 
 Result rasPreview(std::span<const uint8_t> file, const RasInfo& info, PreviewTarget& target)
 {
     RasRowReader rows(file, info);
-    PreviewSampler sampler(info.width, info.height, target);
-    for (int y = 0; y < info.height; ++y) {
-        const uint32_t* row = rows.next();
-        if (rows.steady()) {
-            sampler.fillRest(row);
-            break;
-        }
-        sampler.put(y, row);
-    }
-    return Ok;
+    return previewAllRows(rows, info.width, info.height, target);
 }
 
 std::vector<uint8_t> rasEncode(const uint32_t* pixels, int w, int h, Progress* progress)

@@ -208,6 +208,35 @@ private:
     std::vector<bool> filled_;
 };
 
+// Decodes every row of a reader (next(out) fills one row) into w x h pixels, top row first.
+template <typename Rows>
+Result decodeAllRows(Rows& rows, int w, int h, uint32_t* pixels, Progress* progress)
+{
+    reportStart(progress, h);
+    for (int y = 0; y < h; ++y) {
+        rows.next(pixels + size_t(y) * size_t(w));
+        reportProgress(progress, y);
+    }
+    return Ok;
+}
+
+// Samples a reader's rows (next() answers one, steady() tells that all further rows repeat it)
+// into a preview; decoding stops where the data ends.
+template <typename Rows>
+Result previewAllRows(Rows& rows, int w, int h, PreviewTarget& target)
+{
+    PreviewSampler sampler(w, h, target);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = rows.next();
+        if (rows.steady()) {
+            sampler.fillRest(row);
+            break;
+        }
+        sampler.put(y, row);
+    }
+    return Ok;
+}
+
 // Packs blue, green, red and alpha into one pixel in the in-memory byte order B, G, R, A.
 inline uint32_t bgra(unsigned r, unsigned g, unsigned b, unsigned a = 255)
 {
