@@ -264,7 +264,7 @@ std::vector<uint8_t> tgaEncode(const uint32_t* pixels, int w, int h, bool rle, P
     out.u8(0);                 // no ID field
     out.u8(0);                 // no colour map
     out.u8(rle ? 10 : 2);
-    out.zeros(5);              // colour map specification
+    out.zeros(5);              // colour map fields: first entry, length, entry size
     out.zeros(4);              // origin
     out.u16le(unsigned(w));
     out.u16le(unsigned(h));
