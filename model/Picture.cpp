@@ -167,6 +167,9 @@ bool Picture::insertLayer(Layer* layer, int index)
     if (!layer)
         return false;
     attach(layer);
+    // Element 0 is the background: a layer asked for below it goes right above it.
+    if (index == 0)
+        index = 1;
     if (index >= 0 && index <= layerCount())
         layers_.insert(layers_.begin() + index, layer);
     else
@@ -177,7 +180,8 @@ bool Picture::insertLayer(Layer* layer, int index)
 
 bool Picture::removeLayerAt(int index, bool deleteIt)
 {
-    if (index < 0 || index >= layerCount())
+    // The background never leaves: the picture's size and every geometric change rest on it.
+    if (index < 1 || index >= layerCount())
         return false;
     if (index == currentLayerIndex())
         setCurrentLayer(0);

@@ -80,8 +80,10 @@ public:
     Object* object(int index) const;
     Object* background() const { return background_; }
     int layerIndexOf(const Layer* layer) const;
-    // Attaches the layer and inserts it at index (appends when index is out of 0..count).
+    // Attaches the layer and inserts it at index (appends when index is out of 0..count); index 0
+    // puts it right above the background.
     bool insertLayer(Layer* layer, int index);
+    // Removes an object (index 1 and up); the background is never removed.
     bool removeLayerAt(int index, bool deleteIt);
     bool removeLayer(Layer* layer, bool deleteIt);
     GString makeUniqueName(const GString& base) const;

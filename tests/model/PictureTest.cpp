@@ -73,6 +73,24 @@ TEST(Picture, RemovingTheCurrentObjectMakesTheBackgroundCurrentFirst)
     EXPECT_FALSE(p.removeLayerAt(1, true));
 }
 
+TEST(Picture, TheBackgroundStaysElementZero)
+{
+    // Removing the background would leave the picture without one; nothing goes below it either.
+    PM::Picture p(GSize(20, 10));
+    PM::Object* background = p.background();
+    EXPECT_FALSE(p.removeLayerAt(0, true));
+    EXPECT_FALSE(p.removeLayer(background, false));
+    ASSERT_EQ(p.layerCount(), 1);
+    EXPECT_EQ(p.layer(0), background);
+    EXPECT_EQ(p.width(), 20);
+
+    auto* o = new PM::Object(GPoint(2, 2), GSize(3, 3), &p);
+    ASSERT_TRUE(p.insertLayer(o, 0));
+    EXPECT_EQ(p.layer(0), background);
+    EXPECT_EQ(p.layer(1), o);
+    EXPECT_EQ(o->index(), 1);
+}
+
 TEST(Picture, UniqueNamesFollowTheTopmostNumberedLayer)
 {
     PM::Picture p(GSize(10, 10));
