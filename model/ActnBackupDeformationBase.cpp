@@ -8,6 +8,7 @@
 
 #include "libs/GCL/GTmpFileStream.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,31 +27,37 @@ ActnBackupDeformationBase::~ActnBackupDeformationBase()
     delete backup_;
 }
 
-bool ActnBackupDeformationBase::prepare()
+bool ActnBackupDeformationBase::changedLayers(std::vector<PM::Layer*>& layers) const
 {
-    if (!wrapped_ || !picture_)
-        return false;
-    if (prepared_)
-        return true;
-    // Most layers are not deformed: only when one of the changed layers has a base is a stream
-    // needed, so that long histories do not hold a temporary file per action for nothing.
-    bool anyBase = false;
+    layers.clear();
     for (const auto& [index, change] : wrapped_->layersChanges()) {
         if (!change.pixelsChanged)
             continue;
         PM::Layer* l = picture_->layer(index);
         if (!l)
             return false;
-        anyBase = anyBase || l->deformationBase() != nullptr;
+        layers.push_back(l);
     }
+    return true;
+}
+
+bool ActnBackupDeformationBase::prepare()
+{
+    if (!wrapped_ || !picture_)
+        return false;
+    if (prepared_)
+        return true;
+    std::vector<PM::Layer*> layers;
+    if (!changedLayers(layers))
+        return false;
+    // Most layers are not deformed: only when one of the changed layers has a base is a stream
+    // needed, so that long histories do not hold a temporary file per action for nothing.
+    const bool anyBase = std::any_of(layers.begin(), layers.end(), [](PM::Layer* l) { return l->deformationBase(); });
     if (anyBase) {
         std::unique_ptr<GTmpFileStream> stream = newTmpStream();
         if (!stream)
             return false;
-        for (const auto& [index, change] : wrapped_->layersChanges()) {
-            if (!change.pixelsChanged)
-                continue;
-            PM::Layer* l = picture_->layer(index);
+        for (PM::Layer* l : layers) {
             PixMapARGB32* base = l->deformationBase();
             if (!writeByte(*stream, base ? 1 : 0))
                 return false;
@@ -75,13 +82,11 @@ bool ActnBackupDeformationBase::toggle()
         std::unique_ptr<PixMapARGB32> base;
         LayerDeformation deformation;
     };
+    std::vector<PM::Layer*> changed;
+    if (!changedLayers(changed))
+        return false;
     std::vector<Saved> layers;
-    for (const auto& [index, change] : wrapped_->layersChanges()) {
-        if (!change.pixelsChanged)
-            continue;
-        PM::Layer* l = picture_->layer(index);
-        if (!l)
-            return false;
+    for (PM::Layer* l : changed) {
         Saved saved{l, nullptr, LayerDeformation()};
         if (done_) {
             uint8_t hasBase = 0; // without a stream no changed layer had a base

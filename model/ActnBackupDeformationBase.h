@@ -4,7 +4,12 @@
 
 #include "libs/GCL/GString.h"
 
+#include <vector>
+
 class GTmpFileStream;
+namespace PM {
+class Layer;
+}
 
 // Filed instead of an action that changed layer pixels: its first child drops the untransformed
 // bases of the changed layers (they no longer match), its second child is the action itself.
@@ -40,6 +45,9 @@ public:
     int64_t backupSize() const override { return backupBytes_; }
 
 private:
+    // The layers whose pixels the wrapped action changes, in index order; false when one is missing.
+    bool changedLayers(std::vector<PM::Layer*>& layers) const;
+
     PictureAction* wrapped_;
     GTmpFileStream* backup_ = nullptr;
     int64_t backupBytes_ = 0;

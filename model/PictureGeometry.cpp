@@ -40,6 +40,18 @@ void placeAtDeformation(Layer& object, const LayerDeformation& d)
     object.setPosition(GPoint(box.left, box.top), false);
 }
 
+// Carries an object along a quarter turn of a picture of W x H: counter-clockwise (left) or
+// clockwise. Its deformation turns about the picture's centre and moves into the turned picture.
+void turnObjectQuarter(Layer& object, bool left, int W, int H)
+{
+    LayerDeformation d = object.deformation();
+    d.rotateAbout(left ? -std::numbers::pi / 2 : std::numbers::pi / 2, P2D(W * 0.5, H * 0.5));
+    d.translate((H - W) * 0.5, (W - H) * 0.5);
+    (void)(left ? object.rotate90() : object.rotate270());
+    object.setDeformation(d);
+    placeAtDeformation(object, d);
+}
+
 } // namespace
 
 bool Picture::cropNoUndo(const ClipRect& r)
@@ -165,15 +177,8 @@ bool Picture::rotate90NoUndo()
     if (!background_->rotate90() || !selection_->rotate90())
         return false;
     selection_->updateBounds();
-    for (int i = 1; i < layerCount(); ++i) {
-        Layer* o = layers_[static_cast<size_t>(i)];
-        LayerDeformation D = o->deformation();
-        D.rotateAbout(-std::numbers::pi / 2, P2D(W * 0.5, H * 0.5));
-        D.translate((H - W) * 0.5, (W - H) * 0.5);
-        (void)o->rotate90();
-        o->setDeformation(D);
-        placeAtDeformation(*o, D);
-    }
+    for (int i = 1; i < layerCount(); ++i)
+        turnObjectQuarter(*layers_[static_cast<size_t>(i)], true, W, H);
     return true;
 }
 
@@ -184,15 +189,8 @@ bool Picture::rotate270NoUndo()
     if (!background_->rotate270() || !selection_->rotateClockwise90())
         return false;
     selection_->updateBounds();
-    for (int i = 1; i < layerCount(); ++i) {
-        Layer* o = layers_[static_cast<size_t>(i)];
-        LayerDeformation D = o->deformation();
-        D.rotateAbout(std::numbers::pi / 2, P2D(W * 0.5, H * 0.5));
-        D.translate((H - W) * 0.5, (W - H) * 0.5);
-        (void)o->rotate270();
-        o->setDeformation(D);
-        placeAtDeformation(*o, D);
-    }
+    for (int i = 1; i < layerCount(); ++i)
+        turnObjectQuarter(*layers_[static_cast<size_t>(i)], false, W, H);
     return true;
 }
 
