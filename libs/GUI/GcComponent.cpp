@@ -104,6 +104,8 @@ GcComponent::GcComponent(GcComponent* ownerComponent) : owner(ownerComponent)
 
 GcComponent::~GcComponent()
 {
+    if (deletedDuringEvent)
+        *deletedDuringEvent = true;
     if (owner)
         owner->removeOwnedComponent(this);
     if (doubleBuffered) {
@@ -133,6 +135,32 @@ void GcComponent::setOwner(GcComponent* newOwner)
 
 // ---- Window procedure and host events ---------------------------------------------------------
 
+// Watches one host event: a handler may delete the component (a button that closes its dialog),
+// and then the event must stop before it calls anything more on it. Nested events each keep
+// their own flag and pass a deletion on to the outer one.
+class GcEventGuard {
+public:
+    explicit GcEventGuard(GcComponent* c) : component(c), outer(c->deletedDuringEvent)
+    {
+        component->deletedDuringEvent = &deleted;
+    }
+    ~GcEventGuard()
+    {
+        if (!deleted)
+            component->deletedDuringEvent = outer;
+        else if (outer)
+            *outer = true;
+    }
+    GcEventGuard(const GcEventGuard&) = delete;
+    GcEventGuard& operator=(const GcEventGuard&) = delete;
+    bool componentDeleted() const { return deleted; }
+
+private:
+    GcComponent* component;
+    bool* outer;
+    bool deleted = false;
+};
+
 void GcComponent::windowProc(TMessage& m)
 {
     if (m.Msg == WM_ERASEBKGND) {
@@ -143,8 +171,8 @@ void GcComponent::windowProc(TMessage& m)
     if (m.Msg == WM_MOUSELEAVE) {
         leaveTrackingArmed = false;
         mouseOver = false;
-        mouseLeave();
         m.Result = 1;
+        mouseLeave();
         return;
     }
     if (!handleMessage(m) && oldWindowProc)
@@ -165,8 +193,12 @@ void GcComponent::hostMouseUp(TMouseButton button, TShiftState shift, int x, int
     const GPoint p(x, y);
     if (captureOnPress)
         releaseMouse();
-    if (mouseOver)
+    if (mouseOver) {
+        GcEventGuard guard(this);
         click(shift, p);
+        if (guard.componentDeleted())
+            return;
+    }
     mouseUp(shift, p);
 }
 
@@ -183,15 +215,21 @@ void GcComponent::hostMouseMove(TShiftState shift, int x, int y)
         const bool inside = x >= 0 && y >= 0 && x < width && y < height;
         if (inside != mouseOver) {
             mouseOver = inside;
+            GcEventGuard guard(this);
             if (inside)
                 mouseEnter();
             else
                 mouseLeave();
+            if (guard.componentDeleted())
+                return;
         }
     } else if (hoverTracking && !leaveTrackingArmed) {
         leaveTrackingArmed = true;
         mouseOver = true;
+        GcEventGuard guard(this);
         mouseEnter();
+        if (guard.componentDeleted())
+            return;
         trackMouseLeave();
     }
     if (cursorActive)

@@ -253,6 +253,11 @@ protected:
     GMouseCursorIcon cursorIcon = 0;
 
 private:
+    friend class GcEventGuard;
+    // While a host event runs, the flag of the innermost one; the destructor raises it, so that
+    // an event whose handler deleted the component makes no further call on it.
+    bool* deletedDuringEvent = nullptr;
+
     void windowProc(TMessage& message);
     void hostMouseDown(TMouseButton button, TShiftState shift, int x, int y);
     void hostMouseUp(TMouseButton button, TShiftState shift, int x, int y);

@@ -351,3 +351,43 @@ TEST(GcComponent, GradientStripsFollowTheBitmapsFirstRowOrColumn)
     EXPECT_EQ(rgb(img, 11, 9), 0xFFFFFFu);
     EXPECT_EQ(rgb(img, 11, 10), 0u);
 }
+
+namespace {
+// Deletes itself when clicked, as a dialog button that closes its dialog does.
+class SelfDeleting : public GcComponent {
+public:
+    SelfDeleting(GcComponent* owner, std::vector<std::string>* log) : GcComponent(owner), log_(log) {}
+    ~SelfDeleting() override { log_->push_back("deleted"); }
+    void click(TShiftState, const GPoint&) override
+    {
+        log_->push_back("click");
+        delete this;
+    }
+    void mouseUp(TShiftState s, const GPoint& p) override
+    {
+        log_->push_back("up");
+        GcComponent::mouseUp(s, p);
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+} // namespace
+
+TEST(GcComponent, AComponentDeletedByItsClickGetsNoFurtherCalls)
+{
+    TForm form;
+    form.SetBounds(0, 0, 100, 100);
+    Log log;
+    auto* c = new SelfDeleting(nullptr, &log);
+    c->setBounds(0, 0, 30, 20);
+    c->setParentWindow(&form);
+    QWidget* w = c->getHost()->Widget();
+    pmtest::mouseMove(w, QPoint(5, 5));
+    pmtest::mousePress(w, QPoint(5, 5));
+    pmtest::mouseRelease(w, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(log, (Log{"click", "deleted"})) << "no mouseUp reaches the deleted component";
+    EXPECT_EQ(GetCapture(), 0u);
+}
