@@ -20,6 +20,10 @@ namespace TextRender {
 namespace {
 
 const double kPi = 3.14159265358979323846;
+// The edge blur of the text dialog goes up to 100 pixels; imported captions may lie farther
+// than the dialog's 100 pixels from their shadow, but never thousands of pixels.
+const int kMaxShadowBlur = 100;
+const int kMaxShadowDistance = 4096;
 
 // Edge profiles of the bevel, 32 heights each from the text edge inwards.
 const int kProfiles[7][32] = {
@@ -91,10 +95,13 @@ ShadowGeometry shadowGeometry(const TextEffectSettings& s, int maxWidth, int tex
 {
     ShadowGeometry g;
     if (s.shadowOn) {
+        // Stored settings are outside input: the blur keeps to the dialog's range and the
+        // distance to one that no layer size can overflow with.
+        const int distance = std::clamp(s.shadowDistance, 0, kMaxShadowDistance);
         const double a = s.shadowDirection * kPi / 180.0;
-        g.dx = int(std::trunc(std::sin(a) * s.shadowDistance));
-        g.dy = -int(std::trunc(std::cos(a) * s.shadowDistance));
-        g.margin = s.shadowBlur * 3 / 4;
+        g.dx = int(std::trunc(std::sin(a) * distance));
+        g.dy = -int(std::trunc(std::cos(a) * distance));
+        g.margin = std::clamp(s.shadowBlur, 0, kMaxShadowBlur) * 3 / 4;
     }
     g.layerSize = GSize(maxWidth + std::abs(g.dx) + 2 * g.margin, textHeight + std::abs(g.dy) + 2 * g.margin);
     g.textOffsetX = g.dx < 1 ? -g.dx : 0;
@@ -159,8 +166,9 @@ void renderShadow(PixMapARGB32& map, const PixChannel& mask, int offsetX, int of
     PixChannel alpha(map.size());
     alpha.fill(0);
     alpha.copyRect(mask, mask.bounds(), GPoint(offsetX, offsetY));
-    if (s.shadowBlur > 0)
-        (void)alpha.feather(s.shadowBlur, false);
+    const int blur = std::clamp(s.shadowBlur, 0, kMaxShadowBlur);
+    if (blur > 0)
+        (void)alpha.feather(blur, false);
     const int transparency = std::clamp(s.shadowTransparency, 0, 100);
     const std::uint32_t factor = std::uint32_t((100 - transparency) * 256 / 100);
     for (int y = 0; y < map.height(); ++y) {

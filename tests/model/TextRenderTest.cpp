@@ -140,6 +140,32 @@ TEST(TextLayout, ShadowGeometryByDirection)
     EXPECT_EQ(g.textOffsetY, 0);
 }
 
+TEST(TextLayout, StoredShadowSettingsOutOfRangeAreClamped)
+{
+    // Settings come from picture files: the edge blur keeps to the dialog's 0..100, the distance
+    // to 0..4096, so the margin and the layer size stay sane.
+    TextEffectSettings s;
+    s.shadowOn = 1;
+    s.shadowDirection = 0;
+    struct Case {
+        int distance, blur, margin, dy;
+    } cases[] = {
+        {10, 2147483647, 75, -10},   // blur 100: margin 75
+        {10, -40, 0, -10},
+        {-2147483647 - 1, 8, 6, 0},           // a negative distance counts as 0
+        {2147483647, 8, 6, -4096},
+    };
+    for (const Case& c : cases) {
+        s.shadowDistance = c.distance;
+        s.shadowBlur = c.blur;
+        const auto g = TextRender::shadowGeometry(s, 100, 40);
+        EXPECT_EQ(g.margin, c.margin) << c.distance << " " << c.blur;
+        EXPECT_EQ(g.dx, 0) << c.distance;
+        EXPECT_EQ(g.dy, c.dy) << c.distance;
+        EXPECT_EQ(g.layerSize, GSize(100 + 2 * c.margin, 40 - c.dy + 2 * c.margin)) << c.distance;
+    }
+}
+
 TEST(TextRender, ShadowTakesTheMaskAsScaledAlpha)
 {
     PixChannel mask(GSize(3, 1));
