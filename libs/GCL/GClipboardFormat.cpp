@@ -151,8 +151,11 @@ HRESULT CEnumFormatEtc::Next(std::uint32_t count, FORMATETC* out, std::uint32_t*
 
 HRESULT CEnumFormatEtc::Skip(std::uint32_t count)
 {
-    position += count;
-    return position > formats.size() ? S_FALSE : S_OK;
+    // Past the end stays past the end: a large count must not wrap the position round.
+    const std::size_t ahead = std::size_t(position) + count;
+    const bool beyond = ahead > formats.size();
+    position = unsigned(beyond ? formats.size() + 1 : ahead);
+    return beyond ? S_FALSE : S_OK;
 }
 
 HRESULT CEnumFormatEtc::Reset()

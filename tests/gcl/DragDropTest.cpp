@@ -196,6 +196,12 @@ TEST(CEnumFormatEtc, WalksSkipsAndClones)
     EXPECT_EQ(e->Skip(1), S_FALSE) << "past the end";
     EXPECT_EQ(e->Next(1, out, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 0u);
+    // A count that would wrap the position round stays past the end.
+    EXPECT_EQ(e->Reset(), S_OK);
+    EXPECT_EQ(e->Skip(1), S_OK);
+    EXPECT_EQ(e->Skip(0xFFFFFFFFu), S_FALSE);
+    EXPECT_EQ(e->Next(1, out, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
     clone->Release();
     e->Release();
 }
