@@ -26,20 +26,6 @@ FORMATETC deepCopy(const FORMATETC& f)
     return c;
 }
 
-template <class Self>
-HRESULT answerQuery(Self* self, InterfaceId own, InterfaceId id, void** out)
-{
-    if (!out)
-        return E_INVALIDARG;
-    if (id == InterfaceId::Unknown || id == own) {
-        *out = self;
-        self->AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
 } // namespace
 
 bool registerClipboardFormat(GClipboardFormat format, const GString& name)
@@ -121,7 +107,7 @@ CEnumFormatEtc::~CEnumFormatEtc()
 
 HRESULT CEnumFormatEtc::QueryInterface(InterfaceId id, void** out)
 {
-    return answerQuery(this, InterfaceId::EnumFormatEtc, id, out);
+    return queryOwnInterface(this, InterfaceId::EnumFormatEtc, id, out);
 }
 
 std::uint32_t CEnumFormatEtc::AddRef()
@@ -184,7 +170,7 @@ GDataObjectWrapper::GDataObjectWrapper(unsigned n, const FORMATETC* fmts, const 
 
 HRESULT GDataObjectWrapper::QueryInterface(InterfaceId id, void** out)
 {
-    return answerQuery(this, InterfaceId::DataObject, id, out);
+    return queryOwnInterface(this, InterfaceId::DataObject, id, out);
 }
 
 std::uint32_t GDataObjectWrapper::AddRef()

@@ -1,27 +1,11 @@
 // Drag sources and drop targets of windows.
 #include "libs/GCL/GDragDrop.h"
 
-namespace {
-template <class Self>
-HRESULT answerQuery(Self* self, InterfaceId own, InterfaceId id, void** out)
-{
-    if (!out)
-        return E_INVALIDARG;
-    if (id == InterfaceId::Unknown || id == own) {
-        *out = self;
-        self->AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-} // namespace
-
 // ---- Drag source --------------------------------------------------------------------------------
 
 HRESULT GDropSourceWrapper::QueryInterface(InterfaceId id, void** out)
 {
-    return answerQuery(this, InterfaceId::DropSource, id, out);
+    return queryOwnInterface(this, InterfaceId::DropSource, id, out);
 }
 
 std::uint32_t GDropSourceWrapper::AddRef()
@@ -105,7 +89,7 @@ int GDropSource::doDragDrop(int& effect)
 
 HRESULT GDropTargetWrapper::QueryInterface(InterfaceId id, void** out)
 {
-    return answerQuery(this, InterfaceId::DropTarget, id, out);
+    return queryOwnInterface(this, InterfaceId::DropTarget, id, out);
 }
 
 std::uint32_t GDropTargetWrapper::AddRef()

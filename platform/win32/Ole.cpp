@@ -341,15 +341,7 @@ public:
     explicit MimeDataObject(const QMimeData* mime) : mime_(mime) {}
     HRESULT QueryInterface(InterfaceId id, void** out) override
     {
-        if (!out)
-            return E_INVALIDARG;
-        if (id == InterfaceId::Unknown || id == InterfaceId::DataObject) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
+        return queryOwnInterface(this, InterfaceId::DataObject, id, out);
     }
     std::uint32_t AddRef() override { return ++refs_; }
     std::uint32_t Release() override

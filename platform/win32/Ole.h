@@ -111,6 +111,22 @@ protected:
     virtual ~IUnknown() = default;
 };
 
+// The answer to QueryInterface of an object that serves IUnknown and one interface of its own:
+// itself with one more reference, else E_NOINTERFACE with the out pointer cleared.
+template <class Self>
+HRESULT queryOwnInterface(Self* self, InterfaceId own, InterfaceId id, void** out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    if (id == InterfaceId::Unknown || id == own) {
+        *out = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
 struct IEnumFORMATETC : IUnknown {
     virtual HRESULT Next(std::uint32_t count, FORMATETC* out, std::uint32_t* fetched) = 0;
     virtual HRESULT Skip(std::uint32_t count) = 0;

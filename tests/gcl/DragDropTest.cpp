@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include "tests/support/GlobalBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,20 +22,8 @@
 
 namespace {
 
-HGLOBAL blockOf(const std::string& bytes)
-{
-    HGLOBAL b = GlobalAlloc(GMEM_FIXED, bytes.size());
-    std::memcpy(GlobalLock(b), bytes.data(), bytes.size());
-    GlobalUnlock(b);
-    return b;
-}
-
-std::string bytesOf(HGLOBAL b)
-{
-    std::string s(static_cast<const char*>(GlobalLock(b)), GlobalSize(b));
-    GlobalUnlock(b);
-    return s;
-}
+using pmtest::blockOf;
+using pmtest::bytesOf;
 
 struct Registered {
     Registered() { EXPECT_TRUE(registerClipboardFormat(1, "PictoMender Layer 1.0")); }

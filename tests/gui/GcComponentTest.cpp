@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "tests/support/RecordedBoxes.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -62,19 +64,6 @@ struct OnForm {
         probe.setParentWindow(&form);
     }
     QWidget* w() { return probe.getHost()->Widget(); }
-};
-
-struct BoxRecorder {
-    std::vector<std::string> texts;
-    pmwin32::MessageBoxHook previous;
-    BoxRecorder()
-    {
-        previous = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest& r) {
-            texts.push_back(r.text);
-            return pmwin32::IDOK;
-        });
-    }
-    ~BoxRecorder() { pmwin32::setMessageBoxHook(previous); }
 };
 
 unsigned rgb(const QImage& img, int x, int y)
@@ -247,7 +236,7 @@ TEST(GcComponent, ParentColourIsInheritedUntilAnOwnColourIsSet)
 
 TEST(GcComponent, TemplateAttributes)
 {
-    BoxRecorder boxes;
+    pmtest::RecordedBoxes recorded;
     TiXmlDocument doc;
     doc.Parse("<Component name=\"CbFormats\" caption=\"Formats\" hint=\"Pick one\" left=\"3\" top=\"4\""
               " width=\"60\" height=\"20x\" ParentColor=\"false\" PrefWidth=\"70\"/>"
@@ -268,8 +257,8 @@ TEST(GcComponent, TemplateAttributes)
     EXPECT_EQ(a.getPreferredSize(), GSize(0, 0)) << "PrefWidth alone changes nothing";
 
     EXPECT_FALSE(b.loadFromXml(second, names)) << "a name already in the dialog";
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find("[GUIDialog] Doubled component name: CbFormats"), std::string::npos);
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_NE(recorded.boxes[0].text.find("[GUIDialog] Doubled component name: CbFormats"), std::string::npos);
     EXPECT_EQ(names.valueOr("CbFormats", nullptr), &a);
 
     int v = 7;

@@ -4,6 +4,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win32/MessageBox.h"
 
+#include "tests/support/RecordedBoxes.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -108,16 +110,11 @@ TEST(BorderLayout, WidthForHeightLeavesTheMiddleShareToTheSides)
 
 TEST(BorderLayout, HeightForWidthIsReportedAsUnsupported)
 {
-    std::vector<std::string> texts;
-    auto previous = pmwin32::setMessageBoxHook([&](const pmwin32::MessageBoxRequest& r) {
-        texts.push_back(r.text);
-        return pmwin32::IDOK;
-    });
+    pmtest::RecordedBoxes recorded;
     GcContainer box(nullptr, new BorderLayout);
     EXPECT_EQ(box.heightForWidth(100), 0);
-    pmwin32::setMessageBoxHook(previous);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("GcContainer"), std::string::npos);
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_NE(recorded.boxes[0].text.find("GcContainer"), std::string::npos);
 }
 
 TEST(FlowLayout, VerticalRunWithGaps)
@@ -254,11 +251,8 @@ TEST(GcContainer, EnabledStatePassesDown)
 
 TEST(GcContainer, ReadsSizeAdaptionAndLayoutFromATemplate)
 {
-    std::vector<std::string> texts;
-    auto previous = pmwin32::setMessageBoxHook([&](const pmwin32::MessageBoxRequest& r) {
-        texts.push_back(r.text);
-        return pmwin32::IDOK;
-    });
+    pmtest::RecordedBoxes recorded;
+    auto& texts = recorded.boxes;
     TiXmlDocument doc;
     doc.Parse("<Component class=\"Panel\" sizeadaption=\"fixed\" width=\"200\" height=\"23\">"
               "<Layout class=\"FlowLayout\" orientation=\"vertical\" hgap=\"8\" vgap=\"x\"/></Component>"
@@ -282,12 +276,11 @@ TEST(GcContainer, ReadsSizeAdaptionAndLayoutFromATemplate)
     ASSERT_TRUE(unknown.loadFromXml(e->NextSiblingElement(), names));
     EXPECT_NE(dynamic_cast<BorderLayout*>(unknown.getLayout()), nullptr) << "keeps its manager";
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("[GcDialog] Unknown container layout: GridLayout"), std::string::npos);
+    EXPECT_NE(texts[0].text.find("[GcDialog] Unknown container layout: GridLayout"), std::string::npos);
 
     GcContainer odd(nullptr, nullptr);
     ASSERT_TRUE(odd.loadFromXml(e->NextSiblingElement()->NextSiblingElement(), names));
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_NE(texts[1].find("[FlowLayout] Unknown orientation: diagonal"), std::string::npos);
+    EXPECT_NE(texts[1].text.find("[FlowLayout] Unknown orientation: diagonal"), std::string::npos);
     EXPECT_EQ(dynamic_cast<FlowLayout*>(odd.getLayout())->getOrientation(), FlowLayout::Horizontal);
-    pmwin32::setMessageBoxHook(previous);
 }

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QMimeData>
 
+#include "tests/support/GlobalBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,20 +17,8 @@
 
 namespace {
 
-HGLOBAL blockOf(const std::string& bytes)
-{
-    HGLOBAL b = GlobalAlloc(GMEM_FIXED, bytes.size());
-    std::memcpy(GlobalLock(b), bytes.data(), bytes.size());
-    GlobalUnlock(b);
-    return b;
-}
-
-std::string bytesOf(HGLOBAL b)
-{
-    std::string s(static_cast<const char*>(GlobalLock(b)), GlobalSize(b));
-    GlobalUnlock(b);
-    return s;
-}
+using pmtest::blockOf;
+using pmtest::bytesOf;
 
 void put32(std::string& s, std::uint32_t v)
 {

@@ -4,6 +4,8 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/support/RecordedBoxes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,20 +19,6 @@ const char* kSkin =
     "<TitleBar><Caption><Font Family=\"Arial\" Color=\"0x3f3f3f\"/></Caption>\n"
     "  <Logo Show=\"TRUE\" Hide=\"1\"/><Height> 22px</Height></TitleBar>\n"
     "<Dotted.Name><Inner>deep</Inner></Dotted.Name>\n";
-
-// Records debug messages instead of showing them.
-struct BoxRecorder {
-    std::vector<std::string> texts;
-    pmwin32::MessageBoxHook previous;
-    BoxRecorder()
-    {
-        previous = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest& r) {
-            texts.push_back(r.text);
-            return pmwin32::IDOK;
-        });
-    }
-    ~BoxRecorder() { pmwin32::setMessageBoxHook(previous); }
-};
 
 } // namespace
 
@@ -102,33 +90,33 @@ TEST(PathAccessXmlDoc, NumbersAndFlagsReadLikeTheCLibrary)
 
 TEST(PathAccessXmlDoc, MalformedTextReportsLineAndColumnThenThrows)
 {
-    BoxRecorder boxes;
+    pmtest::RecordedBoxes recorded;
     // The end tag </d> that closes nothing starts in line 3, column 6.
     EXPECT_THROW(PathAccessXmlDoc("<a>\n<b>\n  <c></d>\n</b></a>"), ExPathAccessXmlDoc);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    const std::string& text = boxes.texts[0];
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    const std::string& text = recorded.boxes[0].text;
     EXPECT_NE(text.find("libs/XML/PathAccessXmlDoc"), std::string::npos) << text;
     EXPECT_NE(text.find("(40)"), std::string::npos) << text;
     EXPECT_NE(text.find("end tag"), std::string::npos) << text;
     EXPECT_NE(text.find(" line: 3 row: 6"), std::string::npos) << text;
 
     EXPECT_THROW(PathAccessXmlDoc("<a><b>never closed"), ExPathAccessXmlDoc);
-    EXPECT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(recorded.boxes.size(), 2u);
 }
 
 TEST(PathAccessXmlDoc, FilesLoadOrFailWithTheParsersReason)
 {
-    BoxRecorder boxes;
+    pmtest::RecordedBoxes recorded;
     pmtest::ScratchDir dir;
     PathAccessXmlDoc doc(GString(dir.write("skin.xml", kSkin).c_str()));
     EXPECT_EQ(doc.GetString("General:SkinImage", ""), GString("MainQRW.jpg"));
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(recorded.boxes.empty());
 
     EXPECT_THROW(PathAccessXmlDoc(GString(dir.file("missing.xml").c_str())), ExPathAccessXmlDoc);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find("(15)"), std::string::npos);
-    EXPECT_NE(boxes.texts[0].find("Failed to open file line: 0 row: 0"), std::string::npos) << boxes.texts[0];
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_NE(recorded.boxes[0].text.find("(15)"), std::string::npos);
+    EXPECT_NE(recorded.boxes[0].text.find("Failed to open file line: 0 row: 0"), std::string::npos) << recorded.boxes[0].text;
 
     EXPECT_THROW(PathAccessXmlDoc(GString(dir.write("empty.xml", "").c_str())), ExPathAccessXmlDoc);
-    EXPECT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(recorded.boxes.size(), 2u);
 }
