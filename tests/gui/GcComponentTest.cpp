@@ -342,16 +342,15 @@ TEST(GcComponent, GradientStripsFollowTheBitmapsFirstRowOrColumn)
 }
 
 namespace {
-// Deletes itself when clicked, as a dialog button that closes its dialog does.
+// Deletes itself from one handler, as a dialog button that closes its dialog does.
 class SelfDeleting : public GcComponent {
 public:
-    SelfDeleting(GcComponent* owner, std::vector<std::string>* log) : GcComponent(owner), log_(log) {}
+    SelfDeleting(std::vector<std::string>* log, const std::string& on) : GcComponent(nullptr), log_(log), on_(on) {}
     ~SelfDeleting() override { log_->push_back("deleted"); }
-    void click(TShiftState, const GPoint&) override
-    {
-        log_->push_back("click");
-        delete this;
-    }
+    void click(TShiftState, const GPoint&) override { called("click"); }
+    void mouseEnter() override { called("enter"); }
+    void mouseLeave() override { called("leave"); }
+    void mouseMove(TShiftState, const GPoint&) override { log_->push_back("move"); }
     void mouseUp(TShiftState s, const GPoint& p) override
     {
         log_->push_back("up");
@@ -359,24 +358,45 @@ public:
     }
 
 private:
+    void called(const std::string& what)
+    {
+        log_->push_back(what);
+        if (what == on_)
+            delete this;
+    }
     std::vector<std::string>* log_;
+    std::string on_;
 };
 } // namespace
 
-TEST(GcComponent, AComponentDeletedByItsClickGetsNoFurtherCalls)
+TEST(GcComponent, AComponentDeletedByItsOwnHandlerGetsNoFurtherCalls)
 {
-    TForm form;
-    form.SetBounds(0, 0, 100, 100);
-    Log log;
-    auto* c = new SelfDeleting(nullptr, &log);
-    c->setBounds(0, 0, 30, 20);
-    c->setParentWindow(&form);
-    QWidget* w = c->getHost()->Widget();
-    pmtest::mouseMove(w, QPoint(5, 5));
-    pmtest::mousePress(w, QPoint(5, 5));
-    pmtest::mouseRelease(w, QPoint(5, 5));
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(log, (Log{"click", "deleted"})) << "no mouseUp reaches the deleted component";
-    EXPECT_EQ(GetCapture(), 0u);
+    struct Case {
+        const char* deleteOn;
+        Log expected;
+    } cases[] = {
+        {"click", {"enter", "move", "click", "deleted"}},   // no mouseUp after the click
+        {"enter", {"enter", "deleted"}},                     // no mouseMove after the enter
+        {"leave", {"enter", "move", "leave", "deleted"}},    // dragged out under capture
+    };
+    for (const Case& c : cases) {
+        TForm form;
+        form.SetBounds(0, 0, 100, 100);
+        Log log;
+        auto* comp = new SelfDeleting(&log, c.deleteOn);
+        comp->setBounds(0, 0, 30, 20);
+        comp->setParentWindow(&form);
+        QWidget* w = comp->getHost()->Widget();
+        pmtest::mouseMove(w, QPoint(5, 5));
+        if (log.back() != "deleted") {
+            pmtest::mousePress(w, QPoint(5, 5));
+            if (std::string(c.deleteOn) == "leave")
+                pmtest::mouseMove(w, QPoint(50, 5), Qt::LeftButton);
+            else
+                pmtest::mouseRelease(w, QPoint(5, 5));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log, c.expected) << c.deleteOn;
+        EXPECT_EQ(GetCapture(), 0u) << c.deleteOn;
+    }
 }
