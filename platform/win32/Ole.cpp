@@ -176,7 +176,9 @@ QByteArray dibToBmpFile(const QByteArray& dib)
     QByteArray file("BM");
     put32(file, std::uint32_t(14 + dib.size()));
     put32(file, 0);
-    put32(file, 14 + le32(reinterpret_cast<const unsigned char*>(dib.constData())));
+    // The rows start after the header and its optional colour table (biClrUsed entries).
+    const auto* header = reinterpret_cast<const unsigned char*>(dib.constData());
+    put32(file, 14 + le32(header) + 4 * le32(header + 32));
     return file + dib;
 }
 

@@ -48,12 +48,15 @@ bool readPackedDib(const void* data, std::size_t size, int& width, int& height, 
     if (std::int64_t(w) * h > kMaxPixels)
         return false;
     const std::int64_t rowBytes = ((std::int64_t(w) * bits + 31) / 32) * 4;
-    if (std::int64_t(headerSize) + rowBytes * h > std::int64_t(size))
+    // A 24- or 32-bit bitmap may carry an optional colour table (biClrUsed entries of 4 bytes)
+    // between its header and its rows.
+    const std::int64_t pixelsAt = std::int64_t(headerSize) + std::int64_t(le32(p + 32)) * 4;
+    if (pixelsAt + rowBytes * h > std::int64_t(size))
         return false;
     pixels.assign(std::size_t(w) * std::size_t(h), 0);
     for (std::int64_t y = 0; y < h; ++y) {
         const std::int64_t srcRow = rawHeight < 0 ? y : h - 1 - y;
-        const unsigned char* s = p + headerSize + srcRow * rowBytes;
+        const unsigned char* s = p + pixelsAt + srcRow * rowBytes;
         std::uint32_t* d = pixels.data() + y * w;
         for (std::int32_t x = 0; x < w; ++x) {
             if (bits == 32)

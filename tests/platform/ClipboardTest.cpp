@@ -145,3 +145,38 @@ TEST(PackedDib, RowsPaddingAndOrder)
     ASSERT_TRUE(readPackedDib(again.data(), again.size(), w, h, back));
     EXPECT_EQ(back, px);
 }
+
+TEST(PackedDib, RowsFollowAnOptionalColourTable)
+{
+    // 32-bit, 1 x 1, with two colour-table entries (biClrUsed 2) before its one pixel.
+    std::string d;
+    put32(d, 40);
+    put32(d, 1);
+    put32(d, 1);
+    d += std::string("\1\0\x20\0", 4);
+    for (int i = 0; i < 4; ++i)
+        put32(d, 0);
+    put32(d, 2);   // biClrUsed
+    put32(d, 0);
+    put32(d, 0x00111111);
+    put32(d, 0x00222222);
+    put32(d, 0x80445566);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    ASSERT_TRUE(readPackedDib(d.data(), d.size(), w, h, px));
+    EXPECT_EQ(px, (std::vector<std::uint32_t>{0x80445566})) << "the pixel, not the table";
+    // The table counts in the size check: without the pixel nothing is read.
+    std::vector<std::uint32_t> none;
+    EXPECT_FALSE(readPackedDib(d.data(), d.size() - 4, w, h, none));
+    EXPECT_TRUE(none.empty());
+
+    // Offered as a BMP file, the file header points past the table to the pixel.
+    HGLOBAL b = blockOf(d);
+    const CLIPFORMAT f = CF_DIB;
+    ASSERT_TRUE(setClipboardBlocks(&f, &b, 1));
+    GlobalFree(b);
+    const QByteArray file = QGuiApplication::clipboard()->mimeData()->data("image/bmp");
+    ASSERT_EQ(file.size(), qsizetype(14 + d.size()));
+    const auto* u = reinterpret_cast<const unsigned char*>(file.constData());
+    EXPECT_EQ(std::uint32_t(u[10] | u[11] << 8 | u[12] << 16 | u[13] << 24), 14u + 40u + 8u);
+}
