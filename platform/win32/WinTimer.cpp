@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -73,7 +74,10 @@ std::uintptr_t SetTimer(TimerWindow window, std::uintptr_t, unsigned intervalMs,
 {
     if (window != 0 || !proc || !ensureQtApplication())
         return 0;
-    return host()->start(intervalMs, proc);
+    // As the system does: shorter intervals are raised to 10 ms (a zero timer would fire on every
+    // pass of the event loop), longer ones kept to what a timer can count.
+    const unsigned kMinimum = 10, kMaximum = 0x7FFFFFFF;
+    return host()->start(std::clamp(intervalMs, kMinimum, kMaximum), proc);
 }
 
 bool KillTimer(TimerWindow window, std::uintptr_t id)

@@ -48,6 +48,23 @@ TEST(WinTimer, TicksArriveThroughTheEventLoopUntilKilled)
     EXPECT_EQ(SetTimer(7, 0, 5, countTick), 0u) << "timers here name no window";
 }
 
+TEST(WinTimer, IntervalsAreKeptToWhatTheSystemCounts)
+{
+    ASSERT_TRUE(ensureQtApplication());
+    g_ticks.clear();
+    // A zero interval counts as 10 ms: 60 ms can hold at most 6 ticks, never one per loop pass.
+    const std::uintptr_t zero = SetTimer(0, 0, 0, countTick);
+    ASSERT_NE(zero, 0u);
+    processMessagesFor(60);
+    EXPECT_TRUE(KillTimer(0, zero));
+    EXPECT_GE(g_ticks[zero], 1);
+    EXPECT_LE(g_ticks[zero], 7);
+    // An interval beyond what a timer counts is still a timer (it just never fires here).
+    const std::uintptr_t longest = SetTimer(0, 0, 0xFFFFFFFFu, countTick);
+    EXPECT_NE(longest, 0u);
+    EXPECT_TRUE(KillTimer(0, longest));
+}
+
 TEST(WinTimer, RefusedOffTheMainThread)
 {
     ASSERT_TRUE(ensureQtApplication());
