@@ -38,7 +38,8 @@ bool readRecord(StreamReader& in, ObjectRecord& r) {
     r.height = be16(b + 2);
     r.x = static_cast<std::int16_t>(be16(b + 4));
     r.y = static_cast<std::int16_t>(be16(b + 6));
-    r.transparency = b[8];
+    // The field holds a percentage; a damaged file's larger value would blend beyond invisible.
+    r.transparency = std::min<std::uint8_t>(b[8], 100);
     r.mixOp = b[9];
     r.hidden = b[10];
     std::memcpy(r.name, b + 11, kNameSize);

@@ -138,3 +138,30 @@ TEST(PviLoader, PreviewBlendsVisibleObjectsOverTheBackground) {
             }
         }
 }
+
+TEST(PviLoader, TransparencyBeyondAHundredPercentReadsAsInvisible) {
+    // A 2 x 2 black background under a 2 x 2 white object whose transparency byte is 200.
+    std::string file("PVID\0\2\0\2\0\0\0\0\x18", 13);
+    for (int i = 0; i < 4; ++i)
+        file += std::string("\0\0\0\xFF", 4);
+    file += std::string("\1\0\2\0\2\0\0\0\0", 9);
+    file += std::string("\xC8\0\0", 3); // transparency 200, mix op 0, shown
+    file += std::string(64, '\0');
+    for (int i = 0; i < 4; ++i)
+        file += std::string("\xFF\xFF\xFF\xFF", 4);
+    file += '\0';
+    pmtest::ScratchDir dir;
+    {
+        std::ofstream out(dir.file("t.pvi"), std::ios::binary);
+        out << file;
+    }
+    GImageLoaderPool pool;
+    std::vector<std::uint32_t> buffer(4, 1);
+    GPreviewRequest request{2, 2, buffer.data()};
+    GImage image(&pool);
+    ASSERT_EQ(image.open(dir.file("t.pvi").c_str(), &request), IoResult::Ok);
+    ASSERT_EQ(image.layers.size(), 2u);
+    EXPECT_EQ(image.layers[1].transparency, 100);
+    for (std::uint32_t p : buffer)
+        EXPECT_EQ(p & 0xFFFFFFu, 0u); // the invisible object leaves the black background
+}
