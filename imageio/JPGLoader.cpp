@@ -4,6 +4,7 @@
 #include "imageio/ExifTags.h"
 #include "imageio/ExifUpkeep.h"
 #include "imageio/GImage.h"
+#include "libs/GCL/GMemStream.h"
 #include "libs/GCL/GStream.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <jpeglib.h>
 #include <jerror.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,7 @@ struct CxFileJpg {
     jpeg_source_mgr src{};
     jpeg_destination_mgr dest{};
     GStream* stream = nullptr;
+    std::vector<JOCTET>* memory = nullptr; // set instead of the stream to compress into memory
     bool startOfFile = true;
     JOCTET buffer[kBlock];
 
@@ -92,9 +96,21 @@ struct CxFileJpg {
         self->dest.free_in_buffer = kBlock;
     }
 
+    // Hands the first n buffered bytes on: to the stream, or to memory when compressing in memory.
+    bool deliver(std::int32_t n) {
+        if (!memory)
+            return stream->write(buffer, n) == n;
+        try {
+            memory->insert(memory->end(), buffer, buffer + n);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
     static boolean emptyOutputBuffer(j_compress_ptr cinfo) {
         CxFileJpg* self = fromDest(cinfo);
-        if (self->stream->write(self->buffer, kBlock) != kBlock)
+        if (!self->deliver(kBlock))
             ERREXIT(cinfo, JERR_FILE_WRITE);
         self->dest.next_output_byte = self->buffer;
         self->dest.free_in_buffer = kBlock;
@@ -104,8 +120,10 @@ struct CxFileJpg {
     static void termDestination(j_compress_ptr cinfo) {
         CxFileJpg* self = fromDest(cinfo);
         const auto n = static_cast<std::int32_t>(kBlock - self->dest.free_in_buffer);
-        if (n > 0 && self->stream->write(self->buffer, n) != n)
+        if (n > 0 && !self->deliver(n))
             ERREXIT(cinfo, JERR_FILE_WRITE);
+        if (self->memory)
+            return;
         self->stream->flush();
         if (self->stream->hasError())
             ERREXIT(cinfo, JERR_FILE_WRITE);
@@ -144,8 +162,9 @@ struct JpegObject {
     CxFileJpg io;
     bool created = false;
 
-    explicit JpegObject(GStream& stream) {
-        io.stream = &stream;
+    // Without a stream the compressor writes into the adapter's `memory`, set before `create`.
+    explicit JpegObject(GStream* stream) {
+        io.stream = stream;
         initJumpError(err);
         cinfo.err = &err.pub;
     }
@@ -224,7 +243,7 @@ static bool previewFromThumbnail(JPGLoader& loader, GStream& stream, GImage& ima
 }
 
 ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreviewRequest* preview, bool useThumbnail) {
-    Decompressor d(stream);
+    Decompressor d(&stream);
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.err.jump))
         return IoResult::CodecError;
@@ -304,16 +323,10 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     return IoResult::Ok;
 }
 
-ImageIoResult JPGLoader::readJpegImage(GStream& stream, GImage& image) {
-    if (image.layers.size() != 1)
-        return IoResult::WrongLayerCount;
-    GLayerDesc& layer = image.layers[0];
-    if (layer.pixelFormat != 32)
-        return IoResult::WrongPixelFormat;
-    if (!layer.pixels)
-        return IoResult::NoMemory;
-
-    Decompressor d(stream);
+// Decodes the whole image at full quality into the layer's 32-bit rows (its size must match the
+// file's); `opaque` tells whether every alpha byte was written as 255. Library errors give 11.
+static ImageIoResult decodePixels(GStream& stream, GLayerDesc& layer, GImage* progress, bool& opaque) {
+    Decompressor d(&stream);
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.err.jump))
         return IoResult::CodecError;
@@ -336,11 +349,13 @@ ImageIoResult JPGLoader::readJpegImage(GStream& stream, GImage& image) {
     if (components != 3)
         row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                           cinfo->output_width * static_cast<unsigned>(cinfo->output_components), 1);
-    image.progressStart(static_cast<int>(cinfo->output_height));
+    if (progress)
+        progress->progressStart(static_cast<int>(cinfo->output_height));
     const std::size_t width = cinfo->output_width;
     while (cinfo->output_scanline < cinfo->output_height) {
         const JDIMENSION y = cinfo->output_scanline;
-        image.progressStep(static_cast<int>(y));
+        if (progress)
+            progress->progressStep(static_cast<int>(y));
         auto* dst = reinterpret_cast<std::uint8_t*>(layer.pixels + std::size_t(y) * width);
         if (components == 3) {
             JSAMPROW target = dst;
@@ -365,9 +380,23 @@ ImageIoResult JPGLoader::readJpegImage(GStream& stream, GImage& image) {
         }
     }
     jpeg_finish_decompress(cinfo);
-    image.pixelsOpaque = cinfo->output_components == 1 || cinfo->output_components == 3 ||
-                         cinfo->output_components == 4;
+    opaque = cinfo->output_components == 1 || cinfo->output_components == 3 || cinfo->output_components == 4;
     return IoResult::Ok;
+}
+
+ImageIoResult JPGLoader::readJpegImage(GStream& stream, GImage& image) {
+    if (image.layers.size() != 1)
+        return IoResult::WrongLayerCount;
+    GLayerDesc& layer = image.layers[0];
+    if (layer.pixelFormat != 32)
+        return IoResult::WrongPixelFormat;
+    if (!layer.pixels)
+        return IoResult::NoMemory;
+    bool opaque = false;
+    const ImageIoResult r = decodePixels(stream, layer, &image, opaque);
+    if (r == IoResult::Ok)
+        image.pixelsOpaque = opaque;
+    return r;
 }
 
 // Refreshes the Exif segment for the pixels about to be written and the displayed size tags.
@@ -381,6 +410,84 @@ static void refreshExif(GImage& image, const GLayerDesc& layer) {
         tags.setTag(514, "JpegIFByteCount", GString(count));
 }
 
+namespace {
+
+// What one compression writes: 32-bit pixels (blue, green, red, unused) and the file's settings.
+struct EncodeJob {
+    const std::uint32_t* pixels = nullptr;
+    JDIMENSION width = 0, height = 0;
+    int quality = 75;
+    bool progressive = false;
+    std::uint32_t xDpi = 0, yDpi = 0;
+    const std::uint8_t* exifSegment = nullptr; // 2-byte length counting itself, then the APP1 data
+    unsigned exifLength = 0;
+    GImage* progress = nullptr;
+};
+
+// The segment's length when it can be written as one APP1 marker, else 0.
+unsigned exifSegmentLength(const std::uint8_t* segment) {
+    if (!segment)
+        return 0;
+    const unsigned len = unsigned(segment[0]) << 8 | segment[1];
+    return len >= 8 && len <= 65535 ? len : 0;
+}
+
+// Runs a whole compression on a compressor whose destination is attached; library errors jump to
+// the caller's error context. No chroma subsampling; a JFIF header only without an Exif segment.
+void compressPixels(j_compress_ptr cinfo, const EncodeJob& job) {
+    cinfo->image_width = job.width;
+    cinfo->image_height = job.height;
+    // The pixels go in as they are stored (blue, green, red, unused); the library converts.
+    cinfo->input_components = 4;
+    cinfo->in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, job.quality, TRUE);
+    if (job.progressive)
+        jpeg_simple_progression(cinfo);
+    cinfo->write_JFIF_header = job.exifSegment ? FALSE : TRUE;
+    cinfo->density_unit = 1;
+    cinfo->X_density = static_cast<UINT16>(std::min<std::uint32_t>(job.xDpi, 65535));
+    cinfo->Y_density = static_cast<UINT16>(std::min<std::uint32_t>(job.yDpi, 65535));
+    cinfo->dct_method = JDCT_ISLOW;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        cinfo->comp_info[i].h_samp_factor = 1;
+        cinfo->comp_info[i].v_samp_factor = 1;
+    }
+    jpeg_start_compress(cinfo, TRUE);
+    if (job.exifSegment)
+        jpeg_write_marker(cinfo, JPEG_APP0 + 1, job.exifSegment + 2, job.exifLength - 2);
+    if (job.progress)
+        job.progress->progressStart(static_cast<int>(job.height));
+    const std::size_t width = job.width;
+    // Rows go to the library a block at a time, which saves its per-call work.
+    constexpr JDIMENSION kRows = 16;
+    JSAMPROW rows[kRows];
+    while (cinfo->next_scanline < cinfo->image_height) {
+        const JDIMENSION y = cinfo->next_scanline;
+        const JDIMENSION n = std::min<JDIMENSION>(kRows, cinfo->image_height - y);
+        for (JDIMENSION i = 0; i < n; ++i) {
+            if (job.progress)
+                job.progress->progressStep(static_cast<int>(y + i));
+            rows[i] = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(job.pixels + std::size_t(y + i) * width));
+        }
+        jpeg_write_scanlines(cinfo, rows, n);
+    }
+    jpeg_finish_compress(cinfo);
+}
+
+// Compresses into memory; false on any library error or lack of memory.
+bool compressToMemory(const EncodeJob& job, std::vector<JOCTET>& bytes) {
+    Compressor c(nullptr);
+    c.io.memory = &bytes;
+    if (setjmp(c.err.jump))
+        return false;
+    c.create();
+    compressPixels(&c.cinfo, job);
+    return true;
+}
+
+} // namespace
+
 ImageIoResult JPGLoader::writeJpeg(GStream& stream, GImage& image) {
     if (image.layers.size() != 1)
         return IoResult::WrongLayerCount;
@@ -391,61 +498,63 @@ ImageIoResult JPGLoader::writeJpeg(GStream& stream, GImage& image) {
         layer.height > JPEG_MAX_DIMENSION)
         return IoResult::BadHeader;
 
-    const bool holdExif = readBool(saveOptions, "HoldExif", true);
-    const bool progressive = readBool(saveOptions, "Progressive", false);
-    const int quality = readInt(saveOptions, "Quality", 75);
-    const std::uint8_t* exifSegment = nullptr;
-    unsigned exifLength = 0;
-    if (holdExif && image.exif && image.exif->block) {
+    EncodeJob job;
+    job.pixels = layer.pixels;
+    job.width = layer.width;
+    job.height = layer.height;
+    job.quality = readInt(saveOptions, "Quality", 75);
+    job.progressive = readBool(saveOptions, "Progressive", false);
+    job.xDpi = image.xDpi;
+    job.yDpi = image.yDpi;
+    job.progress = &image;
+    if (readBool(saveOptions, "HoldExif", true) && image.exif && image.exif->block) {
         refreshExif(image, layer);
-        const std::uint8_t* b = image.exif->block;
-        const unsigned len = unsigned(b[0]) << 8 | b[1];
-        if (len >= 8 && len <= 65535) {
-            exifSegment = b;
-            exifLength = len;
-        }
+        job.exifLength = exifSegmentLength(image.exif->block);
+        job.exifSegment = job.exifLength ? image.exif->block : nullptr;
     }
 
-    Compressor c(stream);
-    j_compress_ptr cinfo = &c.cinfo;
+    Compressor c(&stream);
     if (setjmp(c.err.jump))
         return IoResult::CodecError;
     c.create();
-    cinfo->image_width = layer.width;
-    cinfo->image_height = layer.height;
-    // The pixels go in as they are stored (blue, green, red, unused); the library converts.
-    cinfo->input_components = 4;
-    cinfo->in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(cinfo);
-    jpeg_set_quality(cinfo, quality, TRUE);
-    if (progressive)
-        jpeg_simple_progression(cinfo);
-    cinfo->write_JFIF_header = exifSegment ? FALSE : TRUE;
-    cinfo->density_unit = 1;
-    cinfo->X_density = static_cast<UINT16>(std::min<std::uint32_t>(image.xDpi, 65535));
-    cinfo->Y_density = static_cast<UINT16>(std::min<std::uint32_t>(image.yDpi, 65535));
-    cinfo->dct_method = JDCT_ISLOW;
-    for (int i = 0; i < cinfo->num_components; ++i) {
-        cinfo->comp_info[i].h_samp_factor = 1;
-        cinfo->comp_info[i].v_samp_factor = 1;
-    }
-    jpeg_start_compress(cinfo, TRUE);
-    if (exifSegment)
-        jpeg_write_marker(cinfo, JPEG_APP0 + 1, exifSegment + 2, exifLength - 2);
-    image.progressStart(static_cast<int>(layer.height));
-    const std::size_t width = layer.width;
-    // Rows go to the library a block at a time, which saves its per-call work.
-    constexpr JDIMENSION kRows = 16;
-    JSAMPROW rows[kRows];
-    while (cinfo->next_scanline < cinfo->image_height) {
-        const JDIMENSION y = cinfo->next_scanline;
-        const JDIMENSION n = std::min<JDIMENSION>(kRows, cinfo->image_height - y);
-        for (JDIMENSION i = 0; i < n; ++i) {
-            image.progressStep(static_cast<int>(y + i));
-            rows[i] = reinterpret_cast<JSAMPROW>(layer.pixels + std::size_t(y + i) * width);
-        }
-        jpeg_write_scanlines(cinfo, rows, n);
-    }
-    jpeg_finish_compress(cinfo);
+    compressPixels(&c.cinfo, job);
     return IoResult::Ok;
+}
+
+bool jpegRoundTrip(const std::uint32_t* source, std::uint32_t* destination, int width, int height,
+                   const JpegEncoderSettings& settings, int& byteCount, std::uint8_t** exifBlock) {
+    if (!source || !destination || source == destination || width <= 0 || height <= 0 ||
+        width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        return false;
+    if (exifBlock && *exifBlock)
+        (void)updateExifSegment(exifBlock, source, width, height, 0, true);
+    EncodeJob job;
+    job.pixels = source;
+    job.width = static_cast<JDIMENSION>(width);
+    job.height = static_cast<JDIMENSION>(height);
+    job.quality = settings.quality;
+    job.progressive = settings.progressive != 0;
+    job.xDpi = job.yDpi = 72;
+    if (exifBlock) {
+        job.exifLength = exifSegmentLength(*exifBlock);
+        job.exifSegment = job.exifLength ? *exifBlock : nullptr;
+    }
+    // On the heap: the compression's error jump must not meet an automatic object it changed.
+    auto jpeg = std::make_unique<std::vector<JOCTET>>();
+    if (!compressToMemory(job, *jpeg) || jpeg->size() > 0x7FFFFFFFu)
+        return false;
+    GMemStream in(jpeg->data(), static_cast<std::int32_t>(jpeg->size()), 0);
+    GLayerDesc layer;
+    layer.width = job.width;
+    layer.height = job.height;
+    layer.pixelFormat = 32;
+    layer.pixels = destination;
+    bool opaque = false;
+    if (decodePixels(in, layer, nullptr, opaque) != IoResult::Ok)
+        return false;
+    const std::size_t n = std::size_t(width) * std::size_t(height);
+    for (std::size_t i = 0; i < n; ++i)
+        destination[i] = (destination[i] & 0x00FFFFFFu) | (source[i] & 0xFF000000u);
+    byteCount = static_cast<int>(jpeg->size());
+    return true;
 }

@@ -33,3 +33,18 @@ public:
     // image's Exif segment when "HoldExif" is on. Library and stream errors give 11.
     [[nodiscard]] ImageIoResult writeJpeg(GStream& stream, GImage& image);
 };
+
+// The encoder settings the JPEG preview hands to `jpegRoundTrip`.
+struct JpegEncoderSettings {
+    int quality = 75;             // 1..100, baseline tables
+    std::uint8_t progressive = 0; // non-zero: simple progression
+};
+
+// Compresses width x height 32-bit pixels (blue, green, red, alpha) as a JPEG in memory the way the
+// JPEG writer does (no chroma subsampling, 72 dpi), decodes it into `destination` (a separate buffer
+// of the same size) with each pixel's alpha taken from `source`, and sets `byteCount` to the
+// JPEG's size. A given Exif segment (`*exifBlock`, the raw APP1 form the Exif upkeep works on) is
+// first brought up to date for the pixels, which may replace it, and goes into the JPEG. False,
+// with `byteCount` unchanged, when the sizes are not usable or the work cannot be done.
+bool jpegRoundTrip(const std::uint32_t* source, std::uint32_t* destination, int width, int height,
+                   const JpegEncoderSettings& settings, int& byteCount, std::uint8_t** exifBlock);

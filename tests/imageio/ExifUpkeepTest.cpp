@@ -3,6 +3,7 @@
 #include "imageio/ExifUpkeep.h"
 
 #include "imageio/ExifTags.h"
+#include "imageio/JPGLoader.h"
 #include "tests/imageio/ImageioTestSupport.h"
 
 #include <cstdlib>
@@ -108,4 +109,20 @@ TEST(ExifUpkeep, ASegmentThatWouldOutgrowAMarkerLeavesTheThumbnailOut) {
     int w = 0, h = 0;
     ASSERT_TRUE(jpegSize(file, w, h));
     EXPECT_EQ(w, 160);
+}
+
+TEST(ExifUpkeep, TheJpegRoundTripRefreshesTheBlockAndCarriesIt) {
+    TiffBuilder b(false);
+    b.exif = {b.longs(40962, {10}), b.longs(40963, {20})};
+    std::uint8_t* seg = rawSegment(b);
+    std::vector<std::uint32_t> px = gradient(40, 30), out(px.size());
+    int without = 0, with = 0;
+    ASSERT_TRUE(jpegRoundTrip(px.data(), out.data(), 40, 30, {80, 0}, without, nullptr));
+    ASSERT_TRUE(jpegRoundTrip(px.data(), out.data(), 40, 30, {80, 0}, with, &seg));
+    std::unique_ptr<ExifTags> tags = reread(seg);
+    EXPECT_STREQ(tags->mainMap.find(40962)->value.c_str(), "40 pixels");
+    EXPECT_STREQ(tags->mainMap.find(40963)->value.c_str(), "30 pixels");
+    // The APP1 marker (2 bytes and the segment) takes the place of the 18-byte JFIF header.
+    EXPECT_EQ(with, without - 18 + 2 + segmentLength(seg));
+    std::free(seg);
 }

@@ -284,3 +284,54 @@ TEST(JpegTransform, TurnsAFileInPlaceLosslessly) {
         EXPECT_EQ(pmtest::ScratchDir::read(ro), before);
     }
 }
+
+TEST(JpegRoundTrip, GivesTheDecodedFileTheWriterMakesAndKeepsTheSourceAlpha) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    const int w = 40, h = 24;
+    std::vector<std::uint32_t> src = gradient(w, h);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = (src[i] & 0xFFFFFFu) | std::uint32_t(i * 7 % 256) << 24;
+    for (std::uint8_t progressive : {std::uint8_t(0), std::uint8_t(1)}) {
+        // The same pixels saved by the JPEG writer at 72 dpi with the same settings.
+        pool.saveOptions(GFormat::JPG)->setInt("Quality", 60);
+        pool.saveOptions(GFormat::JPG)->setBool("Progressive", progressive != 0);
+        ASSERT_EQ(saveAs(pool, GFormat::JPG, dir.file("s.jpg"), src, w, h, 72), IoResult::Ok);
+        const std::string file = pmtest::ScratchDir::read(dir.file("s.jpg"));
+
+        std::vector<std::uint32_t> dst(src.size(), 0);
+        int bytes = -1;
+        ASSERT_TRUE(jpegRoundTrip(src.data(), dst.data(), w, h, {60, progressive}, bytes, nullptr));
+        EXPECT_EQ(bytes, int(file.size())) << int(progressive);
+        std::vector<std::uint32_t> expected(src.size(), 0);
+        tjhandle t = tjInitDecompress();
+        ASSERT_EQ(tjDecompress2(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                                reinterpret_cast<unsigned char*>(expected.data()), w, 0, h, TJPF_BGRX,
+                                TJFLAG_ACCURATEDCT),
+                  0);
+        tjDestroy(t);
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            EXPECT_EQ(dst[i] >> 24, src[i] >> 24) << i;
+            if (progressive)
+                ASSERT_TRUE(near(dst[i], src[i], 24)) << i;
+            else
+                ASSERT_EQ(dst[i] & 0xFFFFFFu, expected[i] & 0xFFFFFFu) << i;
+        }
+    }
+}
+
+TEST(JpegRoundTrip, RefusesWhatItCannotCompress) {
+    std::vector<std::uint32_t> a(16, 0xFF102030u), b(16, 0);
+    struct Case {
+        const std::uint32_t* src;
+        std::uint32_t* dst;
+        int w, h;
+    } cases[] = {{nullptr, b.data(), 4, 4}, {a.data(), nullptr, 4, 4}, {a.data(), b.data(), 0, 4},
+                 {a.data(), b.data(), 4, -1}, {a.data(), a.data(), 4, 4}, {a.data(), b.data(), 70000, 1}};
+    for (const Case& c : cases) {
+        int bytes = -7;
+        EXPECT_FALSE(jpegRoundTrip(c.src, c.dst, c.w, c.h, {75, 0}, bytes, nullptr));
+        EXPECT_EQ(bytes, -7);
+    }
+    EXPECT_EQ(b, std::vector<std::uint32_t>(16, 0));
+}
