@@ -166,26 +166,27 @@ void TextObject::buildList(const GString &text, const GString &face, int size)
 
 // ---- the run list ----
 
-int TextObject::effectiveInt(const TextTag *tag, TextAttribId id) const
+template <typename Map>
+typename Map::mapped_type TextObject::valueInEffect(const TextTag *tag, TextAttribId id, Map AttribTag::*map)
 {
     for (const TextTag *t = tag; t; t = t->prev)
         if (t->attributes) {
-            const auto it = t->attributes->ints.find(id);
-            if (it != t->attributes->ints.end())
+            const Map &values = t->attributes->*map;
+            const auto it = values.find(id);
+            if (it != values.end())
                 return it->second;
         }
-    return 0;
+    return typename Map::mapped_type();
+}
+
+int TextObject::effectiveInt(const TextTag *tag, TextAttribId id) const
+{
+    return valueInEffect(tag, id, &AttribTag::ints);
 }
 
 GString TextObject::effectiveString(const TextTag *tag, TextAttribId id) const
 {
-    for (const TextTag *t = tag; t; t = t->prev)
-        if (t->attributes) {
-            const auto it = t->attributes->strings.find(id);
-            if (it != t->attributes->strings.end())
-                return it->second;
-        }
-    return GString();
+    return valueInEffect(tag, id, &AttribTag::strings);
 }
 
 AttribTag TextObject::effectiveAttributes(const TextTag *tag) const
@@ -334,11 +335,14 @@ void TextObject::setAttribute(TextAttribId id, const int *intValue, const GStrin
         else
             s = effectiveString(t, id);
     };
+    // The value at the selection's start decides whether first needs an entry of its own. It is
+    // taken in front of first: first's own entry is removed below, so when it already held the new
+    // value (selecting a bold run and making it bold again), first still needs it afterwards.
     int startInt = 0, endInt = 0;
     GString startString, endString;
-    valueAt(first, startInt, startString);
-    endInt = startInt;
-    endString = startString;
+    valueAt(first, endInt, endString);
+    if (first->prev)
+        valueAt(first->prev, startInt, startString);
 
     for (TextTag *t = first;; t = t->next) {
         if (t->attributes) {
@@ -394,44 +398,37 @@ void TextObject::setStringAttribute(TextAttribId id, const GString &text)
     setAttribute(id, nullptr, &text);
 }
 
-std::pair<bool, int> TextObject::getIntAttribute(TextAttribId id) const
+template <typename Map>
+std::pair<bool, typename Map::mapped_type> TextObject::selectedValue(TextAttribId id, Map AttribTag::*map) const
 {
+    using Value = typename Map::mapped_type;
     if (!anchor_) {
         const TextTag *at = cursor_ && cursor_->prev ? cursor_->prev : cursor_;
-        return {true, effectiveInt(at, id)};
+        return {true, valueInEffect(at, id, map)};
     }
     TextTag *first = nullptr;
     TextTag *second = nullptr;
     if (!selectionEnds(first, second))
-        return {false, 0};
-    const int value = effectiveInt(first, id);
+        return {false, Value()};
+    const Value value = valueInEffect(first, id, map);
     for (const TextTag *t = first; t != second; t = t->next)
         if (t->attributes) {
-            const auto it = t->attributes->ints.find(id);
-            if (it != t->attributes->ints.end() && it->second != value)
+            const Map &values = t->attributes->*map;
+            const auto it = values.find(id);
+            if (it != values.end() && !(it->second == value))
                 return {false, value};
         }
     return {true, value};
 }
 
+std::pair<bool, int> TextObject::getIntAttribute(TextAttribId id) const
+{
+    return selectedValue(id, &AttribTag::ints);
+}
+
 std::pair<bool, GString> TextObject::getStringAttribute(TextAttribId id) const
 {
-    if (!anchor_) {
-        const TextTag *at = cursor_ && cursor_->prev ? cursor_->prev : cursor_;
-        return {true, effectiveString(at, id)};
-    }
-    TextTag *first = nullptr;
-    TextTag *second = nullptr;
-    if (!selectionEnds(first, second))
-        return {false, GString()};
-    const GString value = effectiveString(first, id);
-    for (const TextTag *t = first; t != second; t = t->next)
-        if (t->attributes) {
-            const auto it = t->attributes->strings.find(id);
-            if (it != t->attributes->strings.end() && !(it->second == value))
-                return {false, value};
-        }
-    return {true, value};
+    return selectedValue(id, &AttribTag::strings);
 }
 
 // ---- editing ----

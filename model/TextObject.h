@@ -128,6 +128,12 @@ private:
     // The two selection ends in list order; false without a selection.
     bool selectionEnds(TextTag *&first, TextTag *&second) const;
     void setAttribute(TextAttribId id, const int *intValue, const GString *stringValue);
+    // The value in effect at a tag, and the value over the selection (or before the caret), for
+    // either kind of attribute map.
+    template <typename Map>
+    static typename Map::mapped_type valueInEffect(const TextTag *tag, TextAttribId id, Map AttribTag::*map);
+    template <typename Map>
+    std::pair<bool, typename Map::mapped_type> selectedValue(TextAttribId id, Map AttribTag::*map) const;
     TextTag *lineStart(TextTag *tag) const;
     TextTag *lineEnd(TextTag *tag) const;
     TextTag *lastTag() const;

@@ -156,6 +156,36 @@ TEST(TextObjectTest, SettingAValueInEffectLeavesNoEntries)
     EXPECT_EQ(t->getStringAttribute(kTextAttribFace), std::make_pair(true, GString("DejaVu Sans")));
 }
 
+TEST(TextObjectTest, ReapplyingAValueKeepsTheRunFormatted)
+{
+    // Making an already bold run bold again, or giving a run the size it already has, must not
+    // return it to the text's plain values.
+    auto t = makeText("abcde");
+    select(*t, 1, 4);
+    t->setIntAttribute(kTextAttribBold, 1);
+    select(*t, 1, 4);
+    t->setIntAttribute(kTextAttribBold, 1);
+    const int expectedBold[] = {0, 1, 1, 1, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(t->effectiveInt(tagAt(*t, i), kTextAttribBold), expectedBold[i]) << i;
+
+    select(*t, 2, 5); // c, d (bold) and e (plain): the bold run's start keeps its entry
+    t->setIntAttribute(kTextAttribSize, 30);
+    select(*t, 2, 5);
+    t->setIntAttribute(kTextAttribSize, 30);
+    const int expectedSize[] = {kSize, kSize, 30, 30, 30, kSize};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(t->effectiveInt(tagAt(*t, i), kTextAttribSize), expectedSize[i]) << i;
+
+    select(*t, 1, 3);
+    t->setStringAttribute(kTextAttribFace, "DejaVu Sans");
+    select(*t, 1, 3);
+    t->setStringAttribute(kTextAttribFace, "DejaVu Sans");
+    EXPECT_EQ(t->effectiveString(tagAt(*t, 1), kTextAttribFace), "DejaVu Sans");
+    EXPECT_EQ(t->effectiveString(tagAt(*t, 2), kTextAttribFace), "DejaVu Sans");
+    EXPECT_EQ(t->effectiveString(tagAt(*t, 3), kTextAttribFace), kFace);
+}
+
 TEST(TextObjectTest, DeletingRunsKeepsTheAttributesAfterThem)
 {
     auto t = makeText("abcde");
