@@ -117,7 +117,7 @@ ImageIoResult GImageLoaderPVI::readHeader(GStream& stream, GImage& image, GPrevi
     GLayerDesc bg;
     bg.width = be16(h + 4);
     bg.height = be16(h + 6);
-    if (bg.width == 0 || bg.height == 0)
+    if (bg.width == 0 || bg.height == 0 || bg.pixelCount() > kMaxImagePixels)
         return IoResult::BadHeader;
     image.addLayer(bg);
     image.xDpi = be16(h + 8);
@@ -152,6 +152,8 @@ ImageIoResult GImageLoaderPVI::readHeader(GStream& stream, GImage& image, GPrevi
         obj.y = r.y;
         obj.transparency = r.transparency;
         obj.mixOp = r.mixOp;
+        if (obj.pixelCount() > kMaxImagePixels)
+            return IoResult::BadHeader;
         image.addLayer(obj);
         if (!consume(obj.pixelCount() * 4))
             return IoResult::ReadWriteFailure;

@@ -165,3 +165,21 @@ TEST(PviLoader, TransparencyBeyondAHundredPercentReadsAsInvisible) {
     for (std::uint32_t p : buffer)
         EXPECT_EQ(p & 0xFFFFFFu, 0u); // the invisible object leaves the black background
 }
+
+TEST(PviLoader, LayersAboveTheGigapixelCapAreRefused) {
+    // 40000 x 40000 is 1.6 gigapixels; the 16-bit fields allow it, the loaders' cap does not.
+    const std::string bigBackground("PVID\x9C\x40\x9C\x40\0\0\0\0\x18", 13);
+    std::string bigObject("PVID\0\1\0\1\0\0\0\0\x18", 13);
+    bigObject += std::string("\0\0\0\xFF", 4);
+    bigObject += std::string("\1\x9C\x40\x9C\x40\0\0\0\0\0\0\0", 12) + std::string(64, '\0');
+    pmtest::ScratchDir dir;
+    GImageLoaderPool pool;
+    for (const std::string& file : {bigBackground, bigObject}) {
+        {
+            std::ofstream out(dir.file("big.pvi"), std::ios::binary);
+            out << file;
+        }
+        GImage image(&pool);
+        EXPECT_EQ(image.open(dir.file("big.pvi").c_str()), IoResult::BadHeader);
+    }
+}
