@@ -182,6 +182,19 @@ QByteArray dibToBmpFile(const QByteArray& dib)
     return file + dib;
 }
 
+// The packed bitmap of a BMP file: its header and colour table, then the rows from where the
+// file header says they start (a file may leave a gap before them). A file header that points
+// into the bitmap header or past the end is not trusted: the rows are taken to follow directly.
+QByteArray bmpFileToDib(const QByteArray& file)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(file.constData());
+    const std::int64_t rowsAt = le32(u + 10);
+    const std::int64_t tableEnd = 14 + std::int64_t(le32(u + 14)) + 4 * std::int64_t(le32(u + 14 + 32));
+    if (rowsAt <= tableEnd || rowsAt > file.size())
+        return file.mid(14);
+    return file.mid(14, qsizetype(tableEnd - 14)) + file.mid(qsizetype(rowsAt));
+}
+
 // Stores one block in the MIME data; false when it is not usable in its format.
 bool addToMime(QMimeData& mime, CLIPFORMAT format, const QByteArray& bytes)
 {
@@ -226,7 +239,7 @@ QByteArray mimeBytes(const QMimeData* mime, CLIPFORMAT format)
         if (mime->hasFormat(kBmpMime)) {
             QByteArray file = mime->data(kBmpMime);
             if (file.size() > 14 + 40 && file.startsWith("BM")) {
-                QByteArray dib = file.mid(14);
+                QByteArray dib = bmpFileToDib(file);
                 if (!dibToImage(dib).isNull())
                     return dib;
             }

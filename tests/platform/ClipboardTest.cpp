@@ -1,6 +1,7 @@
 // The clipboard: private formats by MIME type, bitmaps as checked packed DIBs.
 #include "platform/win32/Ole.h"
 #include "platform/win32/PackedDib.h"
+#include "platform/win32/QtApplication.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -179,4 +180,28 @@ TEST(PackedDib, RowsFollowAnOptionalColourTable)
     ASSERT_EQ(file.size(), qsizetype(14 + d.size()));
     const auto* u = reinterpret_cast<const unsigned char*>(file.constData());
     EXPECT_EQ(std::uint32_t(u[10] | u[11] << 8 | u[12] << 16 | u[13] << 24), 14u + 40u + 8u);
+}
+
+TEST(Clipboard, ForeignBmpRowsAreReadFromWhereTheFileHeaderPuts)
+{
+    ASSERT_TRUE(ensureQtApplication());
+    // A BMP file with 6 unused bytes between its header and its one pixel.
+    const std::uint32_t pixel = 0xFF0A0B0C;
+    const std::string d = dib(1, 1, &pixel, 1);
+    std::string file = "BM";
+    put32(file, std::uint32_t(14 + d.size() + 6));
+    put32(file, 0);
+    put32(file, 14 + 40 + 6);
+    file += d.substr(0, 40) + std::string(6, '\x7F') + d.substr(40);
+    auto* mime = new QMimeData;
+    mime->setData("image/bmp", QByteArray(file.data(), qsizetype(file.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    HGLOBAL back = getClipboardBlock(CF_DIB);
+    ASSERT_NE(back, nullptr);
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    const std::string bytes = bytesOf(back);
+    GlobalFree(back);
+    ASSERT_TRUE(readPackedDib(bytes.data(), bytes.size(), w, h, px));
+    EXPECT_EQ(px, (std::vector<std::uint32_t>{pixel}));
 }
