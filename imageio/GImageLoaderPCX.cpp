@@ -36,8 +36,8 @@ ImageIoResult GImageLoaderPCX::readImage(GStream& stream, GImage& image)
 
 ImageIoResult GImageLoaderPCX::write(GStream& stream, GImage& image)
 {
-    // xmax and the bytes per line are 16-bit fields.
-    if (ImageIoResult r = checkSingleArgb32(image, 65535)) return r;
+    // xmax and ymax are signed 16-bit fields (the reader takes them so): 32768 pixels at most a side.
+    if (ImageIoResult r = checkSingleArgb32(image, 32768)) return r;
     const GLayerDesc& l = image.layers[0];
     ImageProgress progress(image);
     return writeWholeStream(stream, codec::pcxEncode(l.pixels, int(l.width), int(l.height), image.xDpi, image.yDpi, &progress));

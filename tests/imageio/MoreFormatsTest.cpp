@@ -300,3 +300,34 @@ TEST(MoreFormats, FilesLongerThanTheHeaderHeadAreReadThroughTheStream)
     ASSERT_EQ(cut.loadResult, IoResult::Ok);
     EXPECT_EQ(cut.pixels[0][0], pixels[0]);
 }
+
+TEST(MoreFormats, PcxSavesOnlySizesItsSignedCornersCanHold)
+{
+    // xmax and ymax are signed 16-bit numbers: 32768 pixels (xmax 32767) is the widest a file can
+    // say; a wider picture must be refused, not written as a file that no longer opens.
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    struct Row {
+        int w, h;
+        bool fits;
+    } rows[] = {{32768, 1, true}, {1, 32768, true}, {32769, 1, false}, {1, 32769, false}};
+    for (const auto& row : rows) {
+        std::vector<std::uint32_t> px(size_t(row.w) * size_t(row.h));
+        for (size_t i = 0; i < px.size(); ++i) px[i] = bgra(unsigned(i % 251), unsigned(i % 7) * 30, 9);
+        GImage image(&pool);
+        image.setFormat(GFormat::PCX);
+        image.addLayer(layerOf(px, row.w, row.h));
+        std::string name = dir.file("wide.pcx");
+        std::filesystem::remove(name);
+        if (!row.fits) {
+            EXPECT_EQ(image.save(name.c_str()), IoResult::BadHeader) << row.w << " x " << row.h;
+            EXPECT_FALSE(std::filesystem::exists(name)) << row.w << " x " << row.h;
+            continue;
+        }
+        ASSERT_EQ(image.save(name.c_str()), IoResult::Ok) << row.w << " x " << row.h;
+        Loaded back = openAndLoad(pool, name);
+        ASSERT_EQ(back.loadResult, IoResult::Ok) << row.w << " x " << row.h;
+        ASSERT_EQ(back.pixels.size(), 1u);
+        EXPECT_EQ(rgbOnly(back.pixels[0]), rgbOnly(px)) << row.w << " x " << row.h;
+    }
+}
