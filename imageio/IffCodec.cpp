@@ -105,6 +105,7 @@ private:
 
 // Walks the chunks after the bitmap header; at "BODY" hands each decoded row to the sink.
 // The sink answers false to stop; `steady` tells that every further row equals this one.
+// Without a "BODY" the walk fails (10).
 Result walk(std::span<const uint8_t> file, const IffInfo& info,
             const std::function<bool(int, const uint32_t*, bool steady)>& sink)
 {
@@ -141,7 +142,8 @@ Result walk(std::span<const uint8_t> file, const IffInfo& info,
             in.skip(padded);
         }
     }
-    return Ok;
+    // The chunks ended without a "BODY": the file holds no picture, and an empty one is no success.
+    return Inconsistent;
 }
 
 } // namespace

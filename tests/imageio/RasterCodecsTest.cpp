@@ -558,6 +558,39 @@ TEST(IffCodec, ChunkyAndTrueColourRows)
     EXPECT_EQ(px[0] & 0xFFFFFF, rgb(0x80, 0x80, 0x01));
 }
 
+TEST(IffCodec, AFileWithoutBodyIsNoPicture)
+{
+    // The chunks end (or the file is cut inside one) before any "BODY": nothing can be decoded, so
+    // neither the picture nor its preview may come back as a success.
+    Bytes cmap = chunk("CMAP", bytes({10, 20, 30, 40, 50, 60}));
+    Bytes whole = form("ILBM", bmhd(2, 2, 1, 0) + cmap + chunk("BODY", bytes({0x80, 0, 0x40, 0})));
+    struct Row {
+        const char* what;
+        Bytes file;
+        Result expected;
+    } rows[] = {
+        {"with a body", whole, Ok},
+        {"no body", form("ILBM", bmhd(2, 2, 1, 0) + cmap + chunk("DPPS", bytes({1, 2}))), Inconsistent},
+        {"cut right after the header", Bytes(whole.begin(), whole.begin() + 40), Inconsistent},
+        {"cut inside the body's id", Bytes(whole.begin(), whole.end() - 10), Inconsistent},
+    };
+    for (const auto& row : rows) {
+        IffInfo info;
+        ASSERT_EQ(iffReadHeader(row.file, info), Ok) << row.what;
+        std::vector<uint32_t> px(4, 0x12345678u);
+        EXPECT_EQ(iffDecode(row.file, info, px.data(), nullptr), row.expected) << row.what;
+        if (row.expected == Ok) {
+            // Row 0: pixel 0 index 1, pixel 1 index 0; row 1: pixel 0 index 0, pixel 1 index 1.
+            EXPECT_EQ(px[0] & 0xFFFFFF, rgb(40, 50, 60)) << row.what;
+            EXPECT_EQ(px[1] & 0xFFFFFF, rgb(10, 20, 30)) << row.what;
+            EXPECT_EQ(px[3] & 0xFFFFFF, rgb(40, 50, 60)) << row.what;
+        }
+        std::vector<uint32_t> preview(4, 0);
+        PreviewTarget t{2, 2, preview.data(), 0, 0};
+        EXPECT_EQ(iffPreview(row.file, info, t), row.expected) << row.what;
+    }
+}
+
 TEST(IffCodec, HeaderRefusals)
 {
     struct Row {
