@@ -120,6 +120,13 @@ std::uint32_t locateThumbnail(const std::uint8_t* segment, std::uint32_t segLen,
     return 0;
 }
 
+// A new thumbnail replaces the old one and everything behind it; what stands behind a thumbnail
+// (maker notes, IFDs that other entries point at) would be cut off or moved, so a thumbnail that
+// does not end the segment is kept as it is (the size entries are still made current).
+bool thumbnailEndsSegment(std::uint32_t thumbPos, std::uint32_t length, std::uint32_t segLen) {
+    return std::uint64_t(thumbPos) + length == segLen;
+}
+
 // The Exif orientation (1..8) as the matrix of the turn it stands for, and back: a lossless
 // transform T of the stored pixels keeps the shown picture turned as the user asked when the
 // orientation O becomes T O T^-1.
@@ -230,7 +237,7 @@ int turnThumbnail(std::uint8_t** segment, const TiffBlock& t, const ThumbEntries
     const std::uint32_t segLen = std::uint32_t(seg[0]) << 8 | seg[1];
     std::uint32_t oldLength = 0;
     const std::uint32_t thumbPos = locateThumbnail(seg, segLen, t, entries, oldLength);
-    if (thumbPos == 0)
+    if (thumbPos == 0 || !thumbnailEndsSegment(thumbPos, oldLength, segLen))
         return 0;
     std::vector<std::uint8_t> thumb(seg + thumbPos, seg + thumbPos + oldLength), turned;
     if (!transformJpegBytes(thumb, transform, turned))
@@ -278,6 +285,8 @@ int updateExifSegment(std::uint8_t** segment, const std::uint32_t* pixels, int w
     const std::uint32_t thumbPos = locateThumbnail(seg, segLen, t, entries, oldLength);
     if (thumbPos == 0)
         return 0; // a segment without a thumbnail never gains one
+    if (!thumbnailEndsSegment(thumbPos, oldLength, segLen))
+        return 0;
 
     int tw = width, th = height;
     if (width > 160 || height > 120) {

@@ -4,9 +4,11 @@
 
 #include "imageio/ExifTags.h"
 #include "imageio/JPGLoader.h"
+#include "imageio/JpegFileTransform.h"
 #include "tests/imageio/ImageioTestSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace imgtest;
@@ -125,4 +127,40 @@ TEST(ExifUpkeep, TheJpegRoundTripRefreshesTheBlockAndCarriesIt) {
     // The APP1 marker (2 bytes and the segment) takes the place of the 18-byte JFIF header.
     EXPECT_EQ(with, without - 18 + 2 + segmentLength(seg));
     std::free(seg);
+}
+
+TEST(ExifUpkeep, DataBehindTheThumbnailKeepsTheThumbnailAndItsBytes) {
+    // Bytes after the thumbnail (here a maker-note-like tail) would be lost with a new thumbnail:
+    // both the lossless turn and the save keep the segment's bytes, only the size entries change.
+    TiffBuilder b(false);
+    b.exif = {b.longs(40962, {16}), b.longs(40963, {8})};
+    const std::string oldThumb = turboJpeg(gradient(16, 8), 16, 8);
+    b.thumbnail.assign(oldThumb.begin(), oldThumb.end());
+    const std::string tail = "MAKERNOTE-TAIL";
+    struct Case {
+        const char* what;
+        int transform;
+        bool regenerate;
+    } cases[] = {{"turn", JpegTransform::Rot90, false}, {"save", 0, true}};
+    for (const Case& c : cases) {
+        std::uint8_t* plain = rawSegment(b);
+        const std::size_t len = std::size_t(segmentLength(plain)) + tail.size();
+        auto* seg = static_cast<std::uint8_t*>(std::malloc(len));
+        std::memcpy(seg, plain, std::size_t(segmentLength(plain)));
+        std::memcpy(seg + segmentLength(plain), tail.data(), tail.size());
+        std::free(plain);
+        seg[0] = std::uint8_t(len >> 8);
+        seg[1] = std::uint8_t(len);
+        std::vector<std::uint32_t> px = gradient(8, 16);
+        EXPECT_EQ(updateExifSegment(&seg, px.data(), 8, 16, c.transform, c.regenerate), 0) << c.what;
+        ASSERT_EQ(std::size_t(segmentLength(seg)), len) << c.what;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(seg) + len - tail.size(), tail.size()), tail) << c.what;
+        std::unique_ptr<ExifTags> tags = reread(seg);
+        EXPECT_STREQ(tags->mainMap.find(40962)->value.c_str(), "8 pixels") << c.what;
+        EXPECT_STREQ(tags->mainMap.find(40963)->value.c_str(), "16 pixels") << c.what;
+        const int offset = tags->thumbnailFileOffset() - 4;
+        ASSERT_GT(offset, 0) << c.what;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(seg) + offset, oldThumb.size()), oldThumb) << c.what;
+        std::free(seg);
+    }
 }
