@@ -23,6 +23,14 @@ constexpr uint32_t kEmfSignature = 0x464D4520; // " EMF"
 constexpr int kMaxSide = 16384;
 constexpr size_t kMaxSavedStates = 1024;
 
+// A picture side from a frame or bounds in the file: 0 for nothing usable, and anything past the
+// largest side we draw stays past it, so that a huge claim is refused rather than wrapped round.
+int pictureSide(double v)
+{
+    if (!(v >= 1)) return 0;
+    return v > kMaxSide ? kMaxSide + 1 : int(v);
+}
+
 // Little-endian reads inside one record; a read past its end gives 0.
 struct Record {
     const uint8_t* p = nullptr;
@@ -639,13 +647,13 @@ bool MetafilePicture::load(std::vector<uint8_t> bytes, std::string& error)
         boxTop_ = ft / 100 * ppmmY;
         boxWidth_ = (fr - fl) / 100 * ppmmX;
         boxHeight_ = (fb - ft) / 100 * ppmmY;
-        width_ = int(std::lround((fr - fl) / 100 * 96 / 25.4));
-        height_ = int(std::lround((fb - ft) / 100 * 96 / 25.4));
+        width_ = pictureSide(std::round((fr - fl) / 100 * 96 / 25.4));
+        height_ = pictureSide(std::round((fb - ft) / 100 * 96 / 25.4));
         if (width_ < 1 || height_ < 1) {
             // No frame: the bounds in reference pixels.
             boxLeft_ = f.s32(8), boxTop_ = f.s32(12);
             boxWidth_ = double(f.s32(16)) - boxLeft_ + 1, boxHeight_ = double(f.s32(20)) - boxTop_ + 1;
-            width_ = int(boxWidth_), height_ = int(boxHeight_);
+            width_ = pictureSide(std::trunc(boxWidth_)), height_ = pictureSide(std::trunc(boxHeight_));
         }
         if (firstRecord_ < 88 || firstRecord_ > f.n) width_ = 0;
     } else {
