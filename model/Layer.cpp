@@ -133,38 +133,27 @@ void Layer::takePixMap(PixMapARGB32* map)
 
 void Layer::setDeformationBase(PixMapARGB32* map)
 {
-    if (map == deformationBase_)
-        return;
-    delete deformationBase_;
-    deformationBase_ = map;
+    replaceOwned(deformationBase_, map);
 }
 
 void Layer::setFxMixOpListener(Listener* listener)
 {
-    if (listener != fxMixOpListener_)
-        delete fxMixOpListener_;
-    fxMixOpListener_ = listener;
+    replaceOwned(fxMixOpListener_, listener);
 }
 
 void Layer::setFxTransparencyListener(Listener* listener)
 {
-    if (listener != fxTransparencyListener_)
-        delete fxTransparencyListener_;
-    fxTransparencyListener_ = listener;
+    replaceOwned(fxTransparencyListener_, listener);
 }
 
 void Layer::setFxPaintModeListener(Listener* listener)
 {
-    if (listener != fxPaintModeListener_)
-        delete fxPaintModeListener_;
-    fxPaintModeListener_ = listener;
+    replaceOwned(fxPaintModeListener_, listener);
 }
 
 void Layer::setDeformationListener(Listener* listener)
 {
-    if (listener != deformationListener_)
-        delete deformationListener_;
-    deformationListener_ = listener;
+    replaceOwned(deformationListener_, listener);
 }
 
 void Layer::addDestroyListener(Listener* listener)

@@ -269,16 +269,12 @@ void Picture::setResolution(double x, double y)
 
 void Picture::setCurrentLayerListener(CurrentLayerListener* listener)
 {
-    if (listener != currentLayerListener_)
-        delete currentLayerListener_;
-    currentLayerListener_ = listener;
+    replaceOwned(currentLayerListener_, listener);
 }
 
 void Picture::setActionListener(ActionListener* listener)
 {
-    if (listener != actionListener_)
-        delete actionListener_;
-    actionListener_ = listener;
+    replaceOwned(actionListener_, listener);
 }
 
 void Picture::notifyAction(PictureAction* action)

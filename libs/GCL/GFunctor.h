@@ -66,3 +66,13 @@ template <class A, class B>
 bool operator==(const GFunctorBase2_void<A, B>& a, const GFunctorBase2_void<A, B>& b) {
     return a.equals(b);
 }
+
+// Puts an owned object (a listener, typically) into its slot: the one there before is deleted,
+// unless it is the very object being put in again.
+template <class T>
+void replaceOwned(T*& slot, T* value)
+{
+    if (value != slot)
+        delete slot;
+    slot = value;
+}
