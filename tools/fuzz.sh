@@ -27,8 +27,10 @@ for src in "${targets[@]}"; do
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   echo "fuzz: $name for ${seconds}s"
+  # A failing input lands in the scratch corpus folder, not in the working tree.
   "$build/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=0 "${args[@]}" 2> "$corpus.log" || { tail -60 "$corpus.log"; exit 1; }
+    -artifact_prefix="$corpus/" -print_final_stats=0 "${args[@]}" 2> "$corpus.log" ||
+    { tail -60 "$corpus.log"; echo "fuzz: failing input kept in $corpus"; exit 1; }
   rm -rf "$corpus" "$corpus.log"
 done
 echo "fuzz: ${#targets[@]} targets ran clean"
