@@ -57,29 +57,32 @@ void LayerDeformation::translate(double dx, double dy)
     update();
 }
 
-void LayerDeformation::mirrorHorizontal()
+namespace {
+
+// Mirrors one coordinate of the corners about the middle of their extent along it.
+void mirrorCorners(P2D (&corners)[4], double P2D::*axis)
 {
-    double lo = corners_[0].x, hi = lo;
-    for (const P2D& c : corners_) {
-        lo = std::min(lo, c.x);
-        hi = std::max(hi, c.x);
+    double lo = corners[0].*axis, hi = lo;
+    for (const P2D& c : corners) {
+        lo = std::min(lo, c.*axis);
+        hi = std::max(hi, c.*axis);
     }
     const double middle = lo + (hi - lo) * 0.5;
-    for (P2D& c : corners_)
-        c.x = 2 * middle - c.x;
+    for (P2D& c : corners)
+        c.*axis = 2 * middle - c.*axis;
+}
+
+} // namespace
+
+void LayerDeformation::mirrorHorizontal()
+{
+    mirrorCorners(corners_, &P2D::x);
     update();
 }
 
 void LayerDeformation::mirrorVertical()
 {
-    double lo = corners_[0].y, hi = lo;
-    for (const P2D& c : corners_) {
-        lo = std::min(lo, c.y);
-        hi = std::max(hi, c.y);
-    }
-    const double middle = lo + (hi - lo) * 0.5;
-    for (P2D& c : corners_)
-        c.y = 2 * middle - c.y;
+    mirrorCorners(corners_, &P2D::y);
     update();
 }
 
