@@ -2,12 +2,18 @@
 # a benchmark folder into one benchmark program and a fuzz source into one fuzz target.
 
 # pm_folder_library(<target> [DEPS <targets...>] [QT])
-# Every .cpp/.c of the calling folder (not its subfolders) goes into <target>. Headers are included
+# Every .cpp/.c of the calling folder and of its family subfolders goes into <target>; a subfolder
+# with a CMakeLists.txt of its own is another target and is left out. Headers are included
 # by their path from the source root ("libs/GCL/GString.h"). A folder without sources yet gives an
 # INTERFACE library, so that its dependants link either way.
 function(pm_folder_library target)
   cmake_parse_arguments(ARG "QT;SHARED" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${own_lists})
+    get_filename_component(other ${list} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${other}/")
+  endforeach()
   if(srcs)
     if(ARG_SHARED)
       add_library(${target} SHARED ${srcs})
@@ -27,11 +33,11 @@ function(pm_folder_library target)
 endfunction()
 
 # pm_folder_tests(<folder> LIBS <targets...>)
-# One GoogleTest program per test folder, tests/<folder>/*.cpp, run by CTest with the offscreen
+# One GoogleTest program per test folder, tests/<folder>/**/*.cpp, run by CTest with the offscreen
 # Qt platform so that windows can be tested without a display.
 function(pm_folder_tests folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
     return()
   endif()

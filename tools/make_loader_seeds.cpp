@@ -6,8 +6,8 @@
 //     build/test/platform/win32/libpm_win32.a -ljpeg -lturbojpeg -lpng -ltiff -lz -lgif \
 //     $(pkg-config --libs Qt6Widgets) -fsanitize=address,undefined -o /tmp/make_loader_seeds
 //   /tmp/make_loader_seeds tests/fuzz/seeds/loaders
-#include "imageio/GImage.h"
-#include "imageio/GImageLoaderPool.h"
+#include "imageio/loaders/GImage.h"
+#include "imageio/loaders/GImageLoaderPool.h"
 #include "libs/GCL/GParamSet.h"
 
 #include <cstdio>

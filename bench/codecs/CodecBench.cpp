@@ -1,9 +1,9 @@
 // Our JPEG, TVB, PNG and TIFF paths next to TurboJPEG, libpng and libtiff called directly on the
 // same pictures and bytes, and JPEG previews from the Exif thumbnail and by DCT scaling.
-#include "imageio/GImage.h"
-#include "imageio/GImageLoaderJPG.h"
-#include "imageio/GImageLoaderPool.h"
-#include "imageio/GImageLoaderTVB.h"
+#include "imageio/loaders/GImage.h"
+#include "imageio/loaders/GImageLoaderJPG.h"
+#include "imageio/loaders/GImageLoaderPool.h"
+#include "imageio/loaders/GImageLoaderTVB.h"
 #include "libs/GCL/GMemStream.h"
 #include "libs/GCL/GParamSet.h"
 

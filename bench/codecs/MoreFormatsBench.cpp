@@ -1,8 +1,8 @@
 // Reading and writing a 12-megapixel picture in PSD (three layers), TGA, PCX, PPM, PGM, RAS and GIF
 // through our loaders, and whole-process decoding of the same files by our decode-only program
 // next to GraphicsMagick's "gm convert FILE null:".
-#include "imageio/GImage.h"
-#include "imageio/GImageLoaderPool.h"
+#include "imageio/loaders/GImage.h"
+#include "imageio/loaders/GImageLoaderPool.h"
 #include "libs/GCL/GParamSet.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Benchmarks of the pixel loops on a 4000 x 3000 map, with libvips on the same memory image for
 // the operations it also has (one thread for both); prints our time, its time and the ratio.
-#include "model/LayerDeformation.h"
-#include "model/PixMapARGB32.h"
-#include "model/Resample.h"
-#include "model/Selection.h"
+#include "model/pixels/LayerDeformation.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/Resample.h"
+#include "model/pixels/Selection.h"
 
 #include "bench/pixels/VipsBench.h"
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "model/AttribTag.h"
-#include "model/PixMapARGB32.h"
-#include "model/TextRender.h"
-#include "model/TextTag.h"
+#include "model/text/AttribTag.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "model/text/TextRender.h"
+#include "model/text/TextTag.h"
 
 #include "platform/vcl/Graphics.h"
 

@@ -1,12 +1,12 @@
 // Doing, undoing and redoing whole-picture operations on a 12-megapixel picture, next to plain
 // write and read of the same bytes on the same disk.
-#include "model/Action.h"
-#include "model/Layer.h"
-#include "model/ModalSession.h"
-#include "model/PicOp.h"
-#include "model/PicOpRotatePicture90.h"
-#include "model/Picture.h"
-#include "model/PixMapARGB32.h"
+#include "model/undo/Action.h"
+#include "model/picture/Layer.h"
+#include "model/undo/ModalSession.h"
+#include "model/undo/PicOp.h"
+#include "model/undo/PicOpRotatePicture90.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
 
 #include "libs/GCL/GColor.h"
 #include "libs/GCL/GString.h"

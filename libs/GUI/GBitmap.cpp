@@ -2,9 +2,9 @@
 #include "libs/GUI/GBitmap.h"
 
 #include "libs/GCL/GExNoMemory.h"
-#include "model/Layer.h"
-#include "model/Picture.h"
-#include "model/PixMapARGB32.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
 // libFuzzer target for the byte-level format codecs: the first byte picks the codec, the rest is
 // the file. Header, full decode and preview must give a result code, never a crash or a hang.
-#include "imageio/IffCodec.h"
-#include "imageio/PcdCodec.h"
-#include "imageio/PcdImage.h"
-#include "imageio/PcxCodec.h"
-#include "imageio/PnmCodec.h"
-#include "imageio/PsdCodec.h"
-#include "imageio/RasCodec.h"
-#include "imageio/TgaCodec.h"
+#include "imageio/codecs/IffCodec.h"
+#include "imageio/codecs/PcdCodec.h"
+#include "imageio/codecs/PcdImage.h"
+#include "imageio/codecs/PcxCodec.h"
+#include "imageio/codecs/PnmCodec.h"
+#include "imageio/codecs/PsdCodec.h"
+#include "imageio/codecs/RasCodec.h"
+#include "imageio/codecs/TgaCodec.h"
 #include "platform/cximage/GifCodec.h"
 #include "platform/cximage/IcoCodec.h"
 

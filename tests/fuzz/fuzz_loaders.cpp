@@ -1,8 +1,8 @@
 // One libFuzzer target for every image loader: the first byte is the format id (an id without a
 // loader probes all of them), the rest is the file. Opens with a preview, reads Exif, then decodes.
-#include "imageio/ExifTags.h"
-#include "imageio/GImage.h"
-#include "imageio/GImageLoaderPool.h"
+#include "imageio/exif/ExifTags.h"
+#include "imageio/loaders/GImage.h"
+#include "imageio/loaders/GImageLoaderPool.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // libFuzzer target for the side files of pictures: the first byte picks selection mask files
 // (".pam") or processing sidecars (".jpx"), the rest is the file. Loading must answer with its
 // result, never crash, hang or take memory the file does not justify.
-#include "imageio/JPX.h"
-#include "imageio/LoaderSrv.h"
-#include "model/Picture.h"
+#include "imageio/service/JPX.h"
+#include "imageio/service/LoaderSrv.h"
+#include "model/picture/Picture.h"
 
 #include "libs/GCL/GSize.h"
 #include "platform/win32/MessageBox.h"

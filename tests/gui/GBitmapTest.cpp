@@ -1,9 +1,9 @@
 // GBitmap: cutting, quarter turns, drawing as a graphic.
 #include "libs/GUI/GBitmap.h"
 
-#include "model/Layer.h"
-#include "model/Picture.h"
-#include "model/PixMapARGB32.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
 
 #include <gtest/gtest.h>
 

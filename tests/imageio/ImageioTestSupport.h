@@ -1,8 +1,8 @@
 // Helpers of the image-file tests: small pictures, files made with the libraries directly, and an
 // Exif block builder.
 #pragma once
-#include "imageio/GImage.h"
-#include "imageio/GImageLoaderPool.h"
+#include "imageio/loaders/GImage.h"
+#include "imageio/loaders/GImageLoaderPool.h"
 #include "libs/GCL/GMemStream.h"
 #include "tests/support/TestSupport.h"
 

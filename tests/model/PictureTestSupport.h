@@ -1,10 +1,10 @@
 // Small fixtures shared by the picture tests: filled layers, pixel probes, a recording listener.
 #pragma once
-#include "model/Action.h"
-#include "model/Layer.h"
-#include "model/PicOp.h"
-#include "model/Picture.h"
-#include "model/PixMapARGB32.h"
+#include "model/undo/Action.h"
+#include "model/picture/Layer.h"
+#include "model/undo/PicOp.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
 
 #include "libs/GCL/GColor.h"
 #include "libs/GCL/GFunctor.h"

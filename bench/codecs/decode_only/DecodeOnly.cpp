@@ -1,7 +1,7 @@
 // Opens and decodes one picture file with our loaders and nothing else, so that a whole process
 // can be timed next to another program decoding the same file. Exit status 0 on success.
-#include "imageio/GImage.h"
-#include "imageio/GImageLoaderPool.h"
+#include "imageio/loaders/GImage.h"
+#include "imageio/loaders/GImageLoaderPool.h"
 
 #include <cstdio>
 #include <memory>

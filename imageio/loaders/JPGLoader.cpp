@@ -1,0 +1,560 @@
+// The JPEG routines shared by the JPEG and TVB loaders, over libjpeg and a GStream adapter.
+#include "imageio/loaders/JPGLoader.h"
+
+#include "imageio/exif/ExifTags.h"
+#include "imageio/exif/ExifUpkeep.h"
+#include "imageio/loaders/GImage.h"
+#include "libs/GCL/GMemStream.h"
+#include "libs/GCL/GStream.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kBlock = 4096;
+
+// libjpeg's error manager with its exit replaced by a jump back into the routine that started the
+// work, so that a damaged file or a failed write becomes a result code instead of ending the program.
+struct JumpError {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void jumpErrorExit(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<JumpError*>(cinfo->err);
+    std::longjmp(err->jump, 1);
+}
+
+void silentOutput(j_common_ptr) {}
+
+void initJumpError(JumpError& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = jumpErrorExit;
+    err.pub.output_message = silentOutput;
+}
+
+// The stream adapter: a libjpeg source and destination over a GStream with a 4096-byte buffer.
+struct CxFileJpg {
+    jpeg_source_mgr src{};
+    jpeg_destination_mgr dest{};
+    GStream* stream = nullptr;
+    std::vector<JOCTET>* memory = nullptr; // set instead of the stream to compress into memory
+    bool startOfFile = true;
+    JOCTET buffer[kBlock];
+
+    static CxFileJpg* fromSource(j_decompress_ptr cinfo) {
+        return reinterpret_cast<CxFileJpg*>(reinterpret_cast<char*>(cinfo->src) - offsetof(CxFileJpg, src));
+    }
+    static CxFileJpg* fromDest(j_compress_ptr cinfo) {
+        return reinterpret_cast<CxFileJpg*>(reinterpret_cast<char*>(cinfo->dest) - offsetof(CxFileJpg, dest));
+    }
+
+    static void initSource(j_decompress_ptr cinfo) { fromSource(cinfo)->startOfFile = true; }
+
+    static boolean fillInputBuffer(j_decompress_ptr cinfo) {
+        CxFileJpg* self = fromSource(cinfo);
+        std::int32_t n = self->stream->read(self->buffer, kBlock);
+        if (n <= 0) {
+            if (self->startOfFile)
+                ERREXIT(cinfo, JERR_INPUT_EMPTY);
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            // An inserted end-of-image marker lets a truncated file decode up to its end.
+            self->buffer[0] = 0xFF;
+            self->buffer[1] = JPEG_EOI;
+            n = 2;
+        }
+        self->src.next_input_byte = self->buffer;
+        self->src.bytes_in_buffer = static_cast<size_t>(n);
+        self->startOfFile = false;
+        return TRUE;
+    }
+
+    static void skipInputData(j_decompress_ptr cinfo, long count) {
+        CxFileJpg* self = fromSource(cinfo);
+        if (count <= 0)
+            return;
+        while (count > static_cast<long>(self->src.bytes_in_buffer)) {
+            count -= static_cast<long>(self->src.bytes_in_buffer);
+            fillInputBuffer(cinfo);
+        }
+        self->src.next_input_byte += count;
+        self->src.bytes_in_buffer -= static_cast<size_t>(count);
+    }
+
+    static void termSource(j_decompress_ptr) {}
+
+    static void initDestination(j_compress_ptr cinfo) {
+        CxFileJpg* self = fromDest(cinfo);
+        self->dest.next_output_byte = self->buffer;
+        self->dest.free_in_buffer = kBlock;
+    }
+
+    // Hands the first n buffered bytes on: to the stream, or to memory when compressing in memory.
+    bool deliver(std::int32_t n) {
+        if (!memory)
+            return stream->write(buffer, n) == n;
+        try {
+            memory->insert(memory->end(), buffer, buffer + n);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    static boolean emptyOutputBuffer(j_compress_ptr cinfo) {
+        CxFileJpg* self = fromDest(cinfo);
+        if (!self->deliver(kBlock))
+            ERREXIT(cinfo, JERR_FILE_WRITE);
+        self->dest.next_output_byte = self->buffer;
+        self->dest.free_in_buffer = kBlock;
+        return TRUE;
+    }
+
+    static void termDestination(j_compress_ptr cinfo) {
+        CxFileJpg* self = fromDest(cinfo);
+        const auto n = static_cast<std::int32_t>(kBlock - self->dest.free_in_buffer);
+        if (n > 0 && !self->deliver(n))
+            ERREXIT(cinfo, JERR_FILE_WRITE);
+        if (self->memory)
+            return;
+        self->stream->flush();
+        if (self->stream->hasError())
+            ERREXIT(cinfo, JERR_FILE_WRITE);
+    }
+
+    void attach(j_decompress_ptr cinfo) {
+        src.init_source = initSource;
+        src.fill_input_buffer = fillInputBuffer;
+        src.skip_input_data = skipInputData;
+        src.resync_to_restart = jpeg_resync_to_restart;
+        src.term_source = termSource;
+        src.bytes_in_buffer = 0;
+        src.next_input_byte = nullptr;
+        cinfo->src = &src;
+    }
+
+    void attach(j_compress_ptr cinfo) {
+        dest.init_destination = initDestination;
+        dest.empty_output_buffer = emptyOutputBuffer;
+        dest.term_destination = termDestination;
+        cinfo->dest = &dest;
+    }
+};
+
+void createObject(jpeg_decompress_struct* c) { jpeg_create_decompress(c); }
+void createObject(jpeg_compress_struct* c) { jpeg_create_compress(c); }
+void destroyObject(jpeg_decompress_struct* c) { jpeg_destroy_decompress(c); }
+void destroyObject(jpeg_compress_struct* c) { jpeg_destroy_compress(c); }
+
+// A decompressor or compressor on the stream adapter, destroyed with its owner whatever way the
+// routine ends.
+template <class Info>
+struct JpegObject {
+    Info cinfo{};
+    JumpError err{};
+    CxFileJpg io;
+    bool created = false;
+
+    // Without a stream the compressor writes into the adapter's `memory`, set before `create`.
+    explicit JpegObject(GStream* stream) {
+        io.stream = stream;
+        initJumpError(err);
+        cinfo.err = &err.pub;
+    }
+    ~JpegObject() {
+        if (created)
+            destroyObject(&cinfo);
+    }
+    void create() {
+        createObject(&cinfo);
+        created = true;
+        io.attach(&cinfo);
+    }
+};
+using Decompressor = JpegObject<jpeg_decompress_struct>;
+using Compressor = JpegObject<jpeg_compress_struct>;
+
+std::uint32_t dpiFromDensity(int unit, int density) {
+    if (unit == 1)
+        return static_cast<std::uint32_t>(density);
+    if (unit == 2)
+        return static_cast<std::uint32_t>(density * 2.54 + 0.5);
+    return 0;
+}
+
+// One output scanline of `components` samples to pixels red << 16 | green << 8 | blue (top byte 0).
+inline std::uint32_t previewPixel(const JSAMPLE* row, std::uint64_t x, int components) {
+    const JSAMPLE* p = row + x * static_cast<unsigned>(components);
+    switch (components) {
+    case 1: return std::uint32_t(p[0]) << 16 | std::uint32_t(p[0]) << 8 | p[0];
+    case 3: return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    case 4: {
+        JpegRgb c = cmykToRgb(p[0], p[1], p[2], p[3]);
+        return std::uint32_t(c.red) << 16 | std::uint32_t(c.green) << 8 | c.blue;
+    }
+    default: return 0;
+    }
+}
+
+bool readBool(const GParamSet& set, const char* name, bool fallback) {
+    bool v = fallback;
+    if (set.hasBool(name) && set.getBool(name, v))
+        return v;
+    return fallback;
+}
+
+int readInt(const GParamSet& set, const char* name, int fallback) {
+    int v = fallback;
+    if (set.hasParam(name, 3) && set.getInt(name, v))
+        return v;
+    return fallback;
+}
+
+} // namespace
+
+JPGLoader::JPGLoader() {
+    saveOptions.setBool("Progressive", false);
+    saveOptions.setBool("HoldExif", true);
+}
+
+// Tries the embedded Exif thumbnail as the preview; true when it delivered one. The stream is left
+// where it was when the thumbnail cannot be used.
+static bool previewFromThumbnail(JPGLoader& loader, GStream& stream, GImage& image, GPreviewRequest& preview) {
+    if (!image.exif)
+        return false;
+    const std::int32_t offset = image.exif->thumbnailFileOffset();
+    if (offset <= 0)
+        return false;
+    const std::int32_t back = stream.tell();
+    if (stream.seek(offset, 0)) {
+        GImage thumb;
+        if (loader.readJpegHeader(stream, thumb, &preview, false) == IoResult::Ok)
+            return true;
+    }
+    (void)stream.seek(back, 0);
+    return false;
+}
+
+ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreviewRequest* preview, bool useThumbnail) {
+    Decompressor d(&stream);
+    j_decompress_ptr cinfo = &d.cinfo;
+    if (setjmp(d.err.jump))
+        return IoResult::CodecError;
+    d.create();
+    jpeg_read_header(cinfo, TRUE);
+
+    if (std::uint64_t(cinfo->image_width) * cinfo->image_height > kMaxImagePixels)
+        return IoResult::BadHeader;
+    image.xDpi = dpiFromDensity(cinfo->density_unit, cinfo->X_density);
+    image.yDpi = dpiFromDensity(cinfo->density_unit, cinfo->Y_density);
+    switch (cinfo->num_components) {
+    case 1: image.pixelFormat = 208; break;
+    case 3: image.pixelFormat = 24; break;
+    case 4: image.pixelFormat = 400; break;
+    default: break;
+    }
+    {
+        // Scoped so that no object with a destructor lives across a later error jump.
+        GLayerDesc layer;
+        layer.width = cinfo->image_width;
+        layer.height = cinfo->image_height;
+        image.addLayer(layer);
+    }
+    if (!preview)
+        return IoResult::Ok;
+
+    if (useThumbnail && previewFromThumbnail(*this, stream, image, *preview))
+        return IoResult::Ok;
+
+    cinfo->dct_method = JDCT_IFAST;
+    cinfo->do_fancy_upsampling = FALSE;
+    cinfo->do_block_smoothing = FALSE;
+    cinfo->dither_mode = JDITHER_ORDERED;
+    cinfo->two_pass_quantize = FALSE;
+    const std::uint64_t w = cinfo->image_width, h = cinfo->image_height;
+    const std::uint64_t mw = preview->maxWidth > 0 ? preview->maxWidth : 0;
+    const std::uint64_t mh = preview->maxHeight > 0 ? preview->maxHeight : 0;
+    if (w > mw || h > mh) {
+        // The library picks the nearest scale of 1/1, 1/2, 1/4 or 1/8 that is not below the ratio.
+        if (w * mh >= h * mw) {
+            cinfo->scale_num = static_cast<unsigned>(mh);
+            cinfo->scale_denom = static_cast<unsigned>(h);
+        } else {
+            cinfo->scale_num = static_cast<unsigned>(mw);
+            cinfo->scale_denom = static_cast<unsigned>(w);
+        }
+        if (cinfo->scale_num == 0)
+            cinfo->scale_num = 1;
+    } else if (!useThumbnail && (w < mw && h < mh)) {
+        // A thumbnail smaller than the box is not used; one that fills it exactly is.
+        return IoResult::CodecError;
+    }
+    jpeg_start_decompress(cinfo);
+    const int components = cinfo->output_components;
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 cinfo->output_width * static_cast<unsigned>(components), 1);
+    previewSize(*preview, cinfo->output_width, cinfo->output_height);
+    const std::uint64_t xstep = previewStep(cinfo->output_width, preview->width);
+    const std::uint64_t ystep = previewStep(cinfo->output_height, preview->height);
+    for (int y = 0; y < preview->height; ++y) {
+        std::uint32_t* out = preview->pixels + std::size_t(y) * std::size_t(preview->maxWidth);
+        const std::uint64_t sy = (std::uint64_t(y) * ystep) >> 16;
+        if (sy >= cinfo->output_height) {
+            std::fill(out, out + preview->width, 0u);
+            continue;
+        }
+        while (cinfo->output_scanline <= sy)
+            jpeg_read_scanlines(cinfo, row, 1);
+        for (int x = 0; x < preview->width; ++x) {
+            const std::uint64_t sx = (std::uint64_t(x) * xstep) >> 16;
+            out[x] = sx < cinfo->output_width ? previewPixel(row[0], sx, components) : 0;
+        }
+    }
+    while (cinfo->output_scanline < cinfo->output_height)
+        jpeg_read_scanlines(cinfo, row, 1);
+    jpeg_finish_decompress(cinfo);
+    return IoResult::Ok;
+}
+
+// Decodes the whole image at full quality into the layer's 32-bit rows (its size must match the
+// file's); `opaque` tells whether every alpha byte was written as 255. Library errors give 11.
+static ImageIoResult decodePixels(GStream& stream, GLayerDesc& layer, GImage* progress, bool& opaque) {
+    Decompressor d(&stream);
+    j_decompress_ptr cinfo = &d.cinfo;
+    if (setjmp(d.err.jump))
+        return IoResult::CodecError;
+    d.create();
+    jpeg_read_header(cinfo, TRUE);
+    cinfo->dct_method = JDCT_ISLOW;
+    cinfo->do_fancy_upsampling = TRUE;
+    cinfo->do_block_smoothing = TRUE;
+    cinfo->dither_mode = JDITHER_FS;
+    cinfo->two_pass_quantize = TRUE;
+    const int components = cinfo->num_components;
+    // Three components decode straight into the caller's rows in blue, green, red order.
+    if (components == 3)
+        cinfo->out_color_space = JCS_EXT_BGRA;
+    jpeg_calc_output_dimensions(cinfo);
+    if (cinfo->output_width != layer.width || cinfo->output_height != layer.height)
+        return IoResult::BadHeader;
+    jpeg_start_decompress(cinfo);
+    JSAMPARRAY row = nullptr;
+    if (components != 3)
+        row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                          cinfo->output_width * static_cast<unsigned>(cinfo->output_components), 1);
+    if (progress)
+        progress->progressStart(static_cast<int>(cinfo->output_height));
+    const std::size_t width = cinfo->output_width;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const JDIMENSION y = cinfo->output_scanline;
+        if (progress)
+            progress->progressStep(static_cast<int>(y));
+        auto* dst = reinterpret_cast<std::uint8_t*>(layer.pixels + std::size_t(y) * width);
+        if (components == 3) {
+            JSAMPROW target = dst;
+            jpeg_read_scanlines(cinfo, &target, 1);
+            continue;
+        }
+        jpeg_read_scanlines(cinfo, row, 1);
+        const JSAMPLE* s = row[0];
+        if (cinfo->output_components == 1) {
+            for (std::size_t x = 0; x < width; ++x, dst += 4) {
+                dst[0] = dst[1] = dst[2] = s[x];
+                dst[3] = 255;
+            }
+        } else if (cinfo->output_components == 4) {
+            for (std::size_t x = 0; x < width; ++x, dst += 4, s += 4) {
+                JpegRgb c = cmykToRgb(s[0], s[1], s[2], s[3]);
+                dst[0] = c.blue;
+                dst[1] = c.green;
+                dst[2] = c.red;
+                dst[3] = 255;
+            }
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    opaque = cinfo->output_components == 1 || cinfo->output_components == 3 || cinfo->output_components == 4;
+    return IoResult::Ok;
+}
+
+ImageIoResult JPGLoader::readJpegImage(GStream& stream, GImage& image) {
+    if (image.layers.size() != 1)
+        return IoResult::WrongLayerCount;
+    GLayerDesc& layer = image.layers[0];
+    if (layer.pixelFormat != 32)
+        return IoResult::WrongPixelFormat;
+    if (!layer.pixels)
+        return IoResult::NoMemory;
+    bool opaque = false;
+    const ImageIoResult r = decodePixels(stream, layer, &image, opaque);
+    if (r == IoResult::Ok)
+        image.pixelsOpaque = opaque;
+    return r;
+}
+
+// Refreshes the Exif segment for the pixels about to be written and the displayed size tags.
+static void refreshExif(GImage& image, const GLayerDesc& layer) {
+    ExifTags& tags = *image.exif;
+    const int count = updateExifSegment(&tags.block, layer.pixels, static_cast<int>(layer.width),
+                                        static_cast<int>(layer.height), 0, true);
+    tags.setTag(40962, "ExifImageWidth", GString(static_cast<int>(layer.width)));
+    tags.setTag(40963, "ExifImageHeight", GString(static_cast<int>(layer.height)));
+    if (count != 0)
+        tags.setTag(514, "JpegIFByteCount", GString(count));
+}
+
+namespace {
+
+// What one compression writes: 32-bit pixels (blue, green, red, unused) and the file's settings.
+struct EncodeJob {
+    const std::uint32_t* pixels = nullptr;
+    JDIMENSION width = 0, height = 0;
+    int quality = 75;
+    bool progressive = false;
+    std::uint32_t xDpi = 0, yDpi = 0;
+    const std::uint8_t* exifSegment = nullptr; // 2-byte length counting itself, then the APP1 data
+    unsigned exifLength = 0;
+    GImage* progress = nullptr;
+};
+
+// The segment's length when it can be written as one APP1 marker, else 0.
+unsigned exifSegmentLength(const std::uint8_t* segment) {
+    if (!segment)
+        return 0;
+    const unsigned len = unsigned(segment[0]) << 8 | segment[1];
+    return len >= 8 && len <= 65535 ? len : 0;
+}
+
+// Runs a whole compression on a compressor whose destination is attached; library errors jump to
+// the caller's error context. No chroma subsampling; a JFIF header only without an Exif segment.
+void compressPixels(j_compress_ptr cinfo, const EncodeJob& job) {
+    cinfo->image_width = job.width;
+    cinfo->image_height = job.height;
+    // The pixels go in as they are stored (blue, green, red, unused); the library converts.
+    cinfo->input_components = 4;
+    cinfo->in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, job.quality, TRUE);
+    if (job.progressive)
+        jpeg_simple_progression(cinfo);
+    cinfo->write_JFIF_header = job.exifSegment ? FALSE : TRUE;
+    cinfo->density_unit = 1;
+    cinfo->X_density = static_cast<UINT16>(std::min<std::uint32_t>(job.xDpi, 65535));
+    cinfo->Y_density = static_cast<UINT16>(std::min<std::uint32_t>(job.yDpi, 65535));
+    cinfo->dct_method = JDCT_ISLOW;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        cinfo->comp_info[i].h_samp_factor = 1;
+        cinfo->comp_info[i].v_samp_factor = 1;
+    }
+    jpeg_start_compress(cinfo, TRUE);
+    if (job.exifSegment)
+        jpeg_write_marker(cinfo, JPEG_APP0 + 1, job.exifSegment + 2, job.exifLength - 2);
+    if (job.progress)
+        job.progress->progressStart(static_cast<int>(job.height));
+    const std::size_t width = job.width;
+    // Rows go to the library a block at a time, which saves its per-call work.
+    constexpr JDIMENSION kRows = 16;
+    JSAMPROW rows[kRows];
+    while (cinfo->next_scanline < cinfo->image_height) {
+        const JDIMENSION y = cinfo->next_scanline;
+        const JDIMENSION n = std::min<JDIMENSION>(kRows, cinfo->image_height - y);
+        for (JDIMENSION i = 0; i < n; ++i) {
+            if (job.progress)
+                job.progress->progressStep(static_cast<int>(y + i));
+            rows[i] = const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(job.pixels + std::size_t(y + i) * width));
+        }
+        jpeg_write_scanlines(cinfo, rows, n);
+    }
+    jpeg_finish_compress(cinfo);
+}
+
+// Compresses into memory; false on any library error or lack of memory.
+bool compressToMemory(const EncodeJob& job, std::vector<JOCTET>& bytes) {
+    Compressor c(nullptr);
+    c.io.memory = &bytes;
+    if (setjmp(c.err.jump))
+        return false;
+    c.create();
+    compressPixels(&c.cinfo, job);
+    return true;
+}
+
+} // namespace
+
+ImageIoResult JPGLoader::writeJpeg(GStream& stream, GImage& image) {
+    if (image.layers.size() != 1)
+        return IoResult::WrongLayerCount;
+    const GLayerDesc& layer = image.layers[0];
+    if (layer.pixelFormat != 32)
+        return IoResult::WrongPixelFormat;
+    if (!layer.pixels || layer.width == 0 || layer.height == 0 || layer.width > JPEG_MAX_DIMENSION ||
+        layer.height > JPEG_MAX_DIMENSION)
+        return IoResult::BadHeader;
+
+    EncodeJob job;
+    job.pixels = layer.pixels;
+    job.width = layer.width;
+    job.height = layer.height;
+    job.quality = readInt(saveOptions, "Quality", 75);
+    job.progressive = readBool(saveOptions, "Progressive", false);
+    job.xDpi = image.xDpi;
+    job.yDpi = image.yDpi;
+    job.progress = &image;
+    if (readBool(saveOptions, "HoldExif", true) && image.exif && image.exif->block) {
+        refreshExif(image, layer);
+        job.exifLength = exifSegmentLength(image.exif->block);
+        job.exifSegment = job.exifLength ? image.exif->block : nullptr;
+    }
+
+    Compressor c(&stream);
+    if (setjmp(c.err.jump))
+        return IoResult::CodecError;
+    c.create();
+    compressPixels(&c.cinfo, job);
+    return IoResult::Ok;
+}
+
+bool jpegRoundTrip(const std::uint32_t* source, std::uint32_t* destination, int width, int height,
+                   const JpegEncoderSettings& settings, int& byteCount, std::uint8_t** exifBlock) {
+    if (!source || !destination || source == destination || width <= 0 || height <= 0 ||
+        width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+        return false;
+    if (exifBlock && *exifBlock)
+        (void)updateExifSegment(exifBlock, source, width, height, 0, true);
+    EncodeJob job;
+    job.pixels = source;
+    job.width = static_cast<JDIMENSION>(width);
+    job.height = static_cast<JDIMENSION>(height);
+    job.quality = settings.quality;
+    job.progressive = settings.progressive != 0;
+    job.xDpi = job.yDpi = 72;
+    if (exifBlock) {
+        job.exifLength = exifSegmentLength(*exifBlock);
+        job.exifSegment = job.exifLength ? *exifBlock : nullptr;
+    }
+    // On the heap: the compression's error jump must not meet an automatic object it changed.
+    auto jpeg = std::make_unique<std::vector<JOCTET>>();
+    if (!compressToMemory(job, *jpeg) || jpeg->size() > 0x7FFFFFFFu)
+        return false;
+    GMemStream in(jpeg->data(), static_cast<std::int32_t>(jpeg->size()), 0);
+    GLayerDesc layer;
+    layer.width = job.width;
+    layer.height = job.height;
+    layer.pixelFormat = 32;
+    layer.pixels = destination;
+    bool opaque = false;
+    if (decodePixels(in, layer, nullptr, opaque) != IoResult::Ok)
+        return false;
+    const std::size_t n = std::size_t(width) * std::size_t(height);
+    for (std::size_t i = 0; i < n; ++i)
+        destination[i] = (destination[i] & 0x00FFFFFFu) | (source[i] & 0xFF000000u);
+    byteCount = static_cast<int>(jpeg->size());
+    return true;
+}

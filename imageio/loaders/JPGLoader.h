@@ -1,0 +1,50 @@
+// The JPEG routines shared by the JPEG and TVB loaders: header and preview, full decode, encode.
+#pragma once
+#include "imageio/loaders/GImageLoader.h"
+
+#include <cstdint>
+
+struct JpegRgb {
+    std::uint8_t red, green, blue;
+};
+
+// Stored CMYK bytes (inverted, as Adobe applications write them) to RGB: k x c / 255 and so on.
+inline JpegRgb cmykToRgb(int c, int m, int y, int k) {
+    auto ch = [k](int v) { return static_cast<std::uint8_t>(k * v / 255); };
+    return {ch(c), ch(m), ch(y)};
+}
+
+class JPGLoader : public GStreamImageLoader {
+public:
+    // Puts "Progressive" (false) and "HoldExif" (true) into the save options.
+    JPGLoader();
+
+    bool canLoad() const override { return true; }
+    bool canSave() const override { return true; }
+
+    // Reads the header: resolution, pixel format (208 grey, 24 RGB, 400 CMYK), one descriptor. With a
+    // preview request renders it, from the Exif thumbnail when useThumbnail is on and the image's
+    // Exif tags locate one, else by DCT scaling. Library errors give 11.
+    [[nodiscard]] ImageIoResult readJpegHeader(GStream& stream, GImage& image, GPreviewRequest* preview,
+                                               bool useThumbnail);
+    // Decodes into the single 32-bit descriptor (6 / 7 otherwise); alpha bytes are left to GImage.
+    [[nodiscard]] ImageIoResult readJpegImage(GStream& stream, GImage& image);
+    // Encodes the single 32-bit descriptor with the save options, no chroma subsampling, and the
+    // image's Exif segment when "HoldExif" is on. Library and stream errors give 11.
+    [[nodiscard]] ImageIoResult writeJpeg(GStream& stream, GImage& image);
+};
+
+// The encoder settings the JPEG preview hands to `jpegRoundTrip`.
+struct JpegEncoderSettings {
+    int quality = 75;             // 1..100, baseline tables
+    std::uint8_t progressive = 0; // non-zero: simple progression
+};
+
+// Compresses width x height 32-bit pixels (blue, green, red, alpha) as a JPEG in memory the way the
+// JPEG writer does (no chroma subsampling, 72 dpi), decodes it into `destination` (a separate buffer
+// of the same size) with each pixel's alpha taken from `source`, and sets `byteCount` to the
+// JPEG's size. A given Exif segment (`*exifBlock`, the raw APP1 form the Exif upkeep works on) is
+// first brought up to date for the pixels, which may replace it, and goes into the JPEG. False,
+// with `byteCount` unchanged, when the sizes are not usable or the work cannot be done.
+bool jpegRoundTrip(const std::uint32_t* source, std::uint32_t* destination, int width, int height,
+                   const JpegEncoderSettings& settings, int& byteCount, std::uint8_t** exifBlock);

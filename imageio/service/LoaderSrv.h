@@ -1,0 +1,107 @@
+// The loader service: the application's single entry point to image files.
+#pragma once
+
+#include "imageio/loaders/GImageFormat.h"
+#include "model/pixels/ProgressListener.h"
+
+#include "libs/GCL/GFileName.h"
+#include "libs/GCL/GSize.h"
+#include "libs/GCL/GString.h"
+
+#include <cstdint>
+#include <memory>
+
+class FormatOptionsDialogs;
+class GImage;
+class GImageLoaderPool;
+class GParamSet;
+class GStream;
+class GUsageLog;
+struct Thumbnail;
+
+namespace PM {
+class Picture;
+}
+
+// Result of loading (and saving) a picture.
+enum LoadResult : int {
+    kLoadDone = 0,
+    kLoadVariantNotSupported = 1, // the loader recognised the file but not this variant
+    kLoadFailed = 2,              // no loader, header, pixels, building or writing failed
+    kLoadCancelled = 3,           // the options dialog was cancelled, or a restriction declined
+};
+
+// The settings of the settings ini that loading and saving follow.
+struct LoaderSettings {
+    bool jpx = true;                  // "JPX" of "Dialogs": apply sidecars, delete them after saving
+    bool jpxImportDescription = true; // "JPXImportDescription" of "Dialogs": caption as text object
+    bool readExif = true;             // "ReadExif" of "Misc": keep the Exif data of JPEG files
+};
+
+// Owns the loader pool (one loader of each format) and turns its format-neutral images into
+// pictures and back; reads headers and previews, shows the encoder option dialogs, loads and
+// saves selection masks, and answers questions about the formats for the file dialogs.
+class LoaderSrv
+{
+public:
+    LoaderSrv();
+    ~LoaderSrv();
+    LoaderSrv(const LoaderSrv &) = delete;
+    LoaderSrv &operator=(const LoaderSrv &) = delete;
+
+    // Wiring by the application shell (borrowed; null turns the service off).
+    void setUsageLog(GUsageLog *log) { usageLog_ = log; }
+    void setOptionsDialogs(FormatOptionsDialogs *dialogs) { dialogs_ = dialogs; }
+    // The program folder (ending with "/"); files under its "Media/" and "skins/pm/" are not
+    // counted as usage. The folder of the running program by default.
+    void setProgramFolder(const GFileName &folder) { programFolder_ = folder; }
+    LoaderSettings &settings() { return settings_; }
+
+    // The formats, ascending by id, and what the registered loaders tell about them.
+    ImageFormatVector formats() const;
+    GString formatName(GImageFormat format) const;
+    GString formatExtensions(GImageFormat format) const;
+    GString defaultExtension(GImageFormat format) const;
+    bool showInOpenDialog(GImageFormat format) const;
+    bool canSave(GImageFormat format) const;
+    bool supportsLayers(GImageFormat format) const;
+    // The loader's answer, but always false for BMP.
+    bool hasSaveOptions(GImageFormat format) const;
+    // The persistent save options of the format (null when not registered).
+    GParamSet *saveOptions(GImageFormat format) const;
+    // Shows the format's encoder option dialog on a copy of its save options and keeps the copy
+    // on OK; true when the format has such a dialog.
+    bool editSaveOptions(GImageFormat format);
+
+    // Reads a file into a new picture (kind 3 and 4: the editor picture kinds); on kLoadDone the
+    // caller owns the picture, otherwise it is null.
+    [[nodiscard]] LoadResult load(const GString &path, PM::Picture *&picture, int kind, bool readExif,
+                                  bool withProgress, const GParamSet *options);
+    // Reads a flattened picture from a seekable stream (format 0 lets the loaders probe).
+    [[nodiscard]] LoadResult loadFromStream(GStream &stream, GImageFormat format, PM::Picture *&picture);
+    // Reads only the header, optionally with a preview scaled into the buffer (32-bit pixels,
+    // rows of maxPreview.width pixels).
+    [[nodiscard]] bool readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,
+                                uint32_t *previewPixels);
+    // The image that save writes: one descriptor per layer pointing into the layers' pixels.
+    GImage *createImage(PM::Picture &picture, GImageFormat format);
+    // Writes a picture, asking the format's restrictions as questions.
+    [[nodiscard]] LoadResult save(const GString &path, PM::Picture &picture, GImageFormat format,
+                                  const GParamSet *options);
+
+    // Selection mask files ("PAMF").
+    [[nodiscard]] bool loadMask(const GString &path, PM::Picture *picture);
+    [[nodiscard]] bool saveMask(const GString &path, PM::Picture *picture);
+
+private:
+    void countUsage(const char *prefix, const GString &path) const;
+    // Builds the picture of the kind from the image's descriptors and points them at its layers.
+    PM::Picture *buildPicture(GImage &image, int kind);
+
+    std::unique_ptr<GImageLoaderPool> pool_;
+    ProgressListener progress_;
+    LoaderSettings settings_;
+    GUsageLog *usageLog_ = nullptr;
+    FormatOptionsDialogs *dialogs_ = nullptr;
+    GFileName programFolder_;
+};

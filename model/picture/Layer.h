@@ -1,0 +1,186 @@
+// Layers and objects: the pixel maps a picture is stacked from, with position, blend and deformation.
+#pragma once
+#include "model/undo/ClipRect.h"
+#include "model/pixels/LayerDeformation.h"
+
+#include "libs/GCL/GColor.h"
+#include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GPoint.h"
+#include "libs/GCL/GRect.h"
+#include "libs/GCL/GSize.h"
+#include "libs/GCL/GString.h"
+
+#include <cstdint>
+#include <vector>
+
+class GStream;
+class PixChannel;
+class PixMapARGB32;
+class ProgressListener;
+class Selection;
+
+namespace PM {
+
+class Picture;
+
+// One layer of a picture: a 32-bit pixel map placed at an integer position in picture
+// coordinates, with a name, visibility, blend mode and transparency, a projective deformation with
+// the untransformed pixels it was made from, and the work maps of an effect applied to it.
+//
+// While the layer is not deformed, its deformation is the one of its own rectangle. While it is
+// deformed, deformationBase holds the untransformed pixels, the pixel map holds them rendered over
+// the integer bounding box of the corners, and the position is that box's top-left corner.
+class Layer {
+public:
+    using Listener = GFunctorBase1_void<Layer*>;
+
+    // A layer of that size (contents undefined) belonging to the picture.
+    Layer(GPoint position, GSize size, Picture* picture);
+    // Copies placement, blend settings, name and pixels (and the deformation with its base when the
+    // source has one); the copy has no picture, effect state or listeners.
+    Layer(const Layer& other);
+    // A 1 x 1 layer, filled in by readFromStream.
+    Layer();
+    Layer& operator=(const Layer&) = delete;
+    virtual ~Layer();
+
+    [[nodiscard]] virtual bool writeToStream(GStream& stream);
+    [[nodiscard]] virtual bool readFromStream(GStream& stream);
+    // 1 for a plain object, 100 for a text object.
+    virtual uint8_t kind() const = 0;
+    virtual Layer* clone() const = 0;
+
+    int width() const;
+    int height() const;
+    GSize size() const;
+    bool isVisible() const { return visible_ != 0; }
+    // Marks the picture modified when the flag changes.
+    void setVisible(uint8_t visible);
+    GString name() const { return name_; }
+    void setName(const GString& name) { name_ = name; }
+    // Index in the picture's layer list, 0 for the background, -1 without picture.
+    int index() const;
+    Picture* picture() const { return picture_; }
+    void setPicture(Picture* picture) { picture_ = picture; }
+    uint8_t mixOp() const { return mixOp_; }
+    void setMixOp(uint8_t mixOp) { mixOp_ = mixOp; }
+    int32_t transparency() const { return transparency_; }
+    void setTransparency(int32_t transparency) { transparency_ = transparency; }
+    GPoint position() const { return position_; }
+    // (x, y, x + width, y + height) in picture coordinates.
+    ClipRect rect() const;
+
+    // The displayed pixels, or with source true the pre-effect copy (null without an effect).
+    PixMapARGB32* pixMap(bool source = false) const;
+    // Replaces the displayed map by the given one (owned from now on), keeping the deformation.
+    void takePixMap(PixMapARGB32* map);
+    PixMapARGB32* effectPixMap() const { return effectPixMap_; }
+    PixMapARGB32* effectPixMapBackup() const { return effectPixMapBackup_; }
+    Selection* paintMask() const { return paintMask_; }
+    Selection* paintMaskBackup() const { return paintMaskBackup_; }
+    PixMapARGB32* deformationBase() const { return deformationBase_; }
+    // Deletes the previous base and takes the new one (null drops it).
+    void setDeformationBase(PixMapARGB32* map);
+    const LayerDeformation& deformation() const { return deformation_; }
+
+    // Each deletes the functor it held and takes the new one; null clears.
+    void setFxMixOpListener(Listener* listener);
+    void setFxTransparencyListener(Listener* listener);
+    void setFxPaintModeListener(Listener* listener);
+    void setDeformationListener(Listener* listener);
+    // Functors called with the layer when it is destroyed (owned by the layer).
+    void addDestroyListener(Listener* listener);
+    // Removes and deletes the first listener equal to the given one; the given one is not deleted.
+    void removeDestroyListener(const Listener& listener);
+
+    // Moves the layer; with moveDeformation the corners move along and the deformation listener
+    // is told. Nothing happens when the point is the present position.
+    void setPosition(GPoint point, bool moveDeformation);
+    // Takes the deformation when it differs from the present one and tells the listener.
+    void setDeformation(const LayerDeformation& deformation);
+    // Renders the untransformed pixels through the deformation (nearest pixel when fast, else
+    // bilinear) into a map the size of its bounding box. The position is not changed.
+    [[nodiscard]] bool applyDeformation(const LayerDeformation& deformation, bool fast);
+
+    // Geometric pixel operations. Those that change the size end by resetting the deformation to
+    // the layer's new rectangle.
+    [[nodiscard]] bool resize(GSize size);
+    [[nodiscard]] bool crop(const GRect& rect);
+    [[nodiscard]] bool resizeCanvas(GSize size, int anchor, const GColor& colour);
+    [[nodiscard]] bool scale(GSize size, int mode, ProgressListener* progress);
+    // Turns by the angle in radians (cropped to the inner rectangle when crop is set), turning the
+    // mask along when one is given.
+    [[nodiscard]] bool rotateByAngle(bool crop, double angle, const GColor& colour, PixChannel* mask);
+    [[nodiscard]] bool rotate90();
+    [[nodiscard]] bool rotate270();
+    [[nodiscard]] bool rotate180();
+    [[nodiscard]] bool flipHorizontal();
+    [[nodiscard]] bool flipVertical();
+    void fill(const GColor& colour);
+    // Copies the pixels of a layer of the same size.
+    void copyPixelsFrom(const Layer& other);
+    // Blends the other layer's pixels onto this one at the other's position, with its blend mode
+    // and transparency.
+    void drawLayer(const Layer& other);
+    // Makes the effect's work state: the pre-effect source and the effect map as copies of the
+    // pixels, and an all-zero paint mask when there is none yet. Nothing is left half made.
+    [[nodiscard]] bool prepareEffectState();
+    // Crops to the bounding box of the non-transparent pixels and moves the position with it.
+    [[nodiscard]] bool trimToOpaqueArea();
+
+    GColor colorAt(GPoint point) const;
+    GColor averageColor(const GRect& rect) const;
+
+protected:
+    // Makes the deformation of the layer's present rectangle and takes it.
+    void resetDeformation();
+    static void callListener(Listener* listener, Layer* layer);
+
+    Picture* picture_ = nullptr;
+    PixMapARGB32* pixMap_ = nullptr;
+    PixMapARGB32* effectSource_ = nullptr;
+    PixMapARGB32* effectPixMap_ = nullptr;
+    PixMapARGB32* effectPixMapBackup_ = nullptr;
+    Selection* paintMask_ = nullptr;
+    Selection* paintMaskBackup_ = nullptr;
+    LayerDeformation deformation_;
+    PixMapARGB32* deformationBase_ = nullptr;
+    GString name_;
+    uint8_t visible_ = 1;
+    GPoint position_;
+    uint8_t mixOp_ = 0;
+    int32_t transparency_ = 0;
+    uint8_t fxPaintMode_ = 0;
+    uint8_t fxMixOp_ = 0;
+    int32_t fxMixTransparency_ = 0;
+    std::vector<Listener*> destroyListeners_;
+    Listener* fxMixOpListener_ = nullptr;
+    Listener* fxTransparencyListener_ = nullptr;
+    Listener* fxPaintModeListener_ = nullptr;
+    Listener* deformationListener_ = nullptr;
+};
+
+// The movable layer that a picture holds; element 0 of every picture is the background object.
+class Object : public Layer {
+public:
+    // Named by the picture's makeUniqueName of "Object".
+    Object(GPoint position, GSize size, Picture* picture);
+    Object(const Object& other) : Layer(other) {}
+    Object() = default;
+
+    uint8_t kind() const override { return 1; }
+    Layer* clone() const override { return new Object(*this); }
+
+    static int vignetteMargin(int r) { return r * 3 / 4; }
+    // Grows the object by vignetteMargin(r) on every side, continuing the edge colours into the
+    // margin with alpha 0, then feathers the alpha lane by r.
+    [[nodiscard]] bool extendEdgesForVignette(int r);
+};
+
+// The layer's own clone.
+inline Layer* cloneLayer(const Layer& layer)
+{
+    return layer.clone();
+}
+
+} // namespace PM

@@ -1,0 +1,232 @@
+// The picture: the document being edited, its layers, selection, listeners and undo history.
+#pragma once
+#include "model/undo/Action.h"
+#include "model/undo/ClipRect.h"
+#include "model/undo/UndoOptions.h"
+
+#include "libs/GCL/GColor.h"
+#include "libs/GCL/GFileName.h"
+#include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GRect.h"
+#include "libs/GCL/GSize.h"
+#include "libs/GCL/GString.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GStream;
+class JPX;
+class ExifTags;
+class PictureView;
+class Selection;
+struct ShapeRectVector;
+
+// A point of the brush line being painted; restart marks where the brush starts afresh.
+struct BrushStrokePoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool restart = false;
+};
+using BrushStroke = std::vector<BrushStrokePoint>;
+
+namespace PM {
+
+class Layer;
+class ModalSession;
+class Object;
+
+using LayerVector = std::vector<Layer*>;
+using ModalSessionVector = std::vector<ModalSession*>;
+using ShapeRectVectors = std::vector<ShapeRectVector*>;
+
+// The document: a background and objects over it (bottom to top), the selection mask, file name,
+// resolution and sidecar data, and a stack of modal sessions whose top session holds the undo and
+// redo lists. Every undoable change reaches it as an action (addAction); the owner learns of
+// changes through the action and current-layer listeners, which the picture owns.
+class Picture {
+public:
+    using CurrentLayerListener = GFunctorBase1_void<Picture*>;
+    using ActionListener = GFunctorBase2_void<Picture*, PictureAction*>;
+
+    // A picture of one background layer ("Background") of that size, an empty selection, 72 dpi.
+    // Throws GExNoMemory when the pixels cannot be had.
+    explicit Picture(GSize size);
+    // Copies selection, flags, file name, resolution and every layer; no current object,
+    // listeners, sessions or sidecar data.
+    Picture(const Picture& other);
+    Picture& operator=(const Picture&) = delete;
+    virtual ~Picture();
+
+    [[nodiscard]] virtual bool writeToStream(GStream& stream);
+    // Reads the stream form into a new state and takes it only when all of it arrived; on failure
+    // the picture is unchanged.
+    [[nodiscard]] virtual bool readFromStream(GStream& stream);
+    virtual GString title() const { return fileName_; }
+    virtual uint8_t kind() const { return 0; }
+
+    Picture* clone() const { return new Picture(*this); }
+
+    // ---- size ----
+    int width() const;
+    int height() const;
+    GSize size() const;
+    // The background layer's rectangle.
+    ClipRect rect() const;
+
+    // ---- layers ----
+    int layerCount() const { return static_cast<int>(layers_.size()); }
+    Layer* layer(int index) const;
+    Object* object(int index) const;
+    Object* background() const { return background_; }
+    int layerIndexOf(const Layer* layer) const;
+    // Attaches the layer and inserts it at index (appends when index is out of 0..count); index 0
+    // puts it right above the background.
+    bool insertLayer(Layer* layer, int index);
+    // Removes an object (index 1 and up); the background is never removed.
+    bool removeLayerAt(int index, bool deleteIt);
+    bool removeLayer(Layer* layer, bool deleteIt);
+    GString makeUniqueName(const GString& base) const;
+
+    // ---- current layer ----
+    bool setCurrentLayer(int index);
+    Layer* currentLayer() const;
+    int currentLayerIndex() const;
+    Object* currentObject() const { return currentObject_; }
+
+    // ---- selection ----
+    Selection* selection(bool saved = false) const { return saved ? savedSelection_ : selection_; }
+    bool hasSelection() const;
+    [[nodiscard]] bool backupSelection();
+    void discardSelectionBackup();
+
+    // ---- other state ----
+    bool isModified() const { return modified_; }
+    void setModified(bool flag) { modified_ = flag; }
+    const GFileName& fileName() const { return fileName_; }
+    void setFileName(const GFileName& name) { fileName_ = name; }
+    double resolutionX() const { return resolutionX_; }
+    double resolutionY() const { return resolutionY_; }
+    void setResolution(double x, double y);
+    uint8_t format() const { return format_; }
+    void setFormat(uint8_t format) { format_ = format; }
+    // The processing sidecar record and the Exif tags read with the file, owned by the picture.
+    // Their classes belong to the image files subsystem, so the setters capture how to delete them.
+    JPX* jpxInfo() const { return static_cast<JPX*>(jpx_.get()); }
+    template <class T> void setJpxInfo(T* jpx)
+    {
+        if (jpx != jpxInfo())
+            jpx_ = OwnedOpaque(jpx, [](void* p) { delete static_cast<T*>(p); });
+    }
+    ExifTags* exif() const { return static_cast<ExifTags*>(exif_.get()); }
+    template <class T> void setExif(T* exif)
+    {
+        if (exif != this->exif())
+            exif_ = OwnedOpaque(exif, [](void* p) { delete static_cast<T*>(p); });
+    }
+    PictureView* view() const { return view_; }
+    ClipRect dirtyRect() const { return dirtyRect_; }
+    void clearDirtyRect() { dirtyRect_ = ClipRect(); }
+    void invalidate(const ClipRect& rect) { dirtyRect_.unite(rect); }
+    BrushStroke& stroke() { return stroke_; }
+    ShapeRectVectors& shapeOverlays() { return shapeOverlays_; }
+
+    // ---- listeners (owned; setting one deletes the previous one) ----
+    void setCurrentLayerListener(CurrentLayerListener* listener);
+    void setActionListener(ActionListener* listener);
+    void notifyAction(PictureAction* action);
+    void notifyCurrentLayerChanged();
+    void notifyPictureChanged(bool sizeChanged);
+    void notifyLayersChanged() { notifyPictureChanged(false); }
+
+    // ---- stream pieces for undo ----
+    [[nodiscard]] bool writeLayerRecord(GStream& stream, int index);
+    // A new layer read from a record (kind byte and layer form), or null.
+    Layer* readLayerRecord(GStream& stream);
+    // Picture size, selection and every layer's pixels; restoring needs the same layer list and
+    // changes nothing unless all of it arrives.
+    [[nodiscard]] bool saveWholeBackup(GStream& stream);
+    [[nodiscard]] bool restoreWholeBackup(GStream& stream);
+    // rect is in picture coordinates; pixMapChoice 0 the displayed map, 1 the pre-effect source.
+    [[nodiscard]] bool writeLayerRect(GStream& stream, int index, const ClipRect& rect, int pixMapChoice);
+    [[nodiscard]] bool readLayerRect(GStream& stream, int index, const ClipRect& rect);
+    // The selection's (or with saved, its saved copy's) bounds, then the mask bytes of rect.
+    [[nodiscard]] bool writeSelectionRect(GStream& stream, const ClipRect& rect, bool saved);
+    [[nodiscard]] bool readSelectionRect(GStream& stream, const ClipRect& rect);
+
+    // ---- geometry without undo ----
+    [[nodiscard]] bool cropNoUndo(const ClipRect& rect);
+    [[nodiscard]] bool resizeCanvasNoUndo(GSize size, int anchor, const GColor& fill);
+    [[nodiscard]] bool scaleNoUndo(GSize size, int quality);
+    [[nodiscard]] bool rotateNoUndo(bool cropFlag, int quality, double angle);
+    [[nodiscard]] bool rotate90NoUndo();
+    [[nodiscard]] bool rotate270NoUndo();
+    [[nodiscard]] bool rotate180NoUndo();
+    [[nodiscard]] bool flipHorizontalNoUndo();
+    [[nodiscard]] bool flipVerticalNoUndo();
+    [[nodiscard]] bool flatten();
+
+    // ---- modal sessions ----
+    [[nodiscard]] bool startDefaultSession();
+    // Takes ownership of the session whatever the answer.
+    [[nodiscard]] bool startModalSession(ModalSession* session);
+    // mode 0 asks the user when the session has an end question, 1 applies, 2 discards.
+    bool endModalSession(int mode);
+    ModalSession* currentModalSession() const;
+    ModalSession* findModalSession(uint8_t kind) const;
+    int modalSessionCount() const { return static_cast<int>(modalSessions_.size()); }
+
+    // ---- undo ----
+    // Runs and files the action; takes ownership of it whatever the answer.
+    bool addAction(PictureAction* action);
+    bool undo();
+    bool redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    GString undoActionName() const;
+    GString redoActionName() const;
+    bool setUndoOptions(const UndoOptions& options);
+    const UndoOptions& undoOptions() const { return undoOptions_; }
+    void trimUndoLists();
+    // Wraps an action that changed layer pixels so that the deformation bases it dropped come back
+    // on undo; may replace the action by the wrapper.
+    [[nodiscard]] bool wrapDeformationBaseBackup(PictureAction*& action);
+    // Actions held by the undo lists of all sessions, and the bytes of their backups.
+    int undoSteps() const { return undoSteps_; }
+    int64_t undoBytes() const { return undoBytes_; }
+
+private:
+    using OwnedOpaque = std::unique_ptr<void, void (*)(void*)>;
+    static OwnedOpaque noOpaque() { return OwnedOpaque(nullptr, [](void*) {}); }
+
+    void attach(Layer* layer);
+    void deleteLayers(LayerVector& layers);
+    void recountUndo();
+    bool writeHeaderAndLayers(GStream& stream);
+
+    LayerVector layers_;
+    Object* background_ = nullptr;
+    GFileName fileName_;
+    Selection* selection_ = nullptr;
+    Selection* savedSelection_ = nullptr;
+    PictureView* view_ = nullptr;
+    bool modified_ = false;
+    Object* currentObject_ = nullptr;
+    bool destroying_ = false;
+    ClipRect dirtyRect_;
+    BrushStroke stroke_;
+    OwnedOpaque jpx_ = noOpaque();
+    double resolutionX_ = 72.0;
+    double resolutionY_ = 72.0;
+    uint8_t format_ = 0;
+    CurrentLayerListener* currentLayerListener_ = nullptr;
+    ActionListener* actionListener_ = nullptr;
+    ShapeRectVectors shapeOverlays_;
+    OwnedOpaque exif_ = noOpaque();
+    UndoOptions undoOptions_;
+    int undoSteps_ = 0;
+    int64_t undoBytes_ = 0;
+    ModalSessionVector modalSessions_;
+};
+
+} // namespace PM

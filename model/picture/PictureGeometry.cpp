@@ -1,0 +1,265 @@
+// Whole-picture geometry without undo: crop, canvas size, scaling, rotation, mirrors and flattening.
+#include "model/picture/Picture.h"
+
+#include "model/picture/Layer.h"
+#include "model/pixels/LayerDeformation.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/ProgressListener.h"
+#include "model/pixels/Selection.h"
+
+#include "libs/GCL/P2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace PM {
+
+namespace {
+
+// Offset of the old content in a new canvas for the anchors 0-8 (columns top to bottom, left to
+// right); any other anchor keeps the content at the top-left.
+GPoint canvasOffset(int anchor, GSize oldSize, GSize newSize)
+{
+    const int halfW = (newSize.width - oldSize.width) / 2;
+    const int halfH = (newSize.height - oldSize.height) / 2;
+    const int fullW = newSize.width - oldSize.width;
+    const int fullH = newSize.height - oldSize.height;
+    if (anchor < 0 || anchor > 8)
+        return GPoint(0, 0);
+    const int column = anchor / 3;
+    const int row = anchor % 3;
+    return GPoint(column == 0 ? 0 : column == 1 ? halfW : fullW, row == 0 ? 0 : row == 1 ? halfH : fullH);
+}
+
+// The object's position becomes the top-left of its deformation's bounding box.
+void placeAtDeformation(Layer& object, const LayerDeformation& d)
+{
+    const GRect box = d.boundingRect();
+    object.setPosition(GPoint(box.left, box.top), false);
+}
+
+// Carries an object along a quarter turn of a picture of W x H: counter-clockwise (left) or
+// clockwise. Its deformation turns about the picture's centre and moves into the turned picture.
+void turnObjectQuarter(Layer& object, bool left, int W, int H)
+{
+    LayerDeformation d = object.deformation();
+    d.rotateAbout(left ? -std::numbers::pi / 2 : std::numbers::pi / 2, P2D(W * 0.5, H * 0.5));
+    d.translate((H - W) * 0.5, (W - H) * 0.5);
+    (void)(left ? object.rotate90() : object.rotate270());
+    object.setDeformation(d);
+    placeAtDeformation(object, d);
+}
+
+} // namespace
+
+bool Picture::cropNoUndo(const ClipRect& r)
+{
+    // The selection is cut on a copy that replaces it only when the background followed.
+    std::unique_ptr<Selection> cut;
+    try {
+        cut = std::make_unique<Selection>(*selection_);
+    } catch (...) {
+        return false;
+    }
+    const GRect g(r.left, r.top, r.right, r.bottom);
+    if (!cut->crop(g) || !background_->crop(g))
+        return false;
+    cut->updateBounds();
+    delete selection_;
+    selection_ = cut.release();
+    for (int i = 1; i < layerCount(); ++i) {
+        Layer* o = layers_[static_cast<size_t>(i)];
+        o->setPosition(GPoint(o->position().x - r.left, o->position().y - r.top), true);
+    }
+    return true;
+}
+
+bool Picture::resizeCanvasNoUndo(GSize newSize, int anchor, const GColor& fill)
+{
+    const GPoint d = canvasOffset(anchor, size(), newSize);
+    std::unique_ptr<Selection> grown;
+    try {
+        grown = std::make_unique<Selection>(*selection_);
+    } catch (...) {
+        return false;
+    }
+    if (!grown->resizeCanvas(newSize, anchor, 0) || !background_->resizeCanvas(newSize, anchor, fill))
+        return false;
+    grown->updateBounds();
+    delete selection_;
+    selection_ = grown.release();
+    for (int i = 1; i < layerCount(); ++i) {
+        Layer* o = layers_[static_cast<size_t>(i)];
+        o->setPosition(GPoint(o->position().x + d.x, o->position().y + d.y), true);
+    }
+    return true;
+}
+
+bool Picture::scaleNoUndo(GSize newSize, int quality)
+{
+    if (newSize == size())
+        return true;
+    const double fx = static_cast<double>(newSize.width) / width();
+    const double fy = static_cast<double>(newSize.height) / height();
+    ProgressListener progress;
+    progress.setRange(0, 50);
+    if (!selection_->resample(newSize, quality, &progress))
+        return false;
+    selection_->updateBounds();
+    progress.setRange(50, 100);
+    if (!background_->scale(newSize, quality, &progress))
+        return false;
+    progress.setRange(0, 100);
+    for (int i = 1; i < layerCount(); ++i) {
+        Layer* o = layers_[static_cast<size_t>(i)];
+        const GSize objectSize(std::max(1, static_cast<int>(o->width() * fx)),
+                               std::max(1, static_cast<int>(o->height() * fy)));
+        (void)o->scale(objectSize, quality, &progress); // an object that cannot follow keeps its size
+        o->setPosition(GPoint(static_cast<int>(o->position().x * fx), static_cast<int>(o->position().y * fy)), true);
+    }
+    return true;
+}
+
+bool Picture::rotateNoUndo(bool cropFlag, int quality, double angle)
+{
+    if (angle == 0)
+        return true;
+    const int W = width();
+    const int H = height();
+    const int cx = W / 2;
+    const int cy = H / 2;
+    const double c = std::cos(-angle);
+    const double s = std::sin(-angle);
+    const int offsets[4][2] = {{W - cx, H - cy}, {W - cx, cy - H}, {cx - W, H - cy}, {cx - W, cy - H}};
+    int xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        const double dx = offsets[i][0];
+        const double dy = offsets[i][1];
+        xs[i] = static_cast<int>(c * dx + s * dy + 0.5);
+        ys[i] = static_cast<int>(-s * dx + c * dy + 0.5);
+    }
+    std::sort(xs, xs + 4);
+    std::sort(ys, ys + 4);
+    const int hw = cropFlag ? (xs[2] - xs[1] + 1) / 2 : (xs[3] - xs[0] + 1) / 2;
+    const int hh = cropFlag ? (ys[2] - ys[1] + 1) / 2 : (ys[3] - ys[0] + 1) / 2;
+
+    if (!background_->rotateByAngle(cropFlag, angle, GColor(0, 0, 0, 255), selection_))
+        return false;
+    selection_->updateBounds();
+    for (int i = 1; i < layerCount(); ++i) {
+        Layer* o = layers_[static_cast<size_t>(i)];
+        const ClipRect R = o->rect();
+        const double w1 = R.right - R.left + 1;
+        const double h1 = R.bottom - R.top + 1;
+        const int px = static_cast<int>(c * (R.left - cx) + 0.5 + s * (R.top - cy) + 0.5) + hw;
+        const int py = static_cast<int>(-s * (R.left - cx) + 0.5 + c * (R.top - cy) + 0.5) + hh;
+        LayerDeformation D = o->deformation();
+        D.rotateAbout(angle, P2D(o->position().x, o->position().y));
+        const double qx = c * (-0.5 * w1) + 0.5 + s * (-0.5 * h1) + 0.5 + 0.5 * o->width();
+        const double qy = -s * (-0.5 * w1) + 0.5 + c * (-0.5 * h1) + 0.5 + 0.5 * o->height();
+        const int ax = static_cast<int>(qx + 0.5);
+        const int ay = static_cast<int>(qy + 0.5);
+        const GRect B = D.boundingRect();
+        D.translate((px - ax) - B.left, (py - ay) - B.top);
+        (void)o->applyDeformation(D, false);
+        o->setPosition(GPoint(px - ax, py - ay), false);
+    }
+    (void)quality; // the map rotation samples bilinearly whatever the quality
+    return true;
+}
+
+bool Picture::rotate90NoUndo()
+{
+    const int W = width();
+    const int H = height();
+    if (!background_->rotate90() || !selection_->rotate90())
+        return false;
+    selection_->updateBounds();
+    for (int i = 1; i < layerCount(); ++i)
+        turnObjectQuarter(*layers_[static_cast<size_t>(i)], true, W, H);
+    return true;
+}
+
+bool Picture::rotate270NoUndo()
+{
+    const int W = width();
+    const int H = height();
+    if (!background_->rotate270() || !selection_->rotateClockwise90())
+        return false;
+    selection_->updateBounds();
+    for (int i = 1; i < layerCount(); ++i)
+        turnObjectQuarter(*layers_[static_cast<size_t>(i)], false, W, H);
+    return true;
+}
+
+bool Picture::rotate180NoUndo()
+{
+    const int W = width();
+    const int H = height();
+    if (!background_->rotate180() || !selection_->rotate180())
+        return false;
+    selection_->updateBounds();
+    for (int i = 1; i < layerCount(); ++i) {
+        Layer* o = layers_[static_cast<size_t>(i)];
+        LayerDeformation D = o->deformation();
+        D.rotateAbout(std::numbers::pi, P2D(W * 0.5, H * 0.5));
+        (void)o->rotate180();
+        o->setDeformation(D);
+        placeAtDeformation(*o, D);
+    }
+    return true;
+}
+
+bool Picture::flipVerticalNoUndo()
+{
+    const int H = height();
+    (void)background_->flipVertical();
+    selection_->flipVertical();
+    selection_->updateBounds();
+    for (int i = 1; i < layerCount(); ++i) {
+        Layer* o = layers_[static_cast<size_t>(i)];
+        const ClipRect R = o->rect();
+        LayerDeformation D = o->deformation();
+        D.mirrorVertical();
+        D.translate(0, H - (R.top + R.bottom));
+        (void)o->flipVertical();
+        o->setDeformation(D);
+        placeAtDeformation(*o, D);
+    }
+    return true;
+}
+
+bool Picture::flipHorizontalNoUndo()
+{
+    const int W = width();
+    (void)background_->flipHorizontal();
+    selection_->flipHorizontal();
+    selection_->updateBounds();
+    for (int i = 1; i < layerCount(); ++i) {
+        Layer* o = layers_[static_cast<size_t>(i)];
+        const ClipRect R = o->rect();
+        LayerDeformation D = o->deformation();
+        D.mirrorHorizontal();
+        D.translate(W - (R.left + R.right), 0);
+        (void)o->flipHorizontal();
+        o->setDeformation(D);
+        placeAtDeformation(*o, D);
+    }
+    return true;
+}
+
+bool Picture::flatten()
+{
+    setCurrentLayer(0);
+    while (layerCount() > 1) {
+        Layer* o = layers_[1];
+        if (o->isVisible())
+            background_->drawLayer(*o);
+        removeLayer(o, true);
+    }
+    return true;
+}
+
+} // namespace PM

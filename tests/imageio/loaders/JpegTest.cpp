@@ -1,0 +1,337 @@
+// The JPEG loader: colour spaces, resolution, round trips with Exif, previews and lossless turns.
+#include "imageio/loaders/GImageLoaderJPG.h"
+
+#include "imageio/exif/ExifTags.h"
+#include "imageio/exif/JpegFileTransform.h"
+#include "tests/imageio/ImageioTestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace imgtest;
+
+namespace {
+
+std::vector<std::uint32_t> solid(int w, int h, std::uint32_t colour) {
+    return std::vector<std::uint32_t>(std::size_t(w) * h, colour);
+}
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// A JPEG of w x h whose Exif block carries an Exif IFD with the size entries and, when given, a thumbnail.
+std::string photoWithExif(const std::vector<std::uint32_t>& px, int w, int h, const std::string& thumb) {
+    TiffBuilder b(false);
+    b.ifds.push_back({TiffBuilder::ascii(271, "Camera")});
+    b.exif = {b.longs(40962, {std::uint32_t(w)}), b.longs(40963, {std::uint32_t(h)})};
+    b.thumbnail.assign(thumb.begin(), thumb.end());
+    return withExif(turboJpeg(px, w, h), b.app1());
+}
+
+} // namespace
+
+TEST(JpegLoader, ColourSpacesGivePixelFormatsAndConvertToBlueGreenRed) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    // Grey: one component, 208, the grey value in all three channels.
+    std::vector<std::uint8_t> grey(16 * 8, 90);
+    tjhandle t = tjInitCompress();
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(t, grey.data(), 16, 0, 8, TJPF_GRAY, &buf, &size, TJSAMP_GRAY, 100, 0), 0);
+    dir.write("grey.jpg", std::string(reinterpret_cast<char*>(buf), size));
+    // CMYK: four components, 400; stored (inverted) c, m, y, k give red = k x c / 255 and so on.
+    std::vector<std::uint8_t> cmyk;
+    for (int i = 0; i < 16 * 8; ++i)
+        cmyk.insert(cmyk.end(), {200, 100, 50, 255});
+    tjFree(buf);
+    buf = nullptr;
+    ASSERT_EQ(tjCompress2(t, cmyk.data(), 16, 0, 8, TJPF_CMYK, &buf, &size, TJSAMP_444, 100, 0), 0);
+    dir.write("cmyk.jpg", std::string(reinterpret_cast<char*>(buf), size));
+    tjFree(buf);
+    tjDestroy(t);
+
+    Loaded g = openAndLoad(pool, dir.file("grey.jpg"));
+    ASSERT_EQ(g.loadResult, IoResult::Ok);
+    EXPECT_EQ(g.pixelFormat, 208);
+    for (std::uint32_t p : g.pixels[0])
+        ASSERT_TRUE(near(p, bgra(90, 90, 90), 1)) << std::hex << p;
+
+    Loaded c = openAndLoad(pool, dir.file("cmyk.jpg"));
+    ASSERT_EQ(c.loadResult, IoResult::Ok);
+    EXPECT_EQ(c.pixelFormat, 400);
+    for (std::uint32_t p : c.pixels[0])
+        ASSERT_TRUE(near(p, bgra(50, 100, 200), 2)) << std::hex << p;
+    EXPECT_EQ(c.pixels[0][0] >> 24, 255u); // GImage makes the picture opaque
+    JpegRgb rgb = cmykToRgb(200, 100, 50, 128);
+    EXPECT_EQ(rgb.red, 100);
+    EXPECT_EQ(rgb.green, 50);
+    EXPECT_EQ(rgb.blue, 25);
+}
+
+TEST(JpegLoader, ResolutionFromTheJfifDensity) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    std::vector<std::uint32_t> px = gradient(8, 8);
+    struct Case {
+        int unit, density;
+        std::uint32_t dpi;
+    } cases[] = {{2, 28, 71}, {1, 300, 300}, {0, 1, 0}, {3, 50, 0}};
+    for (const Case& c : cases) {
+        std::string jpeg = turboJpeg(px, 8, 8);
+        ASSERT_EQ(jpeg.substr(6, 4), "JFIF");
+        jpeg[13] = char(c.unit);
+        jpeg[14] = char(c.density >> 8);
+        jpeg[15] = char(c.density & 0xFF);
+        jpeg[16] = char(c.density >> 8);
+        jpeg[17] = char(c.density & 0xFF);
+        GImage image(&pool);
+        ASSERT_EQ(image.open(dir.write("d.jpg", jpeg).c_str()), IoResult::Ok);
+        EXPECT_EQ(image.xDpi, c.dpi) << "unit " << c.unit;
+        EXPECT_EQ(image.yDpi, c.dpi) << "unit " << c.unit;
+    }
+}
+
+TEST(JpegLoader, SavesBaselineWithoutChromaSubsamplingAndReadsBack) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    std::vector<std::uint32_t> px = gradient(64, 48);
+    ASSERT_EQ(saveAs(pool, GFormat::JPG, dir.file("a.jpg"), px, 64, 48, 300), IoResult::Ok);
+    const std::string file = pmtest::ScratchDir::read(dir.file("a.jpg"));
+    tjhandle t = tjInitDecompress();
+    int w = 0, h = 0, sub = -1, cs = -1;
+    ASSERT_EQ(tjDecompressHeader3(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(), &w, &h, &sub, &cs), 0);
+    tjDestroy(t);
+    EXPECT_EQ(sub, TJSAMP_444);
+    EXPECT_NE(file.find(std::string("\xFF\xC0", 2)), std::string::npos); // baseline frame
+    EXPECT_EQ(file.find(std::string("\xFF\xC2", 2)), std::string::npos);
+    EXPECT_EQ(file.substr(6, 4), "JFIF");
+    EXPECT_EQ(file[13], 1); // dots per inch
+    EXPECT_EQ((unsigned char)file[14] << 8 | (unsigned char)file[15], 300);
+
+    Loaded back = openAndLoad(pool, dir.file("a.jpg"));
+    ASSERT_EQ(back.loadResult, IoResult::Ok);
+    EXPECT_EQ(back.pixelFormat, 24);
+    EXPECT_EQ(back.xDpi, 300u);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        ASSERT_TRUE(near(back.pixels[0][i], px[i], 12)) << i;
+
+    // Progressive on request.
+    pool.saveOptions(GFormat::JPG)->setBool("Progressive", true);
+    ASSERT_EQ(saveAs(pool, GFormat::JPG, dir.file("p.jpg"), px, 64, 48), IoResult::Ok);
+    EXPECT_NE(pmtest::ScratchDir::read(dir.file("p.jpg")).find(std::string("\xFF\xC2", 2)), std::string::npos);
+}
+
+TEST(JpegLoader, KeepsTheExifBlockWithNewSizesAndThumbnail) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    std::vector<std::uint32_t> big = gradient(320, 200);
+    std::vector<std::uint32_t> thumbPx = solid(160, 100, bgra(0, 0, 255));
+    const std::string source = dir.write("exif.jpg", photoWithExif(big, 320, 200, turboJpeg(thumbPx, 160, 100)));
+
+    GImage in(&pool);
+    in.readExif = true;
+    ASSERT_EQ(in.open(source.c_str()), IoResult::Ok);
+    std::unique_ptr<ExifTags> tags(in.exif);
+    ASSERT_NE(tags, nullptr);
+    EXPECT_STREQ(tags->mainMap.find(271)->value.c_str(), "Camera");
+
+    // Save a smaller edit with the tags: the APP1 segment comes right behind SOI and no JFIF header.
+    std::vector<std::uint32_t> edit = solid(100, 80, bgra(255, 0, 0));
+    GImage out(&pool);
+    out.setFormat(GFormat::JPG);
+    out.addLayer(layerOf(edit, 100, 80));
+    out.exif = tags.get();
+    ASSERT_EQ(out.save(dir.file("edit.jpg").c_str()), IoResult::Ok);
+    EXPECT_STREQ(tags->mainMap.find(40962)->value.c_str(), "100");
+    const std::string saved = pmtest::ScratchDir::read(dir.file("edit.jpg"));
+    EXPECT_EQ(saved.substr(2, 2), std::string("\xFF\xE1", 2));
+    EXPECT_EQ(saved.substr(6, 4), "Exif");
+    EXPECT_EQ(saved.find("JFIF"), std::string::npos);
+
+    GImage again(&pool);
+    again.readExif = true;
+    ASSERT_EQ(again.open(dir.file("edit.jpg").c_str()), IoResult::Ok);
+    std::unique_ptr<ExifTags> reread(again.exif);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_STREQ(reread->mainMap.find(40962)->value.c_str(), "100 pixels");
+    EXPECT_STREQ(reread->mainMap.find(40963)->value.c_str(), "80 pixels");
+    // The thumbnail was made from the new pixels: 100 x 80 fits 160 x 120 and keeps its size.
+    const int offset = reread->thumbnailFileOffset();
+    ASSERT_GT(offset, 0);
+    int tw = 0, th = 0;
+    ASSERT_TRUE(jpegSize(saved.substr(std::size_t(offset)), tw, th));
+    EXPECT_EQ(tw, 100);
+    EXPECT_EQ(th, 80);
+    const int segmentEnd = 4 + ((unsigned char)saved[4] << 8 | (unsigned char)saved[5]);
+    EXPECT_EQ(std::string(reread->thumbnailMap.find(514)->value.c_str()), std::to_string(segmentEnd - offset) + " bytes");
+
+    // With "HoldExif" off the tags are not written; a JFIF header with the resolution is.
+    GImage plain(&pool);
+    plain.setFormat(GFormat::JPG);
+    plain.addLayer(layerOf(edit, 100, 80));
+    plain.exif = tags.get();
+    plain.xDpi = plain.yDpi = 96;
+    plain.saveOptions()->setBool("HoldExif", false);
+    ASSERT_EQ(plain.save(dir.file("plain.jpg").c_str()), IoResult::Ok);
+    const std::string p = pmtest::ScratchDir::read(dir.file("plain.jpg"));
+    EXPECT_EQ(p.find("Exif"), std::string::npos);
+    EXPECT_EQ(p.substr(6, 4), "JFIF");
+}
+
+TEST(JpegLoader, PreviewsComeFromTheThumbnailOrByScaling) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    // A blue 4000 x 3000 photo with a red 160 x 120 thumbnail tells the two sources apart.
+    const std::uint32_t blue = bgra(255, 0, 0), red = bgra(0, 0, 255);
+    std::vector<std::uint32_t> photo = solid(4000, 3000, blue);
+    std::vector<std::uint32_t> thumb = solid(160, 120, red);
+    const std::string path = dir.write("photo.jpg", photoWithExif(photo, 4000, 3000, turboJpeg(thumb, 160, 120)));
+    struct Case {
+        int box;
+        int w, h;
+        std::uint32_t colour;
+    } cases[] = {{100, 100, 75, red}, {200, 200, 150, blue}};
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> buffer(std::size_t(c.box) * c.box, 0x12345678u);
+        GPreviewRequest request{c.box, c.box, buffer.data()};
+        GImage image(&pool);
+        ASSERT_EQ(image.open(path.c_str(), &request), IoResult::Ok);
+        EXPECT_EQ(image.exif, nullptr); // read for the thumbnail only
+        ASSERT_EQ(image.layers.size(), 1u);
+        EXPECT_EQ(image.layers[0].width, 4000u);
+        EXPECT_EQ(request.width, c.w);
+        EXPECT_EQ(request.height, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_TRUE(near(buffer[std::size_t(y) * c.box + x], c.colour & 0xFFFFFF, 8)) << c.box;
+        EXPECT_EQ(buffer[std::size_t(c.h) * c.box], 0x12345678u); // rows below the preview untouched
+    }
+}
+
+TEST(JpegLoader, DamagedFilesGiveCodesAndTruncatedOnesDecodeToTheirEnd) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    std::vector<std::uint32_t> px = gradient(64, 64);
+    const std::string jpeg = turboJpeg(px, 64, 64);
+    EXPECT_EQ(openAndLoad(pool, dir.write("empty.jpg", "")).openResult, IoResult::CodecError);
+    EXPECT_EQ(openAndLoad(pool, dir.write("head.jpg", jpeg.substr(0, 20))).openResult, IoResult::CodecError);
+    Loaded cut = openAndLoad(pool, dir.write("cut.jpg", jpeg.substr(0, jpeg.size() / 2)));
+    EXPECT_EQ(cut.openResult, IoResult::Ok);
+    EXPECT_EQ(cut.loadResult, IoResult::Ok);
+
+    // A stream that cannot take the bytes makes the write fail with the codec's code.
+    std::vector<std::uint32_t> noise(64 * 64);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = std::uint32_t(i * 2654435761u);
+    GImage image(&pool);
+    image.setFormat(GFormat::JPG);
+    image.addLayer(layerOf(noise, 64, 64));
+    std::vector<char> small(100);
+    GMemStream target(small.data(), 100, 2);
+    EXPECT_EQ(static_cast<GImageLoaderJPG*>(image.currentLoader())->write(target, image), IoResult::CodecError);
+    image.layers[0].pixelFormat = 24;
+    EXPECT_EQ(static_cast<GImageLoaderJPG*>(image.currentLoader())->write(target, image), IoResult::WrongPixelFormat);
+}
+
+TEST(JpegTransform, TurnsAFileInPlaceLosslessly) {
+    pmtest::ScratchDir dir;
+    std::vector<std::uint32_t> px = gradient(640, 480);
+    TiffBuilder b(false);
+    b.ifds.push_back({TiffBuilder::ascii(271, "Camera")});
+    const std::string path = dir.write("turn.jpg", withExif(turboJpeg(px, 640, 480), b.app1()));
+    ASSERT_TRUE(transformJpegFile(path.c_str(), JpegTransform::Rot90));
+    const std::string turned = pmtest::ScratchDir::read(path);
+    int w = 0, h = 0;
+    ASSERT_TRUE(jpegSize(turned, w, h));
+    EXPECT_EQ(w, 480);
+    EXPECT_EQ(h, 640);
+    EXPECT_NE(turned.find("Exif"), std::string::npos); // markers are copied
+    EXPECT_FALSE(std::filesystem::exists(dir.file("turn.jp~")));
+
+    // A name ending in "~" uses "_" for its temporary file.
+    const std::string tilde = dir.write("photo.jp~", turboJpeg(px, 640, 480));
+    ASSERT_TRUE(transformJpegFile(tilde.c_str(), JpegTransform::Rot180));
+    ASSERT_TRUE(jpegSize(pmtest::ScratchDir::read(tilde), w, h));
+    EXPECT_EQ(w, 640);
+
+    // An existing file of the temporary name is never overwritten: the transform fails instead.
+    const std::string other = dir.write("keep.jpg", turboJpeg(px, 640, 480));
+    dir.write("keep.jp~", "precious");
+    EXPECT_FALSE(transformJpegFile(other.c_str(), JpegTransform::Rot90));
+    EXPECT_EQ(pmtest::ScratchDir::read(dir.file("keep.jp~")), "precious");
+    ASSERT_TRUE(jpegSize(pmtest::ScratchDir::read(other), w, h));
+    EXPECT_EQ(w, 640);
+
+    // A damaged file stays as it was and leaves no temporary file.
+    const std::string bad = dir.write("bad.jpg", "not a jpeg at all");
+    EXPECT_FALSE(transformJpegFile(bad.c_str(), JpegTransform::FlipH));
+    EXPECT_EQ(pmtest::ScratchDir::read(bad), "not a jpeg at all");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("bad.jp~")));
+    EXPECT_FALSE(transformJpegFile("", JpegTransform::FlipH));
+
+    if (geteuid() != 0) { // the superuser may write anything
+        const std::string ro = dir.write("ro.jpg", turboJpeg(px, 640, 480));
+        ASSERT_EQ(chmod(ro.c_str(), 0444), 0);
+        const std::string before = pmtest::ScratchDir::read(ro);
+        EXPECT_FALSE(transformJpegFile(ro.c_str(), JpegTransform::Rot90));
+        EXPECT_EQ(pmtest::ScratchDir::read(ro), before);
+    }
+}
+
+TEST(JpegRoundTrip, GivesTheDecodedFileTheWriterMakesAndKeepsTheSourceAlpha) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    const int w = 40, h = 24;
+    std::vector<std::uint32_t> src = gradient(w, h);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = (src[i] & 0xFFFFFFu) | std::uint32_t(i * 7 % 256) << 24;
+    for (std::uint8_t progressive : {std::uint8_t(0), std::uint8_t(1)}) {
+        // The same pixels saved by the JPEG writer at 72 dpi with the same settings.
+        pool.saveOptions(GFormat::JPG)->setInt("Quality", 60);
+        pool.saveOptions(GFormat::JPG)->setBool("Progressive", progressive != 0);
+        ASSERT_EQ(saveAs(pool, GFormat::JPG, dir.file("s.jpg"), src, w, h, 72), IoResult::Ok);
+        const std::string file = pmtest::ScratchDir::read(dir.file("s.jpg"));
+
+        std::vector<std::uint32_t> dst(src.size(), 0);
+        int bytes = -1;
+        ASSERT_TRUE(jpegRoundTrip(src.data(), dst.data(), w, h, {60, progressive}, bytes, nullptr));
+        EXPECT_EQ(bytes, int(file.size())) << int(progressive);
+        std::vector<std::uint32_t> expected(src.size(), 0);
+        tjhandle t = tjInitDecompress();
+        ASSERT_EQ(tjDecompress2(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                                reinterpret_cast<unsigned char*>(expected.data()), w, 0, h, TJPF_BGRX,
+                                TJFLAG_ACCURATEDCT),
+                  0);
+        tjDestroy(t);
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            EXPECT_EQ(dst[i] >> 24, src[i] >> 24) << i;
+            if (progressive)
+                ASSERT_TRUE(near(dst[i], src[i], 24)) << i;
+            else
+                ASSERT_EQ(dst[i] & 0xFFFFFFu, expected[i] & 0xFFFFFFu) << i;
+        }
+    }
+}
+
+TEST(JpegRoundTrip, RefusesWhatItCannotCompress) {
+    std::vector<std::uint32_t> a(16, 0xFF102030u), b(16, 0);
+    struct Case {
+        const std::uint32_t* src;
+        std::uint32_t* dst;
+        int w, h;
+    } cases[] = {{nullptr, b.data(), 4, 4}, {a.data(), nullptr, 4, 4}, {a.data(), b.data(), 0, 4},
+                 {a.data(), b.data(), 4, -1}, {a.data(), a.data(), 4, 4}, {a.data(), b.data(), 70000, 1}};
+    for (const Case& c : cases) {
+        int bytes = -7;
+        EXPECT_FALSE(jpegRoundTrip(c.src, c.dst, c.w, c.h, {75, 0}, bytes, nullptr));
+        EXPECT_EQ(bytes, -7);
+    }
+    EXPECT_EQ(b, std::vector<std::uint32_t>(16, 0));
+}
