@@ -74,9 +74,14 @@ bool waitFor(int fd, short events, Clock::time_point deadline)
     }
 }
 
-// The receivers of this process by window, so that a message to one of them is a call.
+// The receivers of this process by window, so that a message to one of them is a call. Each
+// with the process that made it: a forked child has a copy of the table but not the receivers.
+struct LocalReceiver {
+    CopyDataReceiver::Impl* impl;
+    pid_t pid;
+};
 std::mutex g_localMutex;
-std::map<std::uint32_t, CopyDataReceiver::Impl*> g_local;
+std::map<std::uint32_t, LocalReceiver> g_local;
 
 } // namespace
 
@@ -258,14 +263,14 @@ CopyDataReceiver::CopyDataReceiver(std::uint32_t window, CopyDataHandler handler
     if (!ensureQtApplication() || !impl->listen())
         return;
     std::lock_guard<std::mutex> guard(g_localMutex);
-    g_local[window] = impl.get();
+    g_local[window] = LocalReceiver{impl.get(), ::getpid()};
 }
 
 CopyDataReceiver::~CopyDataReceiver()
 {
     std::lock_guard<std::mutex> guard(g_localMutex);
     auto it = g_local.find(impl->window);
-    if (it != g_local.end() && it->second == impl.get())
+    if (it != g_local.end() && it->second.impl == impl.get())
         g_local.erase(it);
 }
 
@@ -287,9 +292,9 @@ std::uint32_t sendCopyData(std::uint32_t window, std::uint32_t code, const void*
     {
         std::unique_lock<std::mutex> guard(g_localMutex);
         auto it = g_local.find(window);
-        if (it != g_local.end() && QCoreApplication::instance() &&
+        if (it != g_local.end() && it->second.pid == ::getpid() && QCoreApplication::instance() &&
             QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            CopyDataHandler handler = it->second->handler;
+            CopyDataHandler handler = it->second.impl->handler;
             guard.unlock();
             CopyDataMessage message{window, code, data, std::uint32_t(size), int(::getpid())};
             return handler ? handler(message) : 0;

@@ -70,6 +70,13 @@ int ChildProcess::wait()
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
+bool ChildProcess::hasEnded()
+{
+    if (!reaped_ && ::waitpid(pid_, &status_, WNOHANG) == pid_)
+        reaped_ = true;
+    return reaped_;
+}
+
 void ChildProcess::kill()
 {
     if (!reaped_)

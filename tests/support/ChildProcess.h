@@ -23,6 +23,8 @@ public:
     std::string readReport(std::size_t n, int timeoutMs = 10000);
     // Waits for the end: the exit code, or -1 for a child ended by a signal.
     int wait();
+    // Whether the child has ended (reaping it then), without waiting.
+    bool hasEnded();
     // Ends the child at once (SIGKILL, no clean-up of its own) and reaps it.
     void kill();
 
