@@ -278,15 +278,11 @@ bool GZip::close()
     root = "";
     if (!archive)
         return true;
+    // The archive takes the old file's place only when it was completed. It is not forced to disk
+    // first: the archives written here are made again from their sources, and waiting for the
+    // disk would cost more than packing them.
     bool done = ::zipClose(archive, nullptr) == ZIP_OK;
     archive = nullptr;
-    if (done) {
-        // On disk before it replaces the old file, so that a crash leaves one or the other.
-        const int fd = ::open(scratch.c_str(), O_RDONLY | O_CLOEXEC);
-        done = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-    }
     done = done && ::rename(scratch.c_str(), target.c_str()) == 0;
     if (!done)
         ::unlink(scratch.c_str());

@@ -22,7 +22,6 @@
 #include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
 
 namespace pmwin32 {
 namespace {
@@ -184,6 +183,8 @@ struct CopyDataReceiver::Impl {
 
     void acceptAll()
     {
+        // The handler may end this receiver; the flag tells, as this is then gone.
+        const std::shared_ptr<bool> stillAlive = alive;
         for (;;) {
             const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0)
@@ -193,25 +194,38 @@ struct CopyDataReceiver::Impl {
                 ::close(fd);
                 continue;
             }
-            auto connection = std::make_unique<Pending>();
-            connection->fd = fd;
-            connection->pid = pid;
-            connection->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-            QObject::connect(connection->notifier.get(), &QSocketNotifier::activated, [this, fd] { receive(fd); });
-            // A sender that connects and says nothing is let go in time.
-            connection->expiry = std::make_unique<QTimer>();
-            connection->expiry->setSingleShot(true);
-            QObject::connect(connection->expiry.get(), &QTimer::timeout, [this, fd] {
-                auto it = pending.find(fd);
-                if (it == pending.end())
+            // Senders write their frame right after connecting: mostly it is there already, and
+            // the connection is served without waiting in the loop.
+            if (serve(fd, pid)) {
+                ::close(fd);
+                if (!*stillAlive)
                     return;
-                std::unique_ptr<Pending> idle = std::move(it->second);
-                pending.erase(it);
-                retire(std::move(idle));
-            });
-            connection->expiry->start(int(kCopyDataTimeoutMs));
-            pending[fd] = std::move(connection);
+                continue;
+            }
+            pend(fd, pid);
         }
+    }
+
+    void pend(int fd, int pid)
+    {
+        auto connection = std::make_unique<Pending>();
+        connection->fd = fd;
+        connection->pid = pid;
+        connection->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(connection->notifier.get(), &QSocketNotifier::activated, [this, fd] { receive(fd); });
+        // A sender that connects and says nothing is let go in time.
+        connection->expiry = std::make_unique<QTimer>();
+        connection->expiry->setSingleShot(true);
+        QObject::connect(connection->expiry.get(), &QTimer::timeout, [this, fd] {
+            auto it = pending.find(fd);
+            if (it == pending.end())
+                return;
+            std::unique_ptr<Pending> idle = std::move(it->second);
+            pending.erase(it);
+            retire(std::move(idle));
+        });
+        connection->expiry->start(int(kCopyDataTimeoutMs));
+        pending[fd] = std::move(connection);
     }
 
     void receive(int fd)
@@ -223,37 +237,47 @@ struct CopyDataReceiver::Impl {
         // end this receiver.
         std::unique_ptr<Pending> connection = std::move(it->second);
         pending.erase(it);
-        struct Retire {
-            std::unique_ptr<Pending>& connection;
-            ~Retire() { if (connection) retire(std::move(connection)); }
-        } retireOnReturn{connection};
+        if (serve(fd, connection->pid))
+            retire(std::move(connection));
+        else
+            pending[fd] = std::move(connection);   // woken without a frame: keep waiting
+    }
 
-        std::vector<unsigned char> frame(kHeaderBytes + kCopyDataMaxBytes);
+    // Reads one frame from the connection, checks it, hands it to the handler and sends back the
+    // answer; a frame that fails a check is dropped unanswered. False when no frame has arrived
+    // yet. The caller closes the connection when true.
+    bool serve(int fd, int pid)
+    {
+        // Left uncleared: only the bytes that arrived are read. One buffer a message, as a
+        // handler may run a loop of its own in which the next message arrives.
+        const std::size_t capacity = kHeaderBytes + kCopyDataMaxBytes;
+        std::unique_ptr<unsigned char[]> frame(new unsigned char[capacity]);
         // MSG_TRUNC answers the frame's true length, so an oversized one is seen as such.
         ssize_t got;
         do {
-            got = ::recv(fd, frame.data(), frame.size(), MSG_TRUNC | MSG_DONTWAIT);
+            got = ::recv(fd, frame.get(), capacity, MSG_TRUNC | MSG_DONTWAIT);
         } while (got < 0 && errno == EINTR);
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pending[fd] = std::move(connection);   // woken without data: keep waiting
-            return;
-        }
-        if (got < ssize_t(kHeaderBytes) || std::size_t(got) > frame.size())
-            return;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        if (got < ssize_t(kHeaderBytes) || std::size_t(got) > capacity)
+            return true;
         std::uint32_t code, size;
-        std::memcpy(&code, frame.data(), 4);
-        std::memcpy(&size, frame.data() + 4, 4);
+        std::memcpy(&code, frame.get(), 4);
+        std::memcpy(&size, frame.get() + 4, 4);
         if (size != std::size_t(got) - kHeaderBytes)
-            return;
+            return true;
 
         CopyDataMessage message;
         message.window = window;
         message.code = code;
-        message.data = frame.data() + kHeaderBytes;
+        message.data = frame.get() + kHeaderBytes;
         message.size = size;
-        message.senderPid = connection->pid;
-        const std::uint32_t result = handler ? handler(message) : 0;
+        message.senderPid = pid;
+        // A copy: the handler may end this receiver, and its own function object with it.
+        const CopyDataHandler call = handler;
+        const std::uint32_t result = call ? call(message) : 0;
         ::send(fd, &result, sizeof result, MSG_NOSIGNAL | MSG_DONTWAIT);
+        return true;
     }
 };
 

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -297,6 +298,34 @@ TEST_F(CopyData, StaleSocketIsReplacedALiveOneIsNot)
     }
     struct stat st;
     EXPECT_NE(::lstat(path.c_str(), &st), 0) << "the socket goes with its receiver";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CopyData, ReceiverMayEndInsideItsHandler)
+{
+    // As a window that closes on a request does: the answer still goes back, nothing else runs.
+    std::unique_ptr<CopyDataReceiver> receiver;
+    int calls = 0;
+    receiver = std::make_unique<CopyDataReceiver>(7009, [&](const CopyDataMessage&) {
+        ++calls;
+        receiver.reset();
+        return 100u;
+    });
+    ASSERT_TRUE(receiver->isListening());
+    const std::string path = copyDataSocketPath(7009);
+    ChildProcess sender([&](int report) {
+        const std::uint32_t result = sendCopyData(7009, 100, "x", 1);
+        ChildProcess::report(report, std::to_string(result));
+        return 0;
+    });
+    ASSERT_TRUE(pumpUntil([&] { return sender.hasEnded(); }));
+    EXPECT_EQ(sender.readReport(3), "100");
+    EXPECT_EQ(calls, 1);
+    struct stat st;
+    EXPECT_NE(::lstat(path.c_str(), &st), 0);
 }
 
 } // namespace
