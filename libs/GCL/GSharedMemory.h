@@ -26,6 +26,8 @@ public:
 // holder dies, so a killed process never blocks the next one. The block goes when the last
 // process that holds it closes it or dies: a block left by processes that were all killed is
 // made afresh by the next opener.
+//
+// The lock keeps processes apart, not threads: one object is used by one thread at a time.
 class GSharedMemory {
 public:
     // How long the constructor, lock and the destructor wait for the lock at most.
