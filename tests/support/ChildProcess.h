@@ -1,0 +1,41 @@
+// A forked child process for tests of things that processes share: it runs a function and ends
+// with its result, reporting bytes back through a pipe.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+namespace pmtest {
+
+class ChildProcess {
+public:
+    // Forks; the child runs body(reportFd) and ends with its result through _exit, so none of the
+    // parent's objects are destroyed twice and no test framework runs in the child.
+    explicit ChildProcess(std::function<int(int reportFd)> body);
+    // A child still running is killed and reaped.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Reads exactly n reported bytes, waiting at most timeoutMs; "" when they did not all come.
+    std::string readReport(std::size_t n, int timeoutMs = 10000);
+    // Waits for the end: the exit code, or -1 for a child ended by a signal.
+    int wait();
+    // Whether the child has ended (reaping it then), without waiting.
+    bool hasEnded();
+    // Ends the child at once (SIGKILL, no clean-up of its own) and reaps it.
+    void kill();
+
+    // Writes bytes to a report descriptor, from the child.
+    static void report(int reportFd, const std::string& bytes);
+
+private:
+    pid_t pid_ = -1;
+    int readFd_ = -1;
+    int status_ = 0;
+    bool reaped_ = false;
+};
+
+} // namespace pmtest
