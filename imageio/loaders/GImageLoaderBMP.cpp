@@ -177,6 +177,7 @@ struct MaskField {
     int shift = 0, bits = 0;
 };
 
+// One row of 16 or 32-bit pixels through the file's masks; alpha only when wanted and masked.
 void decodeBitFields(const std::uint8_t* p, int bytes, std::uint64_t width, const BmpHeader& h, std::uint32_t* out,
                      bool decodeAlpha) {
     const MaskField r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
