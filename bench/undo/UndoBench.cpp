@@ -172,9 +172,56 @@ void BM_FillRect1000DoUndoRedo(benchmark::State& state)
         static_cast<size_t>(kFillSide) * kFillSide * 4, 3, 2);
 }
 
+void BM_UndoRedoThroughLongHistory(benchmark::State& state)
+{
+    // A history far longer than the files kept open: undoing and redoing it reopens each parked
+    // backup by name. Each step saves a 256 x 256 rectangle; the anchor moves the same bytes with
+    // plain write and read, opening the file for each step.
+    constexpr int kSteps = 400;
+    constexpr int kSide = 256;
+    const size_t bytes = static_cast<size_t>(kSide) * kSide * 4;
+    auto picture = makePicture();
+    if (!picture) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    double plain = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kSteps; ++i) {
+            const int x = (i * 97) % (kWidth - kSide), y = (i * 61) % (kHeight - kSide);
+            if (!picture->addAction(new OneOp(picture.get(), new FillRectOp(picture.get(), ClipRect(x, y, x + kSide, y + kSide),
+                                                                           GColor(uint8_t(i), 10, 10, 255))))) {
+                state.SkipWithError("filing failed");
+                return;
+            }
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i)
+            if (!picture->undo()) {
+                state.SkipWithError("undo failed");
+                return;
+            }
+        for (int i = 0; i < kSteps; ++i)
+            if (!picture->redo()) {
+                state.SkipWithError("redo failed");
+                return;
+            }
+        state.PauseTiming();
+        picture->currentModalSession()->undoList().clear();
+        picture->currentModalSession()->redoList().clear();
+        // Undo and redo each write the present rectangle and read the saved one.
+        plain += plainIoSeconds(bytes, 2 * kSteps, 2 * kSteps);
+        state.ResumeTiming();
+    }
+    state.counters["openFiles"] = GTmpFileStream::openFileCount();
+    state.counters["plainIO_ms"] = benchmark::Counter(plain * 1000, benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoThroughLongHistory)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
