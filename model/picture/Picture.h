@@ -156,10 +156,14 @@ public:
     [[nodiscard]] bool readSelectionRect(GStream& stream, const ClipRect& rect);
 
     // ---- geometry without undo ----
+    // The rectangle may reach past the edges; objects move by the offset the picture took. False,
+    // nothing changed, when no pixel of the picture lies inside.
     [[nodiscard]] bool cropNoUndo(const ClipRect& rect);
     [[nodiscard]] bool resizeCanvasNoUndo(GSize size, int anchor, const GColor& fill);
     [[nodiscard]] bool scaleNoUndo(GSize size, int quality);
     [[nodiscard]] bool rotateNoUndo(bool cropFlag, int quality, double angle);
+    // Quarter turns, counter-clockwise and clockwise; false with nothing turned when memory for
+    // any of the turned maps is refused.
     [[nodiscard]] bool rotate90NoUndo();
     [[nodiscard]] bool rotate270NoUndo();
     [[nodiscard]] bool rotate180NoUndo();
