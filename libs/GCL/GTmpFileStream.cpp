@@ -137,8 +137,9 @@ struct OpenStreams {
 };
 
 OpenStreams& openStreams() {
-    static OpenStreams streams;
-    return streams;
+    // Never destroyed: a stream may still end while static objects are torn down.
+    static OpenStreams* streams = new OpenStreams;
+    return *streams;
 }
 
 } // namespace
