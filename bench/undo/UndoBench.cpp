@@ -116,6 +116,29 @@ double plainIoSeconds(size_t bytes, int writes, int reads)
     return seconds;
 }
 
+// Seconds to write `count` new files of `bytes`, read each back, close and delete it, in the
+// folder where the undo backups live.
+double freshFilesIoSeconds(size_t bytes, int count)
+{
+    const std::string base = GTmpFileStream::createTempName().c_str();
+    std::vector<char> buffer(bytes, 7);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        const std::string path = base + std::to_string(i);
+        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+        if (fd < 0)
+            return 0;
+        if (::write(fd, buffer.data(), bytes) != static_cast<ssize_t>(bytes))
+            std::perror("write");
+        ::lseek(fd, 0, SEEK_SET);
+        if (::read(fd, buffer.data(), bytes) != static_cast<ssize_t>(bytes))
+            std::perror("read");
+        ::close(fd);
+        ::unlink(path.c_str());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // One round: do, undo and redo the action, then drop it.
 template <class MakeAction>
 void runRounds(benchmark::State& state, MakeAction make, size_t backupBytes, int writes, int reads)
@@ -172,9 +195,58 @@ void BM_FillRect1000DoUndoRedo(benchmark::State& state)
         static_cast<size_t>(kFillSide) * kFillSide * 4, 3, 2);
 }
 
+void BM_UndoRedoThroughLongHistory(benchmark::State& state)
+{
+    // A history far longer than the files kept open: undoing and redoing it reopens each parked
+    // backup by name. Each step saves a 256 x 256 rectangle; the anchor moves the same bytes with
+    // plain write and read, each step in a file of its own.
+    constexpr int kSteps = 400;
+    constexpr int kSide = 256;
+    const size_t bytes = static_cast<size_t>(kSide) * kSide * 4;
+    auto picture = makePicture();
+    if (!picture) {
+        state.SkipWithError("no picture");
+        return;
+    }
+    double plain = 0;
+    int openFiles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kSteps; ++i) {
+            const int x = (i * 97) % (kWidth - kSide), y = (i * 61) % (kHeight - kSide);
+            if (!picture->addAction(new OneOp(picture.get(), new FillRectOp(picture.get(), ClipRect(x, y, x + kSide, y + kSide),
+                                                                           GColor(uint8_t(i), 10, 10, 255))))) {
+                state.SkipWithError("filing failed");
+                return;
+            }
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i)
+            if (!picture->undo()) {
+                state.SkipWithError("undo failed");
+                return;
+            }
+        for (int i = 0; i < kSteps; ++i)
+            if (!picture->redo()) {
+                state.SkipWithError("redo failed");
+                return;
+            }
+        state.PauseTiming();
+        openFiles = GTmpFileStream::openFileCount();
+        picture->currentModalSession()->undoList().clear();
+        picture->currentModalSession()->redoList().clear();
+        // Undo and redo each write the present rectangle to a new file and read the saved one.
+        plain += freshFilesIoSeconds(bytes, 2 * kSteps);
+        state.ResumeTiming();
+    }
+    state.counters["openFiles"] = openFiles;
+    state.counters["plainIO_ms"] = benchmark::Counter(plain * 1000, benchmark::Counter::kAvgIterations);
+}
+
 } // namespace
 
 BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoThroughLongHistory)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -83,6 +83,12 @@ bool GFileStream::close() {
 }
 
 bool GFileStream::closeHandle(bool flushFirst) {
+    if (parked) {
+        // Nothing is open; what was written went to the file before it was parked.
+        parked = false;
+        atEnd = false;
+        return true;
+    }
     if (handle < 0)
         return false;
     atEnd = false;
@@ -91,6 +97,41 @@ bool GFileStream::closeHandle(bool flushFirst) {
     const int rc = ::close(handle);
     handle = -1;
     return rc == 0;
+}
+
+void GFileStream::parkHandle() {
+    struct stat st;
+    if (handle < 0 || ::fstat(handle, &st) != 0)
+        return;
+    parkedDevice = uint64_t(st.st_dev);
+    parkedInode = uint64_t(st.st_ino);
+    parkedSize = int64_t(st.st_size);
+    parkedChangeSeconds = int64_t(st.st_mtim.tv_sec);
+    parkedChangeNanoseconds = int64_t(st.st_mtim.tv_nsec);
+    ::close(handle);
+    handle = -1;
+    parked = true;
+}
+
+bool GFileStream::reopenHandle() {
+    if (!parked)
+        return handle >= 0;
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || uint64_t(st.st_dev) != parkedDevice || uint64_t(st.st_ino) != parkedInode ||
+        int64_t(st.st_size) != parkedSize || int64_t(st.st_mtim.tv_sec) != parkedChangeSeconds ||
+        int64_t(st.st_mtim.tv_nsec) != parkedChangeNanoseconds || ::lseek(fd, off_t(position), SEEK_SET) != off_t(position)) {
+        ::close(fd);
+        return false;
+    }
+    handle = fd;
+    parked = false;
+    return true;
 }
 
 bool GFileStream::closeAndDelete() {
@@ -112,10 +153,12 @@ bool GFileStream::seek(int32_t offset, int origin) {
         target = off_t(position) + offset;
     if (whence == SEEK_SET && (target < 0 || target > INT32_MAX))
         return false;
+    if (!acquireHandle())
+        return false;
     if (whence == SEEK_END) {
         // Check the result range before moving, so that a refused seek changes nothing.
         struct stat st;
-        if (handle < 0 || ::fstat(handle, &st) != 0)
+        if (::fstat(handle, &st) != 0)
             return false;
         target = st.st_size + off_t(offset);
         if (target < 0 || target > INT32_MAX)
@@ -134,6 +177,8 @@ int32_t GFileStream::read(void* buffer, int32_t count) {
     // Positions stay below 2 GiB.
     if (int64_t(position) + count > INT32_MAX)
         count = INT32_MAX - position;
+    if (!acquireHandle())
+        return 0;
     ssize_t n;
     do {
         n = ::read(handle, buffer, size_t(count));
@@ -155,6 +200,8 @@ int32_t GFileStream::write(const void* buffer, int32_t count) {
         limit = INT32_MAX - position;
     const char* p = static_cast<const char*>(buffer);
     int32_t done = 0;
+    if (!acquireHandle())
+        limit = 0;
     // The system may take part of a block (a full disk); go on until it refuses.
     while (done < limit) {
         const ssize_t n = ::write(handle, p + done, size_t(limit - done));
@@ -191,5 +238,5 @@ bool GFileStream::setSize(int32_t size) {
 }
 
 bool GFileStream::flush() {
-    return handle >= 0 && ::fsync(handle) == 0;
+    return acquireHandle() && ::fsync(handle) == 0;
 }

@@ -49,11 +49,31 @@ protected:
     // descriptor.
     GFileStream(const GFileName& name, int fd, uint8_t accessMode, bool adopt);
 
+    // Called before every use of the descriptor; false fails the operation. A stream that parks
+    // its descriptor opens the file again here.
+    virtual bool acquireHandle() { return handle >= 0; }
+    bool hasHandle() const { return handle >= 0; }
+    bool isParked() const { return parked; }
+    // Closes the descriptor but keeps the name and the position, so that the stream can go on
+    // after reopenHandle.
+    void parkHandle();
+    // Opens the parked file again by its name, read and write; false when it is gone or is no
+    // longer the file that was parked.
+    bool reopenHandle();
+
 private:
     bool closeHandle(bool flushFirst);
 
     GFileName name;
     int handle = -1;
+    bool parked = false;
+    // The parked file's identity: a file made again under the name may reuse the inode number,
+    // but not also the size and the time of the last change.
+    uint64_t parkedDevice = 0;
+    uint64_t parkedInode = 0;
+    int64_t parkedSize = 0;
+    int64_t parkedChangeSeconds = 0;
+    int64_t parkedChangeNanoseconds = 0;
     int32_t position = 0;
     bool openFailed = false;
     bool atEnd = false;

@@ -1,16 +1,19 @@
 // GTmpFileStream: exclusive creation in the user's private temporary folder, and the sweep.
 #include "libs/GCL/GTmpFileStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <string>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "libs/GCL/GDirScan.h"
 #include "libs/GCL/GSysUtils.h"
@@ -83,6 +86,110 @@ GFileName fallbackFolder(const GString& base) {
     return GFileName(made.c_str());
 }
 
+// A name "~pictomender" + ten digits + ".tmp" in the folder (with trailing "/") that no file has.
+GFileName freshNameIn(const GString& folder) {
+    GString name = folder + kPrefix + tenDigits();
+    while (pathTaken(name + kSuffix))
+        name += GString(kPrefix) + tenDigits();
+    return GFileName(name + kSuffix);
+}
+
+const char kRunPrefix[] = "~pictomender-run-";
+
+bool isOwnPrivateFolder(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 0077) == 0;
+}
+
+// The folder of this run, locked while the process lives. When the temporary folder changes (tests
+// point it elsewhere) a new run folder is made there; the earlier ones stay locked.
+struct RunFolders {
+    std::mutex mutex;
+    std::string parent;
+    std::string current;
+    std::vector<std::pair<std::string, int>> held;
+
+    ~RunFolders() {
+        // Empty by now unless a stream outlives the program; then the next start sweeps it.
+        for (auto& [path, fd] : held) {
+            ::rmdir(path.c_str());
+            ::close(fd);
+        }
+    }
+};
+
+RunFolders& runFolders() {
+    static RunFolders folders;
+    return folders;
+}
+
+// The run folder with trailing "/", made (mode 0700) and locked on first use; "" when none can be.
+std::string runFolder() {
+    RunFolders& r = runFolders();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    const GFileName parentName = GTmpFileStream::tempFolder();
+    if (parentName.length() == 0)
+        return std::string();
+    const std::string parent = parentName.c_str();
+    if (!r.current.empty() && r.parent == parent && isOwnPrivateFolder(r.current))
+        return r.current;
+    std::string path = parent + kRunPrefix + "XXXXXX";
+    if (!::mkdtemp(path.data()))
+        return std::string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        ::rmdir(path.c_str());
+        return std::string();
+    }
+    r.held.emplace_back(path, fd);
+    r.parent = parent;
+    r.current = path + "/";
+    return r.current;
+}
+
+// Removes the folder of a run that has ended (nobody holds its lock) with our files in it.
+void sweepRunFolder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const int scanFd = ::dup(fd);
+        if (DIR* dir = scanFd >= 0 ? ::fdopendir(scanFd) : nullptr) {
+            std::vector<std::string> names;
+            while (const dirent* e = ::readdir(dir))
+                if (std::string(e->d_name).rfind(kPrefix, 0) == 0)
+                    names.emplace_back(e->d_name);
+            ::closedir(dir);
+            for (const std::string& name : names) {
+                struct stat file;
+                if (::fstatat(fd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
+                    file.st_uid == ::getuid())
+                    ::unlinkat(fd, name.c_str(), 0);
+            }
+        } else if (scanFd >= 0) {
+            ::close(scanFd);
+        }
+        ::rmdir(path.c_str());
+    }
+    ::close(fd);
+}
+
+// The temporary streams whose file is open, least recently used first.
+struct OpenStreams {
+    std::mutex mutex;
+    std::vector<GTmpFileStream*> recent;
+};
+
+OpenStreams& openStreams() {
+    // Never destroyed: a stream may still end while static objects are torn down.
+    static OpenStreams* streams = new OpenStreams;
+    return *streams;
+}
+
 } // namespace
 
 GFileName GTmpFileStream::tempFolder() {
@@ -106,23 +213,19 @@ GFileName GTmpFileStream::createTempName() {
     const GFileName folder = tempFolder();
     if (folder.length() == 0)
         return GFileName("");
-    GString name = folder + kPrefix + tenDigits();
-    while (pathTaken(name + kSuffix))
-        name += GString(kPrefix) + tenDigits();
-    return GFileName(name + kSuffix);
+    return freshNameIn(folder);
 }
 
 GTmpFileStream::Created GTmpFileStream::createFile() {
     // The name is taken only by creating the file; a name taken in between is drawn again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const GFileName name = createTempName();
-        if (name.length() == 0)
+        const std::string folder = runFolder();
+        if (folder.empty())
             break;
+        const GFileName name = freshNameIn(GString(folder.c_str()));
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::flock(fd, LOCK_EX | LOCK_NB);
+        if (fd >= 0)
             return {name, fd};
-        }
         if (errno != EEXIST)
             break;
     }
@@ -131,10 +234,43 @@ GTmpFileStream::Created GTmpFileStream::createFile() {
 
 GTmpFileStream::GTmpFileStream() : GTmpFileStream(createFile()) {}
 
-GTmpFileStream::GTmpFileStream(Created created) : GFileStream(created.name, created.fd, 2, true) {}
+GTmpFileStream::GTmpFileStream(Created created) : GFileStream(created.name, created.fd, 2, true) {
+    const std::lock_guard<std::mutex> lock(openStreams().mutex);
+    markUsed();
+}
 
 GTmpFileStream::~GTmpFileStream() {
+    {
+        OpenStreams& open = openStreams();
+        const std::lock_guard<std::mutex> lock(open.mutex);
+        open.recent.erase(std::remove(open.recent.begin(), open.recent.end(), this), open.recent.end());
+    }
     closeAndDelete();
+}
+
+void GTmpFileStream::markUsed() {
+    std::vector<GTmpFileStream*>& recent = openStreams().recent;
+    recent.erase(std::remove(recent.begin(), recent.end(), this), recent.end());
+    recent.push_back(this);
+    while (recent.size() > size_t(kMaxOpenFiles)) {
+        GTmpFileStream* oldest = recent.front();
+        recent.erase(recent.begin());
+        oldest->parkHandle();
+    }
+}
+
+bool GTmpFileStream::acquireHandle() {
+    const std::lock_guard<std::mutex> lock(openStreams().mutex);
+    if (!hasHandle() && !(isParked() && reopenHandle()))
+        return false;
+    markUsed();
+    return true;
+}
+
+int GTmpFileStream::openFileCount() {
+    OpenStreams& open = openStreams();
+    const std::lock_guard<std::mutex> lock(open.mutex);
+    return int(std::count_if(open.recent.begin(), open.recent.end(), [](GTmpFileStream* s) { return s->hasHandle(); }));
 }
 
 void GTmpFileStream::deleteStaleFiles() {
@@ -143,6 +279,10 @@ void GTmpFileStream::deleteStaleFiles() {
         return;
     for (GDirScan scan(folder + kPrefix + "*", true); scan.hasEntry(); scan.findNext()) {
         const GString path = folder + scan.fileName();
+        if (std::string(scan.fileName().c_str()).rfind(kRunPrefix, 0) == 0) {
+            sweepRunFolder(path.c_str());
+            continue;
+        }
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;

@@ -10,10 +10,12 @@
 #include "model/text/TextObject.h"
 #include "model/undo/UndoStreams.h"
 
+#include "libs/GCL/GExNoMemory.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GStream.h"
 
 #include <memory>
+#include <vector>
 
 namespace PM {
 
@@ -364,6 +366,60 @@ bool Picture::readFromStream(GStream& stream)
     return true;
 }
 
+namespace {
+
+// Follows the pixels of a whole-picture backup and announces where each layer sat: its position,
+// its deformation and the undeformed pixels a deformed layer is rendered from.
+constexpr int32_t kPlacementTag = 0x504C4331; // "PLC1"
+
+struct Placement {
+    GPoint position;
+    LayerDeformation deformation;
+    std::unique_ptr<PixMapARGB32> base;
+};
+
+bool writeWholeMap(GStream& stream, PixMapARGB32& map)
+{
+    return writeBigEndian32(stream, map.width()) && writeBigEndian32(stream, map.height()) &&
+           writeMapRect(stream, map, ClipRect(0, 0, map.width(), map.height()));
+}
+
+// A map stored by writeWholeMap, or null. Throws GExNoMemory.
+std::unique_ptr<PixMapARGB32> readStoredMap(GStream& stream)
+{
+    int32_t w = 0, h = 0;
+    if (!readBigEndian32(stream, w) || !readBigEndian32(stream, h) || w <= 0 || h <= 0)
+        return nullptr;
+    auto map = std::make_unique<PixMapARGB32>(GSize(w, h));
+    return readWholeMap(stream, *map) ? std::move(map) : nullptr;
+}
+
+bool writePlacement(GStream& stream, const Layer& layer)
+{
+    PixMapARGB32* base = layer.deformationBase();
+    return writeBigEndian32(stream, layer.position().x) && writeBigEndian32(stream, layer.position().y) &&
+           layer.deformation().write(stream) && writeByte(stream, base ? 1 : 0) && (!base || writeWholeMap(stream, *base));
+}
+
+// Throws GExNoMemory.
+bool readPlacement(GStream& stream, Placement& placement)
+{
+    int32_t x = 0, y = 0;
+    uint8_t hasBase = 0;
+    if (!readBigEndian32(stream, x) || !readBigEndian32(stream, y) || !placement.deformation.read(stream) ||
+        !readByte(stream, hasBase) || hasBase > 1)
+        return false;
+    placement.position = GPoint(x, y);
+    if (hasBase == 1) {
+        placement.base = readStoredMap(stream);
+        if (!placement.base)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Picture::saveWholeBackup(GStream& stream)
 {
     if (!writeBigEndian32(stream, width()) || !writeBigEndian32(stream, height()))
@@ -372,13 +428,15 @@ bool Picture::saveWholeBackup(GStream& stream)
         return false;
     if (!writeMaskRect(stream, *selection_, ClipRect(0, 0, selection_->width(), selection_->height())))
         return false;
-    for (int i = layerCount() - 1; i >= 0; --i) {
-        PixMapARGB32& map = *layers_[static_cast<size_t>(i)]->pixMap(false);
-        if (!writeBigEndian32(stream, map.width()) || !writeBigEndian32(stream, map.height()))
+    for (int i = layerCount() - 1; i >= 0; --i)
+        if (!writeWholeMap(stream, *layers_[static_cast<size_t>(i)]->pixMap(false)))
             return false;
-        if (!writeMapRect(stream, map, ClipRect(0, 0, map.width(), map.height())))
+    // Sizes and pixels alone would leave every object where the operation moved it.
+    if (!writeBigEndian32(stream, kPlacementTag))
+        return false;
+    for (int i = layerCount() - 1; i >= 0; --i)
+        if (!writePlacement(stream, *layers_[static_cast<size_t>(i)]))
             return false;
-    }
     return true;
 }
 
@@ -390,18 +448,35 @@ bool Picture::restoreWholeBackup(GStream& stream)
         !readClipRect(stream, bounds))
         return false;
     // Everything is read into new maps first, so that a short backup changes nothing.
-    auto selection = std::make_unique<Selection>(GSize(w, h));
-    if (!readWholeMask(stream, *selection))
-        return false;
+    std::unique_ptr<Selection> selection;
     std::vector<std::unique_ptr<PixMapARGB32>> maps(layers_.size());
-    for (int i = layerCount() - 1; i >= 0; --i) {
-        int32_t lw = 0, lh = 0;
-        if (!readBigEndian32(stream, lw) || !readBigEndian32(stream, lh) || lw <= 0 || lh <= 0)
+    std::vector<Placement> placements;
+    try {
+        selection = std::make_unique<Selection>(GSize(w, h));
+        if (!readWholeMask(stream, *selection))
             return false;
-        auto map = std::make_unique<PixMapARGB32>(GSize(lw, lh));
-        if (!readWholeMap(stream, *map))
+        for (int i = layerCount() - 1; i >= 0; --i) {
+            maps[static_cast<size_t>(i)] = readStoredMap(stream);
+            if (!maps[static_cast<size_t>(i)])
+                return false;
+        }
+        // A backup that ends with the pixels keeps the layers where they are.
+        uint8_t tag[4];
+        const int32_t got = stream.read(tag, 4);
+        if (got == 4) {
+            const int32_t value = static_cast<int32_t>((uint32_t(tag[0]) << 24) | (uint32_t(tag[1]) << 16) |
+                                                       (uint32_t(tag[2]) << 8) | uint32_t(tag[3]));
+            if (value != kPlacementTag)
+                return false;
+            placements.resize(layers_.size());
+            for (int i = layerCount() - 1; i >= 0; --i)
+                if (!readPlacement(stream, placements[static_cast<size_t>(i)]))
+                    return false;
+        } else if (got != 0) {
             return false;
-        maps[static_cast<size_t>(i)] = std::move(map);
+        }
+    } catch (const GExNoMemory&) {
+        return false;
     }
     // The mask is whole again; its bounds are measured rather than trusted from the stream.
     selection->updateBounds();
@@ -412,8 +487,14 @@ bool Picture::restoreWholeBackup(GStream& stream)
         const bool sizeChanged = !(maps[static_cast<size_t>(i)]->width() == l->width() &&
                                    maps[static_cast<size_t>(i)]->height() == l->height());
         l->takePixMap(maps[static_cast<size_t>(i)].release());
-        if (sizeChanged)
+        if (!placements.empty()) {
+            Placement& place = placements[static_cast<size_t>(i)];
+            l->setPosition(place.position, false);
+            l->setDeformation(place.deformation);
+            l->setDeformationBase(place.base.release());
+        } else if (sizeChanged) {
             (void)l->resize(l->size()); // resets the deformation to the restored rectangle
+        }
     }
     return true;
 }

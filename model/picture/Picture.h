@@ -143,8 +143,9 @@ public:
     [[nodiscard]] bool writeLayerRecord(GStream& stream, int index);
     // A new layer read from a record (kind byte and layer form), or null.
     Layer* readLayerRecord(GStream& stream);
-    // Picture size, selection and every layer's pixels; restoring needs the same layer list and
-    // changes nothing unless all of it arrives.
+    // Picture size, selection and every layer's pixels, then every layer's position, deformation
+    // and deformation base; restoring needs the same layer list and changes nothing unless all of
+    // it arrives.
     [[nodiscard]] bool saveWholeBackup(GStream& stream);
     [[nodiscard]] bool restoreWholeBackup(GStream& stream);
     // rect is in picture coordinates; pixMapChoice 0 the displayed map, 1 the pre-effect source.
@@ -155,10 +156,14 @@ public:
     [[nodiscard]] bool readSelectionRect(GStream& stream, const ClipRect& rect);
 
     // ---- geometry without undo ----
+    // The rectangle may reach past the edges; objects move by the offset the picture took. False,
+    // nothing changed, when no pixel of the picture lies inside.
     [[nodiscard]] bool cropNoUndo(const ClipRect& rect);
     [[nodiscard]] bool resizeCanvasNoUndo(GSize size, int anchor, const GColor& fill);
     [[nodiscard]] bool scaleNoUndo(GSize size, int quality);
     [[nodiscard]] bool rotateNoUndo(bool cropFlag, int quality, double angle);
+    // Quarter turns, counter-clockwise and clockwise; false with nothing turned when memory for
+    // any of the turned maps is refused.
     [[nodiscard]] bool rotate90NoUndo();
     [[nodiscard]] bool rotate270NoUndo();
     [[nodiscard]] bool rotate180NoUndo();
@@ -202,6 +207,8 @@ private:
     void attach(Layer* layer);
     void deleteLayers(LayerVector& layers);
     void recountUndo();
+    // The quarter turns: background, selection and objects turn together or not at all.
+    [[nodiscard]] bool turnQuarterNoUndo(bool clockwise);
     bool writeHeaderAndLayers(GStream& stream);
 
     LayerVector layers_;

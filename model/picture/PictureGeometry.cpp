@@ -3,6 +3,7 @@
 
 #include "model/picture/Layer.h"
 #include "model/pixels/LayerDeformation.h"
+#include "model/pixels/MemChunk.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/ProgressListener.h"
 #include "model/pixels/Selection.h"
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
+#include <vector>
 
 namespace PM {
 
@@ -40,14 +41,15 @@ void placeAtDeformation(Layer& object, const LayerDeformation& d)
     object.setPosition(GPoint(box.left, box.top), false);
 }
 
-// Carries an object along a quarter turn of a picture of W x H: counter-clockwise (left) or
-// clockwise. Its deformation turns about the picture's centre and moves into the turned picture.
-void turnObjectQuarter(Layer& object, bool left, int W, int H)
+// Carries an object along a turn or mirror of the whole picture: every corner of its deformation
+// goes where the picture's point goes, and the object sits at the corners' box. The point maps
+// are exact in integers (and in halves and quarters), so an object placed on whole pixels lands on
+// whole pixels and the reverse operation brings every corner back.
+template <class PointMap>
+void carryObject(Layer& object, PointMap to)
 {
     LayerDeformation d = object.deformation();
-    d.rotateAbout(left ? -std::numbers::pi / 2 : std::numbers::pi / 2, P2D(W * 0.5, H * 0.5));
-    d.translate((H - W) * 0.5, (W - H) * 0.5);
-    (void)(left ? object.rotate90() : object.rotate270());
+    d.setCorners(0, to(d.corner(0)), to(d.corner(1)), to(d.corner(2)), to(d.corner(3)));
     object.setDeformation(d);
     placeAtDeformation(object, d);
 }
@@ -63,7 +65,12 @@ bool Picture::cropNoUndo(const ClipRect& r)
     } catch (...) {
         return false;
     }
-    const GRect g(r.left, r.top, r.right, r.bottom);
+    // The crop tool hands its rectangle unclipped; the maps keep the part inside the picture, and
+    // objects move by the offset the background actually took. Nothing left is no picture.
+    const GRect g(std::clamp(r.left, 0, width()), std::clamp(r.top, 0, height()), std::clamp(r.right, 0, width()),
+                  std::clamp(r.bottom, 0, height()));
+    if (g.right <= g.left || g.bottom <= g.top)
+        return false;
     if (!cut->crop(g) || !background_->crop(g))
         return false;
     cut->updateBounds();
@@ -71,7 +78,7 @@ bool Picture::cropNoUndo(const ClipRect& r)
     selection_ = cut.release();
     for (int i = 1; i < layerCount(); ++i) {
         Layer* o = layers_[static_cast<size_t>(i)];
-        o->setPosition(GPoint(o->position().x - r.left, o->position().y - r.top), true);
+        o->setPosition(GPoint(o->position().x - g.left, o->position().y - g.top), true);
     }
     return true;
 }
@@ -172,80 +179,82 @@ bool Picture::rotateNoUndo(bool cropFlag, int quality, double angle)
 
 bool Picture::rotate90NoUndo()
 {
-    const int W = width();
-    const int H = height();
-    if (!background_->rotate90() || !selection_->rotate90())
-        return false;
-    selection_->updateBounds();
-    for (int i = 1; i < layerCount(); ++i)
-        turnObjectQuarter(*layers_[static_cast<size_t>(i)], true, W, H);
-    return true;
+    return turnQuarterNoUndo(false);
 }
 
 bool Picture::rotate270NoUndo()
 {
-    const int W = width();
-    const int H = height();
-    if (!background_->rotate270() || !selection_->rotateClockwise90())
-        return false;
-    selection_->updateBounds();
+    return turnQuarterNoUndo(true);
+}
+
+bool Picture::turnQuarterNoUndo(bool clockwise)
+{
+    const double W = width();
+    const double H = height();
+    // Storage for every turned map is taken first: when any is refused nothing turns.
+    std::vector<PixMap*> maps{background_->pixMap(false), selection_};
     for (int i = 1; i < layerCount(); ++i)
-        turnObjectQuarter(*layers_[static_cast<size_t>(i)], false, W, H);
+        maps.push_back(layers_[static_cast<size_t>(i)]->pixMap(false));
+    std::vector<std::unique_ptr<MemChunk>> storage;
+    for (PixMap* map : maps) {
+        storage.push_back(map->quarterTurnStorage());
+        if (!storage.back())
+            return false;
+    }
+    for (size_t i = 0; i < maps.size(); ++i)
+        maps[i]->turnQuarterInto(std::move(storage[i]), clockwise);
+    selection_->updateBounds();
+    // Counter-clockwise the old top-right corner (W, 0) becomes the origin; clockwise the old
+    // bottom-left (0, H).
+    for (int i = 1; i < layerCount(); ++i) {
+        if (clockwise)
+            carryObject(*layers_[static_cast<size_t>(i)], [H](P2D p) { return P2D(H - p.y, p.x); });
+        else
+            carryObject(*layers_[static_cast<size_t>(i)], [W](P2D p) { return P2D(p.y, W - p.x); });
+    }
     return true;
 }
 
 bool Picture::rotate180NoUndo()
 {
-    const int W = width();
-    const int H = height();
-    if (!background_->rotate180() || !selection_->rotate180())
-        return false;
+    const double W = width();
+    const double H = height();
+    // Half turns and mirrors work in place and cannot fail.
+    (void)background_->rotate180();
+    (void)selection_->rotate180();
     selection_->updateBounds();
     for (int i = 1; i < layerCount(); ++i) {
         Layer* o = layers_[static_cast<size_t>(i)];
-        LayerDeformation D = o->deformation();
-        D.rotateAbout(std::numbers::pi, P2D(W * 0.5, H * 0.5));
         (void)o->rotate180();
-        o->setDeformation(D);
-        placeAtDeformation(*o, D);
+        carryObject(*o, [W, H](P2D p) { return P2D(W - p.x, H - p.y); });
     }
     return true;
 }
 
 bool Picture::flipVerticalNoUndo()
 {
-    const int H = height();
+    const double H = height();
     (void)background_->flipVertical();
     selection_->flipVertical();
     selection_->updateBounds();
     for (int i = 1; i < layerCount(); ++i) {
         Layer* o = layers_[static_cast<size_t>(i)];
-        const ClipRect R = o->rect();
-        LayerDeformation D = o->deformation();
-        D.mirrorVertical();
-        D.translate(0, H - (R.top + R.bottom));
         (void)o->flipVertical();
-        o->setDeformation(D);
-        placeAtDeformation(*o, D);
+        carryObject(*o, [H](P2D p) { return P2D(p.x, H - p.y); });
     }
     return true;
 }
 
 bool Picture::flipHorizontalNoUndo()
 {
-    const int W = width();
+    const double W = width();
     (void)background_->flipHorizontal();
     selection_->flipHorizontal();
     selection_->updateBounds();
     for (int i = 1; i < layerCount(); ++i) {
         Layer* o = layers_[static_cast<size_t>(i)];
-        const ClipRect R = o->rect();
-        LayerDeformation D = o->deformation();
-        D.mirrorHorizontal();
-        D.translate(W - (R.left + R.right), 0);
         (void)o->flipHorizontal();
-        o->setDeformation(D);
-        placeAtDeformation(*o, D);
+        carryObject(*o, [W](P2D p) { return P2D(W - p.x, p.y); });
     }
     return true;
 }

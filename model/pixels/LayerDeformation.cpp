@@ -101,10 +101,11 @@ void LayerDeformation::rotateAbout(double angle, const P2D& centre)
 
 GRect LayerDeformation::boundingRect() const
 {
-    const P2D points[4] = {forward_.transform(P2D(0, 0)), forward_.transform(P2D(width_, 0)),
-                           forward_.transform(P2D(width_, height_)), forward_.transform(P2D(0, height_))};
-    double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-    for (const P2D& p : points) {
+    // The corners are where the forward transform takes the rectangle's corners, held exactly:
+    // pushed through the matrix an integer corner can come out a hair below itself (29.999...),
+    // and truncated that would put the box a pixel off.
+    double minX = corners_[0].x, maxX = minX, minY = corners_[0].y, maxY = minY;
+    for (const P2D& p : corners_) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);

@@ -37,7 +37,8 @@ public:
     // Turns the transform by the angle (radians) about the centre and takes the corners from it;
     // validity is kept as it was.
     void rotateAbout(double angle, const P2D& centre);
-    // The undeformed rectangle's corners through the forward transform, truncated.
+    // The box around the four corners (where the forward transform takes the undeformed
+    // rectangle's corners), each side truncated.
     GRect boundingRect() const;
 
     // Corners, width and height exactly equal; the matrices are not compared.

@@ -19,8 +19,9 @@ public:
     uint32_t threshold() const { return threshold_; }
 
     // A block of size bytes, or null. Large blocks are always zero-filled; heap blocks only when
-    // zeroed is set. A size of 0 gives a valid (empty) block.
-    void* allocate(uint32_t size, bool zeroed);
+    // zeroed is set. A size of 0 gives a valid (empty) block. Virtual so that a test can install
+    // a service that refuses blocks.
+    virtual void* allocate(uint32_t size, bool zeroed);
     // Gives a block back; size must be the size it was allocated with.
     void release(void* block, uint32_t size);
     // Releases the chunk's block with the chunk's size.

@@ -40,15 +40,9 @@ void PixChannel::swapContents(PixChannel& other)
     other.adopt(std::move(mine), mySize);
 }
 
-bool PixChannel::rotate90()
+void PixChannel::rotateCounterClockwiseInto(uint8_t* target) const
 {
-    const GSize turned(size_.height, size_.width);
-    std::unique_ptr<MemChunk> storage = newStorage(turned);
-    if (!storage)
-        return false;
-    pixelrows::rotateCounterClockwise(data(), size_.width, size_.height, storage->data());
-    adopt(std::move(storage), turned);
-    return true;
+    pixelrows::rotateCounterClockwise(data(), size_.width, size_.height, target);
 }
 
 void PixChannel::flipHorizontal()

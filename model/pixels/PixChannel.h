@@ -28,7 +28,6 @@ public:
     uint8_t* row(int y) const { return bytes() + size_t(y) * size_t(size_.width); }
 
     // The 8-bit twins of the 32-bit map's operations, with the same rules.
-    [[nodiscard]] bool rotate90() override;
     void flipHorizontal() override;
     void flipVertical() override;
     [[nodiscard]] bool crop(const GRect& rect);
@@ -49,4 +48,7 @@ public:
     // Grows (radius > 0) or shrinks (radius < 0) the non-zero area; |radius| is cut to 99.
     // False only when the work buffer cannot be had.
     [[nodiscard]] virtual bool growBy(int radius);
+
+protected:
+    void rotateCounterClockwiseInto(uint8_t* target) const override;
 };

@@ -167,13 +167,37 @@ bool PixMap::rotate180()
     return true;
 }
 
+bool PixMap::rotate90()
+{
+    return turnQuarter(false);
+}
+
 bool PixMap::rotateClockwise90()
 {
-    // Turning counter-clockwise first means a refused allocation leaves the map as it was; the
-    // half turn that follows works in place.
-    if (!rotate90())
+    return turnQuarter(true);
+}
+
+bool PixMap::turnQuarter(bool clockwise)
+{
+    std::unique_ptr<MemChunk> storage = quarterTurnStorage();
+    if (!storage)
         return false;
-    return rotate180();
+    turnQuarterInto(std::move(storage), clockwise);
+    return true;
+}
+
+std::unique_ptr<MemChunk> PixMap::quarterTurnStorage() const
+{
+    return newStorage(GSize(size_.height, size_.width));
+}
+
+void PixMap::turnQuarterInto(std::unique_ptr<MemChunk> storage, bool clockwise)
+{
+    rotateCounterClockwiseInto(storage->data());
+    adopt(std::move(storage), GSize(size_.height, size_.width));
+    // Clockwise is counter-clockwise followed by a half turn, which works in place.
+    if (clockwise)
+        (void)rotate180();
 }
 
 bool PixMap::resample(const GSize& newSize, int type, GProgressListener* listener)

@@ -61,7 +61,7 @@ public:
     // consistent with each other.
     [[nodiscard]] virtual bool readFromStream(GStream& stream);
     // A quarter turn counter-clockwise; false, map unchanged, when new storage cannot be had.
-    [[nodiscard]] virtual bool rotate90() = 0;
+    [[nodiscard]] virtual bool rotate90();
     virtual void flipHorizontal() = 0;
     virtual void flipVertical() = 0;
 
@@ -69,6 +69,12 @@ public:
     bool rotate180();
     // A quarter turn clockwise; false, map unchanged, when new storage cannot be had.
     [[nodiscard]] bool rotateClockwise90();
+    // Storage for the map turned a quarter, null when refused. Taken for several maps before any
+    // of them turns, it lets them turn together or not at all.
+    [[nodiscard]] std::unique_ptr<MemChunk> quarterTurnStorage() const;
+    // A quarter turn (clockwise or counter-clockwise) into storage from quarterTurnStorage;
+    // cannot fail.
+    void turnQuarterInto(std::unique_ptr<MemChunk> storage, bool clockwise);
 
     // width x height x bits per pixel / 8.
     int64_t byteSize() const { return byteSizeFor(size_); }
@@ -97,8 +103,13 @@ protected:
     std::unique_ptr<MemChunk> newStorage(const GSize& size) const;
     // Called after every change of size or storage.
     virtual void storageChanged() {}
+    // Writes the map turned a quarter counter-clockwise into target (height x width pixels).
+    virtual void rotateCounterClockwiseInto(uint8_t* target) const = 0;
 
     std::unique_ptr<MemChunk> chunk_;
+
+private:
+    [[nodiscard]] bool turnQuarter(bool clockwise);
 };
 
 // Where a copy of sourceRect from a source map to targetPoint lands: the rectangle is clipped to

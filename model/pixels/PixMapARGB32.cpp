@@ -55,15 +55,9 @@ bool PixMapARGB32::assign(const PixMapARGB32* other)
     return true;
 }
 
-bool PixMapARGB32::rotate90()
+void PixMapARGB32::rotateCounterClockwiseInto(uint8_t* target) const
 {
-    const GSize turned(size_.height, size_.width);
-    std::unique_ptr<MemChunk> storage = newStorage(turned);
-    if (!storage)
-        return false;
-    pixelrows::rotateCounterClockwise(data(), size_.width, size_.height, reinterpret_cast<uint32_t*>(storage->data()));
-    adopt(std::move(storage), turned);
-    return true;
+    pixelrows::rotateCounterClockwise(data(), size_.width, size_.height, reinterpret_cast<uint32_t*>(target));
 }
 
 void PixMapARGB32::flipHorizontal()

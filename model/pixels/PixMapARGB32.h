@@ -34,7 +34,6 @@ public:
     [[nodiscard]] bool assign(const PixMapARGB32* other);
 
     // Quarter turn counter-clockwise: the source's top-right pixel becomes the top-left one.
-    [[nodiscard]] bool rotate90() override;
     void flipHorizontal() override;
     void flipVertical() override;
     // Clamps the rectangle to the map and keeps the part inside; true without change when that is
@@ -107,6 +106,7 @@ public:
 
 protected:
     void storageChanged() override;
+    void rotateCounterClockwiseInto(uint8_t* target) const override;
 
 private:
     void plot(int64_t x, int64_t y);

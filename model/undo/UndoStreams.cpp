@@ -14,45 +14,17 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/resource.h>
-
-namespace {
-
-// Every undo step keeps its backup file open for as long as it is in the history, so a long
-// history can use up the descriptors the process may hold (often only 1024 by default). Allows
-// twice as many, up to the hard limit; false when no more can be had.
-bool raiseOpenFileLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return false;
-    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur >= limit.rlim_max)
-        return false;
-    rlim_t wanted = limit.rlim_cur < 64 ? 128 : limit.rlim_cur * 2;
-    if (limit.rlim_max != RLIM_INFINITY)
-        wanted = std::min(wanted, limit.rlim_max);
-    limit.rlim_cur = wanted;
-    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
-
-} // namespace
-
 std::unique_ptr<GTmpFileStream> newTmpStream()
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            auto stream = std::make_unique<GTmpFileStream>();
-            if (!stream->isGood())
-                return nullptr;
-            return stream;
-        } catch (...) {
-            // The temporary folder is full or not writable, or no descriptor is left: with more
-            // descriptors allowed it is tried once more, otherwise the caller answers false.
-            if (attempt > 0 || !raiseOpenFileLimit())
-                return nullptr;
-        }
+    // The temporary folder may be full or not writable: the caller answers false then.
+    try {
+        auto stream = std::make_unique<GTmpFileStream>();
+        if (!stream->isGood())
+            return nullptr;
+        return stream;
+    } catch (...) {
+        return nullptr;
     }
-    return nullptr;
 }
 
 int64_t streamLength(GStream& stream)

@@ -5,11 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "libs/GCL/GSysUtils.h"
 #include "tests/support/TestSupport.h"
@@ -129,11 +133,13 @@ TEST_F(TmpFileStreamTest, ATakenOrTooOpenFolderNameNeverStopsTheStreams) {
         {
             GTmpFileStream stream; // would throw if no private folder could be had
             EXPECT_EQ(stream.write("backup", 6), 6) << c.what;
-            folder = stream.fileName().getPath().c_str();
-            folder.pop_back();
+            // The stream lives in this run's folder inside the private folder.
+            const std::string runFolder = stream.fileName().getPath().c_str();
             // Every stream of the session shares the folder.
             GTmpFileStream second;
-            EXPECT_EQ(std::string(second.fileName().getPath().c_str()), folder + "/") << c.what;
+            EXPECT_EQ(std::string(second.fileName().getPath().c_str()), runFolder) << c.what;
+            folder = runFolder.substr(0, runFolder.size() - 1);
+            folder = folder.substr(0, folder.rfind('/'));
         }
         struct stat st;
         ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << c.what;
@@ -149,4 +155,74 @@ TEST_F(TmpFileStreamTest, ATakenOrTooOpenFolderNameNeverStopsTheStreams) {
     }
     // Nothing was written where the link pointed.
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+TEST_F(TmpFileStreamTest, ManyLiveStreamsKeepOnlyAFewFilesOpenAndAllTheirData) {
+    std::vector<std::unique_ptr<GTmpFileStream>> streams;
+    for (int i = 0; i < 300; ++i) {
+        streams.push_back(std::make_unique<GTmpFileStream>());
+        const std::string text = "backup " + std::to_string(i);
+        ASSERT_EQ(streams.back()->write(text.data(), int32_t(text.size())), int32_t(text.size()));
+    }
+    EXPECT_LE(GTmpFileStream::openFileCount(), GTmpFileStream::kMaxOpenFiles);
+    // Every stream goes on where it stood, and reads back what it holds.
+    for (int i = 0; i < 300; ++i) {
+        GTmpFileStream& s = *streams[size_t(i)];
+        ASSERT_EQ(s.write("!", 1), 1) << i;
+        ASSERT_TRUE(s.seek(0, 0)) << i;
+        char buf[32] = {};
+        const std::string text = "backup " + std::to_string(i) + "!";
+        EXPECT_EQ(s.read(buf, sizeof buf), int32_t(text.size())) << i;
+        EXPECT_EQ(std::string(buf), text);
+        EXPECT_TRUE(s.isGood());
+    }
+    EXPECT_LE(GTmpFileStream::openFileCount(), GTmpFileStream::kMaxOpenFiles);
+    const GFileName first = streams.front()->fileName();
+    streams.clear();
+    EXPECT_FALSE(exists(first.c_str()));
+    EXPECT_EQ(GTmpFileStream::openFileCount(), 0);
+}
+
+TEST_F(TmpFileStreamTest, AParkedFileThatWasReplacedIsNotTakenForIt) {
+    GTmpFileStream parked;
+    ASSERT_EQ(parked.write("mine", 4), 4);
+    const std::string name = parked.fileName().c_str();
+    // Enough later streams park the first one.
+    std::vector<std::unique_ptr<GTmpFileStream>> later;
+    for (int i = 0; i < GTmpFileStream::kMaxOpenFiles; ++i)
+        later.push_back(std::make_unique<GTmpFileStream>());
+    ASSERT_EQ(::unlink(name.c_str()), 0);
+    FILE* f = std::fopen(name.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("someone else's", f);
+    std::fclose(f);
+    EXPECT_FALSE(parked.seek(0, 0));
+    char buf[16] = {};
+    EXPECT_EQ(parked.read(buf, 4), 0);
+    EXPECT_EQ(parked.write("x", 1), 0);
+    EXPECT_FALSE(parked.isGood());
+}
+
+TEST_F(TmpFileStreamTest, SweepRemovesTheFoldersOfEndedRunsOnly) {
+    GTmpFileStream live;
+    const std::string folder = userFolder();
+    const std::string ended = folder + "/~pictomender-run-ended1";
+    const std::string running = folder + "/~pictomender-run-alive1";
+    for (const std::string& run : {ended, running}) {
+        ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+        FILE* f = std::fopen((run + "/~pictomender0123456789.tmp").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    // Another run holds its folder locked while it lives.
+    const int lock = ::open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    GTmpFileStream::deleteStaleFiles();
+    EXPECT_FALSE(exists(ended));
+    EXPECT_TRUE(exists(running + "/~pictomender0123456789.tmp"));
+    EXPECT_TRUE(fileExists(live.fileName()));
+    EXPECT_EQ(live.write("x", 1), 1);
+    ::close(lock);
 }

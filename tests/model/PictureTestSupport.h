@@ -5,6 +5,7 @@
 #include "model/undo/PicOp.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/Selection.h"
 
 #include "libs/GCL/GColor.h"
 #include "libs/GCL/GFunctor.h"
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace pmtest {
 
@@ -45,6 +48,79 @@ inline std::vector<uint32_t> pixelsOf(const PM::Layer& layer)
         for (int x = 0; x < layer.width(); ++x)
             v.push_back(pixelAt(layer, x, y));
     return v;
+}
+
+// Everything that places and shows one layer: position, size, deformation and pixels, and the
+// undeformed pixels of a deformed layer.
+struct LayerState {
+    GPoint position;
+    GSize size;
+    double deformationWidth = 0, deformationHeight = 0;
+    P2D corners[4];
+    std::vector<uint32_t> pixels;
+    bool hasBase = false;
+    GSize baseSize;
+    std::vector<uint32_t> base;
+};
+
+struct PictureState {
+    GSize size;
+    ClipRect selectionBounds;
+    std::vector<uint8_t> selection;
+    std::vector<LayerState> layers;
+};
+
+inline PictureState stateOf(const PM::Picture& picture)
+{
+    PictureState s;
+    s.size = picture.size();
+    const Selection& mask = *picture.selection();
+    s.selectionBounds = mask.bounds();
+    s.selection.assign(mask.data(), mask.data() + static_cast<size_t>(mask.width()) * mask.height());
+    for (int i = 0; i < picture.layerCount(); ++i) {
+        const PM::Layer& l = *picture.layer(i);
+        LayerState ls;
+        ls.position = l.position();
+        ls.size = l.size();
+        ls.deformationWidth = l.deformation().width();
+        ls.deformationHeight = l.deformation().height();
+        for (int c = 0; c < 4; ++c)
+            ls.corners[c] = l.deformation().corner(c);
+        ls.pixels = pixelsOf(l);
+        if (const PixMapARGB32* base = l.deformationBase()) {
+            ls.hasBase = true;
+            ls.baseSize = base->size();
+            ls.base.assign(base->data(), base->data() + static_cast<size_t>(base->width()) * base->height());
+        }
+        s.layers.push_back(std::move(ls));
+    }
+    return s;
+}
+
+// Compares two states field by field, naming the layer that differs.
+inline void expectSameState(const PictureState& actual, const PictureState& expected)
+{
+    EXPECT_EQ(actual.size, expected.size);
+    EXPECT_EQ(actual.selectionBounds, expected.selectionBounds);
+    EXPECT_TRUE(actual.selection == expected.selection) << "selection mask differs";
+    ASSERT_EQ(actual.layers.size(), expected.layers.size());
+    for (size_t i = 0; i < actual.layers.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "layer " << i);
+        const LayerState& a = actual.layers[i];
+        const LayerState& e = expected.layers[i];
+        EXPECT_EQ(a.position, e.position);
+        EXPECT_EQ(a.size, e.size);
+        EXPECT_EQ(a.deformationWidth, e.deformationWidth);
+        EXPECT_EQ(a.deformationHeight, e.deformationHeight);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(a.corners[c].x, e.corners[c].x) << "corner " << c;
+            EXPECT_EQ(a.corners[c].y, e.corners[c].y) << "corner " << c;
+        }
+        EXPECT_TRUE(a.pixels == e.pixels) << "pixels differ";
+        EXPECT_EQ(a.hasBase, e.hasBase);
+        EXPECT_EQ(a.baseSize, e.baseSize);
+        EXPECT_TRUE(a.base == e.base) << "deformation base differs";
+    }
 }
 
 // Adds an object of the size at the position, filled with one colour word.

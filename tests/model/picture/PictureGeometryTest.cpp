@@ -2,6 +2,7 @@
 #include "model/picture/Picture.h"
 
 #include "model/picture/Layer.h"
+#include "model/pixels/MemSrv.h"
 #include "model/pixels/Selection.h"
 
 #include "tests/model/PictureTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <set>
 
 using namespace pmtest;
 
@@ -172,4 +174,123 @@ TEST(PictureGeometry, FlattenMergesVisibleObjectsAndDropsHiddenOnes)
     EXPECT_EQ(p.layerCount(), 1);
     EXPECT_EQ(pixelAt(*p.background(), 1, 1) & 0x00FFFFFFu, 0x000000FFu);
     EXPECT_EQ(pixelAt(*p.background(), 0, 0), before[0]);
+}
+
+TEST(PictureGeometry, TurnsAndMirrorsKeepObjectsOnTheirPixels)
+{
+    // An object covering whole pixels of the picture covers the same pixels after the picture
+    // turned or mirrored: its new place is computed in integers here, for many placements.
+    struct Row {
+        const char* what;
+        bool (PM::Picture::*change)();
+        // New top-left of an object at (x, y), w x h, in a W x H picture.
+        GPoint (*expected)(int x, int y, int w, int h, int W, int H);
+    };
+    const Row rows[] = {
+        {"quarter left", &PM::Picture::rotate90NoUndo, [](int x, int y, int w, int, int W, int) { return GPoint(y, W - x - w); }},
+        {"quarter right", &PM::Picture::rotate270NoUndo, [](int x, int y, int, int h, int, int H) { return GPoint(H - y - h, x); }},
+        {"half turn", &PM::Picture::rotate180NoUndo,
+         [](int x, int y, int w, int h, int W, int H) { return GPoint(W - x - w, H - y - h); }},
+        {"mirror left-right", &PM::Picture::flipHorizontalNoUndo, [](int x, int y, int w, int, int W, int) { return GPoint(W - x - w, y); }},
+        {"mirror top-bottom", &PM::Picture::flipVerticalNoUndo, [](int x, int y, int, int h, int, int H) { return GPoint(x, H - y - h); }},
+    };
+    const int W = 41, H = 29;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        PM::Picture p(GSize(W, H));
+        struct Placed {
+            PM::Object* object;
+            int x, y, w, h;
+        };
+        std::vector<Placed> placed;
+        for (int x = -7; x < W; x += 3)
+            for (int y = -5; y < H; y += 4) {
+                const int w = 1 + (x + 7) % 6, h = 1 + (y + 5) % 5;
+                placed.push_back({addObject(p, x, y, w, h), x, y, w, h});
+            }
+        ASSERT_TRUE((p.*r.change)());
+        for (const Placed& o : placed) {
+            SCOPED_TRACE(::testing::Message() << "object at " << o.x << "," << o.y << " " << o.w << "x" << o.h);
+            EXPECT_EQ(o.object->position(), r.expected(o.x, o.y, o.w, o.h, W, H));
+            const GRect box = o.object->deformation().boundingRect();
+            EXPECT_EQ(GPoint(box.left, box.top), o.object->position());
+            EXPECT_EQ(box.right - box.left, o.object->width());
+            EXPECT_EQ(box.bottom - box.top, o.object->height());
+        }
+    }
+}
+
+TEST(PictureGeometry, CropPastTheLeftAndTopEdgesMovesObjectsByTheOffsetTaken)
+{
+    PM::Picture p(GSize(60, 40));
+    paintCoordinates(*p.background());
+    PM::Object* o = addObject(p, 30, 20, 4, 4);
+    ASSERT_TRUE(p.cropNoUndo(ClipRect(-10, -10, 50, 50)));
+    // The background kept columns 0..49 and every row, so nothing moved.
+    EXPECT_EQ(p.size(), GSize(50, 40));
+    EXPECT_EQ(pixelAt(*p.background(), 30, 20), 0xFF000000u | (20u << 12) | 30u);
+    EXPECT_EQ(o->position(), GPoint(30, 20));
+    ASSERT_TRUE(p.cropNoUndo(ClipRect(5, -3, 70, 30)));
+    EXPECT_EQ(p.size(), GSize(45, 30));
+    EXPECT_EQ(pixelAt(*p.background(), 25, 20), 0xFF000000u | (20u << 12) | 30u);
+    EXPECT_EQ(o->position(), GPoint(25, 20));
+
+    // A rectangle that keeps nothing of the picture is refused and changes nothing.
+    for (const ClipRect& outside : {ClipRect(-20, 0, -5, 10), ClipRect(0, 30, 10, 45), ClipRect(8, 8, 8, 20)}) {
+        EXPECT_FALSE(p.cropNoUndo(outside));
+        EXPECT_EQ(p.size(), GSize(45, 30));
+        EXPECT_EQ(o->position(), GPoint(25, 20));
+    }
+}
+
+namespace {
+
+// A memory service that refuses blocks of the sizes it is told.
+class RefusingMemSrv : public MemSrv {
+public:
+    void* allocate(uint32_t size, bool zeroed) override
+    {
+        return refused.count(size) ? nullptr : MemSrv::allocate(size, zeroed);
+    }
+    std::set<uint32_t> refused;
+};
+
+// Installs a memory service for the life of the object.
+struct InstalledMemSrv {
+    explicit InstalledMemSrv(MemSrv& service) { setCoreMemSrv(&service); }
+    ~InstalledMemSrv() { setCoreMemSrv(nullptr); }
+};
+
+} // namespace
+
+TEST(PictureGeometry, QuarterTurnsTurnEverythingOrNothing)
+{
+    RefusingMemSrv memory;
+    InstalledMemSrv installed(memory);
+    // Distinct byte counts: selection 11 x 7 = 77, background 308, objects 4 x 15 and 4 x 6.
+    struct Row {
+        const char* refused;
+        uint32_t bytes;
+    };
+    const Row rows[] = {{"selection", 77}, {"background", 308}, {"first object", 60}, {"last object", 24}};
+    for (bool clockwise : {false, true}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(::testing::Message() << (clockwise ? "right, " : "left, ") << r.refused);
+            PM::Picture p(GSize(11, 7));
+            paintCoordinates(*p.background());
+            ASSERT_TRUE(p.selection()->selectRect(0, GRect(1, 2, 6, 4), 0));
+            paintCoordinates(*addObject(p, 2, 1, 5, 3));
+            paintCoordinates(*addObject(p, -1, 4, 3, 2));
+            const PictureState before = stateOf(p);
+            memory.refused = {r.bytes};
+            EXPECT_FALSE(clockwise ? p.rotate270NoUndo() : p.rotate90NoUndo());
+            expectSameState(stateOf(p), before);
+            memory.refused.clear();
+            ASSERT_TRUE(clockwise ? p.rotate270NoUndo() : p.rotate90NoUndo());
+            EXPECT_EQ(p.size(), GSize(7, 11));
+            EXPECT_EQ(p.selection()->width(), 7);
+            EXPECT_EQ(p.layer(1)->size(), GSize(3, 5));
+            EXPECT_EQ(p.layer(2)->size(), GSize(2, 3));
+        }
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -172,4 +174,26 @@ TEST(LayerDeformation, RenderNearestAndBilinear)
     target.fill(0x01020304u);
     half.render(target, source, 2);
     EXPECT_EQ(target.data()[0], 0x01020304u);
+}
+
+TEST(LayerDeformation, BoundingRectOfWholePixelCornersIsExact)
+{
+    // Corners on whole pixels give the box of exactly those pixels, for skewed and perspective
+    // quadrilaterals alike.
+    int checked = 0;
+    for (int a = 0; a < 7; ++a)
+        for (int b = 0; b < 7; ++b) {
+            LayerDeformation d;
+            d.setFromRect(GRect(3, 4, 3 + 9 + a, 4 + 7 + b));
+            const P2D c0(3 - a, 4 + b), c1(12 + 2 * a, 4 - a), c2(12 + a + b, 11 + 3 * b), c3(3 + b, 11 + a);
+            d.setCorners(0, c0, c1, c2, c3);
+            if (!d.isValid())
+                continue;
+            ++checked;
+            const double xs[] = {c0.x, c1.x, c2.x, c3.x}, ys[] = {c0.y, c1.y, c2.y, c3.y};
+            EXPECT_EQ(d.boundingRect(), GRect(int(*std::min_element(xs, xs + 4)), int(*std::min_element(ys, ys + 4)),
+                                              int(*std::max_element(xs, xs + 4)), int(*std::max_element(ys, ys + 4))))
+                << a << "," << b;
+        }
+    EXPECT_GT(checked, 20);
 }

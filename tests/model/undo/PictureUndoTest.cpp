@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,27 +169,64 @@ TEST(PictureUndo, SizeLimitCountsTheBackupBytes)
     EXPECT_EQ(p.undoActionName(), "second");
 }
 
-TEST(PictureUndo, LongHistoryGoesOnPastTheSoftDescriptorLimit)
+namespace {
+
+// Sets the soft limit of open files for the life of the object.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(rlim_t soft)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &saved_), 0);
+        rlimit low = saved_;
+        low.rlim_cur = std::min(soft, saved_.rlim_max);
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    }
+    ~OpenFileLimit() { EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &saved_), 0); }
+    static rlim_t soft()
+    {
+        rlimit now{};
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &now), 0);
+        return now.rlim_cur;
+    }
+
+private:
+    rlimit saved_{};
+};
+
+} // namespace
+
+TEST(PictureUndo, TwoThousandStepsFitInALimitOf256OpenFiles)
 {
-    // Each step keeps its backup file open; a history longer than the descriptors the process may
-    // hold at first must still take new steps.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     const int lowestFree = ::dup(0);
     ASSERT_GE(lowestFree, 0);
     ::close(lowestFree);
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < rlim_t(lowestFree) + 64)
-        GTEST_SKIP() << "hard descriptor limit too low to show the case";
+    ASSERT_LT(lowestFree, 128) << "the test program itself holds too many files";
     UndoPicture u;
-    rlimit low = saved;
-    low.rlim_cur = static_cast<rlim_t>(lowestFree) + 6;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-    int filed = 0;
-    for (int i = 0; i < 24; ++i)
-        filed += u.fill(i) ? 1 : 0;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-    EXPECT_EQ(filed, 24);
-    EXPECT_EQ(u.picture.currentModalSession()->undoList().size(), 24);
+    const auto start = pixelsOf(*u.picture.background());
+    std::vector<uint32_t> halfway;
+    {
+        OpenFileLimit limit(256);
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_TRUE(u.fill(i)) << "step " << i;
+            if (i == 999)
+                halfway = pixelsOf(*u.picture.background());
+        }
+        EXPECT_EQ(u.picture.currentModalSession()->undoList().size(), 2000u);
+        EXPECT_LE(GTmpFileStream::openFileCount(), GTmpFileStream::kMaxOpenFiles);
+        // The limit is the one the test set: nothing raised it to make room.
+        EXPECT_EQ(OpenFileLimit::soft(), rlim_t(256));
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE(u.picture.undo()) << "undo " << i;
+        EXPECT_EQ(pixelsOf(*u.picture.background()), halfway);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE(u.picture.undo()) << "undo " << (1000 + i);
+        EXPECT_FALSE(u.picture.canUndo());
+        EXPECT_EQ(pixelsOf(*u.picture.background()), start);
+        // Redo works from the same parked backups.
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE(u.picture.redo()) << "redo " << i;
+        EXPECT_EQ(pixelsOf(*u.picture.background()), halfway);
+    }
 }
 
 namespace {
