@@ -1010,7 +1010,7 @@ std::vector<CursorSpec> cursorSpecs()
         {"CUR_FILL", 27, 25, [](QPainterPath& p) { p.moveTo(4, 14); p.lineTo(14, 4); p.lineTo(25, 15); p.lineTo(15, 25); p.closeSubpath(); p.moveTo(25, 15); p.lineTo(28, 22); p.lineTo(27, 25); }},
         {"CUR_HORIZON", 16, 16, [](QPainterPath& p) { p.moveTo(2, 20); p.lineTo(30, 12); p.moveTo(16, 8); p.lineTo(16, 24); p.moveTo(8, 16); p.lineTo(24, 16); }},
         {"CUR_WHITEBALANCE", 2, 29, [](QPainterPath& p) { p.moveTo(2, 29); p.lineTo(4, 23); p.lineTo(18, 9); p.lineTo(22, 13); p.lineTo(8, 27); p.closeSubpath(); p.addEllipse(QPointF(24, 7), 5, 5); }},
-        {"CUR_ALTERNATE_CURSOR", 16, 16, [](QPainterPath& p) { p.addEllipse(QPointF(16, 16), 10, 10); p.moveTo(16, 2); p.lineTo(16, 10); p.moveTo(16, 22); p.lineTo(16, 30); p.moveTo(2, 16); p.lineTo(10, 16); p.moveTo(22, 16); p.lineTo(30, 16); }},
+        {"CUR_ALTERNATE_CURSOR", 16, 16, [](QPainterPath& p) { p.addEllipse(QPointF(16, 16), 10, 10); p.addEllipse(QPointF(16, 16), 0.8, 0.8); p.moveTo(16, 2); p.lineTo(16, 10); p.moveTo(16, 22); p.lineTo(16, 30); p.moveTo(2, 16); p.lineTo(10, 16); p.moveTo(22, 16); p.lineTo(30, 16); }},
         {"CUR_ALTERNATE_CURSOR_REFPOINT", 16, 16, [](QPainterPath& p) { p.addEllipse(QPointF(16, 16), 6, 6); p.moveTo(16, 2); p.lineTo(16, 30); p.moveTo(2, 16); p.lineTo(30, 16); }},
     };
     const char* rotate[8] = {"CUR_ROTATE_N", "CUR_ROTATE_NE", "CUR_ROTATE_E", "CUR_ROTATE_SE",
