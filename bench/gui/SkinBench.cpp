@@ -52,11 +52,14 @@ std::string fileBytes(const std::string& path)
     return out.str();
 }
 
-// Decodes every JPEG into 32-bit pixels, as the skins need them.
+// Decodes every JPEG into 32-bit pixels, as the skins need them; into one reused buffer, or into a
+// fresh one for each image as a skin must (the first touch of fresh memory is part of the cost).
 void decodeAll(tjhandle handle, const std::vector<std::string>& jpegs, std::vector<unsigned char>& pixels,
-               benchmark::State& state)
+               benchmark::State& state, bool fresh = false)
 {
     for (const std::string& jpeg : jpegs) {
+        if (fresh)
+            std::vector<unsigned char>().swap(pixels);
         int w = 0, h = 0, sampling = 0, colours = 0;
         const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
         if (tjDecompressHeader3(handle, data, jpeg.size(), &w, &h, &sampling, &colours) != 0) {
@@ -120,7 +123,7 @@ static void BM_SkinSrvImagesTurboJpegDecode(benchmark::State& state)
     tjhandle handle = tjInitDecompress();
     std::vector<unsigned char> pixels;
     for (auto _ : state)
-        decodeAll(handle, jpegs, pixels, state);
+        decodeAll(handle, jpegs, pixels, state, state.range(0) != 0);
     tjDestroy(handle);
 }
-BENCHMARK(BM_SkinSrvImagesTurboJpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinSrvImagesTurboJpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
