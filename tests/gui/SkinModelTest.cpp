@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,13 @@ TEST_F(SkinBuild, AnImageThatIsNoJpegLeavesAnEmptySkinButKeepsFrameValues)
         EXPECT_EQ(form->borderLeft, 5);
         EXPECT_EQ(form->titleBarHeight, 26);
     }
+}
+
+TEST(SkinWithoutLoader, IsAProgrammingError)
+{
+    const GSkinDescriptor descriptor("<Snippets/>");
+    GMemStream stream(nullptr, 0, 0);
+    EXPECT_THROW(GSkin(descriptor, stream), std::logic_error);
 }
 
 TEST(SkinDescriptor, MalformedTextThrowsAfterADebugMessage)
