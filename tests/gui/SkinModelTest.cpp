@@ -64,6 +64,11 @@ TEST(SkinTextForms, SnippetsAreReadAsSscanfReadsThem)
     }
     GRect r;
     EXPECT_FALSE(ParseSnippetText(nullptr, r));
+    // A well-formed snippet that leaves the image is not cut (skin files are edited by users).
+    const CountingImage counting;
+    ASSERT_TRUE(ParseSnippetText("(90,0,110,5)", r));
+    EXPECT_FALSE(counting.image().holds(r));
+    EXPECT_TRUE(counting.image().holds(GRect(90, 0, 100, 5)));
 }
 
 TEST(SkinTextForms, ButtonPhasesCutEveryPhaseAtItsPosition)
