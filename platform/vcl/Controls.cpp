@@ -1,6 +1,9 @@
 // Windowed controls over Qt widgets: Qt's events become window messages for WindowProc.
 #include "platform/vcl/Controls.h"
 
+#include "platform/vcl/Paint.h"
+#include "platform/vcl/PaintState.h"
+
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/WindowRegistry.h"
 
@@ -9,6 +12,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -176,10 +180,10 @@ public:
     void detach() { control_ = nullptr; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         if (control_)
-            control_->paintFromQt();
+            control_->paintFromQt(e->region());
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -427,18 +431,22 @@ void TWinControl::WndProc(TMessage& m)
         Resize();
         break;
     case WM_ERASEBKGND: {
-        QImage* buffer = BackBuffer();
-        if (buffer) {
-            QPainter p(buffer);
-            p.fillRect(buffer->rect(), toQColor(color_));
-        }
+        // Fills what is being painted (the whole window outside a paint) in the window's colour.
+        HDC dc = m.WParam ? reinterpret_cast<HDC>(m.WParam) : GetDC(handle_);
+        TRect all = ClientRect();
+        HBRUSH brush = CreateSolidBrush(COLORREF(color_));
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
         m.Result = 1;
         break;
     }
-    case WM_PAINT:
-        Perform(WM_ERASEBKGND, 0, 0);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(handle_, &ps);
         PaintContent();
+        EndPaint(handle_, &ps);
         break;
+    }
     case WM_SETTEXT:
         text_ = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
         TextChanged();
@@ -492,10 +500,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
     width_ = width;
     height_ = height;
     widget_->setGeometry(left, top, width, height);
-    if (sized) {
-        needsPaint_ = true;
-        widget_->update();
-    }
+    if (sized)
+        InvalidateRect(handle_, nullptr, true);
     if (moved)
         Perform(WM_MOVE, 0, MAKELPARAM(left, top));
     if (sized)
@@ -509,7 +515,7 @@ void TWinControl::qtResized(int w, int h)
         return;
     width_ = w;
     height_ = h;
-    needsPaint_ = true;
+    InvalidateRect(handle_, nullptr, true);
     Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
 }
 
@@ -598,24 +604,6 @@ void TWinControl::SetColor(TColor c)
     Invalidate();
 }
 
-void TWinControl::Invalidate()
-{
-    needsPaint_ = true;
-    widget_->update();
-}
-
-void TWinControl::Update()
-{
-    if (needsPaint_ && widget_->isVisible())
-        widget_->repaint();
-}
-
-void TWinControl::Repaint()
-{
-    Invalidate();
-    Update();
-}
-
 void TWinControl::SetFocus()
 {
     widget_->setFocus(Qt::OtherFocusReason);
@@ -638,61 +626,9 @@ TPoint TWinControl::ScreenToClient(TPoint p)
     return TPoint(l.x(), l.y());
 }
 
-QImage* TWinControl::BackBuffer()
-{
-    if (width_ <= 0 || height_ <= 0)
-        return nullptr;
-    if (!backBuffer_ || backBuffer_->width() != width_ || backBuffer_->height() != height_) {
-        auto next = std::make_unique<QImage>(width_, height_, QImage::Format_RGB32);
-        next->fill(toQColor(color_));
-        if (backBuffer_ && !backBuffer_->isNull()) {
-            QPainter p(next.get());
-            p.drawImage(0, 0, *backBuffer_);
-        }
-        backBuffer_ = std::move(next);
-    }
-    return backBuffer_.get();
-}
-
-void TWinControl::paintFromQt()
-{
-    QImage* buffer = BackBuffer();
-    if (!buffer)
-        return;
-    if (needsPaint_) {
-        needsPaint_ = false;
-        inPaint_ = true;
-        Perform(WM_PAINT, 0, 0);
-        inPaint_ = false;
-        buffer = BackBuffer();
-        if (!buffer)
-            return;
-    }
-    QPainter p(widget_.get());
-    p.drawImage(0, 0, *buffer);
-}
-
 // ---- TCustomControl ---------------------------------------------------------------------------
 
-namespace {
-// The canvas of a control draws into the control's back buffer; drawing outside a paint
-// message asks for the window to be shown again.
-class ControlCanvas : public TCanvas {
-public:
-    explicit ControlCanvas(TWinControl* owner) : owner_(owner) {}
-    QImage* Target() override { return owner_->BackBuffer(); }
-    void Changed() override
-    {
-        if (!owner_->InPaint())
-            owner_->Widget()->update();
-    }
-
-private:
-    TWinControl* owner_;
-};
-} // namespace
-
-TCustomControl::TCustomControl() : Canvas(new ControlCanvas(this)) {}
+TCustomControl::TCustomControl() : Canvas(newWindowCanvas(this)) {}
 
 TCustomControl::~TCustomControl()
 {
