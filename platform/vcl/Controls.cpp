@@ -240,6 +240,10 @@ protected:
             e->accept();
             return true;
         }
+        if (control_ && isWindow()
+            && (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate
+                || e->type() == QEvent::WindowStateChange))
+            pmvcl::topLevelEvent(control_, e);
         return QWidget::event(e);
     }
     void inputMethodEvent(QInputMethodEvent* e) override
@@ -681,6 +685,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
 {
     width = Constraints.ClampWidth(std::max(0, width));
     height = Constraints.ClampHeight(std::max(0, height));
+    if (topLevel_)
+        ClampTopLevelSize(width, height);
     bool moved = left != left_ || top != top_;
     bool sized = width != width_ || height != height_;
     if (!moved && !sized)
@@ -708,7 +714,12 @@ void TWinControl::qtResized(int w, int h)
     width_ = w;
     height_ = h;
     needsPaint_ = true;
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+    const Qt::WindowStates state = widget_->windowState();
+    const WPARAM kind = !widget_->isWindow()                 ? SIZE_RESTORED
+                        : (state & Qt::WindowMinimized)      ? SIZE_MINIMIZED
+                        : (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? SIZE_MAXIMIZED
+                                                                                  : SIZE_RESTORED;
+    Perform(WM_SIZE, kind, MAKELPARAM(w, h));
 }
 
 void TWinControl::qtMoved(int x, int y)

@@ -255,6 +255,8 @@ protected:
     // at the top-level window; setting Result to 1 marks the key used (a used key-down types
     // no character).
     virtual void UnhandledKey(TMessage&) {}
+    // A top-level window brings a size it is given within its limits.
+    virtual void ClampTopLevelSize(int&, int&) {}
     // WM_PAINT: asks for the background to be erased (WM_ERASEBKGND), then PaintContent.
     virtual void PaintContent() {}
     virtual void TextChanged() {}

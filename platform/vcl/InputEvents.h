@@ -5,6 +5,7 @@
 
 #include <Qt>
 
+class QEvent;
 class QKeyEvent;
 class QInputMethodEvent;
 class QWheelEvent;
@@ -29,6 +30,9 @@ void deliverWheel(TWinControl* target, QWheelEvent* e);
 // Focus arriving at or leaving a window: WM_SETFOCUS / WM_KILLFOCUS with the other window.
 void focusIn(TWinControl* target);
 void focusOut(TWinControl* target);
+
+// A top-level window was activated or deactivated, or its state (minimised, ...) changed.
+void topLevelEvent(TWinControl* target, QEvent* e);
 
 // The control whose host widget this is; null for any other widget.
 TWinControl* controlOfWidget(const QWidget* widget);
