@@ -1,11 +1,13 @@
 // The one Qt application object of the process, made on first use.
 #include "platform/win32/QtApplication.h"
+#include "platform/win32/QtPlatformChoice.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include <clocale>
+#include <cstdlib>
 
 bool ensureQtApplication()
 {
@@ -15,6 +17,8 @@ bool ensureQtApplication()
         static int argc = 1;
         static char name[] = "PictoMender";
         static char* argv[] = {name, nullptr};
+        if (const char* platform = preferredQtPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")))
+            qputenv("QT_QPA_PLATFORM", platform);
         // Made again should one that a caller made and destroyed have gone; it lives until the
         // process ends (Qt keeps the pointer).
         new QApplication(argc, argv);
