@@ -3,9 +3,11 @@
 // draw into. Also the process-wide mouse capture, mouse-leave tracking and cursors.
 #pragma once
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/VclTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +53,10 @@ unsigned CursorId(HCURSOR cursor);
 
 // ---- Mouse capture and leave tracking -------------------------------------------------------
 
-// While a window holds the capture, every mouse message goes to it, in its own coordinates.
+// While a window holds the capture, every mouse message goes to it, in its own coordinates,
+// wherever the pointer is (the pointer is grabbed from the window system). The window that loses
+// the capture gets WM_CAPTURECHANGED (LParam the new holder or 0): on ReleaseCapture, on another
+// SetCapture, when a modal window opens and when the program loses the activation.
 HWND SetCapture(HWND window);
 bool ReleaseCapture();
 HWND GetCapture();
@@ -122,6 +127,13 @@ private:
 using TNotifyEvent = std::function<void(TWinControl* sender)>;
 using TMouseEvent = std::function<void(TWinControl* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TWinControl* sender, TShiftState shift, int x, int y)>;
+// The key as a virtual-key code; a handler that sets it to 0 has used the key.
+using TKeyEvent = std::function<void(TWinControl* sender, std::uint16_t& key, TShiftState shift)>;
+// One UTF-16 unit of typed text; a handler that sets it to 0 has used it.
+using TKeyPressEvent = std::function<void(TWinControl* sender, char16_t& key)>;
+// A wheel turn (a multiple of WHEEL_DELTA per notch, positive away from the user) with the pointer
+// at a screen point; a handler that sets handled keeps it from the parent.
+using TMouseWheelEvent = std::function<void(TWinControl* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 
 class HostWidget;
 
@@ -191,6 +203,23 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
     TNotifyEvent OnDblClick;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseWheelEvent OnMouseWheel;
+    TNotifyEvent OnEnter;   // the window got the keyboard focus
+    TNotifyEvent OnExit;    // the window lost it
+
+    // Keyboard focus: Tab and Shift+Tab move it through the tab stops of a form in tab order
+    // (each parent's list, children after their parent); a click gives it to a tab stop.
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool v);
+    // The position among the parent's controls in the tab order; -1 without a parent.
+    int TabOrder() const;
+    void SetTabOrder(int position);
+    const std::vector<TWinControl*>& TabList() const { return tabList_; }
+    // Whether the window can take the focus now: showing and enabled.
+    bool CanFocus() const;
 
     // Adds the whole window to its update region, with erasing (InvalidateRect with no rectangle).
     void Invalidate();
@@ -224,6 +253,20 @@ protected:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void DblClick();
     virtual void Resize();
+    // Keys and text reach the window with the focus; whatever the window leaves unused (the key
+    // not set to 0, the message not handled by a replaced window procedure) goes on to its
+    // parent, and from the top-level window to UnhandledKey.
+    virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+    virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+    virtual void KeyPress(char16_t& key);
+    // Answers whether the turn was used; an unused one goes on to the parent.
+    virtual bool MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    // A WM_KEYDOWN / WM_SYSKEYDOWN (or the key-up and character messages) that no window used,
+    // at the top-level window; setting Result to 1 marks the key used (a used key-down types
+    // no character).
+    virtual void UnhandledKey(TMessage&) {}
+    // A top-level window brings a size it is given within its limits.
+    virtual void ClampTopLevelSize(int&, int&) {}
     // WM_PAINT: asks for the background to be erased (WM_ERASEBKGND), then PaintContent.
     virtual void PaintContent() {}
     virtual void TextChanged() {}
@@ -241,6 +284,8 @@ private:
     void paintFromQt(const QRegion& exposed);
     void qtResized(int w, int h);
     void qtMoved(int x, int y);
+    // Hands a key, character or wheel message that this window did not use on to the parent.
+    void passUp(TMessage& m);
 
     HWND handle_;
     bool created_ = false;
@@ -248,6 +293,8 @@ private:
     std::unique_ptr<QImage> backBuffer_;
     TWinControl* parent_ = nullptr;
     std::vector<TWinControl*> children_;
+    std::vector<TWinControl*> tabList_;
+    bool tabStop_ = false;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;

@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/PaintState.h"
+#include "platform/vcl/RegionAccess.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,12 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-// ---- Regions ----------------------------------------------------------------------------------
-
-struct RegionObject {
-    QRegion region;
-};
 
 namespace {
 
@@ -42,71 +37,6 @@ int kindOf(const QRegion& r)
 }
 
 } // namespace
-
-HRGN CreateRectRgn(int left, int top, int right, int bottom)
-{
-    auto* r = new RegionObject;
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    r->region = QRegion(QRect(left, top, right - left, bottom - top));
-    return r;
-}
-
-HRGN CreateRectRgnIndirect(const TRect* r)
-{
-    return r ? CreateRectRgn(r->Left, r->Top, r->Right, r->Bottom) : nullptr;
-}
-
-bool DeleteObject(HRGN region)
-{
-    if (!region)
-        return false;
-    delete region;
-    return true;
-}
-
-int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode)
-{
-    if (!dest || !a || (mode != RGN_COPY && !b))
-        return RGN_ERROR;
-    switch (mode) {
-    case RGN_AND: dest->region = a->region & b->region; break;
-    case RGN_OR: dest->region = a->region | b->region; break;
-    case RGN_XOR: dest->region = a->region ^ b->region; break;
-    case RGN_DIFF: dest->region = a->region - b->region; break;
-    case RGN_COPY: dest->region = a->region; break;
-    default: return RGN_ERROR;
-    }
-    return kindOf(dest->region);
-}
-
-int OffsetRgn(HRGN region, int dx, int dy)
-{
-    if (!region)
-        return RGN_ERROR;
-    region->region.translate(dx, dy);
-    return kindOf(region->region);
-}
-
-int GetRgnBox(HRGN region, TRect* box)
-{
-    if (!region || !box)
-        return RGN_ERROR;
-    *box = toTRect(region->region.boundingRect());
-    return kindOf(region->region);
-}
-
-bool PtInRegion(HRGN region, int x, int y)
-{
-    return region && region->region.contains(QPoint(x, y));
-}
-
-bool EqualRgn(HRGN a, HRGN b)
-{
-    return a && b && a->region == b->region;
-}
 
 // ---- Window canvases --------------------------------------------------------------------------
 
@@ -344,7 +274,7 @@ bool InvalidateRgn(HWND window, HRGN region, bool erase)
     TWinControl* c = FindControl(window);
     if (!c)
         return false;
-    const QRegion add = (region ? region->region : QRegion(clientOf(c))) & clientOf(c);
+    const QRegion add = (region ? pmvcl::regionOf(region) : QRegion(clientOf(c))) & clientOf(c);
     if (add.isEmpty())
         return true;
     WindowPaintState& s = c->PaintState();
@@ -356,10 +286,12 @@ bool InvalidateRgn(HWND window, HRGN region, bool erase)
 
 bool InvalidateRect(HWND window, const TRect* r, bool erase)
 {
-    RegionObject region;
-    if (r)
-        region.region = QRegion(toQRect(*r));
-    return InvalidateRgn(window, r ? &region : nullptr, erase);
+    if (!r)
+        return InvalidateRgn(window, nullptr, erase);
+    HRGN region = CreateRectRgn(r->Left, r->Top, r->Right, r->Bottom);
+    const bool done = InvalidateRgn(window, region, erase);
+    DeleteObject(region);
+    return done;
 }
 
 bool ValidateRgn(HWND window, HRGN region)
@@ -369,7 +301,7 @@ bool ValidateRgn(HWND window, HRGN region)
         return false;
     WindowPaintState& s = c->PaintState();
     if (region)
-        s.update -= region->region;
+        s.update -= pmvcl::regionOf(region);
     else
         s.update = QRegion();
     if (s.update.isEmpty())
@@ -379,10 +311,12 @@ bool ValidateRgn(HWND window, HRGN region)
 
 bool ValidateRect(HWND window, const TRect* r)
 {
-    RegionObject region;
-    if (r)
-        region.region = QRegion(toQRect(*r));
-    return ValidateRgn(window, r ? &region : nullptr);
+    if (!r)
+        return ValidateRgn(window, nullptr);
+    HRGN region = CreateRectRgn(r->Left, r->Top, r->Right, r->Bottom);
+    const bool done = ValidateRgn(window, region);
+    DeleteObject(region);
+    return done;
 }
 
 bool GetUpdateRect(HWND window, TRect* r, bool)
@@ -401,8 +335,8 @@ int GetUpdateRgn(HWND window, HRGN region, bool)
     TWinControl* c = FindControl(window);
     if (!c || !region)
         return RGN_ERROR;
-    region->region = c->PaintState().update;
-    return kindOf(region->region);
+    pmvcl::setRegionOf(region, c->PaintState().update);
+    return kindOf(c->PaintState().update);
 }
 
 bool UpdateWindow(HWND window)
@@ -510,8 +444,7 @@ int ScrollWindowEx(HWND window, int dx, int dy, const TRect* scroll, const TRect
             if (!scroll || QRect(child->Left(), child->Top(), child->Width(), child->Height()).intersects(area))
                 child->SetBounds(child->Left() + dx, child->Top() + dy, child->Width(), child->Height());
     }
-    if (update)
-        update->region = uncovered;
+    pmvcl::setRegionOf(update, uncovered);
     if (updateRect)
         *updateRect = toTRect(uncovered.boundingRect());
     show(c, QRegion(area & limit), false);

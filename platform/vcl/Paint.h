@@ -3,35 +3,10 @@
 // device pixel ratio that back buffers follow.
 #pragma once
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Regions.h"
 #include "platform/vcl/VclTypes.h"
 
 class TWinControl;
-
-// ---- Regions ----------------------------------------------------------------------------------
-
-struct RegionObject;
-using HRGN = RegionObject*;
-
-constexpr int RGN_ERROR = 0;   // the system's ERROR answer of the region calls
-constexpr int COMPLEXREGION = 3;
-constexpr int RGN_AND = 1;
-constexpr int RGN_OR = 2;
-constexpr int RGN_XOR = 3;
-constexpr int RGN_DIFF = 4;
-constexpr int RGN_COPY = 5;
-
-// A rectangular region (right and bottom excluded); free it with DeleteObject.
-HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const TRect* r);
-bool DeleteObject(HRGN region);
-// dest = a <mode> b (RGN_COPY takes a alone); answers the kind of the result (NULLREGION,
-// SIMPLEREGION, COMPLEXREGION) or RGN_ERROR.
-int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
-int OffsetRgn(HRGN region, int dx, int dy);
-// The bounding rectangle and the kind of the region.
-int GetRgnBox(HRGN region, TRect* box);
-bool PtInRegion(HRGN region, int x, int y);
-bool EqualRgn(HRGN a, HRGN b);
 
 // ---- The update region --------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The one Qt application object of the process, made at start-up on the main thread.
 #include "platform/win32/QtApplication.h"
+#include "platform/win32/QtPlatformChoice.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -7,6 +8,7 @@
 
 #include <clocale>
 #include <string>
+#include <string_view>
 #include <cstdlib>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -31,11 +33,13 @@ const char* qtPlatformChoice()
 {
     if (hasEnv("QT_QPA_PLATFORM"))
         return "";   // the user's (or the test runner's) choice stands
-    if (!hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
-        return "offscreen";
-    // A display is named: Qt picks its platform, and falls back to offscreen when it cannot
-    // connect, instead of ending the process.
-    return hasEnv("DISPLAY") ? "xcb;offscreen" : "wayland;offscreen";
+    // X11 whenever an X display is there; each choice falls back to offscreen when the display
+    // cannot be reached, instead of ending the process.
+    if (const char* preferred = preferredQtPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")))
+        return std::string_view(preferred) == "xcb" ? "xcb;offscreen" : preferred;
+    if (hasEnv("WAYLAND_DISPLAY"))
+        return "wayland;offscreen";
+    return "offscreen";   // no display at all: a headless run or a tool
 }
 
 bool startQtApplication()
