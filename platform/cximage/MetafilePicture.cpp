@@ -4,6 +4,7 @@
 #include "platform/win32/QtApplication.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -697,9 +700,46 @@ bool MetafilePicture::load(std::vector<uint8_t> bytes, std::string& error)
     return true;
 }
 
-void MetafilePicture::draw(uint32_t* pixels, int stride) const
+namespace {
+
+// Whether the platform plugin named (as QT_QPA_PLATFORM names it, options after ":") can start
+// here: the windowing platforms need their display, the others none.
+bool platformCanStart(const std::string& entry)
 {
-    if (width_ < 1) return;
+    const std::string name = entry.substr(0, entry.find(':'));
+    auto set = [](const char* variable) {
+        const char* v = std::getenv(variable);
+        return v && *v;
+    };
+    if (name == "xcb") return set("DISPLAY");
+    if (name.rfind("wayland", 0) == 0) return set("WAYLAND_DISPLAY");
+    return !name.empty();
+}
+
+// Whether the process has a graphical Qt application or one can be made without the platform
+// plugin failing, which Qt answers by ending the process.
+bool guiApplicationAvailable()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(app) != nullptr;
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (!chosen || !*chosen) return platformCanStart("xcb") || platformCanStart("wayland");
+    // A list of platforms is tried in order.
+    std::string list(chosen);
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        if (platformCanStart(list.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+bool MetafilePicture::draw(uint32_t* pixels, int stride) const
+{
+    if (width_ < 1) return true;
+    if (!guiApplicationAvailable()) return false;
     ensureQtApplication();
     QImage target(reinterpret_cast<uchar*>(pixels), width_, height_, qsizetype(stride) * 4, QImage::Format_ARGB32);
     QPainter painter(&target);
@@ -715,7 +755,7 @@ void MetafilePicture::draw(uint32_t* pixels, int stride) const
             if (!player.playEmf(Record{f.p + p, size})) break;
             p += size;
         }
-        return;
+        return true;
     }
     Player player(painter, false, 96, objects_);
     DcState& dc = player.dc();
@@ -728,4 +768,5 @@ void MetafilePicture::draw(uint32_t* pixels, int stride) const
         player.playWmf(Record{f.p + p, size_t(words) * 2});
         p += size_t(words) * 2;
     }
+    return true;
 }
