@@ -1,6 +1,9 @@
 // Windowed controls over Qt widgets: Qt's events become window messages for WindowProc.
 #include "platform/vcl/Controls.h"
 
+#include "platform/vcl/Paint.h"
+#include "platform/vcl/PaintState.h"
+
 #include "platform/vcl/InputEvents.h"
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/WindowRegistry.h"
@@ -13,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWheelEvent>
 #include <QPainter>
 #include <QWidget>
@@ -266,10 +270,10 @@ protected:
             pmvcl::deliverWheel(control_, e);
         e->accept();
     }
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* e) override
     {
         if (control_)
-            control_->paintFromQt();
+            control_->paintFromQt(e->region());
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -561,18 +565,22 @@ void TWinControl::WndProc(TMessage& m)
         Resize();
         break;
     case WM_ERASEBKGND: {
-        QImage* buffer = BackBuffer();
-        if (buffer) {
-            QPainter p(buffer);
-            p.fillRect(buffer->rect(), toQColor(color_));
-        }
+        // Fills what is being painted (the whole window outside a paint) in the window's colour.
+        HDC dc = m.WParam ? reinterpret_cast<HDC>(m.WParam) : GetDC(handle_);
+        TRect all = ClientRect();
+        HBRUSH brush = CreateSolidBrush(COLORREF(color_));
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
         m.Result = 1;
         break;
     }
-    case WM_PAINT:
-        Perform(WM_ERASEBKGND, 0, 0);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(handle_, &ps);
         PaintContent();
+        EndPaint(handle_, &ps);
         break;
+    }
     case WM_SETTEXT:
         text_ = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
         TextChanged();
@@ -696,10 +704,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
     width_ = width;
     height_ = height;
     widget_->setGeometry(left, top, width, height);
-    if (sized) {
-        needsPaint_ = true;
-        widget_->update();
-    }
+    if (sized)
+        InvalidateRect(handle_, nullptr, true);
     if (moved)
         Perform(WM_MOVE, 0, MAKELPARAM(left, top));
     if (sized)
@@ -713,7 +719,7 @@ void TWinControl::qtResized(int w, int h)
         return;
     width_ = w;
     height_ = h;
-    needsPaint_ = true;
+    InvalidateRect(handle_, nullptr, true);
     const Qt::WindowStates state = widget_->windowState();
     const WPARAM kind = !widget_->isWindow()                 ? SIZE_RESTORED
                         : (state & Qt::WindowMinimized)      ? SIZE_MINIMIZED
@@ -810,24 +816,6 @@ void TWinControl::SetColor(TColor c)
     Invalidate();
 }
 
-void TWinControl::Invalidate()
-{
-    needsPaint_ = true;
-    widget_->update();
-}
-
-void TWinControl::Update()
-{
-    if (needsPaint_ && widget_->isVisible())
-        widget_->repaint();
-}
-
-void TWinControl::Repaint()
-{
-    Invalidate();
-    Update();
-}
-
 void TWinControl::SetFocus()
 {
     // As on Windows, focusing a window of an inactive top-level window activates that window.
@@ -854,61 +842,9 @@ TPoint TWinControl::ScreenToClient(TPoint p)
     return TPoint(l.x(), l.y());
 }
 
-QImage* TWinControl::BackBuffer()
-{
-    if (width_ <= 0 || height_ <= 0)
-        return nullptr;
-    if (!backBuffer_ || backBuffer_->width() != width_ || backBuffer_->height() != height_) {
-        auto next = std::make_unique<QImage>(width_, height_, QImage::Format_RGB32);
-        next->fill(toQColor(color_));
-        if (backBuffer_ && !backBuffer_->isNull()) {
-            QPainter p(next.get());
-            p.drawImage(0, 0, *backBuffer_);
-        }
-        backBuffer_ = std::move(next);
-    }
-    return backBuffer_.get();
-}
-
-void TWinControl::paintFromQt()
-{
-    QImage* buffer = BackBuffer();
-    if (!buffer)
-        return;
-    if (needsPaint_) {
-        needsPaint_ = false;
-        inPaint_ = true;
-        Perform(WM_PAINT, 0, 0);
-        inPaint_ = false;
-        buffer = BackBuffer();
-        if (!buffer)
-            return;
-    }
-    QPainter p(widget_.get());
-    p.drawImage(0, 0, *buffer);
-}
-
 // ---- TCustomControl ---------------------------------------------------------------------------
 
-namespace {
-// The canvas of a control draws into the control's back buffer; drawing outside a paint
-// message asks for the window to be shown again.
-class ControlCanvas : public TCanvas {
-public:
-    explicit ControlCanvas(TWinControl* owner) : owner_(owner) {}
-    QImage* Target() override { return owner_->BackBuffer(); }
-    void Changed() override
-    {
-        if (!owner_->InPaint())
-            owner_->Widget()->update();
-    }
-
-private:
-    TWinControl* owner_;
-};
-} // namespace
-
-TCustomControl::TCustomControl() : Canvas(new ControlCanvas(this)) {}
+TCustomControl::TCustomControl() : Canvas(newWindowCanvas(this)) {}
 
 TCustomControl::~TCustomControl()
 {

@@ -15,7 +15,9 @@
 
 class QWidget;
 class QImage;
+class QRegion;
 class TWinControl;
+struct WindowPaintState;
 
 // ---- Cursors ----------------------------------------------------------------------------------
 
@@ -230,9 +232,9 @@ public:
     // Whether the window can take the focus now: showing and enabled.
     bool CanFocus() const;
 
-    // Marks the whole window for painting (a WM_PAINT when it is next shown).
+    // Adds the whole window to its update region, with erasing (InvalidateRect with no rectangle).
     void Invalidate();
-    // Paints a marked window now when it is showing.
+    // Sends the pending WM_PAINT now when the window is showing (UpdateWindow).
     void Update();
     void Repaint();
     void SetFocus();
@@ -242,9 +244,17 @@ public:
 
     // The Qt widget behind the window, for the platform layer and for tests.
     QWidget* Widget() const;
-    // The window's back buffer (the size of the window); what painting draws into.
+    // The window's back buffer: the window's size in device pixels, with the screen's device
+    // pixel ratio, so that drawing in the window's (logical) coordinates is crisp on the screen.
+    // What painting draws into; null for a window of no size.
     QImage* BackBuffer();
     bool InPaint() const { return inPaint_; }
+    // The painting state of the window (update region, the region being painted, its device
+    // context); for the platform layer.
+    WindowPaintState& PaintState();
+    // Sends WM_PAINT for the update region now, unless the window has none or its own WM_PAINT
+    // runs; answers whether it painted. The layer's paint dispatch and UpdateWindow call it.
+    bool SendPendingPaint();
 
 protected:
     virtual void CreateParams(TCreateParams& params);
@@ -280,7 +290,9 @@ private:
     friend class HostWidget;
     friend class TSizeConstraints;
     void createHandle();
-    void paintFromQt();
+    // Qt asks for the exposed part of the widget: a pending WM_PAINT is sent first when no paint
+    // of this window runs, then the back buffer is copied.
+    void paintFromQt(const QRegion& exposed);
     void qtResized(int w, int h);
     void qtMoved(int x, int y);
     // Hands a key, character or wheel message that this window did not use on to the parent.
@@ -299,7 +311,7 @@ private:
     bool enabled_ = true;
     bool showHint_ = false;
     bool inPaint_ = false;
-    bool needsPaint_ = true;
+    std::unique_ptr<WindowPaintState> paint_;
     std::string text_;
     std::string hint_;
     TColor color_ = clBtnFace;

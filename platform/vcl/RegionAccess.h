@@ -7,4 +7,6 @@
 namespace pmvcl {
 // The region's pixels; empty for null.
 const QRegion& regionOf(HRGN region);
+// Puts pixels into a region; false for null.
+bool setRegionOf(HRGN region, const QRegion& pixels);
 } // namespace pmvcl

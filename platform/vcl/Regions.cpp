@@ -26,6 +26,14 @@ const QRegion& pmvcl::regionOf(HRGN region)
     return region ? region->region : empty;
 }
 
+bool pmvcl::setRegionOf(HRGN region, const QRegion& pixels)
+{
+    if (!region)
+        return false;
+    region->region = pixels;
+    return true;
+}
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
     auto* r = new RegionObject;
@@ -73,6 +81,14 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode)
 bool PtInRegion(HRGN region, int x, int y)
 {
     return region && region->region.contains(QPoint(x, y));
+}
+
+int OffsetRgn(HRGN region, int dx, int dy)
+{
+    if (!region)
+        return RGN_ERROR;
+    region->region.translate(dx, dy);
+    return kindOf(region->region);
 }
 
 int GetRgnBox(HRGN region, TRect* box)

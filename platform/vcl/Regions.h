@@ -22,6 +22,8 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWid
 // dest = a op b (RGN_COPY: a); answers the kind of the result, RGN_ERROR for a null region.
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
 bool PtInRegion(HRGN region, int x, int y);
+// Moves the region by (dx, dy); answers its kind.
+int OffsetRgn(HRGN region, int dx, int dy);
 // The bounding box; answers the kind of the region.
 int GetRgnBox(HRGN region, TRect* box);
 bool DeleteObject(HRGN region);
