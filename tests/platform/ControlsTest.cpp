@@ -64,7 +64,8 @@ TEST(Controls, ReplacedWindowProcSeesMessagesAndChainsTheRest)
         downY = y;
     };
     pmtest::showActive(form);
-    seen.clear();   // the first paint
+    pmtest::mouseMove(control, TPoint(7, 9));
+    seen.clear();   // the first paint and the move
     pmtest::mousePress(control, TPoint(7, 9));
     EXPECT_EQ(downButton, mbLeft);
     EXPECT_EQ(downX, 7);
