@@ -73,6 +73,17 @@ struct TRACKMOUSEEVENT {
 // it is outside already); with TME_CANCEL the request is withdrawn.
 bool TrackMouseEvent(TRACKMOUSEEVENT* request);
 
+// ---- The input queue ---------------------------------------------------------------------------
+// Input the window system has delivered to the program but no window has handled yet. Asking
+// takes it from Qt into the layer's own queue (timers and painting run meanwhile, no input is
+// handled) and leaves it there; it is handled, in its order, once the program's message loop
+// runs again.
+// Whether any mouse or key input waits.
+bool GetInputState();
+// Whether a button-down message (WM_LBUTTONDOWN, WM_RBUTTONDOWN or WM_MBUTTONDOWN) for the
+// window waits; it stays in the queue.
+bool PeekMouseMessage(HWND window, unsigned message);
+
 bool ClientToScreen(HWND window, TPoint* point);
 bool ScreenToClient(HWND window, TPoint* point);
 

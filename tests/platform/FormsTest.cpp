@@ -273,3 +273,30 @@ TEST(Forms, FramelessWindowShapesItselfAndHandsMovesToTheWindowSystem)
     EXPECT_FALSE(sized);
     form.Hide();
 }
+
+TEST(Forms, LosingTheActivationEndsTheCaptureAndTellsEveryForm)
+{
+    TForm form;
+    form.SetBounds(0, 0, 100, 100);
+    TCustomControl c;
+    c.SetBounds(0, 0, 50, 50);
+    c.SetParent(&form);
+    ASSERT_TRUE(pmtest::showActive(form));
+    MessageLog formLog, controlLog;
+    formLog.watch(form, {WM_ACTIVATEAPP});
+    controlLog.watch(c, {WM_CAPTURECHANGED});
+    SetCapture(c.Handle());
+
+    // The window system reports that another program became active (Qt's offscreen platform
+    // never does on its own, so its notice is given here as Qt gives it).
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(GetCapture(), 0u);
+    EXPECT_EQ(controlLog.ids(), (std::vector<unsigned>{WM_CAPTURECHANGED}));
+    ASSERT_EQ(formLog.ids(), (std::vector<unsigned>{WM_ACTIVATEAPP}));
+    EXPECT_EQ(formLog.seen[0].WParam, 0u);
+
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_EQ(formLog.ids(), (std::vector<unsigned>{WM_ACTIVATEAPP, WM_ACTIVATEAPP}));
+    EXPECT_EQ(formLog.seen[1].WParam, 1u);
+    form.Hide();
+}
