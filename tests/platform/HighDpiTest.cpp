@@ -36,6 +36,7 @@ protected:
         Canvas->Brush->Style = bsSolid;
 
         // The right half, device pixel for device pixel.
+        const TRect logicalClip = Canvas->ClipRect();
         Canvas->deviceUnits = true;
         const double r = GetWindowDevicePixelRatio(Handle());
         const int x0 = int(20 * r), w = int(20 * r), h = int(kH * r);
@@ -47,7 +48,9 @@ protected:
         info.bmiHeader.biWidth = w;
         info.bmiHeader.biHeight = -h;
         EXPECT_EQ(StretchDIBits(Canvas, x0, 0, w, h, 0, 0, w, h, checker.data(), &info, DIB_RGB_COLORS, SRCCOPY), h);
-        EXPECT_EQ(Canvas->ClipRect(), TRect(0, 0, int(kW * r), h)) << "the clip counts device pixels too";
+        EXPECT_EQ(Canvas->ClipRect(), TRect(int(logicalClip.Left * r), int(logicalClip.Top * r), int(logicalClip.Right * r),
+                                            int(logicalClip.Bottom * r)))
+            << "the clip counts device pixels too";
         Canvas->deviceUnits = false;
     }
 };
@@ -93,6 +96,17 @@ void checkCrispAtRatio(double ratio)
                 finer = img.pixel(x, yy) != img.pixel(x + 1, yy) || img.pixel(x, yy) != img.pixel(x, yy + 1);
         EXPECT_TRUE(finer);
     }
+
+    // Scrolling moves device pixels: the line moves by 3 logical pixels, still r wide.
+    TRect left(0, 0, 20, kH);
+    ScrollWindowEx(control.Handle(), 3, 0, &left, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    UpdateWindow(control.Handle());
+    const QImage scrolled = control.Widget()->grab().toImage();
+    EXPECT_FALSE(black(scrolled.pixel(13 * r - 1, y)));
+    for (int i = 0; i < r; ++i)
+        EXPECT_TRUE(black(scrolled.pixel(13 * r + i, y))) << i;
+    EXPECT_FALSE(black(scrolled.pixel(14 * r, y)));
+    EXPECT_FALSE(black(scrolled.pixel(10 * r, y))) << "moved away from where it was";
 
     // A bitmap shown as a double buffer takes the window's ratio and stays crisp.
     TBitmap buffer;
