@@ -300,3 +300,33 @@ TEST(Forms, LosingTheActivationEndsTheCaptureAndTellsEveryForm)
     EXPECT_EQ(formLog.seen[1].WParam, 1u);
     form.Hide();
 }
+
+TEST(Forms, ADialogOpenedFromAModalDialogGivesEachItsTurn)
+{
+    TForm owner, first(&owner), second(&first);
+    owner.SetBounds(0, 0, 100, 100);
+    first.SetBounds(150, 0, 100, 100);
+    second.SetBounds(300, 0, 100, 100);
+    ASSERT_TRUE(pmtest::showActive(owner));
+    bool ownerDuringSecond = true, firstDuringSecond = true, ownerAfterSecond = true, firstAfterSecond = false;
+    TModalResult inner = mrNone;
+    whenModal([&] {
+        whenModal([&] {
+            ownerDuringSecond = owner.Enabled();
+            firstDuringSecond = first.Enabled();
+            second.SetModalResult(mrYes);
+        });
+        inner = second.ShowModal();
+        ownerAfterSecond = owner.Enabled();
+        firstAfterSecond = first.Enabled();
+        first.SetModalResult(mrNo);
+    });
+    EXPECT_EQ(first.ShowModal(), mrNo);
+    EXPECT_EQ(inner, mrYes);
+    EXPECT_FALSE(ownerDuringSecond);
+    EXPECT_FALSE(firstDuringSecond);
+    EXPECT_FALSE(ownerAfterSecond) << "the owner waits for the first dialog";
+    EXPECT_TRUE(firstAfterSecond);
+    EXPECT_TRUE(owner.Enabled());
+    owner.Hide();
+}
