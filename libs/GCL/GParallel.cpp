@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
-#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,7 +38,7 @@ int defaultThreads()
 
 // One loop in progress: its bands are handed out in order to whoever asks first.
 struct Job {
-    const std::function<void(int, int)>* body = nullptr;
+    GParallel::RowsRef body;
     int rows = 0;
     int bands = 0;
     int next = 0;     // the next band to hand out
@@ -47,7 +46,7 @@ struct Job {
     int finished = 0; // bands handed out and ended
     int helpers = 0;  // pool threads working on a band of this job now
     int maxHelpers = 0;
-    std::vector<char> done;
+    char done[1024] = {}; // bands are at most 4 x 256
     std::exception_ptr error;
     std::condition_variable ended;
 
@@ -58,6 +57,7 @@ class Pool {
 public:
     explicit Pool(int workers)
     {
+        jobs_.reserve(64); // loops running at once; more only grows the list
         threads_.reserve(size_t(workers));
         for (int i = 0; i < workers; ++i)
             threads_.emplace_back([this] { work(); });
@@ -74,7 +74,7 @@ public:
             t.join();
     }
 
-    void run(Job& job, const std::function<void(int, int)>& progress)
+    void run(Job& job, GParallel::RowsRef progress)
     {
         {
             std::lock_guard lock(mutex_);
@@ -87,7 +87,7 @@ public:
             if (job.next < job.bands) {
                 const int band = job.next++;
                 if (job.next == job.bands)
-                    jobs_.remove(&job);
+                    forget(job);
                 runBand(job, band, lock);
             }
             // Report what is complete from the front, outside the lock.
@@ -121,7 +121,7 @@ private:
         lock.unlock();
         std::exception_ptr error;
         try {
-            (*job.body)(job.first(band), job.first(band + 1));
+            job.body(job.first(band), job.first(band + 1));
         } catch (...) {
             error = std::current_exception();
         }
@@ -133,10 +133,12 @@ private:
             if (job.next < job.bands) {
                 // Skip the bands nobody started yet.
                 job.next = job.bands;
-                jobs_.remove(&job);
+                forget(job);
             }
         }
     }
+
+    void forget(Job& job) { jobs_.erase(std::remove(jobs_.begin(), jobs_.end(), &job), jobs_.end()); }
 
     void work()
     {
@@ -156,7 +158,7 @@ private:
             Job& job = *found;
             const int band = job.next++;
             if (job.next == job.bands)
-                jobs_.remove(&job);
+                forget(job);
             ++job.helpers;
             runBand(job, band, lock);
             --job.helpers;
@@ -167,7 +169,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::list<Job*> jobs_; // jobs with bands left to hand out
+    std::vector<Job*> jobs_; // jobs with bands left to hand out
     std::vector<std::thread> threads_;
     bool stopping_ = false;
 };
@@ -203,8 +205,8 @@ void setOneThreadThreshold(int64_t pixels)
     g_oneThreadThreshold.store(std::max<int64_t>(0, pixels), std::memory_order_relaxed);
 }
 
-void forRows(int rows, int64_t pixels, const std::function<void(int, int)>& body,
-             const std::function<void(int, int)>& progress)
+void forRows(int rows, int64_t pixels, RowsRef body,
+             RowsRef progress)
 {
     if (rows <= 0)
         return;
@@ -221,10 +223,9 @@ void forRows(int rows, int64_t pixels, const std::function<void(int, int)>& body
         return;
     }
     Job job;
-    job.body = &body;
+    job.body = body;
     job.rows = rows;
     job.bands = std::min(rows, std::max(16, threads * 4));
-    job.done.assign(size_t(job.bands), 0);
     job.maxHelpers = threads - 1;
     pool().run(job, progress);
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 // A fixed pool of worker threads, started on first use and sized by the hardware (one thread fewer
 // than the processor count, since the calling thread works too). The environment variable
@@ -13,6 +15,25 @@
 // becomes, so the body must compute each row from its inputs alone; a body that carries state from
 // row to row must recompute it exactly at the start of its band.
 namespace GParallel {
+
+// A call of (first, last) on a callable that outlives it; unlike std::function it never allocates,
+// so that loops which promise to allocate nothing can run on the pool.
+class RowsRef {
+public:
+    RowsRef() = default;
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, RowsRef>>>
+    RowsRef(F&& f) // NOLINT: converts from any callable, like std::function
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* o, int first, int last) { (*static_cast<std::remove_reference_t<F>*>(o))(first, last); })
+    {
+    }
+    void operator()(int first, int last) const { call_(object_, first, last); }
+    explicit operator bool() const { return call_ != nullptr; }
+
+private:
+    void* object_ = nullptr;
+    void (*call_)(void*, int, int) = nullptr;
+};
 
 // The threads a loop uses: PM_THREADS, else the processor count, unless setThreadCount says.
 int threadCount();
@@ -29,7 +50,7 @@ void setOneThreadThreshold(int64_t pixels);
 // bands complete. pixels is the size of the work, for the one-thread threshold. The first exception
 // thrown by any band is rethrown on the calling thread once the bands already started have ended;
 // bands not yet started are then skipped.
-void forRows(int rows, int64_t pixels, const std::function<void(int, int)>& body,
-             const std::function<void(int, int)>& progress = {});
+// Allocates nothing but the pool itself, once.
+void forRows(int rows, int64_t pixels, RowsRef body, RowsRef progress = {});
 
 } // namespace GParallel
