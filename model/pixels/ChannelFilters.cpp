@@ -69,13 +69,22 @@ namespace {
 // Four neighbouring doubles; the compiler maps it onto whatever vector registers the processor has.
 // Each lane is computed by the same operations as a lone double, so the bytes do not change.
 typedef double Lanes __attribute__((vector_size(32)));
-constexpr int kStrip = 16;                    // columns worked in registers at a time
+constexpr int kStrip = 32;                    // columns worked in registers at a time
 constexpr int kLanes = kStrip / 4;            // Lanes per strip
-constexpr int kBlockRows = 8;                 // output rows whose column sums are kept at once
+constexpr int kBlockRows = 16;                // output rows whose column sums are kept at once
 
 inline void loadLanes(Lanes& v, const double* p)
 {
     std::memcpy(&v, p, sizeof v);
+}
+
+// kStrip bytes Step apart from each of rows rows, as doubles.
+template <int Step>
+void stripToDoubles(const uint8_t* src, int stride, int rows, double* out)
+{
+    for (int m = 0; m < rows; ++m, src += stride, out += kStrip)
+        for (int i = 0; i < kStrip; ++i)
+            out[i] = double(src[i * Step]);
 }
 
 // The vertical sums of one strip: for each output row y of [y0, y1), acc = 0 and then
@@ -163,14 +172,19 @@ try {
                 for (int x = 0; x < width; x += kStrip) {
                     const int n = std::min(kStrip, width - x);
                     double* rowValues = reinterpret_cast<double*>(window.data());
-                    for (int m = m0; m <= m1; ++m) {
-                        const uint8_t* src = data + size_t(m) * size_t(stride) + size_t(x) * size_t(step);
-                        double* v = rowValues + size_t(m - m0) * kStrip;
-                        for (int i = 0; i < n; ++i)
-                            v[i] = double(src[size_t(i) * size_t(step)]);
-                        for (int i = n; i < kStrip; ++i)
-                            v[i] = 0.0;
-                    }
+                    const uint8_t* src = data + size_t(m0) * size_t(stride) + size_t(x) * size_t(step);
+                    if (n == kStrip && step == 1)
+                        stripToDoubles<1>(src, stride, m1 - m0 + 1, rowValues);
+                    else if (n == kStrip && step == 4)
+                        stripToDoubles<4>(src, stride, m1 - m0 + 1, rowValues);
+                    else
+                        for (int m = m0; m <= m1; ++m, src += stride) {
+                            double* v = rowValues + size_t(m - m0) * kStrip;
+                            for (int i = 0; i < n; ++i)
+                                v[i] = double(src[size_t(i) * size_t(step)]);
+                            for (int i = n; i < kStrip; ++i)
+                                v[i] = 0.0;
+                        }
                     verticalStrip(window.data(), m0, height, y0, y1, r, w, columnSums.data() + r + x, paddedWidth);
                 }
                 for (int y = y0; y < y1; ++y) {
