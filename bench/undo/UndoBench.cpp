@@ -245,8 +245,8 @@ void BM_UndoRedoThroughLongHistory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UndoRedoThroughLongHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_UndoRedoThroughLongHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Pixel maths of 8-bit channels: the channel Gaussian, growing and shrinking, polygon filling.
 #include "model/pixels/ChannelFilters.h"
 
+#include "libs/GCL/GParallel.h"
 #include "model/pixels/EnvProgress.h"
 #include "model/pixels/MemChunk.h"
 #include "model/pixels/MemSrv.h"
@@ -63,6 +64,148 @@ GaussianKernel makeGaussianKernel(int radius)
     return kernel;
 }
 
+namespace {
+
+// What the bands of one channel Gaussian share.
+struct GaussJob {
+    const uint8_t* data;
+    int width, height, step, stride, r;
+    const double* w;
+    double sumSquared;
+    uint8_t* out;
+};
+
+constexpr int kBlockRows = 16; // output rows whose column sums are kept at once
+
+// The channel Gaussian of a band of rows, in strips of L x N neighbouring columns: N vectors of L
+// doubles, enough independent sums to keep the processor's adders busy. Each lane is computed by
+// the same operations, in the same order, as a lone double, so the bytes never depend on L or N.
+template <int L, int N>
+struct GaussBands {
+    typedef double V __attribute__((vector_size(8 * L)));
+    static constexpr int kStrip = L * N;
+
+    // kStrip bytes Step apart from each of rows rows, as doubles.
+    template <int Step>
+    [[gnu::always_inline]] static inline void toDoubles(const uint8_t* src, int stride, int rows, double* out)
+    {
+        for (int m = 0; m < rows; ++m, src += stride, out += kStrip)
+            for (int i = 0; i < kStrip; ++i)
+                out[i] = double(src[i * Step]);
+    }
+
+    // The vertical sums of one strip: for each output row y of [y0, y1), acc = 0 and then
+    // acc += w[m - (y - r)] x v(m) over the rows m of the plane inside y - r .. y + r, in that
+    // order. window holds the strip's rows from m0 on, kStrip doubles a row.
+    [[gnu::always_inline]] static inline void vertical(const GaussJob& j, const double* window, int m0, int y0,
+                                                       int y1, double* out, size_t outStride)
+    {
+        for (int y = y0; y < y1; ++y) {
+            V acc[N] = {};
+            const int first = std::max(0, y - j.r), last = std::min(j.height - 1, y + j.r);
+            for (int m = first; m <= last; ++m) {
+                const double wm = j.w[m - (y - j.r)];
+                const double* row = window + size_t(m - m0) * kStrip;
+                for (int i = 0; i < N; ++i) {
+                    V v;
+                    std::memcpy(&v, row + L * i, sizeof v);
+                    acc[i] += wm * v;
+                }
+            }
+            std::memcpy(out + size_t(y - y0) * outStride, acc, sizeof acc);
+        }
+    }
+
+    // The horizontal sums of one row of column sums (padded by r zeros on the left, r + kStrip on
+    // the right): sum = 0, then sum += w[k] x cs[x - r + k] for k = 0 .. 2r; the byte is the
+    // truncation of sum / S2.
+    [[gnu::always_inline]] static inline void horizontal(const GaussJob& j, const double* padded, uint8_t* dst)
+    {
+        for (int x = 0; x < j.width; x += kStrip) {
+            V acc[N] = {};
+            const double* cs = padded + x; // column x - r lies at padded[x]
+            for (int k = 0; k <= 2 * j.r; ++k) {
+                const double wk = j.w[k];
+                for (int i = 0; i < N; ++i) {
+                    V v;
+                    std::memcpy(&v, cs + k + L * i, sizeof v);
+                    acc[i] += wk * v;
+                }
+            }
+            double sums[kStrip];
+            for (int i = 0; i < N; ++i) {
+                const V q = acc[i] / j.sumSquared;
+                std::memcpy(sums + L * i, &q, sizeof q);
+            }
+            const int n = std::min(kStrip, j.width - x);
+            for (int i = 0; i < n; ++i)
+                dst[x + i] = uint8_t(int(sums[i]));
+        }
+    }
+
+    // Rows [firstRow, endRow) of the result into the work buffer, in blocks of kBlockRows whose
+    // column sums stay in cache; each strip's source rows are turned into doubles once per block.
+    [[gnu::always_inline]] static inline void run(const GaussJob& j, int firstRow, int endRow)
+    {
+        const size_t paddedWidth = size_t(j.width) + 2 * size_t(j.r) + kStrip;
+        std::vector<double> columnSums(size_t(kBlockRows) * paddedWidth, 0.0);
+        std::vector<double> window(size_t(kBlockRows + 2 * j.r) * kStrip);
+        double* rowValues = window.data();
+        for (int y0 = firstRow; y0 < endRow; y0 += kBlockRows) {
+            const int y1 = std::min(endRow, y0 + kBlockRows);
+            const int m0 = std::max(0, y0 - j.r), m1 = std::min(j.height - 1, y1 - 1 + j.r);
+            for (int x = 0; x < j.width; x += kStrip) {
+                const int n = std::min(kStrip, j.width - x);
+                const uint8_t* src = j.data + size_t(m0) * size_t(j.stride) + size_t(x) * size_t(j.step);
+                if (n == kStrip && j.step == 1)
+                    toDoubles<1>(src, j.stride, m1 - m0 + 1, rowValues);
+                else if (n == kStrip && j.step == 4)
+                    toDoubles<4>(src, j.stride, m1 - m0 + 1, rowValues);
+                else
+                    for (int m = m0; m <= m1; ++m, src += j.stride) {
+                        double* v = rowValues + size_t(m - m0) * kStrip;
+                        for (int i = 0; i < n; ++i)
+                            v[i] = double(src[size_t(i) * size_t(j.step)]);
+                        for (int i = n; i < kStrip; ++i)
+                            v[i] = 0.0;
+                    }
+                vertical(j, window.data(), m0, y0, y1, columnSums.data() + j.r + x, paddedWidth);
+            }
+            for (int y = y0; y < y1; ++y) {
+                double* padded = columnSums.data() + size_t(y - y0) * paddedWidth;
+                // Columns past the plane count 0; the strips wrote their overhang there.
+                std::fill(padded + j.r + j.width, padded + paddedWidth, 0.0);
+                horizontal(j, padded, j.out + size_t(y) * size_t(j.width));
+            }
+        }
+    }
+};
+
+// One build of the bands per vector width the processor may have. (A build for 512-bit vectors
+// measured no faster than this one.)
+__attribute__((target("avx2"))) void gaussBandsAvx2(const GaussJob& j, int firstRow, int endRow)
+{
+    GaussBands<4, 8>::run(j, firstRow, endRow);
+}
+void gaussBandsBaseline(const GaussJob& j, int firstRow, int endRow)
+{
+    GaussBands<2, 8>::run(j, firstRow, endRow);
+}
+
+using GaussBandsFunction = void (*)(const GaussJob&, int, int);
+GaussBandsFunction gaussBandsForThisProcessor()
+{
+    static const GaussBandsFunction chosen = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2"))
+            return &gaussBandsAvx2;
+        return &gaussBandsBaseline;
+    }();
+    return chosen;
+}
+
+} // namespace
+
 bool featherPlane(uint8_t* data, int width, int height, int step, int stride, int radius, bool showProgress,
                   MemSrv& memory)
 try {
@@ -72,55 +215,38 @@ try {
     if (!work)
         return false;
     const GaussianKernel kernel = makeGaussianKernel(radius);
-    const int r = kernel.radius;
-    const double* w = kernel.weights.data();
-    // Column sums with r zero columns on each side: the terms outside the plane add exactly 0.
-    std::vector<double> padded(size_t(width) + 2 * size_t(r), 0.0);
-    double* columnSums = padded.data() + r;
-    std::vector<double> sums(static_cast<size_t>(width));
     uint8_t* out = work->data();
+    const GaussJob job{data, width, height, step, stride, kernel.radius, kernel.weights.data(), kernel.sumSquared, out};
+    const GaussBandsFunction bands = gaussBandsForThisProcessor();
+    const int64_t pixels = int64_t(width) * int64_t(height);
     if (showProgress)
         envProgressPercent(0);
-    for (int y = 0; y < height; ++y) {
-        if (showProgress)
-            reportRowProgress(y, height);
-        std::fill(columnSums, columnSums + width, 0.0);
-        const int m0 = std::max(0, y - r), m1 = std::min(height - 1, y + r);
-        for (int m = m0; m <= m1; ++m) {
-            const double wm = w[m - (y - r)];
-            const uint8_t* src = data + size_t(m) * size_t(stride);
-            if (step == 1) {
+    // Rows are independent: each output row reads the plane (untouched until the end) and writes
+    // its own row of the work buffer.
+    GParallel::forRows(
+        height, pixels,
+        [&](int firstRow, int endRow) {
+            if (kernel.sumSquared > 0.001)
+                bands(job, firstRow, endRow);
+            else
+                std::memset(out + size_t(firstRow) * size_t(width), 0, size_t(endRow - firstRow) * size_t(width));
+        },
+        [&](int firstRow, int endRow) {
+            if (showProgress)
+                for (int y = firstRow; y < endRow; ++y)
+                    reportRowProgress(y, height);
+        });
+    GParallel::forRows(height, pixels, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            uint8_t* dst = data + size_t(y) * size_t(stride);
+            const uint8_t* src = out + size_t(y) * size_t(width);
+            if (step == 1)
+                std::memcpy(dst, src, size_t(width));
+            else
                 for (int x = 0; x < width; ++x)
-                    columnSums[x] += wm * double(src[x]);
-            } else {
-                for (int x = 0; x < width; ++x)
-                    columnSums[x] += wm * double(src[size_t(x) * size_t(step)]);
-            }
+                    dst[size_t(x) * size_t(step)] = src[x];
         }
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (int k = 0; k <= 2 * r; ++k) {
-            const double wk = w[k];
-            const double* cs = columnSums - r + k;
-            for (int x = 0; x < width; ++x)
-                sums[size_t(x)] += wk * cs[x];
-        }
-        uint8_t* dst = out + size_t(y) * size_t(width);
-        if (kernel.sumSquared > 0.001) {
-            for (int x = 0; x < width; ++x)
-                dst[x] = uint8_t(int(sums[size_t(x)] / kernel.sumSquared));
-        } else {
-            std::memset(dst, 0, size_t(width));
-        }
-    }
-    for (int y = 0; y < height; ++y) {
-        uint8_t* dst = data + size_t(y) * size_t(stride);
-        const uint8_t* src = out + size_t(y) * size_t(width);
-        if (step == 1)
-            std::memcpy(dst, src, size_t(width));
-        else
-            for (int x = 0; x < width; ++x)
-                dst[size_t(x) * size_t(step)] = src[x];
-    }
+    });
     if (showProgress)
         envProgressPercent(0);
     return true;
