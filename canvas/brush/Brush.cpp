@@ -204,26 +204,42 @@ void Brush::softenTip()
             return;
         }
         const uint8_t* in = working_.data();
+        std::vector<double> roots;
+        std::vector<double> sums;
+        try {
+            roots.resize(size_t(s) * size_t(s));
+            sums.resize(size_t(s));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        for (size_t i = 0; i < roots.size(); ++i)
+            roots[i] = root[in[i]];
+        // Both sums run over the window in ascending order, as the per-pixel formula does, but
+        // row by row so that the inner loops stay contiguous.
         for (int y = 0; y < s; ++y) {
-            for (int x = 0; x < s; ++x) {
-                double sum = 0;
-                for (int t = 0; t < win; ++t) {
-                    const int row = y - r + t;
-                    if (row >= 0 && row < s)
-                        sum += w[size_t(t)] * root[in[size_t(row) * s + x]];
-                }
-                columns[size_t(x)] = sum;
+            std::fill(columns.begin(), columns.end(), 0.0);
+            for (int t = 0; t < win; ++t) {
+                const int row = y - r + t;
+                if (row < 0 || row >= s)
+                    continue;
+                const double wt = w[size_t(t)];
+                const double* src = roots.data() + size_t(row) * s;
+                for (int x = 0; x < s; ++x)
+                    columns[size_t(x)] += wt * src[x];
+            }
+            std::fill(sums.begin(), sums.end(), 0.0);
+            for (int t = 0; t < win; ++t) {
+                const double wt = w[size_t(t)];
+                const int shift = t - r;
+                const int x0 = std::max(0, -shift);
+                const int x1 = std::min(s, s - shift);
+                for (int x = x0; x < x1; ++x)
+                    sums[size_t(x)] += wt * columns[size_t(x + shift)];
             }
             for (int x = 0; x < s; ++x) {
                 if (in[size_t(y) * s + x] == 0)
                     continue;
-                double sum = 0;
-                for (int t = 0; t < win; ++t) {
-                    const int col = x - r + t;
-                    if (col >= 0 && col < s)
-                        sum += w[size_t(t)] * columns[size_t(col)];
-                }
-                const double v = w2 <= 0.001 ? 0.0 : std::pow(sum / w2, 4.0);
+                const double v = w2 <= 0.001 ? 0.0 : std::pow(sums[size_t(x)] / w2, 4.0);
                 out[size_t(y) * s + x] = uint8_t(std::min(255.0, v));
             }
         }

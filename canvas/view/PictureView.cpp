@@ -48,8 +48,8 @@ GRect pictureToBlock(const BlockContext& b, const GRect& r)
 
 // One source span of the box filter along an axis: up to six layer positions with their weights.
 struct Span {
-    int first = 0;
     int count = 0;
+    int pos[maxSpan] = {};
     uint32_t weight[maxSpan] = {};
     uint32_t total = 0;
 };
@@ -65,20 +65,18 @@ Span makeSpan(int64_t f, int64_t step, int lo, int len, bool clamp)
     const int64_t x1 = std::max(x0, std::min<int64_t>(end, len - 1));
     const uint32_t firstW = uint32_t((65536 - (f & 0xFFFF)) >> 8);
     const uint32_t lastW = uint32_t(((f + step) & 0xFFFF) >> 8);
-    s.first = int(std::clamp<int64_t>(x0, INT32_MIN / 2, INT32_MAX / 2));
     for (int64_t c = x0; c <= x1; ++c) {
         uint32_t w = c == x0 ? firstW : (c == end ? lastW : 256u);
         if (!clamp && (c < 0 || c >= len))
             w = 0;
+        // Columns of weight 0 add nothing (the end of an even span at zoom 0.5, for one).
+        if (w == 0)
+            continue;
+        s.pos[s.count] = int(std::clamp<int64_t>(c, 0, len - 1));
         s.weight[s.count++] = w;
         s.total += w;
     }
     return s;
-}
-
-int spanPos(const Span& s, int i, int len)
-{
-    return std::clamp(s.first + i, 0, len - 1);
 }
 
 } // namespace
@@ -389,7 +387,7 @@ void BlockRenderer::compositeLayer(const BlockContext& b, int layerIndex)
             continue;
         const uint32_t* rows[maxSpan];
         for (int j = 0; j < rs.count; ++j)
-            rows[j] = map->row(spanPos(rs, j, lh));
+            rows[j] = map->row(rs.pos[j]);
         uint32_t* dst = b.buffer->row(y) + p.left;
         for (int c = 0; c < cols; ++c) {
             const Span& cs = colSpans[size_t(c)];
@@ -398,14 +396,10 @@ void BlockRenderer::compositeLayer(const BlockContext& b, int layerIndex)
             uint64_t sb = 0, sg = 0, sr = 0, sa = 0;
             for (int j = 0; j < rs.count; ++j) {
                 const uint32_t wy = rs.weight[j];
-                if (!wy)
-                    continue;
                 const uint32_t* row = rows[j];
                 for (int i = 0; i < cs.count; ++i) {
                     const uint32_t w = cs.weight[i] * wy;
-                    if (!w)
-                        continue;
-                    const uint32_t s = row[spanPos(cs, i, lw)];
+                    const uint32_t s = row[cs.pos[i]];
                     sb += uint64_t(s & 0xFF) * w;
                     sg += uint64_t((s >> 8) & 0xFF) * w;
                     sr += uint64_t((s >> 16) & 0xFF) * w;
