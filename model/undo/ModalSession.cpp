@@ -7,6 +7,7 @@ namespace {
 SessionStack* theSessionStack = nullptr;
 }
 
+Session::~Session() = default;
 ModalSession::~ModalSession() = default;
 SessionStack::~SessionStack() = default;
 

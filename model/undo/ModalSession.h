@@ -1,6 +1,7 @@
 // Modal sessions as a picture sees them: the editing contexts on a picture's session stack.
 #pragma once
 #include "model/undo/Action.h"
+#include "model/undo/Session.h"
 
 #include "libs/GCL/GSize.h"
 #include "libs/GCL/GString.h"
@@ -15,23 +16,23 @@ class Picture;
 // the top session of a picture records actions, in its own undo and redo lists; when it ends, what
 // it achieved reaches the session below as one result action. The sessions themselves belong to
 // the picture window and tools; the picture only drives them through these operations.
-class ModalSession {
+class ModalSession : public Session {
 public:
     ModalSession() = default;
-    ModalSession(const ModalSession&) = delete;
-    ModalSession& operator=(const ModalSession&) = delete;
-    virtual ~ModalSession();
+    ~ModalSession() override;
 
-    virtual bool isModal() const { return true; }
-    // 4 is the default session, 6 an effect session.
-    virtual uint8_t kind() const = 0;
-    // False refuses the session.
-    [[nodiscard]] virtual bool start() = 0;
+    bool isModal() const override { return true; }
+    // Modal sessions do their ending in finish.
+    void end() override {}
+    // The mode's name as the user sees it.
+    virtual GString caption() const = 0;
     // Ends the session's work, applying it or not; answers the session's result action (already
     // prepared and done) or null. The caller owns the result.
     virtual PictureAction* finish(bool apply, bool recordUndo) = 0;
     // The question to ask before ending; empty: end without asking.
     virtual GString endQuestion() { return GString(); }
+    // How the session ends when nobody chose: 0 ask, 1 apply, 2 discard.
+    virtual uint8_t implicitEndMode() const { return 2; }
 
     PictureActionVector& undoList() { return undoList_; }
     PictureActionVector& redoList() { return redoList_; }
@@ -51,6 +52,7 @@ public:
     explicit DefaultModalSession(Picture*) {}
     uint8_t kind() const override { return 4; }
     bool start() override { return true; }
+    GString caption() const override { return GString(); }
     PictureAction* finish(bool, bool) override { return nullptr; }
 };
 

@@ -172,6 +172,10 @@ public:
 
     QImage* Image() { return image_.get(); }
 
+    // When drawn transparently, pixels of TransparentColor are left out.
+    bool Transparent = false;
+    TColor TransparentColor = 0;
+
 private:
     void remake(int w, int h, TPixelFormat f, double ratio);
     std::unique_ptr<QImage> image_;

@@ -388,6 +388,7 @@ public:
     explicit EditSession(PM::Picture *p) : picture_(p) {}
     ~EditSession() override { delete before_; }
     uint8_t kind() const override { return 9; }
+    GString caption() const override { return "edit"; }
     bool start() override
     {
         before_ = new GTmpFileStream();

@@ -376,6 +376,7 @@ public:
         delete before_;
     }
     uint8_t kind() const override { return kind_; }
+    GString caption() const override { return "page"; }
     bool start() override
     {
         before_ = new GTmpFileStream();

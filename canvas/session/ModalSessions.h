@@ -1,0 +1,112 @@
+// The modal sessions of a picture: effect, paint, text, crop and task-assistant page.
+//
+// Kinds, captions, how each ends when nobody chose, its end question and its control rules are
+// complete. Starting one needs the effect service, the brush tools, the text and crop tools and
+// the task assistant; until those exist their start refuses, so no such session reaches a stack.
+#pragma once
+#include "canvas/session/Sessions.h"
+#include "model/undo/ModalSession.h"
+
+#include "libs/GCL/GString.h"
+
+namespace PM {
+
+class Brush;
+class Layer;
+
+class EffectModalSession : public ModalSession {
+public:
+    EffectModalSession(Layer* layer, bool paintMode, int effectId, int preset);
+    SessionKind kind() const override { return 6; }
+    bool start() override;
+    GString caption() const override;
+    PictureAction* finish(bool apply, bool keepUndo) override;
+    bool disablesControl(ControlID id) const override;
+    bool showsControl(ControlID id) const override { return id == 36; }
+    bool hidesControl(ControlID id) const override { return id == 41; }
+
+    Layer* layer() const { return layer_; }
+    int effectId() const { return effectId_; }
+    void setKeepPaintLayer(bool keep) { keepPaintLayer_ = keep; }
+
+private:
+    Layer* layer_;
+    bool paintMode_;
+    int effectId_;
+    int preset_;
+    bool keepPaintLayer_ = false;
+};
+
+class PaintModalSession : public ModalSession {
+public:
+    PaintModalSession(Layer* layer, int effectId, Brush* brush, const GString& actionName, uint8_t mixOp,
+                      int transparency);
+    SessionKind kind() const override { return 7; }
+    bool start() override;
+    GString caption() const override { return GString(); }
+    PictureAction* finish(bool apply, bool keepUndo) override;
+    bool disablesControl(ControlID id) const override { return id == 124 || id == 125; }
+
+    const GString& actionName() const { return actionName_; }
+
+private:
+    Layer* layer_;
+    int effectId_;
+    Brush* brush_;
+    GString actionName_;
+    uint8_t mixOp_;
+    int transparency_;
+};
+
+// Base of the sessions bound to a tool; never made by itself.
+class ToolModalSession : public ModalSession {
+public:
+    explicit ToolModalSession(const GString& caption) : caption_(caption) {}
+    SessionKind kind() const override { return 12; }
+    GString caption() const override { return caption_; }
+
+private:
+    GString caption_;
+};
+
+class TextToolModalSession : public ToolModalSession {
+public:
+    TextToolModalSession() : ToolModalSession(GString()) {}
+    SessionKind kind() const override { return 8; }
+    bool start() override;
+    GString caption() const override;
+    PictureAction* finish(bool apply, bool keepUndo) override;
+    uint8_t implicitEndMode() const override { return 1; }
+    bool disablesControl(ControlID id) const override;
+};
+
+class CropModalSession : public ToolModalSession {
+public:
+    CropModalSession() : ToolModalSession(GString()) {}
+    SessionKind kind() const override { return 11; }
+    bool start() override;
+    GString caption() const override;
+    PictureAction* finish(bool apply, bool keepUndo) override;
+    GString endQuestion() override;
+    bool disablesControl(ControlID id) const override;
+};
+
+class TutorPageModalSession : public ModalSession, public TutorSession {
+public:
+    TutorPageModalSession(Picture* picture, uint8_t pageId);
+    SessionKind kind() const override { return 5; }
+    bool start() override;
+    GString caption() const override;
+    PictureAction* finish(bool apply, bool keepUndo) override;
+    bool disablesControl(ControlID id) const override;
+    bool showsControl(ControlID id) const override { return tutorShows(id); }
+    bool hidesControl(ControlID id) const override;
+
+    uint8_t pageId() const { return pageId_; }
+
+private:
+    Picture* picture_;
+    uint8_t pageId_;
+};
+
+} // namespace PM

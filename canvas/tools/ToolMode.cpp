@@ -1,0 +1,65 @@
+// An input mode of the picture window: the interface every tool implements.
+#include "canvas/tools/ToolMode.h"
+
+#include "canvas/PictureWindow.h"
+#include "canvas/Shell.h"
+#include "canvas/brush/Brush.h"
+#include "model/picture/Picture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+ToolMode::~ToolMode()
+{
+    delete brush_;
+}
+
+void ToolMode::currentObjectChanged(PictureWindow* frame)
+{
+    if (frame)
+        frame->invalidateAll();
+}
+
+GString ToolMode::positionText(const GPoint& p)
+{
+    return GString(("  (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")").c_str());
+}
+
+GPoint ToolMode::snapToPixelCorner(const PictureWindow& frame, const GPoint& w, const GPoint& p)
+{
+    const GPoint at = frame.pictureToView(p);
+    const GPoint next = frame.pictureToView(GPoint(p.x + 1, p.y + 1));
+    GPoint r = p;
+    if (std::abs(next.x - w.x) < std::abs(w.x - at.x))
+        ++r.x;
+    if (std::abs(next.y - w.y) < std::abs(w.y - at.y))
+        ++r.y;
+    if (const PM::Picture* picture = frame.picture()) {
+        r.x = std::clamp(r.x, 0, std::max(0, picture->width() - 1));
+        r.y = std::clamp(r.y, 0, std::max(0, picture->height() - 1));
+    }
+    return r;
+}
+
+void ToolMode::setBrush(PM::Brush* brush)
+{
+    if (brush == brush_)
+        return;
+    delete brush_;
+    brush_ = brush;
+    brushChanged();
+    Shell::showBrush(brush_);
+}
+
+void ToolMode::beginStroke()
+{
+    stroking_ = true;
+    if (brush_)
+        brush_->beginStroke();
+}
+
+void ToolMode::showStatus(const GString& text)
+{
+    Shell::showStatus(text);
+}

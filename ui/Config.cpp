@@ -1,0 +1,4 @@
+// The user's settings as fields.
+#include "ui/Config.h"
+
+Config theConfig;
