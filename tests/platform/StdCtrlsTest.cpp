@@ -5,6 +5,7 @@
 #include "platform/vcl/Forms.h"
 #include "tests/support/WindowInput.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -181,6 +182,8 @@ TEST_F(StdCtrls, ComboBoxItemsSortingCompletionAndChanges)
     EXPECT_EQ(changes, 1);
     combo.SetDropDownCount(20);
     EXPECT_EQ(combo.DropDownCount(), 20);
+    combo.SetItemHeight(31);
+    EXPECT_EQ(combo.ComboBox()->view()->sizeHintForRow(0), 31);
     combo.SetText("red");
     EXPECT_EQ(combo.ItemIndex(), 3);
     combo.SetText("purple");
