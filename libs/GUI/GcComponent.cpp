@@ -501,6 +501,11 @@ void GcComponent::doPaint(TCanvas* c)
 
 // ---- Mouse ------------------------------------------------------------------------------------
 
+bool GcComponent::isMouseDownPending() const
+{
+    return GetInputState() && PeekMouseMessage(host->Handle(), WM_LBUTTONDOWN);
+}
+
 bool GcComponent::captureMouse()
 {
     if (mouseCaptured)

@@ -58,40 +58,61 @@ void TCanvas::LineTo(int x, int y)
 {
     const TPoint from = penPos_;
     penPos_ = TPoint(x, y);
-    QImage* img = Target();
-    if (!img || Pen->Style == psClear || Pen->Width <= 0 || from == penPos_)
+    if (Pen->Style == psClear || Pen->Width <= 0 || from == penPos_)
         return;
-    if (Pen->Width == 1) {
-        // Bresenham from the start, the end pixel left out, so that joined lines meet without
-        // overdraw and a one-pixel frame ends where the device would end it.
-        const QRgb colour = qColorOf(Pen->Color).rgb();
-        const QRect bounds = img->rect();
-        int x0 = from.X, y0 = from.Y;
-        const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
-        const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
-        int err = dx + dy;
-        bool on = true;
-        while (x0 != x || y0 != y) {
-            if (on && bounds.contains(x0, y0))
-                img->setPixel(x0, y0, colour);
-            if (Pen->Style == psDot)
-                on = !on;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
+    {
+        QPainter p;
+        if (!BeginPainter(p))
+            return;
+        if (Pen->Width == 1) {
+            // Bresenham from the start, the end pixel left out, so that joined lines meet without
+            // overdraw and a one-pixel frame ends where the device would end it. Pixels are
+            // filled as unit squares, so that they stay crisp at any device pixel ratio; straight
+            // runs go as one rectangle.
+            const QColor colour = qColorOf(Pen->Color);
+            const bool dotted = Pen->Style == psDot;
+            int x0 = from.X, y0 = from.Y;
+            const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+            const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+            int err = dx + dy;
+            bool on = true;
+            QRect run;
+            auto flush = [&] {
+                if (!run.isNull())
+                    p.fillRect(run, colour);
+                run = QRect();
+            };
+            while (x0 != x || y0 != y) {
+                if (on) {
+                    const QRect dot(x0, y0, 1, 1);
+                    const QRect joined = run.united(dot);
+                    if (!dotted && !run.isNull() && (joined.width() == 1 || joined.height() == 1) &&
+                        joined.width() * joined.height() == run.width() * run.height() + 1)
+                        run = joined;
+                    else {
+                        flush();
+                        run = dot;
+                    }
+                }
+                if (dotted)
+                    on = !on;
+                const int e2 = 2 * err;
+                if (e2 >= dy) {
+                    err += dy;
+                    x0 += sx;
+                }
+                if (e2 <= dx) {
+                    err += dx;
+                    y0 += sy;
+                }
             }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
+            flush();
+        } else {
+            QPen pen = qPenOf(*Pen);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.drawLine(from.X, from.Y, x, y);
         }
-    } else {
-        QPainter p(img);
-        QPen pen = qPenOf(*Pen);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.drawLine(from.X, from.Y, x, y);
     }
     Changed();
 }
@@ -109,11 +130,12 @@ void TCanvas::Polyline(const TPoint* points, int count)
 
 void TCanvas::Ellipse(const TRect& r)
 {
-    QImage* img = Target();
-    if (!img || r.Width() < 2 || r.Height() < 2)
+    if (r.Width() < 2 || r.Height() < 2)
         return;
     {
-        QPainter p(img);
+        QPainter p;
+        if (!BeginPainter(p))
+            return;
         p.setPen(qPenOf(*Pen));
         if (Brush->Style == bsClear)
             p.setBrush(Qt::NoBrush);
@@ -126,8 +148,7 @@ void TCanvas::Ellipse(const TRect& r)
 
 void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
 {
-    QImage* img = Target();
-    if (!img || x2 - x1 < 2 || y2 - y1 < 2)
+    if (x2 - x1 < 2 || y2 - y1 < 2)
         return;
     // Angles are measured on the screen, y pointing down, so the sign of y is turned for the
     // counter-clockwise angle Qt takes.
@@ -138,7 +159,9 @@ void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
     while (span <= 0)
         span += 360.0;
     {
-        QPainter p(img);
+        QPainter p;
+        if (!BeginPainter(p))
+            return;
         p.setPen(qPenOf(*Pen));
         p.drawArc(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), int(std::lround(start * 16)), int(std::lround(span * 16)));
     }

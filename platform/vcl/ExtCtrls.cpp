@@ -3,9 +3,10 @@
 
 #include "platform/win32/QtApplication.h"
 
-#include <QTimer>
+#include "platform/win32/WinTimer.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 LRESULT SendMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam)
 {
@@ -403,20 +404,24 @@ void TSpeedButton::Paint()
 
 // ---- TTimer -----------------------------------------------------------------------------------
 
+namespace {
+std::unordered_map<std::uintptr_t, TTimer*>& liveTimers()
+{
+    static auto* timers = new std::unordered_map<std::uintptr_t, TTimer*>;
+    return *timers;
+}
+} // namespace
+
 TTimer::TTimer()
 {
     ensureQtApplication();
-    timer_ = std::make_unique<QTimer>();
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-        if (OnTimer)
-            OnTimer(this);
-    });
     update();
 }
 
 TTimer::~TTimer()
 {
-    timer_->stop();
+    enabled_ = false;
+    update();
 }
 
 void TTimer::SetEnabled(bool e)
@@ -431,9 +436,23 @@ void TTimer::SetInterval(unsigned ms)
     update();
 }
 
+void TTimer::tick(std::uint32_t, unsigned, std::uintptr_t id, std::uint32_t)
+{
+    auto it = liveTimers().find(id);
+    if (it != liveTimers().end() && it->second->OnTimer)
+        it->second->OnTimer(it->second);
+}
+
 void TTimer::update()
 {
-    timer_->stop();
-    if (enabled_ && interval_ > 0)
-        timer_->start(int(std::min<unsigned>(interval_, 0x7FFFFFFF)));
+    if (id_) {
+        KillTimer(0, id_);
+        liveTimers().erase(id_);
+        id_ = 0;
+    }
+    if (enabled_ && interval_ > 0) {
+        id_ = SetTimer(0, 0, interval_, &TTimer::tick);
+        if (id_)
+            liveTimers()[id_] = this;
+    }
 }

@@ -4,10 +4,9 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
-
-class QTimer;
 
 constexpr unsigned WM_USER = 0x0400;
 constexpr unsigned WM_APP = 0x8000;
@@ -177,8 +176,9 @@ private:
     bool pressed_ = false;
 };
 
-// A timer on the main thread's event loop: OnTimer every Interval milliseconds while enabled.
-// Enabling it (again) starts the interval afresh.
+// A timer on the main thread's event loop (a system timer, so the tests' clock drives it):
+// OnTimer every Interval milliseconds while enabled. Enabling it (again) starts the interval
+// afresh.
 class TTimer {
 public:
     TTimer();
@@ -193,7 +193,8 @@ public:
 
 private:
     void update();
-    std::unique_ptr<QTimer> timer_;
+    static void tick(std::uint32_t window, unsigned message, std::uintptr_t id, std::uint32_t time);
+    std::uintptr_t id_ = 0;
     bool enabled_ = true;
     unsigned interval_ = 1000;
 };

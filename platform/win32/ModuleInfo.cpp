@@ -20,9 +20,24 @@ namespace {
 std::mutex hookMutex;
 MailAddressHook currentHook;
 
+std::string& pathOverride() {
+    static auto* path = new std::string;
+    return *path;
+}
+
 } // namespace
 
+void setExecutablePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    pathOverride() = path;
+}
+
 std::string executablePath() {
+    {
+        std::lock_guard<std::mutex> lock(hookMutex);
+        if (!pathOverride().empty())
+            return pathOverride();
+    }
     std::vector<char> buffer(4096);
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

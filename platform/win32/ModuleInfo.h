@@ -8,8 +8,13 @@ using HINSTANCE = void*;
 
 namespace pmwin32 {
 
-// The full path of the running executable; "" when the system cannot tell.
+// The full path of the running executable; "" when the system cannot tell. After
+// setExecutablePath, the path given there.
 std::string executablePath();
+// Makes the program believe it runs from path: test programs point it at the build's bin/
+// folder, where the programs, their shared objects and the data folders are laid out. An empty
+// path goes back to the real one.
+void setExecutablePath(const std::string& path);
 
 // Hands a "mailto:" address to the desktop's mail handler (xdg-open, started directly, no shell).
 // True when the handler was started; it is not waited for, as it may live as long as the

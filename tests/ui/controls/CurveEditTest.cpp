@@ -1,7 +1,8 @@
 // Tone-curve editor driven by mouse input through the top-level window. At 256 pixels wide one
 // pixel is one level: the curve point (x, y) lies at the pixel (x + 1, 256 - y).
 #include "platform/vcl/Forms.h"
-#include "tests/ui/controls/TopWindowInput.h"
+#include "tests/support/WindowInput.h"
+#include "tests/ui/controls/ControlGrab.h"
 #include "ui/controls/CurveEdit.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,9 @@
 
 namespace {
 
-QPoint at(int x, int y)
+TPoint at(int x, int y)
 {
-    return QPoint(x + 1, 256 - y);
+    return TPoint(x + 1, 256 - y);
 }
 
 struct Editor : ::testing::Test {
@@ -38,9 +39,9 @@ struct Editor : ::testing::Test {
         edit.SetChannel(&channel);
         edit.SetMode(mode);
     }
-    void press(int x, int y) { pmtest::windowPress(&edit, at(x, y)); }
-    void move(int x, int y) { pmtest::windowMove(&edit, at(x, y)); }
-    void release(int x, int y) { pmtest::windowRelease(&edit, at(x, y)); }
+    void press(int x, int y) { pmtest::mousePress(edit, at(x, y)); }
+    void move(int x, int y) { pmtest::mouseMove(edit, at(x, y)); }
+    void release(int x, int y) { pmtest::mouseRelease(edit, at(x, y)); }
 };
 
 } // namespace

@@ -6,7 +6,8 @@
 #include "libs/GCL/GStringTable.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
-#include "tests/ui/controls/TopWindowInput.h"
+#include "tests/support/WindowInput.h"
+#include "tests/ui/controls/ControlGrab.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -186,11 +187,11 @@ TEST_F(PreviewBox, ZoomPositionsLabelsStepsAndFitting)
 
     // the buttons, clicked through the window, stop at the ends
     setPosition(*b, 0);
-    pmtest::windowPress(b->FZoomInButton, {10, 10});
-    pmtest::windowRelease(b->FZoomInButton, {10, 10});
+    pmtest::mousePress(*b->FZoomInButton, TPoint(10, 10));
+    pmtest::mouseRelease(*b->FZoomInButton, TPoint(10, 10));
     EXPECT_EQ(b->Zoom(), 0);
-    pmtest::windowPress(b->FZoomOutButton, {10, 10});
-    pmtest::windowRelease(b->FZoomOutButton, {10, 10});
+    pmtest::mousePress(*b->FZoomOutButton, TPoint(10, 10));
+    pmtest::mouseRelease(*b->FZoomOutButton, TPoint(10, 10));
     EXPECT_EQ(b->Zoom(), 1);
     setPosition(*b, 30);
     b->ZoomOutClick(b->FZoomOutButton);
@@ -230,10 +231,10 @@ TEST_F(PreviewBox, CheckerboardGammaCentringAndNoPanForASmallPicture)
         EXPECT_EQ(colourAt(img, 133 + 40, 193 + 10), RGB(245, 50, 30));
     }
     // dragging over the view moves nothing
-    pmtest::windowPress(b->FSourceView, {100, 100});
-    pmtest::windowMove(b->FSourceView, {60, 50});
-    pmtest::windowMove(b->FSourceView, {160, 250});
-    pmtest::windowRelease(b->FSourceView, {160, 250});
+    pmtest::mousePress(*b->FSourceView, TPoint(100, 100));
+    pmtest::mouseMove(*b->FSourceView, TPoint(60, 50));
+    pmtest::mouseMove(*b->FSourceView, TPoint(160, 250));
+    pmtest::mouseRelease(*b->FSourceView, TPoint(160, 250));
     EXPECT_EQ(b->OffsetX(), -133);
     EXPECT_EQ(b->OffsetY(), -193);
 }
@@ -245,18 +246,18 @@ TEST_F(PreviewBox, DraggingPansALargePictureWithinItsEdges)
     b->SetupForPixMaps(GRect(300, 300, 629, 749), map.get(), map.get(), &env, 700, 500, 0, 0);
     ASSERT_EQ(b->Zoom(), 15);
     const int x = b->OffsetX(), y = b->OffsetY();
-    pmtest::windowPress(b->FResultView, {100, 100});
-    pmtest::windowMove(b->FResultView, {101, 101});   // the first move only stores the position
-    pmtest::windowMove(b->FResultView, {91, 81});
+    pmtest::mousePress(*b->FResultView, TPoint(100, 100));
+    pmtest::mouseMove(*b->FResultView, TPoint(101, 101));   // the first move only stores the position
+    pmtest::mouseMove(*b->FResultView, TPoint(91, 81));
     EXPECT_EQ(b->OffsetX(), x + 10);
     EXPECT_EQ(b->OffsetY(), y + 20);
-    pmtest::windowMove(b->FResultView, {-2000, -2000});
+    pmtest::mouseMove(*b->FResultView, TPoint(-2000, -2000));
     EXPECT_EQ(b->OffsetX(), 1000 - 330) << "held at the right edge";
     EXPECT_EQ(b->OffsetY(), 1000 - 450);
-    pmtest::windowRelease(b->FResultView, {-2000, -2000});
+    pmtest::mouseRelease(*b->FResultView, TPoint(-2000, -2000));
     // without the button, moving changes nothing
-    pmtest::windowMove(b->FResultView, {50, 50});
-    pmtest::windowMove(b->FResultView, {250, 250});
+    pmtest::mouseMove(*b->FResultView, TPoint(50, 50));
+    pmtest::mouseMove(*b->FResultView, TPoint(250, 250));
     EXPECT_EQ(b->OffsetX(), 1000 - 330);
 }
 
@@ -340,8 +341,8 @@ TEST_F(PreviewBox, OneViewModeShowsTheResultAloneAndIsShared)
     auto map = picture(100, 100, 0xFF000000u);
     auto b = box();
     b->SetupForPixMaps(GRect(0, 0, 99, 99), map.get(), map.get(), &env, 700, 500, 0, 0);
-    pmtest::windowPress(b->FOneViewButton, {10, 10});
-    pmtest::windowRelease(b->FOneViewButton, {10, 10});
+    pmtest::mousePress(*b->FOneViewButton, TPoint(10, 10));
+    pmtest::mouseRelease(*b->FOneViewButton, TPoint(10, 10));
     EXPECT_TRUE(TPreviewBoxEx3::IsSingleView());
     EXPECT_TRUE(b->FOneViewButton->Down());
     EXPECT_FALSE(b->FTwoViewsButton->Down());

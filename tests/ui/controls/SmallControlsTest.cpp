@@ -1,7 +1,8 @@
 // Direction dial, level bar, gradient bar, histogram and callback preview, driven through the
 // top-level window and checked by grabbing.
 #include "platform/vcl/Forms.h"
-#include "tests/ui/controls/TopWindowInput.h"
+#include "tests/support/WindowInput.h"
+#include "tests/ui/controls/ControlGrab.h"
 #include "ui/controls/CallbackPreview.h"
 #include "ui/controls/DirectionControl.h"
 #include "ui/controls/HiLoBar.h"
@@ -50,24 +51,24 @@ TEST(DirectionControl, ClicksAroundTheCentreAndStoredValues)
         ++moves;
     };
     struct Case {
-        QPoint at;
+        TPoint at;
         int direction;
     } cases[] = {{{19, 3}, 0}, {{35, 19}, 9000}, {{19, 35}, 18000}, {{3, 19}, 27000}, {{19, 19}, 9000},
                  {{29, 9}, 4500}, {{9, 29}, 22500}, {{29, 14}, 6343}};   // atan(5/10) = 26.565..° truncated
     for (const Case& c : cases) {
-        pmtest::windowPress(&dial, c.at);
-        EXPECT_EQ(dial.Direction(), c.direction) << c.at.x() << "," << c.at.y();
-        pmtest::windowRelease(&dial, c.at);
+        pmtest::mousePress(dial, c.at);
+        EXPECT_EQ(dial.Direction(), c.direction) << c.at.X << "," << c.at.Y;
+        pmtest::mouseRelease(dial, c.at);
     }
     EXPECT_EQ(changes, int(std::size(cases)));
     EXPECT_EQ(moves, int(std::size(cases)));
 
     // a drag with the button turns it; a move without does not
-    pmtest::windowPress(&dial, {19, 3});
-    pmtest::windowMove(&dial, {35, 19});
+    pmtest::mousePress(dial, TPoint(19, 3));
+    pmtest::mouseMove(dial, TPoint(35, 19));
     EXPECT_EQ(dial.Direction(), 9000);
-    pmtest::windowRelease(&dial, {35, 19});
-    pmtest::windowMove(&dial, {19, 35});
+    pmtest::mouseRelease(dial, TPoint(35, 19));
+    pmtest::mouseMove(dial, TPoint(19, 35));
     EXPECT_EQ(dial.Direction(), 9000);
 
     for (auto [in, out] : std::vector<std::pair<int, int>>{{36000, 0}, {40000, 4000}, {-4500, -4500}}) {
@@ -97,9 +98,9 @@ TEST(HiLoBar, LevelsClampAndThumbsAreGrabbedByReach)
     bar.OnChange = [&](TWinControl*) { ++changes; };
 
     // both on 77: a press there grabs the low thumb, and it can be dragged past the high one
-    pmtest::windowPress(&bar, {bar.LevelX(77), 5});
-    pmtest::windowMove(&bar, {bar.LevelX(200), 5});
-    pmtest::windowRelease(&bar, {bar.LevelX(200), 5});
+    pmtest::mousePress(bar, TPoint(bar.LevelX(77), 5));
+    pmtest::mouseMove(bar, TPoint(bar.LevelX(200), 5));
+    pmtest::mouseRelease(bar, TPoint(bar.LevelX(200), 5));
     EXPECT_EQ(bar.PositionLo(), bar.LevelAt(bar.LevelX(200)));
     EXPECT_EQ(bar.PositionHi(), 77);
     EXPECT_EQ(changes, 2) << "press and one drag step";
@@ -108,9 +109,9 @@ TEST(HiLoBar, LevelsClampAndThumbsAreGrabbedByReach)
     bar.SetPositionLo(20);
     bar.SetPositionHi(230);
     changes = 0;
-    pmtest::windowPress(&bar, {bar.LevelX(120), 5});
-    pmtest::windowMove(&bar, {bar.LevelX(130), 5});
-    pmtest::windowRelease(&bar, {bar.LevelX(130), 5});
+    pmtest::mousePress(bar, TPoint(bar.LevelX(120), 5));
+    pmtest::mouseMove(bar, TPoint(bar.LevelX(130), 5));
+    pmtest::mouseRelease(bar, TPoint(bar.LevelX(130), 5));
     EXPECT_EQ(bar.PositionLo(), 20);
     EXPECT_EQ(bar.PositionHi(), 230);
     EXPECT_EQ(changes, 1);
@@ -134,9 +135,9 @@ TEST(HiLoBar, TooNarrowABarKeepsItsLevels)
         bar.SetPositionHi(200);
         int changes = 0;
         bar.OnChange = [&](TWinControl*) { ++changes; };
-        pmtest::windowPress(&bar, {1, 5});
-        pmtest::windowMove(&bar, {2, 5});
-        pmtest::windowRelease(&bar, {2, 5});
+        pmtest::mousePress(bar, TPoint(1, 5));
+        pmtest::mouseMove(bar, TPoint(2, 5));
+        pmtest::mouseRelease(bar, TPoint(2, 5));
         EXPECT_EQ(bar.PositionLo(), 40) << width;
         EXPECT_EQ(bar.PositionHi(), 200) << width;
         EXPECT_EQ(changes, 1);
