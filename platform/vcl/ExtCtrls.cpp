@@ -5,6 +5,9 @@
 
 #include "platform/win32/WinTimer.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -396,9 +399,25 @@ void TSpeedButton::Paint()
     Canvas->FillRect(ClientRect());
     if (down_ || !Flat)
         drawEdge(Canvas, ClientRect(), down_ ? clBtnShadow : clBtnHighlight, down_ ? clBtnHighlight : clBtnShadow);
+    const int shift = down_ ? 1 : 0;
     if (!glyph_->Empty()) {
-        const int shift = down_ ? 1 : 0;
-        Canvas->Draw((Width() - glyph_->Width()) / 2 + shift, (Height() - glyph_->Height()) / 2 + shift, glyph_.get());
+        // The glyph's bottom-left colour is transparent, as button glyphs have it.
+        QImage glyph = glyph_->Image()->convertToFormat(QImage::Format_ARGB32);
+        const QRgb clear = glyph.pixel(0, glyph.height() - 1);
+        for (int y = 0; y < glyph.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(glyph.scanLine(y));
+            for (int x = 0; x < glyph.width(); ++x)
+                if (row[x] == clear)
+                    row[x] = 0;
+        }
+        QPainter p;
+        if (Canvas->BeginPainter(p))
+            p.drawImage((Width() - glyph.width()) / 2 + shift, (Height() - glyph.height()) / 2 + shift, glyph);
+    } else if (!Text().empty()) {
+        const TSize extent = Canvas->TextExtent(Text());
+        Canvas->Brush->Style = bsClear;
+        Canvas->TextOut((Width() - extent.cx) / 2 + shift, (Height() - extent.cy) / 2 + shift, Text());
+        Canvas->Brush->Style = bsSolid;
     }
 }
 

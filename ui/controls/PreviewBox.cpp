@@ -1,8 +1,10 @@
 #include "ui/controls/PreviewBox.h"
 
 #include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GuiContext.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "platform/win32/Resources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +14,25 @@
 namespace {
 
 // The background of the box, as the program's panels have it.
-constexpr TColor kPanelColour = 0xEEECEB;
+TColor panelColour()
+{
+    return TColor(guiContext().panelColor.toColorRef() & 0xFFFFFF);
+}
+
+// A glyph bitmap of the program's resources; null when it is missing.
+TBitmap* loadGlyph(const char* name)
+{
+    const std::unique_ptr<pmwin32::ResourceImage> image = pmwin32::LoadBitmap(nullptr, name);
+    if (!image || image->width <= 0 || image->height <= 0)
+        return nullptr;
+    auto* bitmap = new TBitmap;
+    bitmap->SetPixelFormat(pf32bit);
+    bitmap->SetSize(image->width, image->height);
+    for (int y = 0; y < image->height; ++y)
+        std::memcpy(bitmap->ScanLine(y), image->pixels.data() + size_t(y) * size_t(image->width),
+                    size_t(image->width) * 4);
+    return bitmap;
+}
 
 bool g_singleView = false;
 
@@ -79,7 +99,7 @@ TPreviewBoxEx3::TPreviewBoxEx3(TWinControl* owner)
     ControlStyle |= csOpaque;
     SetBevelInner(bvNone);
     SetBevelOuter(bvNone);
-    SetColor(kPanelColour);
+    SetColor(panelColour());
 
     auto label = [this](const std::string& caption) {
         auto* l = new TLabel;
@@ -100,7 +120,10 @@ TPreviewBoxEx3::TPreviewBoxEx3(TWinControl* owner)
         b->SetStyle(bsLowered);
     }
 
+    static const char* const glyphNames[4] = {"PREV_ZOOMINBM", "PREV_ZOOMOUTBM", "PREV_SINGLEBM", "PREV_DOUBLEBM"};
     static const char* const glyphCaptions[4] = {"+", "-", "1", "2"};
+    for (int i = 0; i < 4; ++i)
+        FGlyphs[i] = loadGlyph(glyphNames[i]);
     auto button = [this](int hintId, int index) {
         auto* b = new TSpeedButton;
         b->SetParent(this);
@@ -108,8 +131,7 @@ TPreviewBoxEx3::TPreviewBoxEx3(TWinControl* owner)
         b->Flat = true;
         b->SetHint(text(hintId));
         b->SetShowHint(true);
-        // The glyph bitmaps come from the program's resources; until a glyph is there the button
-        // names what it does.
+        // Should a glyph be missing from the resources, the button names what it does.
         if (FGlyphs[index])
             b->SetGlyph(FGlyphs[index]);
         else
@@ -435,7 +457,7 @@ void TPreviewBoxEx3::LayoutViews()
     }
     TBitmap* result = FResultView->Bitmap();
     result->SetSize(vw, vh);
-    result->Canvas()->Brush->Color = kPanelColour;
+    result->Canvas()->Brush->Color = panelColour();
     result->Canvas()->FillRect(TRect(0, 0, vw, vh));
     FResultView->Invalidate();
 }

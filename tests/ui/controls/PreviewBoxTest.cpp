@@ -4,6 +4,7 @@
 
 #include "PMBuildInfo.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GuiContext.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/WindowInput.h"
@@ -334,6 +335,22 @@ TEST_F(PreviewBox, BeforeSetUpOnlyTheBackgroundShows)
     EXPECT_EQ(colourAt(img, 0, 0), 0xCCCCCCu);
     EXPECT_EQ(colourAt(img, 16, 0), 0xFFFFFFu);
     EXPECT_EQ(colourAt(grabControl(b->FSourceView), 0, 0), 0xCCCCCCu);
+}
+
+TEST_F(PreviewBox, TakesThePanelColourAndTheResourceGlyphs)
+{
+    const GColor saved = guiContext().panelColor;
+    guiContext().panelColor = GColor(10, 20, 30, 0);
+    auto b = box();
+    guiContext().panelColor = saved;
+    EXPECT_EQ(b->Color(), TColor(RGB(10, 20, 30)));
+    for (TSpeedButton* button : {b->FZoomInButton, b->FZoomOutButton, b->FOneViewButton, b->FTwoViewsButton}) {
+        EXPECT_FALSE(button->Glyph()->Empty());
+        EXPECT_TRUE(button->Flat);
+    }
+    EXPECT_EQ(b->FZoomInButton->Hint(), "Zoom in");
+    EXPECT_EQ(b->FTwoViewsButton->Hint(), "Two views");
+    EXPECT_EQ(b->FBeforeLabel->Caption(), "Before");
 }
 
 TEST_F(PreviewBox, OneViewModeShowsTheResultAloneAndIsShared)
