@@ -45,18 +45,10 @@ function(pm_folder_tests folder)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pm_testsupport GTest::gtest GTest::gmock)
-  # Tests named Threads_* run threads against each other: they carry the label "threads", so
-  # that a ThreadSanitizer build can run just them.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    TEST_FILTER "-*.Threads_*"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    TEST_FILTER "*.Threads_*"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS threads)
 endfunction()
 
 # pm_fuzz_target(<source> LIBS <targets...>): tests/fuzz/fuzz_<name>.cpp gives fuzz_<name>,

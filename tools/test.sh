@@ -21,4 +21,13 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 
+# ThreadSanitizer's flags are global to a build tree: a second, small build holds only the programs
+# whose tests are labelled threads, and runs those tests.
+tsan="${PM_TSAN_BUILD_DIR:-$root/build/tsan}"
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DPM_TSAN=ON -DPM_TESTS=ON -DPM_BENCH=OFF >/dev/null
+cmake --build "$tsan" -j "$jobs" -t $(ctest --test-dir "$tsan" -N -L threads | sed -n 's/.*Test *#[0-9]*: threads\.//p')
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+  ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 600 -L threads
+
 bash tools/fuzz.sh "${PM_FUZZ_SECONDS:-10}"

@@ -54,6 +54,8 @@ struct Fixture {
     int w = 4000, h = 3000;
     std::vector<std::uint32_t> pixels = picture(w, h);
     std::string photoPlain, photoExif, tvb, jpeg95;
+    // A camera-like JPEG of the 24-megapixel picture: 4:2:0 chroma, quality 90, made by TurboJPEG.
+    std::string camera;
     std::string pngPath = tempPath(".png"), tifPath = tempPath(".tif");
 
     std::string encode(GImageLoaderPool& p, GImageFormat f, std::vector<std::uint32_t>& px, int pw, int ph) {
@@ -69,6 +71,17 @@ struct Fixture {
 
     Fixture() {
         jpeg = encode(pool, GFormat::JPG, jpegPixels, jw, jh);
+        {
+            tjhandle t = tjInitCompress();
+            unsigned char* bytes = nullptr;
+            unsigned long size = 0;
+            if (tjCompress2(t, reinterpret_cast<const unsigned char*>(jpegPixels.data()), jw, 0, jh, TJPF_BGRX, &bytes,
+                            &size, TJSAMP_420, 90, TJFLAG_ACCURATEDCT) != 0)
+                std::abort();
+            camera.assign(reinterpret_cast<const char*>(bytes), size);
+            tjFree(bytes);
+            tjDestroy(t);
+        }
         photoPlain = encode(pool, GFormat::JPG, pixels, w, h);
         // The same photo with an Exif segment whose IFD1 holds a 160 x 120 thumbnail.
         std::vector<std::uint32_t> small = picture(160, 120);
@@ -127,16 +140,24 @@ void BM_JpegDecode_Ours(benchmark::State& state) {
     for (auto _ : state)
         ourStreamDecode(f.pool, GFormat::JPG, f.jpeg, out);
 }
-void BM_JpegDecode_TurboJPEG(benchmark::State& state) {
+void turboDecode(benchmark::State& state, const std::string& bytes) {
     Fixture& f = fixture();
     std::vector<std::uint32_t> out(f.jpegPixels.size());
     tjhandle t = tjInitDecompress();
     for (auto _ : state)
-        if (tjDecompress2(t, reinterpret_cast<const unsigned char*>(f.jpeg.data()), f.jpeg.size(),
+        if (tjDecompress2(t, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                           reinterpret_cast<unsigned char*>(out.data()), f.jw, 0, f.jh, TJPF_BGRA, TJFLAG_ACCURATEDCT) != 0)
             std::abort();
     tjDestroy(t);
 }
+void BM_JpegDecode_TurboJPEG(benchmark::State& state) { turboDecode(state, fixture().jpeg); }
+void BM_CameraJpegDecode_Ours(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::vector<std::uint32_t> out(f.jpegPixels.size());
+    for (auto _ : state)
+        ourStreamDecode(f.pool, GFormat::JPG, f.camera, out);
+}
+void BM_CameraJpegDecode_TurboJPEG(benchmark::State& state) { turboDecode(state, fixture().camera); }
 void BM_JpegEncode_Ours(benchmark::State& state) {
     Fixture& f = fixture();
     std::vector<char> buffer(f.jpegPixels.size() * 4);
@@ -149,7 +170,7 @@ void BM_JpegEncode_Ours(benchmark::State& state) {
             std::abort();
     }
 }
-void BM_JpegEncode_TurboJPEG(benchmark::State& state) {
+void turboEncode(benchmark::State& state, int quality) {
     Fixture& f = fixture();
     tjhandle t = tjInitCompress();
     unsigned long size = tjBufSize(f.jw, f.jh, TJSAMP_444);
@@ -157,12 +178,29 @@ void BM_JpegEncode_TurboJPEG(benchmark::State& state) {
     for (auto _ : state) {
         unsigned long n = size;
         if (tjCompress2(t, reinterpret_cast<const unsigned char*>(f.jpegPixels.data()), f.jw, 0, f.jh, TJPF_BGRX, &buffer,
-                        &n, TJSAMP_444, 75, TJFLAG_ACCURATEDCT | TJFLAG_NOREALLOC) != 0)
+                        &n, TJSAMP_444, quality, TJFLAG_ACCURATEDCT | TJFLAG_NOREALLOC) != 0)
             std::abort();
     }
     tjFree(buffer);
     tjDestroy(t);
 }
+void BM_JpegEncode_TurboJPEG(benchmark::State& state) { turboEncode(state, 75); }
+// Our writer always keeps full chroma (4:4:4), so the camera-like encode compares quality 90 at 4:4:4.
+void BM_CameraJpegEncodeQ90_Ours(benchmark::State& state) {
+    static GImageLoaderPool p90;
+    p90.saveOptions(GFormat::JPG)->setInt("Quality", 90);
+    Fixture& f = fixture();
+    std::vector<char> buffer(f.jpegPixels.size() * 4);
+    for (auto _ : state) {
+        GMemStream out(buffer.data(), std::int32_t(buffer.size()), 2);
+        GImage image(&p90);
+        image.setFormat(GFormat::JPG);
+        image.addLayer(layer(f.jpegPixels, f.jw, f.jh));
+        if (static_cast<GStreamImageLoader*>(image.currentLoader())->write(out, image) != 0)
+            std::abort();
+    }
+}
+void BM_CameraJpegEncodeQ90_TurboJPEG(benchmark::State& state) { turboEncode(state, 90); }
 
 void preview(benchmark::State& state, std::string& bytes) {
     Fixture& f = fixture();
@@ -339,25 +377,29 @@ void BM_TiffWrite_Libtiff(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_JpegDecode_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegDecode_TurboJPEG)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegEncode_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegEncode_TurboJPEG)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Preview4000x3000_ExifThumbnail)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Preview4000x3000_DctScaling)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Preview4000x3000_FullDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngRead_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngRead_Libpng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngWrite_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngWrite_Libpng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TiffRead_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TiffRead_Libtiff)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TiffWrite_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TiffWrite_Libtiff)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TiffSave_OursReplacingAFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TvbDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TvbDecode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TvbEncode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TvbEncode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegDecode_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_JpegDecode_TurboJPEG)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_JpegEncode_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_JpegEncode_TurboJPEG)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_CameraJpegDecode_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_CameraJpegDecode_TurboJPEG)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_CameraJpegEncodeQ90_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_CameraJpegEncodeQ90_TurboJPEG)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Preview4000x3000_ExifThumbnail)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Preview4000x3000_DctScaling)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Preview4000x3000_FullDecode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PngRead_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PngRead_Libpng)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PngWrite_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PngWrite_Libpng)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TiffRead_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TiffRead_Libtiff)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TiffWrite_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TiffWrite_Libtiff)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TiffSave_OursReplacingAFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TvbDecode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TvbDecode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TvbEncode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TvbEncode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -177,12 +177,14 @@ int registerAll()
 {
     for (const Format& f : kFormats) {
         std::string n = f.name;
-        benchmark::RegisterBenchmark(("Read/" + n).c_str(), BM_Read, &f)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("Write/" + n).c_str(), BM_Write, &f)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("Process/Ours/" + n).c_str(), BM_ProcessOurs, &f)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(("Read/" + n).c_str(), BM_Read, &f)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("Write/" + n).c_str(), BM_Write, &f)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("Process/Ours/" + n).c_str(), BM_ProcessOurs, &f)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
         benchmark::RegisterBenchmark(("Process/GraphicsMagick/" + n).c_str(), BM_ProcessGraphicsMagick, &f)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
     }
     return 0;
 }

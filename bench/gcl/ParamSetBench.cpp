@@ -42,7 +42,7 @@ static void BM_ParamSetGetInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ParamSetGetInt)->Arg(4)->Arg(32)->Arg(256);
+BENCHMARK(BM_ParamSetGetInt)->Arg(4)->Arg(32)->Arg(256)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 static void BM_StdMapFindInt(benchmark::State& state) {
     const auto gnames = makeNames(state.range(0));
@@ -60,7 +60,7 @@ static void BM_StdMapFindInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StdMapFindInt)->Arg(4)->Arg(32)->Arg(256);
+BENCHMARK(BM_StdMapFindInt)->Arg(4)->Arg(32)->Arg(256)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 static void BM_ParamSetSetInt(benchmark::State& state) {
     const auto names = makeNames(state.range(0));
@@ -73,7 +73,7 @@ static void BM_ParamSetSetInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ParamSetSetInt)->Arg(4)->Arg(32)->Arg(256);
+BENCHMARK(BM_ParamSetSetInt)->Arg(4)->Arg(32)->Arg(256)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 static void BM_ParamSetClone(benchmark::State& state) {
     const GParamSet set = makeSet(makeNames(state.range(0)));
@@ -84,4 +84,4 @@ static void BM_ParamSetClone(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ParamSetClone)->Arg(4)->Arg(32);
+BENCHMARK(BM_ParamSetClone)->Arg(4)->Arg(32)->Repetitions(5)->DisplayAggregatesOnly(true);

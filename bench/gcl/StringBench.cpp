@@ -17,7 +17,7 @@ static void BM_GStringAppend(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * count * piece.length());
 }
-BENCHMARK(BM_GStringAppend)->Arg(16)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_GStringAppend)->Arg(16)->Arg(1024)->Arg(65536)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 static void BM_StdStringAppend(benchmark::State& state) {
     const std::string piece("pixel;");
@@ -30,7 +30,7 @@ static void BM_StdStringAppend(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * count * int64_t(piece.size()));
 }
-BENCHMARK(BM_StdStringAppend)->Arg(16)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_StdStringAppend)->Arg(16)->Arg(1024)->Arg(65536)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // Reusing one string for texts of similar length: the shrink hysteresis keeps its buffer.
 static void BM_GStringReuse(benchmark::State& state) {
@@ -43,4 +43,4 @@ static void BM_GStringReuse(benchmark::State& state) {
         benchmark::DoNotOptimize(s.c_str());
     }
 }
-BENCHMARK(BM_GStringReuse);
+BENCHMARK(BM_GStringReuse)->Repetitions(5)->DisplayAggregatesOnly(true);

@@ -34,7 +34,7 @@ static void BM_MemcpyFullHD(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(src.size()) * 4);
 }
-BENCHMARK(BM_MemcpyFullHD);
+BENCHMARK(BM_MemcpyFullHD)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 static void BM_GCanvasBlitFullHD(benchmark::State& state)
 {
@@ -50,7 +50,7 @@ static void BM_GCanvasBlitFullHD(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(src.size()) * 4);
 }
-BENCHMARK(BM_GCanvasBlitFullHD);
+BENCHMARK(BM_GCanvasBlitFullHD)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 static void BM_GCanvasStretchHalfToFullHD(benchmark::State& state)
 {
@@ -65,4 +65,4 @@ static void BM_GCanvasStretchHalfToFullHD(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_GCanvasStretchHalfToFullHD);
+BENCHMARK(BM_GCanvasStretchHalfToFullHD)->Repetitions(5)->DisplayAggregatesOnly(true);

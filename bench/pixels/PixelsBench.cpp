@@ -1,6 +1,9 @@
-// Benchmarks of the pixel loops on a 4000 x 3000 map, with libvips on the same memory image for
-// the operations it also has (one thread for both); prints our time, its time and the ratio.
+// Benchmarks of the pixel loops on a 4000 x 3000 map, with libvips on the same memory image doing
+// the same work, each at one thread and at all; prints the medians side by side and their ratio.
+#include "libs/GCL/GParallel.h"
+#include "model/pixels/ChannelFilters.h"
 #include "model/pixels/LayerDeformation.h"
+#include "model/pixels/MemSrv.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Resample.h"
 #include "model/pixels/Selection.h"
@@ -9,9 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -61,17 +66,50 @@ const PixMapARGB32& overlayMap()
 
 // ---- ours ----
 
-void mixMaps(benchmark::State& state, int mode)
+// The thread count of a row: its argument, 0 for all.
+void useThreads(const benchmark::State& state)
 {
+    GParallel::setThreadCount(int(state.range(0)));
+}
+
+// The Gaussian's kernel width for the side-by-side row: 21 taps.
+constexpr int kGaussRadius = 10;
+
+const std::vector<uint8_t>& channelPlane()
+{
+    static const std::vector<uint8_t> plane = [] {
+        std::vector<uint8_t> p(size_t(kWidth) * kHeight);
+        const uint32_t* argb = baseMap().data();
+        for (size_t i = 0; i < p.size(); ++i)
+            p[i] = uint8_t(argb[i] >> 8);
+        return p;
+    }();
+    return plane;
+}
+
+void mixMaps(benchmark::State& state, int mode, int transparency)
+{
+    useThreads(state);
     PixMapARGB32 out(GSize(kWidth, kHeight));
     for (auto _ : state) {
-        out.mixMaps(baseMap(), overlayMap(), nullptr, 0, mode, 0, 0, kWidth, kHeight);
+        out.mixMaps(baseMap(), overlayMap(), nullptr, transparency, mode, 0, 0, kWidth, kHeight);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void drawBlended(benchmark::State& state)
+{
+    useThreads(state);
+    PixMapARGB32 out(baseMap());
+    for (auto _ : state) {
+        out.drawBlended(overlayMap(), GPoint(0, 0), 0, 0);
         benchmark::DoNotOptimize(out.data());
     }
 }
 
 void resampleBy(benchmark::State& state, double factor)
 {
+    useThreads(state);
     for (auto _ : state) {
         state.PauseTiming();
         PixMapARGB32 map(baseMap());
@@ -84,6 +122,7 @@ void resampleBy(benchmark::State& state, double factor)
 
 void rotateFive(benchmark::State& state)
 {
+    useThreads(state);
     for (auto _ : state) {
         state.PauseTiming();
         PixMapARGB32 map(baseMap());
@@ -94,8 +133,21 @@ void rotateFive(benchmark::State& state)
     }
 }
 
+void gaussChannel(benchmark::State& state)
+{
+    useThreads(state);
+    std::vector<uint8_t> plane = channelPlane();
+    for (auto _ : state) {
+        // In place: the work does not depend on the values.
+        if (!featherPlane(plane.data(), kWidth, kHeight, 1, kWidth, kGaussRadius, false, coreMemSrv()))
+            state.SkipWithError("feather failed");
+        benchmark::DoNotOptimize(plane.data());
+    }
+}
+
 void featherFifty(benchmark::State& state)
 {
+    useThreads(state);
     for (auto _ : state) {
         state.PauseTiming();
         Selection selection(GSize(kWidth, kHeight));
@@ -109,6 +161,7 @@ void featherFifty(benchmark::State& state)
 
 void growNinetyNine(benchmark::State& state)
 {
+    useThreads(state);
     for (auto _ : state) {
         state.PauseTiming();
         Selection selection(GSize(kWidth, kHeight));
@@ -122,6 +175,7 @@ void growNinetyNine(benchmark::State& state)
 
 void magicWand(benchmark::State& state)
 {
+    useThreads(state);
     for (auto _ : state) {
         state.PauseTiming();
         Selection selection(GSize(kWidth, kHeight));
@@ -135,6 +189,7 @@ void magicWand(benchmark::State& state)
 
 void autoContrast(benchmark::State& state)
 {
+    useThreads(state);
     for (auto _ : state) {
         state.PauseTiming();
         PixMapARGB32 map(baseMap());
@@ -146,6 +201,7 @@ void autoContrast(benchmark::State& state)
 
 void renderDeformed(benchmark::State& state)
 {
+    useThreads(state);
     LayerDeformation deformation;
     deformation.setFromRect(GRect(0, 0, kWidth, kHeight));
     deformation.setCorner(2, P2D(kWidth * 1.1, kHeight * 1.1));
@@ -157,45 +213,61 @@ void renderDeformed(benchmark::State& state)
     }
 }
 
-// Our benchmark beside the libvips one it is measured against.
+// Our row beside the libvips row that does the same work.
 const std::pair<const char*, const char*> kPairs[] = {
-    {"ours/mixMaps/Normal", "vips/composite/over"},
-    {"ours/mixMaps/Multiplication", "vips/composite/multiply"},
-    {"ours/mixMaps/Addition", "vips/composite/screen"},
-    {"ours/resample/50%/cubic", "vips/resize/0.5/cubic"},
-    {"ours/resample/200%/cubic", "vips/resize/2.0/cubic"},
+    {"ours/drawBlended/Normal", "vips/composite2/over"},
+    {"ours/mixMaps/Normal/50%", "vips/composite2/over"},
+    {"ours/mixMaps/Addition", "vips/add+cast"},
+    {"ours/reduce/50%/area", "vips/shrink/2/area"},
+    {"ours/enlarge/200%/cubic", "vips/resize/2.0/cubic"},
     {"ours/rotate/5deg/bilinear", "vips/rotate/5deg/bilinear"},
+    {"ours/featherPlane/channel/21taps", "vips/gaussblur/channel"},
 };
 
 void registerAll()
 {
-    auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
-    ms(benchmark::RegisterBenchmark("ours/mixMaps/Normal", mixMaps, 0));
-    ms(benchmark::RegisterBenchmark("ours/mixMaps/Multiplication", mixMaps, 3));
-    ms(benchmark::RegisterBenchmark("ours/mixMaps/Addition", mixMaps, 1));
-    ms(benchmark::RegisterBenchmark("ours/mixMaps/Color", mixMaps, 8));
-    ms(benchmark::RegisterBenchmark("ours/resample/50%/cubic", resampleBy, 0.5));
-    ms(benchmark::RegisterBenchmark("ours/resample/200%/cubic", resampleBy, 2.0));
-    ms(benchmark::RegisterBenchmark("ours/rotate/5deg/bilinear", rotateFive));
-    ms(benchmark::RegisterBenchmark("ours/feather/50", featherFifty));
-    ms(benchmark::RegisterBenchmark("ours/grow/99", growNinetyNine));
-    ms(benchmark::RegisterBenchmark("ours/magicWand/whole", magicWand));
-    ms(benchmark::RegisterBenchmark("ours/autoContrast", autoContrast));
-    ms(benchmark::RegisterBenchmark("ours/deformation/render", renderDeformed));
-    registerVipsBenchmarks(BenchImage{baseMap().data(), kWidth, kHeight}, BenchImage{overlayMap().data(), kWidth, kHeight});
+    auto rows = [](benchmark::internal::Benchmark* b) {
+        b->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+    };
+    rows(benchmark::RegisterBenchmark("ours/drawBlended/Normal", drawBlended));
+    rows(benchmark::RegisterBenchmark("ours/mixMaps/Normal/50%", mixMaps, 0, 50));
+    rows(benchmark::RegisterBenchmark("ours/mixMaps/Addition", mixMaps, 1, 0));
+    rows(benchmark::RegisterBenchmark("ours/mixMaps/Multiplication", mixMaps, 3, 0));
+    rows(benchmark::RegisterBenchmark("ours/mixMaps/Color", mixMaps, 8, 0));
+    rows(benchmark::RegisterBenchmark("ours/reduce/50%/area", resampleBy, 0.5));
+    rows(benchmark::RegisterBenchmark("ours/enlarge/200%/cubic", resampleBy, 2.0));
+    rows(benchmark::RegisterBenchmark("ours/rotate/5deg/bilinear", rotateFive));
+    rows(benchmark::RegisterBenchmark("ours/featherPlane/channel/21taps", gaussChannel));
+    rows(benchmark::RegisterBenchmark("ours/feather/50", featherFifty));
+    rows(benchmark::RegisterBenchmark("ours/grow/99", growNinetyNine));
+    rows(benchmark::RegisterBenchmark("ours/magicWand/whole", magicWand));
+    rows(benchmark::RegisterBenchmark("ours/autoContrast", autoContrast));
+    rows(benchmark::RegisterBenchmark("ours/deformation/render", renderDeformed));
+    registerVipsBenchmarks(BenchImage{baseMap().data(), kWidth, kHeight, 4},
+                           BenchImage{overlayMap().data(), kWidth, kHeight, 4},
+                           BenchImage{channelPlane().data(), kWidth, kHeight, 1}, 2 * kGaussRadius + 1);
 }
 
-// Keeps the real time of every run for the comparison table.
+// Keeps the median and the coefficient of variation of every row for the comparison table.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    struct Figure {
+        double median = NAN, cv = NAN;
+    };
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.error_occurred)
+                continue;
+            Figure& f = figures[run.run_name.function_name + "/" + run.run_name.args];
+            if (run.aggregate_name == "median")
+                f.median = run.GetAdjustedRealTime();
+            else if (run.aggregate_name == "cv")
+                f.cv = run.real_accumulated_time; // a ratio, not a time
+        }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, Figure> figures;
 };
 
 } // namespace
@@ -208,14 +280,21 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-30s %12s %12s %8s\n", "operation (one thread)", "ours ms", "libvips ms", "ratio");
+    std::printf("\nMedians of 5 repetitions, cv = standard deviation / mean; ratio = libvips / ours (1 or more:\n"
+                "we are at least as fast).\n");
+    std::printf("%-34s %-8s %16s %16s %7s\n", "operation", "threads", "ours ms (cv)", "libvips ms (cv)", "ratio");
     for (const auto& [ours, theirs] : kPairs) {
-        const auto a = reporter.times.find(std::string(ours) + "/real_time");
-        const auto b = reporter.times.find(std::string(theirs) + "/real_time");
-        if (a == reporter.times.end() || b == reporter.times.end())
-            continue;
-        // Ratio: libvips time over ours; 1 or more means we are at least as fast.
-        std::printf("%-30s %12.1f %12.1f %8.2f\n", ours + 5, a->second, b->second, b->second / a->second);
+        for (const char* threads : {"threads:1", "threads:0"}) {
+            const auto a = reporter.figures.find(std::string(ours) + "/" + threads);
+            const auto b = reporter.figures.find(std::string(theirs) + "/" + threads);
+            if (a == reporter.figures.end() || b == reporter.figures.end())
+                continue;
+            char oursText[32], theirsText[32];
+            std::snprintf(oursText, sizeof oursText, "%.1f (%.0f%%)", a->second.median, a->second.cv * 100);
+            std::snprintf(theirsText, sizeof theirsText, "%.1f (%.0f%%)", b->second.median, b->second.cv * 100);
+            std::printf("%-34s %-8s %16s %16s %7.2f\n", ours + 5, threads[8] == '1' ? "1" : "all", oursText,
+                        theirsText, b->second.median / a->second.median);
+        }
     }
     benchmark::Shutdown();
     stopVips();

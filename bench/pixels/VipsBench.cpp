@@ -4,49 +4,77 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-BenchImage g_base, g_overlay;
+BenchImage g_base, g_overlay, g_channel;
+double g_gaussSigma = 1.0, g_gaussMinAmpl = 0.2;
 
 VipsImage* vipsOf(const BenchImage& source)
 {
-    VipsImage* raw = vips_image_new_from_memory(source.pixels, size_t(source.width) * size_t(source.height) * 4,
-                                                source.width, source.height, 4, VIPS_FORMAT_UCHAR);
+    VipsImage* raw = vips_image_new_from_memory(source.pixels,
+                                                size_t(source.width) * size_t(source.height) * size_t(source.bands),
+                                                source.width, source.height, source.bands, VIPS_FORMAT_UCHAR);
     VipsImage* typed = nullptr;
-    vips_copy(raw, &typed, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    vips_copy(raw, &typed, "interpretation", source.bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB,
+              nullptr);
     g_object_unref(raw);
     return typed;
 }
 
-// Runs the operation and makes libvips compute every pixel into memory.
-template <typename Op>
-void vipsRun(benchmark::State& state, Op&& op)
+int threadsOf(const benchmark::State& state)
 {
-    VipsImage* base = vipsOf(g_base);
+    return state.range(0) > 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+}
+
+// Builds the operation on every iteration and makes libvips compute every pixel into one buffer,
+// allocated before the loop as ours are.
+template <typename Op>
+void vipsRun(benchmark::State& state, const BenchImage& first, Op&& op)
+{
+    vips_concurrency_set(threadsOf(state));
+    VipsImage* base = vipsOf(first);
     VipsImage* overlay = vipsOf(g_overlay);
+    std::vector<unsigned char> buffer;
     for (auto _ : state) {
         VipsImage* out = nullptr;
         if (op(base, overlay, &out) != 0) {
             state.SkipWithError(vips_error_buffer());
             break;
         }
-        size_t bytes = 0;
-        void* pixels = vips_image_write_to_memory(out, &bytes);
-        benchmark::DoNotOptimize(pixels);
-        g_free(pixels);
+        const size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(out);
+        if (buffer.size() != bytes) {
+            state.PauseTiming();
+            buffer.assign(bytes, 0);
+            state.ResumeTiming();
+        }
+        VipsImage* target = vips_image_new_from_memory(buffer.data(), bytes, out->Xsize, out->Ysize, out->Bands,
+                                                       out->BandFmt);
+        if (vips_image_write(out, target) != 0) {
+            state.SkipWithError(vips_error_buffer());
+            g_object_unref(target);
+            g_object_unref(out);
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        g_object_unref(target);
         g_object_unref(out);
     }
     g_object_unref(base);
     g_object_unref(overlay);
 }
 
-void vipsComposite(benchmark::State& state, VipsBlendMode mode)
+void vipsOver(benchmark::State& state)
 {
-    vipsRun(state, [mode](VipsImage* base, VipsImage* overlay, VipsImage** out) {
+    vipsRun(state, g_base, [](VipsImage* base, VipsImage* overlay, VipsImage** out) {
         VipsImage* blended = nullptr;
-        if (vips_composite2(base, overlay, &blended, mode, nullptr) != 0)
+        if (vips_composite2(base, overlay, &blended, VIPS_BLEND_MODE_OVER, nullptr) != 0)
             return -1;
         // Back to 8 bits, as our maps hold them.
         const int r = vips_cast(blended, out, VIPS_FORMAT_UCHAR, nullptr);
@@ -55,16 +83,36 @@ void vipsComposite(benchmark::State& state, VipsBlendMode mode)
     });
 }
 
-void vipsResize(benchmark::State& state, double scale)
+void vipsAdd(benchmark::State& state)
 {
-    vipsRun(state, [scale](VipsImage* base, VipsImage*, VipsImage** out) {
-        return vips_resize(base, out, scale, "kernel", VIPS_KERNEL_CUBIC, nullptr);
+    vipsRun(state, g_base, [](VipsImage* base, VipsImage* overlay, VipsImage** out) {
+        VipsImage* sum = nullptr;
+        if (vips_add(base, overlay, &sum, nullptr) != 0)
+            return -1;
+        // The cast to 8 bits clamps at 255, as our addition does.
+        const int r = vips_cast(sum, out, VIPS_FORMAT_UCHAR, nullptr);
+        g_object_unref(sum);
+        return r;
+    });
+}
+
+void vipsShrink(benchmark::State& state)
+{
+    vipsRun(state, g_base, [](VipsImage* base, VipsImage*, VipsImage** out) {
+        return vips_shrink(base, out, 2.0, 2.0, nullptr);
+    });
+}
+
+void vipsEnlarge(benchmark::State& state)
+{
+    vipsRun(state, g_base, [](VipsImage* base, VipsImage*, VipsImage** out) {
+        return vips_resize(base, out, 2.0, "kernel", VIPS_KERNEL_CUBIC, nullptr);
     });
 }
 
 void vipsRotate(benchmark::State& state)
 {
-    vipsRun(state, [](VipsImage* base, VipsImage*, VipsImage** out) {
+    vipsRun(state, g_base, [](VipsImage* base, VipsImage*, VipsImage** out) {
         VipsInterpolate* bilinear = vips_interpolate_new("bilinear");
         const int r = vips_rotate(base, out, 5.0, "interpolate", bilinear, nullptr);
         g_object_unref(bilinear);
@@ -72,14 +120,30 @@ void vipsRotate(benchmark::State& state)
     });
 }
 
+void vipsGauss(benchmark::State& state)
+{
+    vipsRun(state, g_channel, [](VipsImage* channel, VipsImage*, VipsImage** out) {
+        return vips_gaussblur(channel, out, g_gaussSigma, "min_ampl", g_gaussMinAmpl, nullptr);
+    });
+}
+
+// The width of libvips' Gaussian mask for sigma and min_ampl.
+int maskWidth(double sigma, double minAmpl)
+{
+    VipsImage* mask = nullptr;
+    if (vips_gaussmat(&mask, sigma, minAmpl, "separable", TRUE, nullptr) != 0)
+        return -1;
+    const int width = mask->Xsize;
+    g_object_unref(mask);
+    return width;
+}
+
 } // namespace
 
 bool startVips(const char* argv0)
 {
-    setenv("VIPS_CONCURRENCY", "1", 1);
     if (VIPS_INIT(argv0))
         return false;
-    vips_concurrency_set(1);
     vips_cache_set_max(0);
     return true;
 }
@@ -89,15 +153,31 @@ void stopVips()
     vips_shutdown();
 }
 
-void registerVipsBenchmarks(BenchImage base, BenchImage overlay)
+void registerVipsBenchmarks(BenchImage base, BenchImage overlay, BenchImage channel, int gaussTaps)
 {
     g_base = base;
     g_overlay = overlay;
-    auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); };
-    ms(benchmark::RegisterBenchmark("vips/composite/over", vipsComposite, VIPS_BLEND_MODE_OVER));
-    ms(benchmark::RegisterBenchmark("vips/composite/multiply", vipsComposite, VIPS_BLEND_MODE_MULTIPLY));
-    ms(benchmark::RegisterBenchmark("vips/composite/screen", vipsComposite, VIPS_BLEND_MODE_SCREEN));
-    ms(benchmark::RegisterBenchmark("vips/resize/0.5/cubic", vipsResize, 0.5));
-    ms(benchmark::RegisterBenchmark("vips/resize/2.0/cubic", vipsResize, 2.0));
-    ms(benchmark::RegisterBenchmark("vips/rotate/5deg/bilinear", vipsRotate));
+    g_channel = channel;
+    // Our kernel spans -3.3 .. 3.3 standard deviations over its taps; libvips' mask ends where the
+    // density falls below min_ampl: put that just past the last of as many taps.
+    const int r = gaussTaps / 2;
+    g_gaussSigma = double(gaussTaps) / 6.6;
+    g_gaussMinAmpl = std::exp(-double(r * r) / (2 * g_gaussSigma * g_gaussSigma)) * 0.999;
+    const int width = maskWidth(g_gaussSigma, g_gaussMinAmpl);
+    std::printf("libvips Gaussian: sigma %.3f, min_ampl %.5f, mask of %d taps (ours %d)\n", g_gaussSigma,
+                g_gaussMinAmpl, width, gaussTaps);
+    const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
+        {"vips/composite2/over", vipsOver},     {"vips/add+cast", vipsAdd},
+        {"vips/shrink/2/area", vipsShrink},     {"vips/resize/2.0/cubic", vipsEnlarge},
+        {"vips/rotate/5deg/bilinear", vipsRotate}, {"vips/gaussblur/channel", vipsGauss},
+    };
+    for (const auto& [name, run] : rows)
+        benchmark::RegisterBenchmark(name, run)
+            ->ArgName("threads")
+            ->Arg(1)
+            ->Arg(0)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
 }

@@ -4,14 +4,17 @@
 #include <cstdint>
 
 struct BenchImage {
-    const uint32_t* pixels; // 4 bytes a pixel, rows packed
+    const void* pixels; // rows packed
     int width;
     int height;
+    int bands; // 4 for our 32-bit maps, 1 for a channel
 };
 
-// Starts libvips with one worker thread and no operation cache.
+// Starts libvips without an operation cache.
 bool startVips(const char* argv0);
 void stopVips();
-// Composite (over, multiply, screen), resize (0.5 and 2.0, cubic) and rotate (5 degrees,
-// bilinear) on images over the given memory, each computed to memory on every iteration.
-void registerVipsBenchmarks(BenchImage base, BenchImage overlay);
+// Registers the libvips rows, each at one thread ("/threads:1") and at all ("/threads:all"): alpha
+// compositing, clamped addition, area-averaging shrink, cubic enlargement, bilinear rotation and a
+// Gaussian blur of the channel with a mask of gaussTaps taps. Every row computes into one output
+// buffer allocated once.
+void registerVipsBenchmarks(BenchImage base, BenchImage overlay, BenchImage channel, int gaussTaps);

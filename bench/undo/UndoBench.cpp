@@ -174,7 +174,7 @@ void BM_FillRect1000DoUndoRedo(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 BENCHMARK_MAIN();

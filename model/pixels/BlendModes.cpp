@@ -1,6 +1,7 @@
 // The nineteen blend modes and the pixel and row routines that composite with them.
 #include "model/pixels/BlendModes.h"
 
+#include "libs/GCL/GParallel.h"
 #include "model/pixels/ColorConversion.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -240,18 +241,26 @@ void mixRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride,
 {
     // Outside 0..100 the table sums would spill into the neighbouring byte lanes.
     const int fixedT = fixedTransparency(transparency < 0 ? 0 : transparency > 100 ? 100 : transparency);
-    withMode(mode, [&]<int M>() {
-        mixRowsFor<M>(out, outStride, base, baseStride, overlay, overlayStride, mask, maskStride, width, height,
-                      fixedT);
+    GParallel::forRows(height, int64_t(width) * height, [&](int first, int last) {
+        const ptrdiff_t y = first;
+        withMode(mode, [&]<int M>() {
+            mixRowsFor<M>(out + y * outStride, outStride, base + y * baseStride, baseStride, overlay + y * overlayStride,
+                          overlayStride, mask ? mask + y * maskStride : nullptr, maskStride, width, last - first,
+                          fixedT);
+        });
     });
 }
 
 void PixMapARGB32::drawBlended(const PixMapARGB32& source, const GPoint& position, int transparency, int mode)
 {
     const CopyArea a = clipCopyArea(source.size(), GRect(source.size()), size_, position);
-    for (int y = 0; y < a.height; ++y)
-        blendRowWithAlpha(row(a.targetY + y) + a.targetX, source.row(a.sourceY + y) + a.sourceX, a.width, mode,
-                          transparency);
+    if (a.isEmpty())
+        return;
+    GParallel::forRows(a.height, int64_t(a.width) * a.height, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            blendRowWithAlpha(row(a.targetY + y) + a.targetX, source.row(a.sourceY + y) + a.sourceX, a.width, mode,
+                              transparency);
+    });
 }
 
 void PixMapARGB32::mixMaps(const PixMapARGB32& base, const PixMapARGB32& overlay, const PixChannel* mask,

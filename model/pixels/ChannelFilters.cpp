@@ -1,6 +1,7 @@
 // Pixel maths of 8-bit channels: the channel Gaussian, growing and shrinking, polygon filling.
 #include "model/pixels/ChannelFilters.h"
 
+#include "libs/GCL/GParallel.h"
 #include "model/pixels/EnvProgress.h"
 #include "model/pixels/MemChunk.h"
 #include "model/pixels/MemSrv.h"
@@ -63,6 +64,81 @@ GaussianKernel makeGaussianKernel(int radius)
     return kernel;
 }
 
+namespace {
+
+// Four neighbouring doubles; the compiler maps it onto whatever vector registers the processor has.
+// Each lane is computed by the same operations as a lone double, so the bytes do not change.
+typedef double Lanes __attribute__((vector_size(32)));
+constexpr int kStrip = 32;                    // columns worked in registers at a time
+constexpr int kLanes = kStrip / 4;            // Lanes per strip
+constexpr int kBlockRows = 16;                // output rows whose column sums are kept at once
+
+inline void loadLanes(Lanes& v, const double* p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+// kStrip bytes Step apart from each of rows rows, as doubles.
+template <int Step>
+void stripToDoubles(const uint8_t* src, int stride, int rows, double* out)
+{
+    for (int m = 0; m < rows; ++m, src += stride, out += kStrip)
+        for (int i = 0; i < kStrip; ++i)
+            out[i] = double(src[i * Step]);
+}
+
+// The vertical sums of one strip: for each output row y of [y0, y1), acc = 0 and then
+// acc += w[m - (y - r)] x v(m) over the rows m of the plane inside y - r .. y + r, in that order.
+// window holds the strip's rows m0.. as doubles, kLanes Lanes a row; out gets row y at
+// out + (y - y0) x outStride.
+__attribute__((target_clones("avx2", "default"))) void verticalStrip(const Lanes* window, int m0, int height,
+                                                                    int y0, int y1, int r, const double* w,
+                                                                    double* out, size_t outStride)
+{
+    for (int y = y0; y < y1; ++y) {
+        Lanes acc[kLanes] = {};
+        const int first = std::max(0, y - r), last = std::min(height - 1, y + r);
+        for (int m = first; m <= last; ++m) {
+            const double wm = w[m - (y - r)];
+            const Lanes* v = window + size_t(m - m0) * kLanes;
+            for (int j = 0; j < kLanes; ++j)
+                acc[j] += wm * v[j];
+        }
+        std::memcpy(out + size_t(y - y0) * outStride, acc, sizeof acc);
+    }
+}
+
+// The horizontal sums of one row of column sums (padded by r zeros on the left and r + kStrip on
+// the right): sum = 0, then sum += w[k] x cs[x - r + k] for k = 0 .. 2r; the byte is the truncation
+// of sum / S2.
+__attribute__((target_clones("avx2", "default"))) void horizontalRow(const double* padded, int width, int r,
+                                                                    const double* w, double sumSquared,
+                                                                    uint8_t* dst)
+{
+    for (int x = 0; x < width; x += kStrip) {
+        Lanes acc[kLanes] = {};
+        const double* cs = padded + x; // column x - r lies at padded[x]
+        for (int k = 0; k <= 2 * r; ++k) {
+            const double wk = w[k];
+            for (int j = 0; j < kLanes; ++j) {
+                Lanes v;
+                loadLanes(v, cs + k + 4 * j);
+                acc[j] += wk * v;
+            }
+        }
+        double sums[kStrip];
+        for (int j = 0; j < kLanes; ++j) {
+            const Lanes q = acc[j] / sumSquared;
+            std::memcpy(sums + 4 * j, &q, sizeof q);
+        }
+        const int n = std::min(kStrip, width - x);
+        for (int i = 0; i < n; ++i)
+            dst[x + i] = uint8_t(int(sums[i]));
+    }
+}
+
+} // namespace
+
 bool featherPlane(uint8_t* data, int width, int height, int step, int stride, int radius, bool showProgress,
                   MemSrv& memory)
 try {
@@ -74,53 +150,67 @@ try {
     const GaussianKernel kernel = makeGaussianKernel(radius);
     const int r = kernel.radius;
     const double* w = kernel.weights.data();
-    // Column sums with r zero columns on each side: the terms outside the plane add exactly 0.
-    std::vector<double> padded(size_t(width) + 2 * size_t(r), 0.0);
-    double* columnSums = padded.data() + r;
-    std::vector<double> sums(static_cast<size_t>(width));
     uint8_t* out = work->data();
+    const int64_t pixels = int64_t(width) * int64_t(height);
     if (showProgress)
         envProgressPercent(0);
-    for (int y = 0; y < height; ++y) {
-        if (showProgress)
-            reportRowProgress(y, height);
-        std::fill(columnSums, columnSums + width, 0.0);
-        const int m0 = std::max(0, y - r), m1 = std::min(height - 1, y + r);
-        for (int m = m0; m <= m1; ++m) {
-            const double wm = w[m - (y - r)];
-            const uint8_t* src = data + size_t(m) * size_t(stride);
-            if (step == 1) {
-                for (int x = 0; x < width; ++x)
-                    columnSums[x] += wm * double(src[x]);
-            } else {
-                for (int x = 0; x < width; ++x)
-                    columnSums[x] += wm * double(src[size_t(x) * size_t(step)]);
+    // Rows are independent: each output row reads the plane (untouched until the end) and writes
+    // its own row of the work buffer.
+    const size_t paddedWidth = size_t(width) + 2 * size_t(r) + kStrip;
+    GParallel::forRows(
+        height, pixels,
+        [&](int firstRow, int endRow) {
+            if (kernel.sumSquared <= 0.001) {
+                std::memset(out + size_t(firstRow) * size_t(width), 0, size_t(endRow - firstRow) * size_t(width));
+                return;
             }
+            std::vector<double> columnSums(size_t(kBlockRows) * paddedWidth, 0.0);
+            std::vector<Lanes> window(size_t(kBlockRows + 2 * r) * kLanes);
+            for (int y0 = firstRow; y0 < endRow; y0 += kBlockRows) {
+                const int y1 = std::min(endRow, y0 + kBlockRows);
+                const int m0 = std::max(0, y0 - r), m1 = std::min(height - 1, y1 - 1 + r);
+                for (int x = 0; x < width; x += kStrip) {
+                    const int n = std::min(kStrip, width - x);
+                    double* rowValues = reinterpret_cast<double*>(window.data());
+                    const uint8_t* src = data + size_t(m0) * size_t(stride) + size_t(x) * size_t(step);
+                    if (n == kStrip && step == 1)
+                        stripToDoubles<1>(src, stride, m1 - m0 + 1, rowValues);
+                    else if (n == kStrip && step == 4)
+                        stripToDoubles<4>(src, stride, m1 - m0 + 1, rowValues);
+                    else
+                        for (int m = m0; m <= m1; ++m, src += stride) {
+                            double* v = rowValues + size_t(m - m0) * kStrip;
+                            for (int i = 0; i < n; ++i)
+                                v[i] = double(src[size_t(i) * size_t(step)]);
+                            for (int i = n; i < kStrip; ++i)
+                                v[i] = 0.0;
+                        }
+                    verticalStrip(window.data(), m0, height, y0, y1, r, w, columnSums.data() + r + x, paddedWidth);
+                }
+                for (int y = y0; y < y1; ++y) {
+                    double* padded = columnSums.data() + size_t(y - y0) * paddedWidth;
+                    // Columns past the plane count 0; the strips wrote their overhang there.
+                    std::fill(padded + r + width, padded + paddedWidth, 0.0);
+                    horizontalRow(padded, width, r, w, kernel.sumSquared, out + size_t(y) * size_t(width));
+                }
+            }
+        },
+        [&](int firstRow, int endRow) {
+            if (showProgress)
+                for (int y = firstRow; y < endRow; ++y)
+                    reportRowProgress(y, height);
+        });
+    GParallel::forRows(height, pixels, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            uint8_t* dst = data + size_t(y) * size_t(stride);
+            const uint8_t* src = out + size_t(y) * size_t(width);
+            if (step == 1)
+                std::memcpy(dst, src, size_t(width));
+            else
+                for (int x = 0; x < width; ++x)
+                    dst[size_t(x) * size_t(step)] = src[x];
         }
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (int k = 0; k <= 2 * r; ++k) {
-            const double wk = w[k];
-            const double* cs = columnSums - r + k;
-            for (int x = 0; x < width; ++x)
-                sums[size_t(x)] += wk * cs[x];
-        }
-        uint8_t* dst = out + size_t(y) * size_t(width);
-        if (kernel.sumSquared > 0.001) {
-            for (int x = 0; x < width; ++x)
-                dst[x] = uint8_t(int(sums[size_t(x)] / kernel.sumSquared));
-        } else {
-            std::memset(dst, 0, size_t(width));
-        }
-    }
-    for (int y = 0; y < height; ++y) {
-        uint8_t* dst = data + size_t(y) * size_t(stride);
-        const uint8_t* src = out + size_t(y) * size_t(width);
-        if (step == 1)
-            std::memcpy(dst, src, size_t(width));
-        else
-            for (int x = 0; x < width; ++x)
-                dst[size_t(x) * size_t(step)] = src[x];
-    }
+    });
     if (showProgress)
         envProgressPercent(0);
     return true;

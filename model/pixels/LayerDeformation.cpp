@@ -1,6 +1,7 @@
 // The projective deformation of a layer by four corner points, and rendering through it.
 #include "model/pixels/LayerDeformation.h"
 
+#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStream.h"
 #include "libs/GCL/GStreamIO.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -186,42 +187,44 @@ void LayerDeformation::render(PixMapARGB32& target, const PixMapARGB32& source, 
     const double* m = inverse_.m;
     const int sw = source.width(), sh = source.height();
     const uint32_t* src = source.data();
-    for (int i = 0; i < target.height(); ++i) {
-        uint32_t* out = target.row(i);
-        const double py = double(bounds.top) + i;
-        for (int j = 0; j < target.width(); ++j) {
-            const double px = double(bounds.left) + j;
-            // The inverse transform, term by term as GMatrix3::transform computes it.
-            const double w = m[6] * px + m[7] * py + m[8];
-            const double f = w != 0.0 ? 1.0 / w : 1.0;
-            const double sx = f * (m[0] * px + m[1] * py + m[2]);
-            const double sy = f * (m[3] * px + m[4] * py + m[5]);
-            if (type == 0) {
-                const double rx = std::nearbyint(sx), ry = std::nearbyint(sy);
-                out[j] = rx >= 0 && ry >= 0 && rx < sw && ry < sh ? src[size_t(ry) * size_t(sw) + size_t(rx)] : 0u;
-                continue;
+    GParallel::forRows(target.height(), int64_t(target.width()) * target.height(), [&](int firstRow, int endRow) {
+        for (int i = firstRow; i < endRow; ++i) {
+            uint32_t* out = target.row(i);
+            const double py = double(bounds.top) + i;
+            for (int j = 0; j < target.width(); ++j) {
+                const double px = double(bounds.left) + j;
+                // The inverse transform, term by term as GMatrix3::transform computes it.
+                const double w = m[6] * px + m[7] * py + m[8];
+                const double f = w != 0.0 ? 1.0 / w : 1.0;
+                const double sx = f * (m[0] * px + m[1] * py + m[2]);
+                const double sy = f * (m[3] * px + m[4] * py + m[5]);
+                if (type == 0) {
+                    const double rx = std::nearbyint(sx), ry = std::nearbyint(sy);
+                    out[j] = rx >= 0 && ry >= 0 && rx < sw && ry < sh ? src[size_t(ry) * size_t(sw) + size_t(rx)] : 0u;
+                    continue;
+                }
+                const double fx0 = std::floor(sx), fy0 = std::floor(sy);
+                // Far outside the source nothing contributes; this also keeps the casts in range.
+                if (!(fx0 >= -1 && fy0 >= -1 && fx0 < sw && fy0 < sh)) {
+                    out[j] = 0u;
+                    continue;
+                }
+                const int x0 = int(fx0), y0 = int(fy0);
+                const double fx = sx - fx0, fy = sy - fy0;
+                const bool inX0 = x0 >= 0, inX1 = x0 + 1 < sw, inY0 = y0 >= 0, inY1 = y0 + 1 < sh;
+                const uint32_t tl = inX0 && inY0 ? src[size_t(y0) * size_t(sw) + size_t(x0)] : 0u;
+                const uint32_t tr = inX1 && inY0 ? src[size_t(y0) * size_t(sw) + size_t(x0 + 1)] : 0u;
+                const uint32_t bl = inX0 && inY1 ? src[size_t(y0 + 1) * size_t(sw) + size_t(x0)] : 0u;
+                const uint32_t br = inX1 && inY1 ? src[size_t(y0 + 1) * size_t(sw) + size_t(x0 + 1)] : 0u;
+                uint32_t pixel = 0;
+                for (int k = 0; k < 32; k += 8) {
+                    const double a = double((tl >> k) & 0xFF), b = double((tr >> k) & 0xFF);
+                    const double c = double((bl >> k) & 0xFF), d = double((br >> k) & 0xFF);
+                    const double v = (a + (b - a) * fx) * (1 - fy) + fy * (c + fx * (d - c));
+                    pixel |= uint32_t(int(v)) << k;
+                }
+                out[j] = pixel;
             }
-            const double fx0 = std::floor(sx), fy0 = std::floor(sy);
-            // Far outside the source nothing contributes; this also keeps the casts in range.
-            if (!(fx0 >= -1 && fy0 >= -1 && fx0 < sw && fy0 < sh)) {
-                out[j] = 0u;
-                continue;
-            }
-            const int x0 = int(fx0), y0 = int(fy0);
-            const double fx = sx - fx0, fy = sy - fy0;
-            const bool inX0 = x0 >= 0, inX1 = x0 + 1 < sw, inY0 = y0 >= 0, inY1 = y0 + 1 < sh;
-            const uint32_t tl = inX0 && inY0 ? src[size_t(y0) * size_t(sw) + size_t(x0)] : 0u;
-            const uint32_t tr = inX1 && inY0 ? src[size_t(y0) * size_t(sw) + size_t(x0 + 1)] : 0u;
-            const uint32_t bl = inX0 && inY1 ? src[size_t(y0 + 1) * size_t(sw) + size_t(x0)] : 0u;
-            const uint32_t br = inX1 && inY1 ? src[size_t(y0 + 1) * size_t(sw) + size_t(x0 + 1)] : 0u;
-            uint32_t pixel = 0;
-            for (int k = 0; k < 32; k += 8) {
-                const double a = double((tl >> k) & 0xFF), b = double((tr >> k) & 0xFF);
-                const double c = double((bl >> k) & 0xFF), d = double((br >> k) & 0xFF);
-                const double v = (a + (b - a) * fx) * (1 - fy) + fy * (c + fx * (d - c));
-                pixel |= uint32_t(int(v)) << k;
-            }
-            out[j] = pixel;
         }
-    }
+    });
 }

@@ -1,6 +1,7 @@
 // The separable resampler: nearest, linear or cubic enlarging and exact area-average reduction.
 #include "model/pixels/Resample.h"
 
+#include "libs/GCL/GParallel.h"
 #include "model/pixels/ProgressListener.h"
 
 #include <cmath>
@@ -167,10 +168,35 @@ bool resample(const uint8_t* source, uint8_t* target, int targetWidth, int targe
         channels > 64)
         return false;
     const size_t rowFloats = size_t(targetWidth) * size_t(channels);
-    std::unique_ptr<float[]> outRow(new (std::nothrow) float[rowFloats]());
-    std::unique_ptr<float[]> cached(new (std::nothrow) float[rowFloats * 4]());
-    if (!outRow || !cached)
-        return false;
+    // Each band of target rows has its own row buffers; a refused one fails the whole call.
+    auto rowBuffers = [&](size_t rows) {
+        std::unique_ptr<float[]> buffer(new (std::nothrow) float[rowFloats * rows]());
+        if (!buffer)
+            throw std::bad_alloc();
+        return buffer;
+    };
+    // The reduction's row plan, stepped exactly as one pass down the rows steps it, so that a band
+    // can start anywhere: the first source row read for target row i, how many rows are taken in
+    // full, and the share t of the partly covered row after them (whose rest is carried on).
+    struct Step {
+        int read, full;
+        float t;
+    };
+    std::unique_ptr<Step[]> plan;
+    const double r = double(sourceHeight) / double(targetHeight);
+    if (sourceHeight > targetHeight) {
+        plan.reset(new (std::nothrow) Step[size_t(targetHeight)]);
+        if (!plan)
+            return false;
+        int read = 1;
+        double f = -1.0;
+        for (int i = 0; i < targetHeight; ++i) {
+            const int full = int(f + r) - int(f) - 1;
+            plan[size_t(i)] = {read, full, float(f + r - double(int(f + r)))};
+            read += full + 1;
+            f += r;
+        }
+    }
     if (listener)
         listener->begin(uint32_t(targetHeight));
 
@@ -182,93 +208,115 @@ bool resample(const uint8_t* source, uint8_t* target, int targetWidth, int targe
         uint8_t* t = target + size_t(i) * rowFloats;
         for (size_t k = 0; k < rowFloats; ++k)
             t[k] = toByte(values[k]);
-        if (listener)
-            listener->step(uint32_t(i));
     };
-    float* out = outRow.get();
     const int lastRow = sourceHeight - 1;
 
-    if (sourceHeight > targetHeight) {
+    auto reduceRows = [&](int first, int last) {
         // Area average over rows; the partly covered last row is carried into the next one.
-        const double r = double(sourceHeight) / double(targetHeight);
         const float scale = float(1.0 / r);
-        float* carry = cached.get();
+        std::unique_ptr<float[]> buffers = rowBuffers(4);
+        float* carry = buffers.get();
         float* sum = carry + rowFloats;
         float* row = sum + rowFloats;
-        horizontal(0, carry);
-        int read = 1;
-        double f = -1.0;
-        for (int i = 0; i < targetHeight; ++i) {
-            const int full = int(f + r) - int(f) - 1;
+        float* out = row + rowFloats;
+        if (first == 0) {
+            horizontal(0, carry);
+        } else {
+            const Step& before = plan[size_t(first - 1)];
+            const int read = before.read + before.full;
+            horizontal(read < lastRow ? read : lastRow, row);
+            for (size_t k = 0; k < rowFloats; ++k)
+                carry[k] = (1.0f - before.t) * row[k];
+        }
+        for (int i = first; i < last; ++i) {
+            const Step& step = plan[size_t(i)];
+            int read = step.read;
             std::memset(sum, 0, rowFloats * sizeof(float));
-            for (int n = 0; n < full; ++n, ++read) {
+            for (int n = 0; n < step.full; ++n, ++read) {
                 horizontal(read < lastRow ? read : lastRow, row);
                 for (size_t k = 0; k < rowFloats; ++k)
                     sum[k] += row[k];
             }
-            const float t = float(f + r - double(int(f + r)));
+            const float t = step.t;
             horizontal(read < lastRow ? read : lastRow, row);
             for (size_t k = 0; k < rowFloats; ++k) {
                 out[k] = (sum[k] + carry[k] + t * row[k]) * scale;
                 carry[k] = (1.0f - t) * row[k];
             }
-            ++read;
-            f += r;
             emit(i, out);
         }
-        return true;
-    }
+    };
 
-    if (sourceHeight == targetHeight) {
-        for (int i = 0; i < targetHeight; ++i) {
-            horizontal(i, out);
-            emit(i, out);
+    auto copyRows = [&](int first, int last) {
+        std::unique_ptr<float[]> out = rowBuffers(1);
+        for (int i = first; i < last; ++i) {
+            horizontal(i, out.get());
+            emit(i, out.get());
         }
-        return true;
-    }
+    };
 
-    RowCache cache(cached.get(), int(rowFloats));
-    const double r = double(sourceHeight) / double(targetHeight);
-    for (int i = 0; i < targetHeight; ++i) {
-        const double g = r * double(i);
-        int h = int(g + 2.0) - 2;
-        const double td = g - double(h);
-        if (h < 0)
-            h = 0;
-        const float t = float(td);
-        if (type == ResampleNearest) {
-            emit(i, cache.get(h, h, h, horizontal));
-        } else if (type == ResampleLinear) {
-            if (h < lastRow) {
-                const float* a = cache.get(h, h, h + 1, horizontal);
-                const float* b = cache.get(h + 1, h, h + 1, horizontal);
+    auto enlargeRows = [&](int first, int last) {
+        std::unique_ptr<float[]> buffers = rowBuffers(5);
+        float* out = buffers.get();
+        RowCache cache(out + rowFloats, int(rowFloats));
+        for (int i = first; i < last; ++i) {
+            const double g = r * double(i);
+            int h = int(g + 2.0) - 2;
+            const double td = g - double(h);
+            if (h < 0)
+                h = 0;
+            const float t = float(td);
+            if (type == ResampleNearest) {
+                emit(i, cache.get(h, h, h, horizontal));
+            } else if (type == ResampleLinear) {
+                if (h < lastRow) {
+                    const float* a = cache.get(h, h, h + 1, horizontal);
+                    const float* b = cache.get(h + 1, h, h + 1, horizontal);
+                    for (size_t k = 0; k < rowFloats; ++k)
+                        out[k] = a[k] + t * (b[k] - a[k]);
+                    emit(i, out);
+                } else {
+                    emit(i, cache.get(lastRow, lastRow, lastRow, horizontal));
+                }
+            } else if (type == ResampleCubic) {
+                const int rm = h < 1 ? h : h - 1;
+                const int rh = h >= lastRow ? h : h + 1;
+                const int rg = h >= sourceHeight - 2 ? h : h + 2;
+                const float* m = cache.get(rm, rm, rg, horizontal);
+                const float* l = cache.get(h, rm, rg, horizontal);
+                const float* hh = cache.get(rh, rm, rg, horizontal);
+                const float* gg = cache.get(rg, rm, rg, horizontal);
+                const float t2 = t * t, t3 = t2 * t;
+                const float w0 = 0.5f * (-t3 + 2.0f * t2 - t);
+                const float w1 = 0.5f * (3.0f * t3 - 5.0f * t2 + 2.0f);
+                const float w2 = 0.5f * (-3.0f * t3 + 4.0f * t2 + t);
+                const float w3 = 0.5f * (t3 - t2);
                 for (size_t k = 0; k < rowFloats; ++k)
-                    out[k] = a[k] + t * (b[k] - a[k]);
+                    out[k] = w0 * m[k] + w1 * l[k] + w2 * hh[k] + w3 * gg[k];
                 emit(i, out);
             } else {
-                emit(i, cache.get(lastRow, lastRow, lastRow, horizontal));
+                // An unknown type writes what the horizontal pass leaves: nothing new.
+                std::memset(out, 0, rowFloats * sizeof(float));
+                emit(i, out);
             }
-        } else if (type == ResampleCubic) {
-            const int rm = h < 1 ? h : h - 1;
-            const int rh = h >= lastRow ? h : h + 1;
-            const int rg = h >= sourceHeight - 2 ? h : h + 2;
-            const float* m = cache.get(rm, rm, rg, horizontal);
-            const float* l = cache.get(h, rm, rg, horizontal);
-            const float* hh = cache.get(rh, rm, rg, horizontal);
-            const float* gg = cache.get(rg, rm, rg, horizontal);
-            const float t2 = t * t, t3 = t2 * t;
-            const float w0 = 0.5f * (-t3 + 2.0f * t2 - t);
-            const float w1 = 0.5f * (3.0f * t3 - 5.0f * t2 + 2.0f);
-            const float w2 = 0.5f * (-3.0f * t3 + 4.0f * t2 + t);
-            const float w3 = 0.5f * (t3 - t2);
-            for (size_t k = 0; k < rowFloats; ++k)
-                out[k] = w0 * m[k] + w1 * l[k] + w2 * hh[k] + w3 * gg[k];
-            emit(i, out);
-        } else {
-            // An unknown type writes what the horizontal pass leaves: nothing new.
-            std::memset(out, 0, rowFloats * sizeof(float));
-            emit(i, out);
         }
+    };
+
+    auto progress = [&](int first, int last) {
+        if (listener)
+            for (int i = first; i < last; ++i)
+                listener->step(uint32_t(i));
+    };
+    const int64_t pixels = int64_t(targetWidth) * targetHeight;
+    try {
+        if (sourceHeight > targetHeight)
+            GParallel::forRows(targetHeight, pixels, reduceRows, progress);
+        else if (sourceHeight == targetHeight)
+            GParallel::forRows(targetHeight, pixels, copyRows, progress);
+        else
+            GParallel::forRows(targetHeight, pixels, enlargeRows, progress);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Turning pixel maps by any angle, with bilinear sampling and softened edges.
 #include "model/pixels/Rotation.h"
 
+#include "libs/GCL/GParallel.h"
 #include "libs/GCL/P2D.h"
 #include "model/pixels/EnvProgress.h"
 #include "model/pixels/MemSrv.h"
@@ -168,41 +169,46 @@ bool PixMapARGB32::rotate(bool crop, double angle, int progressFrom, int progres
     uint8_t* target = storage->data();
     uint8_t* targetMask = turnedChannel ? turnedChannel->data() : nullptr;
 
-    for (int y = 0; y < result.height; ++y) {
-        uint8_t* out = target + size_t(y) * size_t(result.width) * 4;
-        uint8_t* outMask = targetMask ? targetMask + size_t(y) * size_t(result.width) : nullptr;
-        const double dy = double(y) - p0.y;
-        for (int x = 0; x < result.width; ++x) {
-            float sx = -1.0f, sy = -1.0f;
-            if (det != 0) {
-                // Cramer's rule for (x, y) = P0 + u (P1 - P0) + v (P3 - P0).
-                const double dx = double(x) - p0.x;
-                const double u = (dx * e3.y - dy * e3.x) / det;
-                const double v = (e1.x * dy - e1.y * dx) / det;
-                sx = float(double(width) * u);
-                sy = float(double(height) * v);
-            }
-            const Sampler::Taps t = sampler.taps(sx, sy);
-            const bool in00 = sampler.inside(t.x0, t.y0), in10 = sampler.inside(t.x1, t.y0);
-            const bool in01 = sampler.inside(t.x0, t.y1), in11 = sampler.inside(t.x1, t.y1);
-            const uint8_t* q00 = in00 ? source + (size_t(t.y0) * size_t(width) + size_t(t.x0)) * 4 : bg;
-            const uint8_t* q10 = in10 ? source + (size_t(t.y0) * size_t(width) + size_t(t.x1)) * 4 : bg;
-            const uint8_t* q01 = in01 ? source + (size_t(t.y1) * size_t(width) + size_t(t.x0)) * 4 : bg;
-            const uint8_t* q11 = in11 ? source + (size_t(t.y1) * size_t(width) + size_t(t.x1)) * 4 : bg;
-            for (int k = 0; k < 4; ++k)
-                out[size_t(x) * 4 + size_t(k)] =
-                    mix(t.wx, t.wy, float(q00[k]), float(q10[k]), float(q01[k]), float(q11[k]));
-            if (outMask) {
-                auto at = [&](bool in, int sxi, int syi) {
-                    return in ? float(mask[size_t(syi) * size_t(width) + size_t(sxi)]) : 0.0f;
-                };
-                outMask[x] = mix(t.wx, t.wy, at(in00, t.x0, t.y0), at(in10, t.x1, t.y0), at(in01, t.x0, t.y1),
-                                 at(in11, t.x1, t.y1));
+    const auto turnRows = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            uint8_t* out = target + size_t(y) * size_t(result.width) * 4;
+            uint8_t* outMask = targetMask ? targetMask + size_t(y) * size_t(result.width) : nullptr;
+            const double dy = double(y) - p0.y;
+            for (int x = 0; x < result.width; ++x) {
+                float sx = -1.0f, sy = -1.0f;
+                if (det != 0) {
+                    // Cramer's rule for (x, y) = P0 + u (P1 - P0) + v (P3 - P0).
+                    const double dx = double(x) - p0.x;
+                    const double u = (dx * e3.y - dy * e3.x) / det;
+                    const double v = (e1.x * dy - e1.y * dx) / det;
+                    sx = float(double(width) * u);
+                    sy = float(double(height) * v);
+                }
+                const Sampler::Taps t = sampler.taps(sx, sy);
+                const bool in00 = sampler.inside(t.x0, t.y0), in10 = sampler.inside(t.x1, t.y0);
+                const bool in01 = sampler.inside(t.x0, t.y1), in11 = sampler.inside(t.x1, t.y1);
+                const uint8_t* q00 = in00 ? source + (size_t(t.y0) * size_t(width) + size_t(t.x0)) * 4 : bg;
+                const uint8_t* q10 = in10 ? source + (size_t(t.y0) * size_t(width) + size_t(t.x1)) * 4 : bg;
+                const uint8_t* q01 = in01 ? source + (size_t(t.y1) * size_t(width) + size_t(t.x0)) * 4 : bg;
+                const uint8_t* q11 = in11 ? source + (size_t(t.y1) * size_t(width) + size_t(t.x1)) * 4 : bg;
+                for (int k = 0; k < 4; ++k)
+                    out[size_t(x) * 4 + size_t(k)] =
+                        mix(t.wx, t.wy, float(q00[k]), float(q10[k]), float(q01[k]), float(q11[k]));
+                if (outMask) {
+                    auto at = [&](bool in, int sxi, int syi) {
+                        return in ? float(mask[size_t(syi) * size_t(width) + size_t(sxi)]) : 0.0f;
+                    };
+                    outMask[x] = mix(t.wx, t.wy, at(in00, t.x0, t.y0), at(in10, t.x1, t.y0), at(in01, t.x0, t.y1),
+                                     at(in11, t.x1, t.y1));
+                }
             }
         }
-        if (y % 5 == 0)
-            envProgress(progressFrom + int(int64_t(y) * (progressTo - progressFrom) / result.height), 100);
-    }
+    };
+    GParallel::forRows(result.height, int64_t(result.width) * result.height, turnRows, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            if (y % 5 == 0)
+                envProgress(progressFrom + int(int64_t(y) * (progressTo - progressFrom) / result.height), 100);
+    });
 
     adopt(std::move(storage), result);
     // Taking the turned channel's storage cannot fail, so map and channel change together.

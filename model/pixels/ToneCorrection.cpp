@@ -1,23 +1,34 @@
 // Automatic contrast and colour of a 32-bit map, and the histogram they rest on.
 #include "model/pixels/PixMapARGB32.h"
 
+#include "libs/GCL/GParallel.h"
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 void PixMapARGB32::histogram(int32_t* counters) const
 {
     std::memset(counters, 0, 768 * sizeof(int32_t));
-    int32_t* red = counters;
-    int32_t* green = counters + 256;
-    int32_t* blue = counters + 512;
-    const size_t n = size_t(size_.width) * size_t(size_.height);
-    const uint32_t* p = data();
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t v = p[i];
-        ++red[(v >> 16) & 0xFF];
-        ++green[(v >> 8) & 0xFF];
-        ++blue[v & 0xFF];
-    }
+    // Each band counts on its own; integer sums come out the same in any order.
+    std::mutex mutex;
+    const size_t width = size_t(size_.width);
+    GParallel::forRows(size_.height, int64_t(size_.width) * size_.height, [&](int first, int last) {
+        int32_t counts[768] = {};
+        int32_t* red = counts;
+        int32_t* green = counts + 256;
+        int32_t* blue = counts + 512;
+        const uint32_t* p = data() + size_t(first) * width;
+        for (size_t i = 0, n = size_t(last - first) * width; i < n; ++i) {
+            const uint32_t v = p[i];
+            ++red[(v >> 16) & 0xFF];
+            ++green[(v >> 8) & 0xFF];
+            ++blue[v & 0xFF];
+        }
+        std::lock_guard lock(mutex);
+        for (int i = 0; i < 768; ++i)
+            counters[i] += counts[i];
+    });
 }
 
 namespace {
@@ -61,13 +72,17 @@ void stretchFor(const Tails& t, uint8_t* table)
         stretchTable(table, t.low, 65536 / range);
 }
 
-void applyTables(uint32_t* p, size_t n, const uint8_t* red, const uint8_t* green, const uint8_t* blue)
+void applyTables(const PixMapARGB32& map, const uint8_t* red, const uint8_t* green, const uint8_t* blue)
 {
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t v = p[i];
-        p[i] = (v & 0xFF000000u) | uint32_t(red[(v >> 16) & 0xFF]) << 16 | uint32_t(green[(v >> 8) & 0xFF]) << 8 |
-               uint32_t(blue[v & 0xFF]);
-    }
+    const size_t width = size_t(map.width());
+    GParallel::forRows(map.height(), int64_t(map.width()) * map.height(), [&](int first, int last) {
+        uint32_t* p = map.row(first);
+        for (size_t i = 0, n = size_t(last - first) * width; i < n; ++i) {
+            const uint32_t v = p[i];
+            p[i] = (v & 0xFF000000u) | uint32_t(red[(v >> 16) & 0xFF]) << 16 | uint32_t(green[(v >> 8) & 0xFF]) << 8 |
+                   uint32_t(blue[v & 0xFF]);
+        }
+    });
 }
 
 } // namespace
@@ -89,7 +104,7 @@ bool PixMapARGB32::autoContrast()
         stretchTable(table, 0, 256);
     else
         stretchTable(table, lower, 65536 / (upper - lower));
-    applyTables(data(), size_t(size_.width) * size_t(size_.height), table, table, table);
+    applyTables(*this, table, table, table);
     return true;
 }
 
@@ -102,6 +117,6 @@ bool PixMapARGB32::autoColor()
     stretchFor(tailsOf(counts, limit), red);
     stretchFor(tailsOf(counts + 256, limit), green);
     stretchFor(tailsOf(counts + 512, limit), blue);
-    applyTables(data(), size_t(size_.width) * size_t(size_.height), red, green, blue);
+    applyTables(*this, red, green, blue);
     return true;
 }
