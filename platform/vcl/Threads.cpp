@@ -15,8 +15,10 @@ TThread::TThread(bool createSuspended)
 {
     ensureQtApplication();
     mainContext_ = std::make_unique<QObject>();
+    // Execute is not callable before the derived object is made: a thread made running starts
+    // when the main thread's event loop next runs.
     if (!createSuspended)
-        Start();
+        QMetaObject::invokeMethod(mainContext_.get(), [this] { Start(); }, Qt::QueuedConnection);
 }
 
 TThread::~TThread()

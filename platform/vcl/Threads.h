@@ -11,7 +11,8 @@ class QObject;
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
-// A thread running Execute. Made suspended it waits for Start; the owner asks it to end with
+// A thread running Execute. Made suspended it waits for Start (made running, it starts when the
+// main thread's event loop next runs); the owner asks it to end with
 // Terminate (Execute polls Terminated) and joins it with WaitFor. Must be made and destroyed on
 // the main thread; destroying a running thread terminates and joins it first, so Execute of a
 // derived class must be ended by the derived destructor (Terminate, wake, WaitFor).
