@@ -7,6 +7,7 @@
 #include "libs/GUI/GuiContext.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/WindowInput.h"
 #include "tests/ui/controls/ControlGrab.h"
 
@@ -323,6 +324,32 @@ TEST_F(PreviewBox, ReadyMapsAreShownAsTheyAre)
     b->RequestRender();
     ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > shown; }));
     EXPECT_EQ(colourAt(grabControl(b->FResultView), 50, 50), RGB(0, 0, 0));
+}
+
+TEST_F(PreviewBox, ResizingRendersTheSourceAtOnceAndTheResult150msAfterTheLastStep)
+{
+    pmtest::TestClock clock;
+    auto map = picture(1000, 1000, 0xFF102030u);
+    auto b = box();
+    b->SetupForPixMaps(GRect(0, 0, 329, 449), map.get(), map.get(), &env, 700, 500, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+    const int shown = b->ResultsShown();
+    for (int width : {690, 680, 670}) {
+        b->SetViewSize(width, 480);
+        EXPECT_EQ(b->FSourceView->Bitmap()->Width(), b->ViewWidth()) << "the source follows every step";
+        clock.advance(100);
+        EXPECT_FALSE(b->RenderPending());
+    }
+    EXPECT_EQ(b->ViewWidth(), 315);
+    EXPECT_EQ(b->ViewHeight(), 430);
+    clock.advance(49);
+    EXPECT_FALSE(b->RenderPending());
+    clock.advance(1);
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > shown; }) && settle(*b));
+    EXPECT_EQ(b->ResultsShown(), shown + 1) << "one result render for the whole resize";
+    EXPECT_EQ(b->FResultView->Bitmap()->Width(), 315);
+    clock.advance(1000);
+    EXPECT_FALSE(b->RenderPending()) << "the timer fired once";
 }
 
 TEST_F(PreviewBox, BeforeSetUpOnlyTheBackgroundShows)
