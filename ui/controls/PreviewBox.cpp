@@ -390,15 +390,15 @@ bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buff
 
 void TPreviewBoxEx3::handOver(const RenderJob& job, std::vector<uint32_t>& buffer)
 {
-    {
-        std::lock_guard<std::mutex> lock(stateMutex_);
-        if (job.generation != generation_)
-            return;   // stale: the box changed while it was rendered
-        finished_.swap(buffer);
-        finishedGeneration_ = job.generation;
-        finishedWidth_ = job.geometry.width;
-        finishedHeight_ = job.geometry.height;
-    }
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (job.generation != generation_)
+        return;   // stale: the box changed while it was rendered
+    finished_.swap(buffer);
+    finishedGeneration_ = job.generation;
+    finishedWidth_ = job.geometry.width;
+    finishedHeight_ = job.geometry.height;
+    // Queued under the lock that showFinished takes, so that everything the queuing made is seen
+    // as made before the main thread handles and frees it.
     FThread->Queue([this] { showFinished(); });
 }
 
