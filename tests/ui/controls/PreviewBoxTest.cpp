@@ -352,6 +352,23 @@ TEST_F(PreviewBox, ResizingRendersTheSourceAtOnceAndTheResult150msAfterTheLastSt
     EXPECT_FALSE(b->RenderPending()) << "the timer fired once";
 }
 
+TEST_F(PreviewBox, TwoBoxesKeepTheirRequestsApart)
+{
+    auto map = picture(400, 400, 0xFF102030u);
+    RecordingProvider first, second;
+    auto a = box();
+    auto b = box();
+    a->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &first, 700, 500, 0, 0);
+    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &second, 700, 500, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return a->ResultsShown() > 0 && b->ResultsShown() > 0; }) && settle(*a) && settle(*b));
+    const size_t asked = second.taken().size();
+    const int shown = a->ResultsShown();
+    a->RequestRender();
+    ASSERT_TRUE(pumpUntil([&] { return a->ResultsShown() > shown; }) && settle(*b));
+    EXPECT_EQ(second.taken().size(), asked) << "the other box's thread was not woken";
+    EXPECT_EQ(b->ResultsShown(), 1);
+}
+
 TEST_F(PreviewBox, BeforeSetUpOnlyTheBackgroundShows)
 {
     auto b = box();
