@@ -87,11 +87,19 @@ void stripToDoubles(const uint8_t* src, int stride, int rows, double* out)
             out[i] = double(src[i * Step]);
 }
 
+// A ThreadSanitizer build cannot run the clones' resolver: it runs while the program is being
+// loaded, before the sanitizer's runtime is up. Those builds keep the default clone only.
+#if defined(__SANITIZE_THREAD__)
+#define PM_AVX2_CLONES
+#else
+#define PM_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // The vertical sums of one strip: for each output row y of [y0, y1), acc = 0 and then
 // acc += w[m - (y - r)] x v(m) over the rows m of the plane inside y - r .. y + r, in that order.
 // window holds the strip's rows m0.. as doubles, kLanes Lanes a row; out gets row y at
 // out + (y - y0) x outStride.
-__attribute__((target_clones("avx2", "default"))) void verticalStrip(const Lanes* window, int m0, int height,
+PM_AVX2_CLONES void verticalStrip(const Lanes* window, int m0, int height,
                                                                     int y0, int y1, int r, const double* w,
                                                                     double* out, size_t outStride)
 {
@@ -111,7 +119,7 @@ __attribute__((target_clones("avx2", "default"))) void verticalStrip(const Lanes
 // The horizontal sums of one row of column sums (padded by r zeros on the left and r + kStrip on
 // the right): sum = 0, then sum += w[k] x cs[x - r + k] for k = 0 .. 2r; the byte is the truncation
 // of sum / S2.
-__attribute__((target_clones("avx2", "default"))) void horizontalRow(const double* padded, int width, int r,
+PM_AVX2_CLONES void horizontalRow(const double* padded, int width, int r,
                                                                     const double* w, double sumSquared,
                                                                     uint8_t* dst)
 {

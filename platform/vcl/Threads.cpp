@@ -3,6 +3,7 @@
 #include "platform/win32/QtApplication.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
 #include <sys/resource.h>
@@ -10,15 +11,52 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
+
+// The calls a thread hands to the main thread. They wait in a list of ours under a mutex; Qt only
+// carries a bare wake-up event across, so that every hand-over is ordered by that mutex.
+class ThreadMainQueue : public QObject {
+public:
+    static constexpr QEvent::Type kWake = QEvent::Type(QEvent::User + 82);
+
+    void push(std::function<void()> fn)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            calls_.push_back(std::move(fn));
+        }
+        QCoreApplication::postEvent(this, new QEvent(kWake));
+    }
+
+protected:
+    // Only the wake-up events reach here (the event itself was made on the other thread and is
+    // not read).
+    void customEvent(QEvent*) override
+    {
+        std::function<void()> fn;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (calls_.empty())
+                return;
+            fn = std::move(calls_.front());
+            calls_.pop_front();
+        }
+        fn();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> calls_;
+};
 
 TThread::TThread(bool createSuspended)
 {
     ensureQtApplication();
-    mainContext_ = std::make_unique<QObject>();
+    mainQueue_ = std::make_unique<ThreadMainQueue>();
     // Execute is not callable before the derived object is made: a thread made running starts
     // when the main thread's event loop next runs.
     if (!createSuspended)
-        QMetaObject::invokeMethod(mainContext_.get(), [this] { Start(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(mainQueue_.get(), [this] { Start(); }, Qt::QueuedConnection);
 }
 
 TThread::~TThread()
@@ -27,8 +65,8 @@ TThread::~TThread()
         Terminate();
         thread_.join();
     }
-    // Deleting the context drops every call still queued for it.
-    mainContext_.reset();
+    // Deleting the queue drops every call still waiting in it.
+    mainQueue_.reset();
 }
 
 void TThread::Start()
@@ -74,7 +112,7 @@ void TThread::applyPriority()
 
 void TThread::Queue(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(mainContext_.get(), [fn = std::move(fn)] { fn(); }, Qt::QueuedConnection);
+    mainQueue_->push(std::move(fn));
 }
 
 // ---- TEvent -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <thread>
 
 class QObject;
+class ThreadMainQueue;
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
@@ -51,7 +52,7 @@ private:
     std::atomic<bool> finished_{false};
     std::atomic<int> tid_{0};
     TThreadPriority priority_ = tpNormal;
-    std::unique_ptr<QObject> mainContext_;
+    std::unique_ptr<ThreadMainQueue> mainQueue_;
 };
 
 enum TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
