@@ -24,17 +24,27 @@ void renderPreviewRow(const PreviewViewGeometry& g, const uint8_t* gamma, const 
     const uint8_t* gb = gamma + 512;
     const int rowChecker = i >> 4;
     auto* bytes = reinterpret_cast<uint8_t*>(out);
-    for (int j = 0; j < g.width; ++j) {
+    // The picture column of view column j is ((j * step) >> 16) + x0; it is stepped along rather
+    // than multiplied out for every pixel.
+    int64_t fixedX = 0;
+    for (int j = 0; j < g.width; ++j, fixedX += g.step) {
         // the top-left 16 x 16 square is the darker one
         const int c = ((j >> 4) + rowChecker) & 1 ? 255 : 204;
         uint8_t* d = bytes + 4 * j;
-        const int64_t x = ((int64_t(j) * g.step) >> 16) + x0;
+        const int64_t x = (fixedX >> 16) + x0;
         if (!src || x < 0 || x >= w) {
             d[0] = d[1] = d[2] = uint8_t(c);
             continue;
         }
         const uint32_t px = src[x];
-        const int a = int(px >> 24) * 256 / 255;
+        const int alpha = int(px >> 24);
+        if (alpha == 255) {   // a = 256: the gamma-mapped colour itself
+            d[0] = gb[px & 0xFF];
+            d[1] = gg[(px >> 8) & 0xFF];
+            d[2] = gr[(px >> 16) & 0xFF];
+            continue;
+        }
+        const int a = alpha * 256 / 255;
         d[0] = uint8_t(c + (((gb[px & 0xFF] - c) * a) >> 8));
         d[1] = uint8_t(c + (((gg[(px >> 8) & 0xFF] - c) * a) >> 8));
         d[2] = uint8_t(c + (((gr[(px >> 16) & 0xFF] - c) * a) >> 8));

@@ -502,3 +502,33 @@ TEST_F(PreviewBox, Threads_StressOfRequestsResizesSetUpsAndDestruction)
     }
     EXPECT_FALSE(provider.taken().empty()) << "renders ran between the changes";
 }
+
+TEST(PreviewRender, RowsSampleBlendOverTheCheckerboardAndStayOutsideTheMap)
+{
+    TestEnv env;
+    PixMapARGB32 map(GSize(8, 4));
+    map.fill(0xFF000000u);
+    for (int x = 0; x < 8; ++x)
+        map.row(3)[x] = 0xFF000000u | uint32_t(x * 10);   // opaque, blue = 10 x
+    map.row(0)[0] = 0x80000000u;                           // half transparent black
+    PreviewViewGeometry g;
+    g.step = 3 * 65536;   // three picture pixels per view pixel
+    g.width = 4;
+    g.height = 1;
+    uint32_t out[4];
+    renderPreviewRow(g, env.tables, &map, 0, out);
+    // alpha 128 over checker 204: 204 + ((0 - 204) x 128 >> 8) = 102 in blue and green; red's
+    // table turns black into 255
+    EXPECT_EQ(out[0] & 0xFFFFFF, 0xE56666u);
+    g.offsetY = 1;   // view row 0 shows picture row 3
+    renderPreviewRow(g, env.tables, &map, 0, out);
+    EXPECT_EQ(out[1] & 0xFF, 30u) << "view column 1 shows picture column 3";
+    EXPECT_EQ(out[2] & 0xFF, 60u);
+    EXPECT_EQ(out[3] & 0xFFFFFF, 0xCCCCCCu) << "picture column 9 lies outside: the checker";
+    g.offsetX = -1;   // one view pixel left of the picture: picture column -3
+    renderPreviewRow(g, env.tables, &map, 0, out);
+    EXPECT_EQ(out[0] & 0xFFFFFF, 0xCCCCCCu);
+    EXPECT_EQ(out[1] & 0xFF, 0u);
+    renderPreviewRow(g, env.tables, nullptr, 0, out);
+    EXPECT_EQ(out[1] & 0xFFFFFF, 0xCCCCCCu) << "no map: the checkerboard alone";
+}
