@@ -6,11 +6,13 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/PaintState.h"
 #include "platform/vcl/RegionAccess.h"
+#include "platform/vcl/ThreadMessages.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -269,12 +271,15 @@ void TWinControl::Repaint()
 
 // ---- The update region ------------------------------------------------------------------------
 
-bool InvalidateRgn(HWND window, HRGN region, bool erase)
+namespace {
+
+// Adds pixels (the whole client area when null) to the update region, on the main thread.
+bool invalidate(HWND window, const QRegion* pixels, bool erase)
 {
     TWinControl* c = FindControl(window);
     if (!c)
         return false;
-    const QRegion add = (region ? pmvcl::regionOf(region) : QRegion(clientOf(c))) & clientOf(c);
+    const QRegion add = (pixels ? *pixels : QRegion(clientOf(c))) & clientOf(c);
     if (add.isEmpty())
         return true;
     WindowPaintState& s = c->PaintState();
@@ -282,6 +287,23 @@ bool InvalidateRgn(HWND window, HRGN region, bool erase)
     s.erase = s.erase || erase;
     schedulePaint(c);
     return true;
+}
+
+} // namespace
+
+bool InvalidateRgn(HWND window, HRGN region, bool erase)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        // A worker thread (the preview's render thread) invalidates: the main thread adds it, in
+        // order with the messages that thread posted.
+        if (window == 0)
+            return false;
+        const bool whole = region == nullptr;
+        const QRegion pixels = whole ? QRegion() : pmvcl::regionOf(region);
+        pmvcl::runOnMainThread([=] { invalidate(window, whole ? nullptr : &pixels, erase); });
+        return true;
+    }
+    return invalidate(window, region ? &pmvcl::regionOf(region) : nullptr, erase);
 }
 
 bool InvalidateRect(HWND window, const TRect* r, bool erase)
@@ -416,13 +438,16 @@ int ScrollWindowEx(HWND window, int dx, int dy, const TRect* scroll, const TRect
     const QRect limit = clip ? toQRect(*clip) & client : client;
     const QPoint delta(dx, dy);
 
-    // Where moved pixels land, and what is left without valid pixels.
-    const QRegion landed = QRegion(area.translated(delta)) & area & limit;
+    // Where moved pixels land, and what is left without valid pixels. At a fractional device
+    // pixel ratio a move that is no whole number of device pixels cannot be copied: the whole
+    // area is repainted instead.
+    QImage* buffer = c->BackBuffer();
+    const double dpr = buffer ? buffer->devicePixelRatio() : 1.0;
+    const bool whole = std::abs(dx * dpr - std::round(dx * dpr)) < 1e-6 && std::abs(dy * dpr - std::round(dy * dpr)) < 1e-6;
+    const QRegion landed = whole ? QRegion(area.translated(delta)) & area & limit : QRegion();
     const QRegion uncovered = QRegion(area & limit) - landed;
 
-    if (QImage* buffer = c->BackBuffer(); buffer && !landed.isEmpty() && (dx || dy)) {
-        const double dpr = buffer->devicePixelRatio();
-        // Whole device pixels move; at a fractional ratio the edges of the strip are repainted.
+    if (buffer && !landed.isEmpty() && (dx || dy)) {
         const QPoint deviceDelta(int(std::lround(dx * dpr)), int(std::lround(dy * dpr)));
         for (const QRect& part : landed)
             moveWithin(*buffer, deviceRect(part.translated(-delta), dpr), deviceDelta);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
+#include "tests/support/ChildProcess.h"
+
 #include <string>
 #include <vector>
 
@@ -77,7 +81,7 @@ std::vector<uint32_t> play(const Bytes& file, int& w, int& h)
     EXPECT_TRUE(im.isValid()) << im.lastError();
     w = im.width(), h = im.height();
     std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
-    if (im.isValid()) im.draw(px.data(), w);
+    if (im.isValid()) EXPECT_TRUE(im.draw(px.data(), w));
     return px;
 }
 
@@ -133,7 +137,7 @@ TEST(Metafile, EnhancedMetafileFrameAndRecords)
     EXPECT_EQ(w, 100);
     EXPECT_EQ(h, 100);
     std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
-    im.draw(px.data(), w);
+    EXPECT_TRUE(im.draw(px.data(), w));
     EXPECT_EQ(at(px, w, 30, 20), 0u);
     EXPECT_EQ(at(px, w, 60, 20), 0xFFFFFFu);
     EXPECT_EQ(at(px, w, 70, 80), 0u);
@@ -162,4 +166,32 @@ TEST(Metafile, DamagedFilesAreRefusedOrCutShort)
     bare.u16(1).u16(9).u16(0x300).u32(0).u16(0).u32(0).u16(0).wmf(0, {});
     CxImage sizeless(dir.write("s.wmf", std::string(bare.b.begin(), bare.b.end())), CxImage::TypeWmf);
     EXPECT_FALSE(sizeless.isValid());
+}
+
+// The half of the test below that runs in a child process without a reachable display.
+TEST(Metafile, DISABLED_PlayedWithoutADisplay)
+{
+    int w = 0, h = 0;
+    pmtest::ScratchDir dir;
+    Bytes file = drawing(false);
+    CxImage im(dir.write("m.wmf", std::string(file.begin(), file.end())), CxImage::TypeWmf);
+    ASSERT_TRUE(im.isValid()) << im.lastError();
+    w = im.width(), h = im.height();
+    std::vector<uint32_t> px(size_t(w) * size_t(h), 0x12345678u);
+    ASSERT_TRUE(im.draw(px.data(), w)) << "the application is made on the offscreen platform";
+    EXPECT_EQ(QGuiApplication::platformName(), QString("offscreen"));
+    EXPECT_EQ(px, play(file, w, h)) << "the same picture as with a display";
+}
+
+TEST(Metafile, PlayedWithoutAReachableDisplay)
+{
+    // Qt ends a process whose application cannot reach its display; without one the application
+    // is made on the offscreen platform and metafiles play as anywhere. The child runs the half
+    // above with no display at all, and with a display named that nobody serves.
+    const std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
+    const pmtest::ChildRun none = pmtest::runTestInChild("Metafile.DISABLED_PlayedWithoutADisplay", {}, unset);
+    EXPECT_TRUE(none.passed()) << none.output;
+    const pmtest::ChildRun unreachable =
+        pmtest::runTestInChild("Metafile.DISABLED_PlayedWithoutADisplay", {"DISPLAY=:97"}, unset);
+    EXPECT_TRUE(unreachable.passed()) << unreachable.output;
 }
