@@ -91,6 +91,7 @@ void mixMaps(benchmark::State& state, int mode, int transparency)
 {
     useThreads(state);
     PixMapARGB32 out(GSize(kWidth, kHeight));
+    out.fill(0u); // its pages in place before the timing, as libvips' buffer is
     for (auto _ : state) {
         out.mixMaps(baseMap(), overlayMap(), nullptr, transparency, mode, 0, 0, kWidth, kHeight);
         benchmark::DoNotOptimize(out.data());

@@ -66,83 +66,142 @@ GaussianKernel makeGaussianKernel(int radius)
 
 namespace {
 
-// Four neighbouring doubles; the compiler maps it onto whatever vector registers the processor has.
-// Each lane is computed by the same operations as a lone double, so the bytes do not change.
-typedef double Lanes __attribute__((vector_size(32)));
-constexpr int kStrip = 32;                    // columns worked in registers at a time
-constexpr int kLanes = kStrip / 4;            // Lanes per strip
-constexpr int kBlockRows = 16;                // output rows whose column sums are kept at once
+// What the bands of one channel Gaussian share.
+struct GaussJob {
+    const uint8_t* data;
+    int width, height, step, stride, r;
+    const double* w;
+    double sumSquared;
+    uint8_t* out;
+};
 
-inline void loadLanes(Lanes& v, const double* p)
-{
-    std::memcpy(&v, p, sizeof v);
-}
+constexpr int kBlockRows = 16; // output rows whose column sums are kept at once
 
-// kStrip bytes Step apart from each of rows rows, as doubles.
-template <int Step>
-void stripToDoubles(const uint8_t* src, int stride, int rows, double* out)
-{
-    for (int m = 0; m < rows; ++m, src += stride, out += kStrip)
-        for (int i = 0; i < kStrip; ++i)
-            out[i] = double(src[i * Step]);
-}
+// The channel Gaussian of a band of rows, in strips of L x N neighbouring columns: N vectors of L
+// doubles, enough independent sums to keep the processor's adders busy. Each lane is computed by
+// the same operations, in the same order, as a lone double, so the bytes never depend on L or N.
+template <int L, int N>
+struct GaussBands {
+    typedef double V __attribute__((vector_size(8 * L)));
+    static constexpr int kStrip = L * N;
 
-// A ThreadSanitizer build cannot run the clones' resolver: it runs while the program is being
-// loaded, before the sanitizer's runtime is up. Those builds keep the default clone only.
-#if defined(__SANITIZE_THREAD__)
-#define PM_AVX2_CLONES
-#else
-#define PM_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-
-// The vertical sums of one strip: for each output row y of [y0, y1), acc = 0 and then
-// acc += w[m - (y - r)] x v(m) over the rows m of the plane inside y - r .. y + r, in that order.
-// window holds the strip's rows m0.. as doubles, kLanes Lanes a row; out gets row y at
-// out + (y - y0) x outStride.
-PM_AVX2_CLONES void verticalStrip(const Lanes* window, int m0, int height,
-                                                                    int y0, int y1, int r, const double* w,
-                                                                    double* out, size_t outStride)
-{
-    for (int y = y0; y < y1; ++y) {
-        Lanes acc[kLanes] = {};
-        const int first = std::max(0, y - r), last = std::min(height - 1, y + r);
-        for (int m = first; m <= last; ++m) {
-            const double wm = w[m - (y - r)];
-            const Lanes* v = window + size_t(m - m0) * kLanes;
-            for (int j = 0; j < kLanes; ++j)
-                acc[j] += wm * v[j];
-        }
-        std::memcpy(out + size_t(y - y0) * outStride, acc, sizeof acc);
+    // kStrip bytes Step apart from each of rows rows, as doubles.
+    template <int Step>
+    [[gnu::always_inline]] static inline void toDoubles(const uint8_t* src, int stride, int rows, double* out)
+    {
+        for (int m = 0; m < rows; ++m, src += stride, out += kStrip)
+            for (int i = 0; i < kStrip; ++i)
+                out[i] = double(src[i * Step]);
     }
-}
 
-// The horizontal sums of one row of column sums (padded by r zeros on the left and r + kStrip on
-// the right): sum = 0, then sum += w[k] x cs[x - r + k] for k = 0 .. 2r; the byte is the truncation
-// of sum / S2.
-PM_AVX2_CLONES void horizontalRow(const double* padded, int width, int r,
-                                                                    const double* w, double sumSquared,
-                                                                    uint8_t* dst)
-{
-    for (int x = 0; x < width; x += kStrip) {
-        Lanes acc[kLanes] = {};
-        const double* cs = padded + x; // column x - r lies at padded[x]
-        for (int k = 0; k <= 2 * r; ++k) {
-            const double wk = w[k];
-            for (int j = 0; j < kLanes; ++j) {
-                Lanes v;
-                loadLanes(v, cs + k + 4 * j);
-                acc[j] += wk * v;
+    // The vertical sums of one strip: for each output row y of [y0, y1), acc = 0 and then
+    // acc += w[m - (y - r)] x v(m) over the rows m of the plane inside y - r .. y + r, in that
+    // order. window holds the strip's rows from m0 on, kStrip doubles a row.
+    [[gnu::always_inline]] static inline void vertical(const GaussJob& j, const double* window, int m0, int y0,
+                                                       int y1, double* out, size_t outStride)
+    {
+        for (int y = y0; y < y1; ++y) {
+            V acc[N] = {};
+            const int first = std::max(0, y - j.r), last = std::min(j.height - 1, y + j.r);
+            for (int m = first; m <= last; ++m) {
+                const double wm = j.w[m - (y - j.r)];
+                const double* row = window + size_t(m - m0) * kStrip;
+                for (int i = 0; i < N; ++i) {
+                    V v;
+                    std::memcpy(&v, row + L * i, sizeof v);
+                    acc[i] += wm * v;
+                }
+            }
+            std::memcpy(out + size_t(y - y0) * outStride, acc, sizeof acc);
+        }
+    }
+
+    // The horizontal sums of one row of column sums (padded by r zeros on the left, r + kStrip on
+    // the right): sum = 0, then sum += w[k] x cs[x - r + k] for k = 0 .. 2r; the byte is the
+    // truncation of sum / S2.
+    [[gnu::always_inline]] static inline void horizontal(const GaussJob& j, const double* padded, uint8_t* dst)
+    {
+        for (int x = 0; x < j.width; x += kStrip) {
+            V acc[N] = {};
+            const double* cs = padded + x; // column x - r lies at padded[x]
+            for (int k = 0; k <= 2 * j.r; ++k) {
+                const double wk = j.w[k];
+                for (int i = 0; i < N; ++i) {
+                    V v;
+                    std::memcpy(&v, cs + k + L * i, sizeof v);
+                    acc[i] += wk * v;
+                }
+            }
+            double sums[kStrip];
+            for (int i = 0; i < N; ++i) {
+                const V q = acc[i] / j.sumSquared;
+                std::memcpy(sums + L * i, &q, sizeof q);
+            }
+            const int n = std::min(kStrip, j.width - x);
+            for (int i = 0; i < n; ++i)
+                dst[x + i] = uint8_t(int(sums[i]));
+        }
+    }
+
+    // Rows [firstRow, endRow) of the result into the work buffer, in blocks of kBlockRows whose
+    // column sums stay in cache; each strip's source rows are turned into doubles once per block.
+    [[gnu::always_inline]] static inline void run(const GaussJob& j, int firstRow, int endRow)
+    {
+        const size_t paddedWidth = size_t(j.width) + 2 * size_t(j.r) + kStrip;
+        std::vector<double> columnSums(size_t(kBlockRows) * paddedWidth, 0.0);
+        std::vector<double> window(size_t(kBlockRows + 2 * j.r) * kStrip);
+        double* rowValues = window.data();
+        for (int y0 = firstRow; y0 < endRow; y0 += kBlockRows) {
+            const int y1 = std::min(endRow, y0 + kBlockRows);
+            const int m0 = std::max(0, y0 - j.r), m1 = std::min(j.height - 1, y1 - 1 + j.r);
+            for (int x = 0; x < j.width; x += kStrip) {
+                const int n = std::min(kStrip, j.width - x);
+                const uint8_t* src = j.data + size_t(m0) * size_t(j.stride) + size_t(x) * size_t(j.step);
+                if (n == kStrip && j.step == 1)
+                    toDoubles<1>(src, j.stride, m1 - m0 + 1, rowValues);
+                else if (n == kStrip && j.step == 4)
+                    toDoubles<4>(src, j.stride, m1 - m0 + 1, rowValues);
+                else
+                    for (int m = m0; m <= m1; ++m, src += j.stride) {
+                        double* v = rowValues + size_t(m - m0) * kStrip;
+                        for (int i = 0; i < n; ++i)
+                            v[i] = double(src[size_t(i) * size_t(j.step)]);
+                        for (int i = n; i < kStrip; ++i)
+                            v[i] = 0.0;
+                    }
+                vertical(j, window.data(), m0, y0, y1, columnSums.data() + j.r + x, paddedWidth);
+            }
+            for (int y = y0; y < y1; ++y) {
+                double* padded = columnSums.data() + size_t(y - y0) * paddedWidth;
+                // Columns past the plane count 0; the strips wrote their overhang there.
+                std::fill(padded + j.r + j.width, padded + paddedWidth, 0.0);
+                horizontal(j, padded, j.out + size_t(y) * size_t(j.width));
             }
         }
-        double sums[kStrip];
-        for (int j = 0; j < kLanes; ++j) {
-            const Lanes q = acc[j] / sumSquared;
-            std::memcpy(sums + 4 * j, &q, sizeof q);
-        }
-        const int n = std::min(kStrip, width - x);
-        for (int i = 0; i < n; ++i)
-            dst[x + i] = uint8_t(int(sums[i]));
     }
+};
+
+// One build of the bands per vector width the processor may have. (A build for 512-bit vectors
+// measured no faster than this one.)
+__attribute__((target("avx2"))) void gaussBandsAvx2(const GaussJob& j, int firstRow, int endRow)
+{
+    GaussBands<4, 8>::run(j, firstRow, endRow);
+}
+void gaussBandsBaseline(const GaussJob& j, int firstRow, int endRow)
+{
+    GaussBands<2, 8>::run(j, firstRow, endRow);
+}
+
+using GaussBandsFunction = void (*)(const GaussJob&, int, int);
+GaussBandsFunction gaussBandsForThisProcessor()
+{
+    static const GaussBandsFunction chosen = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2"))
+            return &gaussBandsAvx2;
+        return &gaussBandsBaseline;
+    }();
+    return chosen;
 }
 
 } // namespace
@@ -156,52 +215,21 @@ try {
     if (!work)
         return false;
     const GaussianKernel kernel = makeGaussianKernel(radius);
-    const int r = kernel.radius;
-    const double* w = kernel.weights.data();
     uint8_t* out = work->data();
+    const GaussJob job{data, width, height, step, stride, kernel.radius, kernel.weights.data(), kernel.sumSquared, out};
+    const GaussBandsFunction bands = gaussBandsForThisProcessor();
     const int64_t pixels = int64_t(width) * int64_t(height);
     if (showProgress)
         envProgressPercent(0);
     // Rows are independent: each output row reads the plane (untouched until the end) and writes
     // its own row of the work buffer.
-    const size_t paddedWidth = size_t(width) + 2 * size_t(r) + kStrip;
     GParallel::forRows(
         height, pixels,
         [&](int firstRow, int endRow) {
-            if (kernel.sumSquared <= 0.001) {
+            if (kernel.sumSquared > 0.001)
+                bands(job, firstRow, endRow);
+            else
                 std::memset(out + size_t(firstRow) * size_t(width), 0, size_t(endRow - firstRow) * size_t(width));
-                return;
-            }
-            std::vector<double> columnSums(size_t(kBlockRows) * paddedWidth, 0.0);
-            std::vector<Lanes> window(size_t(kBlockRows + 2 * r) * kLanes);
-            for (int y0 = firstRow; y0 < endRow; y0 += kBlockRows) {
-                const int y1 = std::min(endRow, y0 + kBlockRows);
-                const int m0 = std::max(0, y0 - r), m1 = std::min(height - 1, y1 - 1 + r);
-                for (int x = 0; x < width; x += kStrip) {
-                    const int n = std::min(kStrip, width - x);
-                    double* rowValues = reinterpret_cast<double*>(window.data());
-                    const uint8_t* src = data + size_t(m0) * size_t(stride) + size_t(x) * size_t(step);
-                    if (n == kStrip && step == 1)
-                        stripToDoubles<1>(src, stride, m1 - m0 + 1, rowValues);
-                    else if (n == kStrip && step == 4)
-                        stripToDoubles<4>(src, stride, m1 - m0 + 1, rowValues);
-                    else
-                        for (int m = m0; m <= m1; ++m, src += stride) {
-                            double* v = rowValues + size_t(m - m0) * kStrip;
-                            for (int i = 0; i < n; ++i)
-                                v[i] = double(src[size_t(i) * size_t(step)]);
-                            for (int i = n; i < kStrip; ++i)
-                                v[i] = 0.0;
-                        }
-                    verticalStrip(window.data(), m0, height, y0, y1, r, w, columnSums.data() + r + x, paddedWidth);
-                }
-                for (int y = y0; y < y1; ++y) {
-                    double* padded = columnSums.data() + size_t(y - y0) * paddedWidth;
-                    // Columns past the plane count 0; the strips wrote their overhang there.
-                    std::fill(padded + r + width, padded + paddedWidth, 0.0);
-                    horizontalRow(padded, width, r, w, kernel.sumSquared, out + size_t(y) * size_t(width));
-                }
-            }
         },
         [&](int firstRow, int endRow) {
             if (showProgress)

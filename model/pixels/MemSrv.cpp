@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 
+namespace {
+constexpr uint32_t kHugePageHint = 4u << 20;
+} // namespace
+
 MemSrv::MemSrv() : threshold_(kThreshold) {}
 
 MemSrv::~MemSrv() = default;
@@ -16,7 +20,13 @@ void* MemSrv::allocate(uint32_t size, bool zeroed)
     if (size > threshold_) {
         // Anonymous mappings arrive zero-filled, like committed virtual memory.
         void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return block == MAP_FAILED ? nullptr : block;
+        if (block == MAP_FAILED)
+            return nullptr;
+        // Pictures are written whole right after they are made: large pages take one fault where
+        // small ones take 512. Only a hint; the kernel may decline.
+        if (size >= kHugePageHint)
+            (void)madvise(block, size, MADV_HUGEPAGE);
+        return block;
     }
     // malloc(0) may answer null; an empty block must still be a valid one.
     const size_t bytes = size == 0 ? 1 : size;

@@ -98,13 +98,12 @@ void resampleRowFor(const uint8_t* s, float* out, int targetLength, int sourceLe
             out[i] = float(s[i]);
 }
 
+// Rounded and clamped to 0..255; negative or not a number gives 0. Written without branches so
+// that whole rows convert in vector registers: above 255, 255 + 0.5 rounds to 255 as well.
 inline uint8_t toByte(float v)
 {
-    if (!(v >= 0.0f))
-        return 0; // negative or not a number
-    if (v > 255.0f)
-        return 255;
-    return uint8_t(int(v + 0.5f));
+    const float high = v > 255.0f ? 255.0f : v;
+    return v >= 0.0f ? uint8_t(int(high + 0.5f)) : uint8_t(0);
 }
 
 // Four horizontally resampled source rows, kept while the vertical window moves down.
@@ -205,8 +204,10 @@ bool resample(const uint8_t* source, uint8_t* target, int targetWidth, int targe
         resampleRow(source + size_t(row) * sourceRowBytes, out, targetWidth, sourceWidth, channels, type);
     };
     auto emit = [&](int i, const float* values) {
-        uint8_t* t = target + size_t(i) * rowFloats;
-        for (size_t k = 0; k < rowFloats; ++k)
+        // A local count: the byte stores could otherwise alias it and reload it every step.
+        const size_t n = rowFloats;
+        uint8_t* t = target + size_t(i) * n;
+        for (size_t k = 0; k < n; ++k)
             t[k] = toByte(values[k]);
     };
     const int lastRow = sourceHeight - 1;

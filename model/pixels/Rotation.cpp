@@ -174,17 +174,30 @@ bool PixMapARGB32::rotate(bool crop, double angle, int progressFrom, int progres
             uint8_t* out = target + size_t(y) * size_t(result.width) * 4;
             uint8_t* outMask = targetMask ? targetMask + size_t(y) * size_t(result.width) : nullptr;
             const double dy = double(y) - p0.y;
+            const double dyE3x = dy * e3.x, e1xDy = e1.x * dy;
+            // The source positions of a run of pixels first, in a loop without branches that the
+            // compiler turns into vector code (same operations per pixel), then the sampling.
+            constexpr int kRun = 256;
+            float runX[kRun], runY[kRun];
             for (int x = 0; x < result.width; ++x) {
-                float sx = -1.0f, sy = -1.0f;
-                if (det != 0) {
-                    // Cramer's rule for (x, y) = P0 + u (P1 - P0) + v (P3 - P0).
-                    const double dx = double(x) - p0.x;
-                    const double u = (dx * e3.y - dy * e3.x) / det;
-                    const double v = (e1.x * dy - e1.y * dx) / det;
-                    sx = float(double(width) * u);
-                    sy = float(double(height) * v);
+                const int i = x % kRun;
+                if (i == 0) {
+                    const int n = std::min(kRun, result.width - x);
+                    if (det != 0) {
+                        // Cramer's rule for (x, y) = P0 + u (P1 - P0) + v (P3 - P0).
+                        for (int k = 0; k < n; ++k) {
+                            const double dx = double(x + k) - p0.x;
+                            const double u = (dx * e3.y - dyE3x) / det;
+                            const double v = (e1xDy - e1.y * dx) / det;
+                            runX[k] = float(double(width) * u);
+                            runY[k] = float(double(height) * v);
+                        }
+                    } else {
+                        std::fill(runX, runX + n, -1.0f);
+                        std::fill(runY, runY + n, -1.0f);
+                    }
                 }
-                const Sampler::Taps t = sampler.taps(sx, sy);
+                const Sampler::Taps t = sampler.taps(runX[i], runY[i]);
                 const bool in00 = sampler.inside(t.x0, t.y0), in10 = sampler.inside(t.x1, t.y0);
                 const bool in01 = sampler.inside(t.x0, t.y1), in11 = sampler.inside(t.x1, t.y1);
                 const uint8_t* q00 = in00 ? source + (size_t(t.y0) * size_t(width) + size_t(t.x0)) * 4 : bg;

@@ -11,12 +11,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-LRESULT SendMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam)
-{
-    TWinControl* c = FindControl(window);
-    return c ? c->Perform(msg, wParam, lParam) : 0;
-}
-
 namespace {
 
 // One-pixel edge of r: top and left in the first colour, bottom and right in the second.

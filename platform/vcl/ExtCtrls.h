@@ -1,19 +1,13 @@
 // The smaller standard controls: panels, windowless controls, images, bevels, labels, scroll bars,
-// speed buttons and timers, and sending a message to a window's own procedure.
+// speed buttons and timers.
 #pragma once
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ThreadMessages.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-constexpr unsigned WM_USER = 0x0400;
-constexpr unsigned WM_APP = 0x8000;
-
-// Sends the message through the window's procedure at once and answers its result; 0 when no
-// window has the handle.
-LRESULT SendMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam);
 
 // A control without a window of its own in the design. Here it is a window like any other and
 // paints through Canvas; mouse messages reach it the same way.
