@@ -27,7 +27,7 @@ tsan="${PM_TSAN_BUILD_DIR:-$root/build/tsan}"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DPM_TSAN=ON -DPM_TESTS=ON -DPM_BENCH=OFF >/dev/null
 cmake --build "$tsan" -j "$jobs" -t $(ctest --test-dir "$tsan" -N -L threads | sed -n 's/.*Test *#[0-9]*: threads\.//p')
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp" \
   ctest --test-dir "$tsan" --output-on-failure -j "$jobs" --timeout 600 -L threads
 
 bash tools/fuzz.sh "${PM_FUZZ_SECONDS:-10}"

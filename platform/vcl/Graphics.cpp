@@ -17,6 +17,7 @@ namespace {
 
 QColor toQColor(COLORREF c)
 {
+    c = ColorToRGB(TColor(c));
     return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)));
 }
 

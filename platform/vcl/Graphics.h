@@ -39,10 +39,12 @@ public:
     TBrushStyle Style = bsSolid;
 };
 
+enum TPenStyle { psSolid, psDot, psClear };
 class TPen {
 public:
     TColor Color = clBlack;
     int Width = 1;
+    TPenStyle Style = psSolid;
 };
 
 class TGraphic;
@@ -81,6 +83,20 @@ public:
     // (inside WM_PAINT, the region being painted), else the whole target.
     TRect ClipRect();
 
+    // Lines in the pen from the pen position, the end point left out, as on a display device; a
+    // dotted pen sets every other pixel of the line. Polyline joins the points in turn.
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    TPoint PenPos() const { return penPos_; }
+    void Polyline(const TPoint* points, int count);
+    // The ellipse inside r (right and bottom excluded), outlined with the pen, filled with the
+    // brush.
+    void Ellipse(const TRect& r);
+    void Ellipse(int x1, int y1, int x2, int y2) { Ellipse(TRect(x1, y1, x2, y2)); }
+    // The part of the ellipse inside (x1, y1, x2, y2) from the ray through (x3, y3) counter-
+    // clockwise to the ray through (x4, y4); the full ellipse when both rays are the same.
+    void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+
     // Coordinates count the target's logical pixels, which are device pixels times the target's
     // device pixel ratio; with deviceUnits set they count device pixels (the picture view draws
     // picture pixels 1:1 onto device pixels this way). Lines, fills and text are crisp either way.
@@ -105,6 +121,9 @@ public:
     // For the platform layer: starts painter on the target with the canvas's clip and units.
     // False (painter untouched) without a target.
     bool BeginPainter(QPainter& painter);
+
+private:
+    TPoint penPos_;
 };
 
 enum TPixelFormat { pf24bit, pf32bit };
@@ -234,6 +253,29 @@ COLORREF SetTextColor(HDC dc, COLORREF c);
 // background colour when the background mode is opaque.
 bool ExtTextOut(HDC dc, int x, int y, unsigned options, const TRect* clip, const char* text, unsigned len,
                 const int* dx);
+
+// System colours: a colour value naming an entry of the system's colour scheme, resolved when
+// drawn.
+enum SystemColorIndex : int {
+    COLOR_MENU = 4,
+    COLOR_WINDOW = 5,
+    COLOR_WINDOWTEXT = 8,
+    COLOR_BTNFACE = 15,
+    COLOR_BTNSHADOW = 16,
+    COLOR_BTNTEXT = 18,
+    COLOR_BTNHIGHLIGHT = 20,
+};
+constexpr TColor clSystemColor = TColor(0x80000000u);
+constexpr TColor clMenu = clSystemColor | COLOR_MENU;
+constexpr TColor clWindow = clSystemColor | COLOR_WINDOW;
+constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
+constexpr TColor clBtnShadow = clSystemColor | COLOR_BTNSHADOW;
+constexpr TColor clBtnText = clSystemColor | COLOR_BTNTEXT;
+constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
+// The display colour of a system colour index (the classic light scheme).
+COLORREF GetSysColor(int index);
+// Any colour value as 0x00BBGGRR: system colours resolved, others taken as they are.
+COLORREF ColorToRGB(TColor c);
 
 // For the platform layer itself: the Qt font of a TFont.
 QFont toQFont(const TFont& f);

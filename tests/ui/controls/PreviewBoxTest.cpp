@@ -1,0 +1,534 @@
+// Effect preview box: zoom positions and fitting, the checkerboard and gamma mapping, panning,
+// the info text, which rows the effect is asked for, and the render thread under a held row.
+#include "ui/controls/PreviewBox.h"
+
+#include "PMBuildInfo.h"
+#include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GuiContext.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Forms.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/WindowInput.h"
+#include "tests/ui/controls/ControlGrab.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+using pmtest::colourAt;
+using pmtest::grabControl;
+
+namespace {
+
+// Gamma tables that tell themselves apart: red v -> 255 - v, green v -> v / 2, blue v -> v.
+class TestEnv : public EffectEnv {
+public:
+    TestEnv()
+    {
+        for (int v = 0; v < 256; ++v) {
+            tables[v] = uint8_t(255 - v);
+            tables[256 + v] = uint8_t(v / 2);
+            tables[512 + v] = uint8_t(v);
+        }
+    }
+    const uint8_t* gammaTables() override { return tables; }
+    uint8_t tables[768];
+};
+
+// Paints every asked rectangle in one opaque colour and records the rectangles; optionally holds
+// the first row it is asked for until the test lets it go.
+class RecordingProvider : public EffectCallbackProvider {
+public:
+    bool render(const GRect& rect, PixMapARGB32* destination, PixMapARGB32*, PixChannel*) override
+    {
+        std::unique_lock<std::mutex> lock(m);
+        rects.push_back(rect);
+        if (holdNext) {
+            holdNext = false;
+            inside = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return released; });
+            inside = false;
+            released = false;
+        }
+        lock.unlock();
+        destination->fillRect(rect, 0xFF3060C0u);
+        return true;
+    }
+    EffectEnv* environment() override { return &env; }
+
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        holdNext = true;
+    }
+    // Waits (bounded) until the render thread sits inside the held row.
+    bool waitInside()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return inside; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        released = true;
+        changed.notify_all();
+    }
+    bool isInside()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return inside;
+    }
+    std::vector<GRect> taken()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return rects;
+    }
+    size_t rowsAsked(int top)
+    {
+        size_t n = 0;
+        for (const GRect& r : taken())
+            n += r.top == top;
+        return n;
+    }
+
+    TestEnv env;
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<GRect> rects;
+    bool holdNext = false, inside = false, released = false;
+};
+
+// Runs the event loop until the condition holds; false after ten seconds (a hang, not a wait).
+template <class F>
+bool pumpUntil(F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Waits until the thread is idle with nothing asked, then lets a view it handed over arrive.
+bool settle(TPreviewBoxEx3& b)
+{
+    if (!pumpUntil([&] { return b.RenderIdle() && !b.RenderPending(); }))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+std::unique_ptr<PixMapARGB32> picture(int w, int h, uint32_t argb)
+{
+    auto map = std::make_unique<PixMapARGB32>(GSize(w, h));
+    map->fill(argb);
+    return map;
+}
+
+struct PreviewBox : ::testing::Test {
+    TForm form;
+    TestEnv env;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    void SetUp() override
+    {
+        TPreviewBoxEx3::SetSingleView(false);
+        form.SetBounds(0, 0, 760, 560);
+        form.Show();
+    }
+    // 700 x 500: two views of 330 x 450
+    std::unique_ptr<TPreviewBoxEx3> box()
+    {
+        return std::make_unique<TPreviewBoxEx3>(&form);
+    }
+    void setPosition(TPreviewBoxEx3& b, int position)
+    {
+        int p = position;
+        b.ZoomBarScroll(b.FZoomBar, scTrack, p);
+    }
+};
+
+} // namespace
+
+TEST_F(PreviewBox, ZoomPositionsLabelsStepsAndFitting)
+{
+    auto map = picture(2000, 2000, 0xFF808080u);
+    auto b = box();
+    b->SetupForPixMaps(GRect(0, 0, 329, 449), map.get(), map.get(), &env, 700, 500, 0, 0);
+    EXPECT_EQ(b->ViewWidth(), 330);
+    EXPECT_EQ(b->ViewHeight(), 450);
+    EXPECT_EQ(b->Zoom(), 15) << "a region the size of the view fits at 1:1";
+    struct Case {
+        int position;
+        const char* label;
+        int step;
+    } cases[] = {{0, "1:16", 4096}, {13, "1:3", 21845}, {14, "1:2", 32768}, {15, "1:1", 65536}, {16, "2:1", 131072},
+                 {30, "16:1", 1048576}};
+    for (const Case& c : cases) {
+        setPosition(*b, c.position);
+        EXPECT_EQ(b->Zoom(), c.position);
+        EXPECT_EQ(b->FZoomLabel->Caption(), c.label);
+        EXPECT_EQ(previewZoomStep(c.position), c.step);
+    }
+    b->SetupForPixMaps(GRect(0, 0, 659, 899), map.get(), map.get(), &env, 700, 500, 0, 0);
+    EXPECT_EQ(b->Zoom(), 17) << "twice the view: the next coarser position";
+    b->SetupForPixMaps(GRect(0, 0, 164, 224), map.get(), map.get(), &env, 700, 500, 0, 0);
+    EXPECT_EQ(b->Zoom(), 14);
+
+    // the buttons, clicked through the window, stop at the ends
+    setPosition(*b, 0);
+    pmtest::mousePress(*b->FZoomInButton, TPoint(10, 10));
+    pmtest::mouseRelease(*b->FZoomInButton, TPoint(10, 10));
+    EXPECT_EQ(b->Zoom(), 0);
+    pmtest::mousePress(*b->FZoomOutButton, TPoint(10, 10));
+    pmtest::mouseRelease(*b->FZoomOutButton, TPoint(10, 10));
+    EXPECT_EQ(b->Zoom(), 1);
+    setPosition(*b, 30);
+    b->ZoomOutClick(b->FZoomOutButton);
+    EXPECT_EQ(b->Zoom(), 30);
+
+    // the end-of-scroll notification sets the bar but starts no render
+    ASSERT_TRUE(settle(*b));
+    const int shown = b->ResultsShown();
+    int p = 30;
+    b->ZoomBarScroll(b->FZoomBar, scEndScroll, p);
+    EXPECT_FALSE(b->RenderPending());
+    EXPECT_EQ(b->ResultsShown(), shown);
+}
+
+TEST_F(PreviewBox, CheckerboardGammaCentringAndNoPanForASmallPicture)
+{
+    // 64 x 64: the left half transparent, the right half opaque (R 10, G 100, B 30)
+    auto map = picture(64, 64, 0xFF0A641Eu);
+    map->fillRect(GRect(0, 0, 32, 64), 0x00FFFFFFu);
+    auto b = box();
+    b->SetupForPixMaps(GRect(0, 0, 63, 63), map.get(), map.get(), &env, 700, 500, 0, 0);
+    setPosition(*b, 15);
+    // centred: picture column 0 at view column 133, row 0 at view row 193
+    EXPECT_EQ(b->OffsetX(), -133);
+    EXPECT_EQ(b->OffsetY(), -193);
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+    for (TImage* view : {b->FSourceView, b->FResultView}) {
+        QImage img = grabControl(view);
+        EXPECT_EQ(colourAt(img, 0, 0), 0xCCCCCCu) << "top-left square is the darker";
+        EXPECT_EQ(colourAt(img, 15, 15), 0xCCCCCCu);
+        EXPECT_EQ(colourAt(img, 16, 0), 0xFFFFFFu);
+        EXPECT_EQ(colourAt(img, 0, 16), 0xFFFFFFu);
+        // alpha 0 inside the picture: the checkerboard (view 140, 200: squares 8 + 12, even)
+        EXPECT_EQ(colourAt(img, 140, 200), 0xCCCCCCu);
+        EXPECT_EQ(colourAt(img, 140, 210), 0xFFFFFFu);
+        // alpha 255: red 255 - 10, green 100 / 2, blue 30
+        EXPECT_EQ(colourAt(img, 133 + 40, 193 + 10), RGB(245, 50, 30));
+    }
+    // dragging over the view moves nothing
+    pmtest::mousePress(*b->FSourceView, TPoint(100, 100));
+    pmtest::mouseMove(*b->FSourceView, TPoint(60, 50));
+    pmtest::mouseMove(*b->FSourceView, TPoint(160, 250));
+    pmtest::mouseRelease(*b->FSourceView, TPoint(160, 250));
+    EXPECT_EQ(b->OffsetX(), -133);
+    EXPECT_EQ(b->OffsetY(), -193);
+}
+
+TEST_F(PreviewBox, DraggingPansALargePictureWithinItsEdges)
+{
+    auto map = picture(1000, 1000, 0xFF000000u);
+    auto b = box();
+    b->SetupForPixMaps(GRect(300, 300, 629, 749), map.get(), map.get(), &env, 700, 500, 0, 0);
+    ASSERT_EQ(b->Zoom(), 15);
+    const int x = b->OffsetX(), y = b->OffsetY();
+    pmtest::mousePress(*b->FResultView, TPoint(100, 100));
+    pmtest::mouseMove(*b->FResultView, TPoint(101, 101));   // the first move only stores the position
+    pmtest::mouseMove(*b->FResultView, TPoint(91, 81));
+    EXPECT_EQ(b->OffsetX(), x + 10);
+    EXPECT_EQ(b->OffsetY(), y + 20);
+    pmtest::mouseMove(*b->FResultView, TPoint(-2000, -2000));
+    EXPECT_EQ(b->OffsetX(), 1000 - 330) << "held at the right edge";
+    EXPECT_EQ(b->OffsetY(), 1000 - 450);
+    pmtest::mouseRelease(*b->FResultView, TPoint(-2000, -2000));
+    // without the button, moving changes nothing
+    pmtest::mouseMove(*b->FResultView, TPoint(50, 50));
+    pmtest::mouseMove(*b->FResultView, TPoint(250, 250));
+    EXPECT_EQ(b->OffsetX(), 1000 - 330);
+}
+
+TEST_F(PreviewBox, InfoTextPadsTheTransparency)
+{
+    auto map = picture(50, 50, 0xFF000000u);
+    RecordingProvider provider;
+    auto b = box();
+    b->SetupForEffect(GRect(0, 0, 49, 49), map.get(), nullptr, 50, 0, &provider, 700, 500, 0, 0);
+    EXPECT_EQ(b->FInfoLabel->Caption(), "Transp.: 50%, Normal");
+    b->SetupForEffect(GRect(0, 0, 49, 49), map.get(), nullptr, 5, 17, &provider, 700, 500, 0, 0);
+    EXPECT_EQ(b->FInfoLabel->Caption(), "Transp.:  5%, Green");
+}
+
+TEST_F(PreviewBox, TheEffectIsAskedOncePerVisiblePictureRowOverTheVisibleColumns)
+{
+    auto map = picture(3000, 3000, 0xFF102030u);
+    RecordingProvider provider;
+    auto b = box();
+    b->SetupForEffect(GRect(1000, 1000, 1329, 1449), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
+    ASSERT_EQ(b->Zoom(), 15);
+    setPosition(*b, 13);   // 1:3, every picture row shown on three view rows
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+    provider.rects.clear();
+    const int shown = b->ResultsShown();
+    b->RequestRender();
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > shown && b->RenderIdle(); }));
+
+    const std::vector<GRect> rects = provider.taken();
+    std::set<int> rows;
+    const int x0 = int((int64_t(b->OffsetX()) * 21845) >> 16);
+    for (const GRect& r : rects) {
+        EXPECT_TRUE(rows.insert(r.top).second) << "row " << r.top << " asked twice";
+        EXPECT_EQ(r.bottom, r.top + 1);
+        EXPECT_EQ(r.left, x0);
+        EXPECT_EQ(r.right, x0 + int((330 * 21845) >> 16));
+    }
+    const int y0 = int((int64_t(b->OffsetY()) * 21845) >> 16);
+    EXPECT_EQ(rects.size(), size_t(((449 * 21845) >> 16) + 1));
+    EXPECT_EQ(*rows.begin(), y0);
+    // the effect's output, mixed at transparency 0, shows: R 0x30 -> 207, G 0x60 -> 48, B 0xC0
+    EXPECT_EQ(colourAt(grabControl(b->FResultView), 100, 100), RGB(255 - 0x30, 0x60 / 2, 0xC0));
+    EXPECT_EQ(colourAt(grabControl(b->FSourceView), 100, 100), RGB(255 - 0x10, 0x20 / 2, 0x30));
+}
+
+TEST_F(PreviewBox, ReadyMapsAreShownAsTheyAre)
+{
+    auto source = picture(400, 400, 0xFF000000u);
+    auto result = picture(400, 400, 0xFF4080C0u);
+    auto b = box();
+    b->SetupForPixMaps(GRect(0, 0, 329, 449), source.get(), result.get(), &env, 700, 500, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+    EXPECT_EQ(colourAt(grabControl(b->FResultView), 50, 50), RGB(255 - 0x40, 0x80 / 2, 0xC0));
+    EXPECT_EQ(result->row(10)[10], 0xFF4080C0u) << "the host's map is not written";
+
+    // the host rewrites its map under the box's lock, then asks again
+    {
+        auto lock = b->LockMaps();
+        result->fill(0xFFFF0000u);
+    }
+    const int shown = b->ResultsShown();
+    b->RequestRender();
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > shown; }));
+    EXPECT_EQ(colourAt(grabControl(b->FResultView), 50, 50), RGB(0, 0, 0));
+}
+
+TEST_F(PreviewBox, ResizingRendersTheSourceAtOnceAndTheResult150msAfterTheLastStep)
+{
+    pmtest::TestClock clock;
+    auto map = picture(1000, 1000, 0xFF102030u);
+    auto b = box();
+    b->SetupForPixMaps(GRect(0, 0, 329, 449), map.get(), map.get(), &env, 700, 500, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+    const int shown = b->ResultsShown();
+    for (int width : {690, 680, 670}) {
+        b->SetViewSize(width, 480);
+        EXPECT_EQ(b->FSourceView->Bitmap()->Width(), b->ViewWidth()) << "the source follows every step";
+        clock.advance(100);
+        EXPECT_FALSE(b->RenderPending());
+    }
+    EXPECT_EQ(b->ViewWidth(), 315);
+    EXPECT_EQ(b->ViewHeight(), 430);
+    clock.advance(49);
+    EXPECT_FALSE(b->RenderPending());
+    clock.advance(1);
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > shown; }) && settle(*b));
+    EXPECT_EQ(b->ResultsShown(), shown + 1) << "one result render for the whole resize";
+    EXPECT_EQ(b->FResultView->Bitmap()->Width(), 315);
+    clock.advance(1000);
+    EXPECT_FALSE(b->RenderPending()) << "the timer fired once";
+}
+
+TEST_F(PreviewBox, TwoBoxesKeepTheirRequestsApart)
+{
+    auto map = picture(400, 400, 0xFF102030u);
+    RecordingProvider first, second;
+    auto a = box();
+    auto b = box();
+    a->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &first, 700, 500, 0, 0);
+    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &second, 700, 500, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return a->ResultsShown() > 0 && b->ResultsShown() > 0; }) && settle(*a) && settle(*b));
+    const size_t asked = second.taken().size();
+    const int shown = a->ResultsShown();
+    a->RequestRender();
+    ASSERT_TRUE(pumpUntil([&] { return a->ResultsShown() > shown; }) && settle(*b));
+    EXPECT_EQ(second.taken().size(), asked) << "the other box's thread was not woken";
+    EXPECT_EQ(b->ResultsShown(), 1);
+}
+
+TEST_F(PreviewBox, BeforeSetUpOnlyTheBackgroundShows)
+{
+    auto b = box();
+    b->SetViewSize(700, 500);
+    b->RequestRender();
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }));
+    QImage img = grabControl(b->FResultView);
+    EXPECT_EQ(colourAt(img, 0, 0), 0xCCCCCCu);
+    EXPECT_EQ(colourAt(img, 16, 0), 0xFFFFFFu);
+    EXPECT_EQ(colourAt(grabControl(b->FSourceView), 0, 0), 0xCCCCCCu);
+}
+
+TEST_F(PreviewBox, TakesThePanelColourAndTheResourceGlyphs)
+{
+    const GColor saved = guiContext().panelColor;
+    guiContext().panelColor = GColor(10, 20, 30, 0);
+    auto b = box();
+    guiContext().panelColor = saved;
+    EXPECT_EQ(b->Color(), TColor(RGB(10, 20, 30)));
+    for (TSpeedButton* button : {b->FZoomInButton, b->FZoomOutButton, b->FOneViewButton, b->FTwoViewsButton}) {
+        EXPECT_FALSE(button->Glyph()->Empty());
+        EXPECT_TRUE(button->Flat);
+    }
+    EXPECT_EQ(b->FZoomInButton->Hint(), "Zoom in");
+    EXPECT_EQ(b->FTwoViewsButton->Hint(), "Two views");
+    EXPECT_EQ(b->FBeforeLabel->Caption(), "Before");
+}
+
+TEST_F(PreviewBox, OneViewModeShowsTheResultAloneAndIsShared)
+{
+    auto map = picture(100, 100, 0xFF000000u);
+    auto b = box();
+    b->SetupForPixMaps(GRect(0, 0, 99, 99), map.get(), map.get(), &env, 700, 500, 0, 0);
+    pmtest::mousePress(*b->FOneViewButton, TPoint(10, 10));
+    pmtest::mouseRelease(*b->FOneViewButton, TPoint(10, 10));
+    EXPECT_TRUE(TPreviewBoxEx3::IsSingleView());
+    EXPECT_TRUE(b->FOneViewButton->Down());
+    EXPECT_FALSE(b->FTwoViewsButton->Down());
+    EXPECT_FALSE(b->FSourceView->Visible());
+    EXPECT_EQ(b->ViewWidth(), 660);
+    auto later = box();
+    EXPECT_TRUE(later->FOneViewButton->Down()) << "a later box starts in the mode";
+    b->DoubleViewClick(b->FTwoViewsButton);
+    EXPECT_TRUE(TPreviewBoxEx3::IsSingleView()) << "the two-views button is not down yet";
+    TPreviewBoxEx3::SetSingleView(false);
+}
+
+// The render thread, with an effect the test holds inside a row. Run under ThreadSanitizer.
+TEST_F(PreviewBox, Threads_RequestsDuringARenderGiveExactlyOneMore)
+{
+    auto map = picture(800, 800, 0xFF102030u);
+    RecordingProvider provider;
+    auto b = box();
+    provider.hold();
+    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
+    ASSERT_TRUE(provider.waitInside());
+    for (int i = 0; i < 10; ++i)
+        b->RequestRender();
+    EXPECT_TRUE(provider.isInside()) << "requests do not wait for the render";
+    provider.release();
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() == 1; }) && settle(*b));
+    const int top = int((int64_t(b->OffsetY()) * 65536) >> 16);
+    EXPECT_EQ(provider.rowsAsked(top), 2u) << "the held render and exactly one more";
+    EXPECT_EQ(provider.taken().size(), 1u + 450u) << "the held render stopped after its row";
+    EXPECT_EQ(b->ResultsShown(), 1);
+}
+
+TEST_F(PreviewBox, Threads_ResizeReturnsAtOnceAndDestructionWaitsOnlyForTheRow)
+{
+    auto map = picture(800, 800, 0xFF102030u);
+    RecordingProvider provider;
+    auto b = box();
+    provider.hold();
+    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
+    ASSERT_TRUE(provider.waitInside());
+
+    // A watchdog lets the row go should the main thread block on it, so that a fault fails the
+    // test instead of hanging it.
+    std::atomic<bool> watchdogFired{false}, done{false};
+    std::thread watchdog([&] {
+        QElapsedTimer t;
+        t.start();
+        while (!done.load() && t.elapsed() < 5000)
+            std::this_thread::yield();
+        if (!done.load()) {
+            watchdogFired = true;
+            provider.release();
+        }
+    });
+    b->SetViewSize(600, 400);
+    const bool stillInside = provider.isInside();
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(watchdogFired.load()) << "the resize waited for the render";
+    EXPECT_TRUE(stillInside);
+    EXPECT_EQ(b->ViewWidth(), 280);
+
+    provider.release();
+    ASSERT_TRUE(pumpUntil([&] { return b->RenderIdle(); }));
+
+    // destruction while a row is held returns once that row is let go, rendering no other
+    provider.hold();
+    b->RequestRender();
+    ASSERT_TRUE(provider.waitInside());
+    const size_t before = provider.taken().size();
+    TPreviewBoxEx3* raw = b.get();
+    std::thread opener([&] {
+        while (!raw->StopRequested())   // raised by the destruction
+            std::this_thread::yield();
+        provider.release();
+    });
+    b.reset();
+    opener.join();
+    EXPECT_EQ(provider.taken().size(), before) << "no row after the held one";
+}
+
+TEST_F(PreviewBox, Threads_StressOfRequestsResizesSetUpsAndDestruction)
+{
+    auto map = picture(300, 200, 0xFF102030u);
+    auto other = picture(120, 90, 0x80FFFFFFu);
+    RecordingProvider provider;
+    for (int round = 0; round < 100; ++round) {
+        TPreviewBoxEx3 b(&form);
+        b.SetupForEffect(GRect(0, 0, 99, 99), map.get(), nullptr, round % 101, int8_t(round % 19), &provider, 200, 150, 0, 0);
+        b.RequestRender();
+        b.SetViewSize(180 + round % 7, 140);
+        b.SetupForPixMaps(GRect(0, 0, 50, 50), map.get(), other.get(), &env, 190, 130, 0, 0);
+        b.RequestRender();
+        if (round % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(provider.taken().empty()) << "renders ran between the changes";
+}
+
+TEST(PreviewRender, RowsSampleBlendOverTheCheckerboardAndStayOutsideTheMap)
+{
+    TestEnv env;
+    PixMapARGB32 map(GSize(8, 4));
+    map.fill(0xFF000000u);
+    for (int x = 0; x < 8; ++x)
+        map.row(3)[x] = 0xFF000000u | uint32_t(x * 10);   // opaque, blue = 10 x
+    map.row(0)[0] = 0x80000000u;                           // half transparent black
+    PreviewViewGeometry g;
+    g.step = 3 * 65536;   // three picture pixels per view pixel
+    g.width = 4;
+    g.height = 1;
+    uint32_t out[4];
+    renderPreviewRow(g, env.tables, &map, 0, out);
+    // alpha 128 over checker 204: 204 + ((0 - 204) x 128 >> 8) = 102 in blue and green; red's
+    // table turns black into 255
+    EXPECT_EQ(out[0] & 0xFFFFFF, 0xE56666u);
+    g.offsetY = 1;   // view row 0 shows picture row 3
+    renderPreviewRow(g, env.tables, &map, 0, out);
+    EXPECT_EQ(out[1] & 0xFF, 30u) << "view column 1 shows picture column 3";
+    EXPECT_EQ(out[2] & 0xFF, 60u);
+    EXPECT_EQ(out[3] & 0xFFFFFF, 0xCCCCCCu) << "picture column 9 lies outside: the checker";
+    g.offsetX = -1;   // one view pixel left of the picture: picture column -3
+    renderPreviewRow(g, env.tables, &map, 0, out);
+    EXPECT_EQ(out[0] & 0xFFFFFF, 0xCCCCCCu);
+    EXPECT_EQ(out[1] & 0xFF, 0u);
+    renderPreviewRow(g, env.tables, nullptr, 0, out);
+    EXPECT_EQ(out[1] & 0xFFFFFF, 0xCCCCCCu) << "no map: the checkerboard alone";
+}
