@@ -326,14 +326,8 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     return IoResult::Ok;
 }
 
-ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink) {
-    // The library's fast entropy decoder runs only while a few kilobytes of input are buffered,
-    // so the whole decode reads in larger blocks than the header.
-    constexpr std::int32_t kInputBlock = 64 * 1024;
-    const std::unique_ptr<JOCTET[]> input(new JOCTET[kInputBlock]);
-    Decompressor d(&stream);
-    d.io.input = input.get();
-    d.io.inputSize = kInputBlock;
+// The decode of decodeJpegRows on a decompressor whose input is set up.
+static ImageIoResult decodeRows(Decompressor& d, JpegRowSink& sink) {
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.err.jump))
         return IoResult::CodecError;
@@ -349,8 +343,6 @@ ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink) {
     if (components == 3)
         cinfo->out_color_space = JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(cinfo);
-    if (cinfo->output_components != 1 && cinfo->output_components != 4 && components != 3)
-        return IoResult::CodecError;
     if (std::uint64_t(cinfo->output_width) * cinfo->output_height > kMaxImagePixels)
         return IoResult::BadHeader;
     if (!sink.begin(cinfo->output_width, cinfo->output_height))
@@ -382,7 +374,7 @@ ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink) {
                 dst[0] = dst[1] = dst[2] = s[x];
                 dst[3] = 255;
             }
-        } else {
+        } else if (cinfo->output_components == 4) {
             for (std::size_t x = 0; x < width; ++x, dst += 4, s += 4) {
                 JpegRgb c = cmykToRgb(s[0], s[1], s[2], s[3]);
                 dst[0] = c.blue;
@@ -390,11 +382,25 @@ ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink) {
                 dst[2] = c.red;
                 dst[3] = 255;
             }
+        } else {
+            // Components the program has no colours for read as opaque black.
+            std::fill_n(reinterpret_cast<std::uint32_t*>(dst), width, 0xFF000000u);
         }
         sink.rowsDone(y, 1);
     }
     jpeg_finish_decompress(cinfo);
     return IoResult::Ok;
+}
+
+ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t readBlock) {
+    std::unique_ptr<JOCTET[]> input;
+    Decompressor d(&stream);
+    if (readBlock > kBlock) {
+        input.reset(new JOCTET[std::size_t(readBlock)]);
+        d.io.input = input.get();
+        d.io.inputSize = readBlock;
+    }
+    return decodeRows(d, sink);
 }
 
 namespace {
