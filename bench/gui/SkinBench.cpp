@@ -14,6 +14,7 @@
 #include <turbojpeg.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,23 +53,33 @@ std::string fileBytes(const std::string& path)
     return out.str();
 }
 
-// Decodes every JPEG into 32-bit pixels, as the skins need them; into one reused buffer, or into a
-// fresh one for each image as a skin must (the first touch of fresh memory is part of the cost).
+// Decodes every JPEG into 32-bit pixels, as the skins need them: into one buffer kept from image to
+// image and from run to run, or into a new block for each image, as a skin holds its own parts (the
+// first touch of new memory is part of the cost). Like the skins' blocks, neither is zero-filled.
 void decodeAll(tjhandle handle, const std::vector<std::string>& jpegs, std::vector<unsigned char>& pixels,
                benchmark::State& state, bool fresh = false)
 {
     for (const std::string& jpeg : jpegs) {
-        if (fresh)
-            std::vector<unsigned char>().swap(pixels);
         int w = 0, h = 0, sampling = 0, colours = 0;
         const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
         if (tjDecompressHeader3(handle, data, jpeg.size(), &w, &h, &sampling, &colours) != 0) {
             state.SkipWithError("not a JPEG");
             return;
         }
-        pixels.resize(std::size_t(w) * h * 4);
-        tjDecompress2(handle, data, jpeg.size(), pixels.data(), w, w * 4, h, TJPF_BGRX, 0);
-        benchmark::DoNotOptimize(pixels.data());
+        const std::size_t bytes = std::size_t(w) * h * 4;
+        std::unique_ptr<unsigned char[]> block;
+        unsigned char* target = nullptr;
+        if (fresh) {
+            block.reset(new unsigned char[bytes]);
+            target = block.get();
+        } else {
+            if (pixels.size() < bytes)
+                pixels.resize(bytes);
+            target = pixels.data();
+        }
+        tjDecompress2(handle, data, jpeg.size(), target, w, w * 4, h, TJPF_BGRX, 0);
+        benchmark::DoNotOptimize(target);
+        benchmark::ClobberMemory();
     }
 }
 

@@ -48,6 +48,9 @@ struct CxFileJpg {
     std::vector<JOCTET>* memory = nullptr; // set instead of the stream to compress into memory
     bool startOfFile = true;
     JOCTET buffer[kBlock];
+    // Where input is read to: the buffer above unless a caller gives a larger block.
+    JOCTET* input = buffer;
+    std::int32_t inputSize = kBlock;
 
     static CxFileJpg* fromSource(j_decompress_ptr cinfo) {
         return reinterpret_cast<CxFileJpg*>(reinterpret_cast<char*>(cinfo->src) - offsetof(CxFileJpg, src));
@@ -60,17 +63,17 @@ struct CxFileJpg {
 
     static boolean fillInputBuffer(j_decompress_ptr cinfo) {
         CxFileJpg* self = fromSource(cinfo);
-        std::int32_t n = self->stream->read(self->buffer, kBlock);
+        std::int32_t n = self->stream->read(self->input, self->inputSize);
         if (n <= 0) {
             if (self->startOfFile)
                 ERREXIT(cinfo, JERR_INPUT_EMPTY);
             WARNMS(cinfo, JWRN_JPEG_EOF);
             // An inserted end-of-image marker lets a truncated file decode up to its end.
-            self->buffer[0] = 0xFF;
-            self->buffer[1] = JPEG_EOI;
+            self->input[0] = 0xFF;
+            self->input[1] = JPEG_EOI;
             n = 2;
         }
-        self->src.next_input_byte = self->buffer;
+        self->src.next_input_byte = self->input;
         self->src.bytes_in_buffer = static_cast<size_t>(n);
         self->startOfFile = false;
         return TRUE;
@@ -323,10 +326,8 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     return IoResult::Ok;
 }
 
-// Decodes the whole image at full quality into the layer's 32-bit rows (its size must match the
-// file's); `opaque` tells whether every alpha byte was written as 255. Library errors give 11.
-static ImageIoResult decodePixels(GStream& stream, GLayerDesc& layer, GImage* progress, bool& opaque) {
-    Decompressor d(&stream);
+// The decode of decodeJpegRows on a decompressor whose input is set up.
+static ImageIoResult decodeRows(Decompressor& d, JpegRowSink& sink) {
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.err.jump))
         return IoResult::CodecError;
@@ -338,31 +339,35 @@ static ImageIoResult decodePixels(GStream& stream, GLayerDesc& layer, GImage* pr
     cinfo->dither_mode = JDITHER_FS;
     cinfo->two_pass_quantize = TRUE;
     const int components = cinfo->num_components;
-    // Three components decode straight into the caller's rows in blue, green, red order.
+    // Three components decode straight into the sink's rows in blue, green, red order.
     if (components == 3)
         cinfo->out_color_space = JCS_EXT_BGRA;
     jpeg_calc_output_dimensions(cinfo);
-    if (cinfo->output_width != layer.width || cinfo->output_height != layer.height)
+    if (std::uint64_t(cinfo->output_width) * cinfo->output_height > kMaxImagePixels)
+        return IoResult::BadHeader;
+    if (!sink.begin(cinfo->output_width, cinfo->output_height))
         return IoResult::BadHeader;
     jpeg_start_decompress(cinfo);
     JSAMPARRAY row = nullptr;
     if (components != 3)
         row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                           cinfo->output_width * static_cast<unsigned>(cinfo->output_components), 1);
-    if (progress)
-        progress->progressStart(static_cast<int>(cinfo->output_height));
     const std::size_t width = cinfo->output_width;
+    // Rows are asked of the library a block at a time, which saves its per-call work.
+    constexpr JDIMENSION kRows = 16;
+    JSAMPROW targets[kRows];
     while (cinfo->output_scanline < cinfo->output_height) {
         const JDIMENSION y = cinfo->output_scanline;
-        if (progress)
-            progress->progressStep(static_cast<int>(y));
-        auto* dst = reinterpret_cast<std::uint8_t*>(layer.pixels + std::size_t(y) * width);
         if (components == 3) {
-            JSAMPROW target = dst;
-            jpeg_read_scanlines(cinfo, &target, 1);
+            const JDIMENSION n = std::min<JDIMENSION>(kRows, cinfo->output_height - y);
+            for (JDIMENSION i = 0; i < n; ++i)
+                targets[i] = reinterpret_cast<JSAMPROW>(sink.row(y + i));
+            const JDIMENSION done = jpeg_read_scanlines(cinfo, targets, n);
+            sink.rowsDone(y, done);
             continue;
         }
         jpeg_read_scanlines(cinfo, row, 1);
+        auto* dst = reinterpret_cast<std::uint8_t*>(sink.row(y));
         const JSAMPLE* s = row[0];
         if (cinfo->output_components == 1) {
             for (std::size_t x = 0; x < width; ++x, dst += 4) {
@@ -377,11 +382,61 @@ static ImageIoResult decodePixels(GStream& stream, GLayerDesc& layer, GImage* pr
                 dst[2] = c.red;
                 dst[3] = 255;
             }
+        } else {
+            // Components the program has no colours for read as opaque black.
+            std::fill_n(reinterpret_cast<std::uint32_t*>(dst), width, 0xFF000000u);
         }
+        sink.rowsDone(y, 1);
     }
     jpeg_finish_decompress(cinfo);
-    opaque = cinfo->output_components == 1 || cinfo->output_components == 3 || cinfo->output_components == 4;
     return IoResult::Ok;
+}
+
+ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t readBlock) {
+    std::unique_ptr<JOCTET[]> input;
+    Decompressor d(&stream);
+    if (readBlock > kBlock) {
+        input.reset(new JOCTET[std::size_t(readBlock)]);
+        d.io.input = input.get();
+        d.io.inputSize = readBlock;
+    }
+    return decodeRows(d, sink);
+}
+
+namespace {
+
+// The rows of a layer whose size must match the file's, with progress per row.
+class LayerRows final : public JpegRowSink {
+public:
+    LayerRows(GLayerDesc& layer, GImage* progress) : layer_(layer), progress_(progress) {}
+    bool begin(std::uint32_t width, std::uint32_t height) override {
+        if (width != layer_.width || height != layer_.height)
+            return false;
+        if (progress_)
+            progress_->progressStart(static_cast<int>(height));
+        return true;
+    }
+    std::uint32_t* row(std::uint32_t y) override { return layer_.pixels + std::size_t(y) * layer_.width; }
+    void rowsDone(std::uint32_t first, std::uint32_t count) override {
+        if (progress_)
+            for (std::uint32_t y = first; y < first + count; ++y)
+                progress_->progressStep(static_cast<int>(y));
+    }
+
+private:
+    GLayerDesc& layer_;
+    GImage* progress_;
+};
+
+} // namespace
+
+// Decodes the whole image into the layer's 32-bit rows (its size must match the file's); every
+// alpha byte is written as 255.
+static ImageIoResult decodePixels(GStream& stream, GLayerDesc& layer, GImage* progress, bool& opaque) {
+    LayerRows rows(layer, progress);
+    const ImageIoResult r = decodeJpegRows(stream, rows);
+    opaque = r == IoResult::Ok;
+    return r;
 }
 
 ImageIoResult JPGLoader::readJpegImage(GStream& stream, GImage& image) {

@@ -14,6 +14,27 @@ inline JpegRgb cmykToRgb(int c, int m, int y, int k) {
     return {ch(c), ch(m), ch(y)};
 }
 
+// Where a row-by-row JPEG decode puts its pixels (32-bit words: blue, green, red, alpha).
+class JpegRowSink {
+public:
+    virtual ~JpegRowSink() = default;
+    // The image is width x height; false refuses it and the decode fails with 10 (BadHeader).
+    virtual bool begin(std::uint32_t width, std::uint32_t height) = 0;
+    // Room for row y, width words. A row the decoder has not filled yet may be asked for again;
+    // the answer stays the same until rowsDone has covered the row.
+    virtual std::uint32_t* row(std::uint32_t y) = 0;
+    // Rows first .. first + count - 1 are in place.
+    virtual void rowsDone(std::uint32_t first, std::uint32_t count) = 0;
+};
+
+// Decodes the whole JPEG at full quality, top row first, into the sink's rows: three components
+// straight into them, grey and CMYK (as Adobe applications store it) converted, other component
+// counts as opaque black; every alpha byte is 255. The stream is read readBlock bytes at a time
+// (at least 4096; larger blocks keep the library on its fast entropy decoder). Library errors give
+// 11 (CodecError); more than kMaxImagePixels pixels, or a size the sink refuses, give 10
+// (BadHeader).
+[[nodiscard]] ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t readBlock = 4096);
+
 class JPGLoader : public GStreamImageLoader {
 public:
     // Puts "Progressive" (false) and "HoldExif" (true) into the save options.

@@ -6,6 +6,7 @@
 #include "imageio/loaders/GImage.h"
 #include "imageio/loaders/GImageLoader.h"
 #include "imageio/loaders/GImageLoaderPool.h"
+#include "imageio/loaders/JPGLoader.h"
 #include "imageio/service/JPX.h"
 #include "imageio/loaders/SafeFileWriter.h"
 #include "imageio/service/Thumbnail.h"
@@ -366,6 +367,18 @@ LoadResult LoaderSrv::loadFromStream(GStream &stream, GImageFormat format, PM::P
         return kLoadFailed;
     picture = built.release();
     return kLoadDone;
+}
+
+LoadResult LoaderSrv::decodeJpegRows(GStream &stream, JpegRowSink &sink)
+{
+    try {
+        // Larger reads than a picture load's keep the library on its fast entropy decoder.
+        return ::decodeJpegRows(stream, sink, 64 * 1024) == IoResult::Ok ? kLoadDone : kLoadFailed;
+    } catch (const GExNoMemory &) {
+        return kLoadFailed;
+    } catch (const std::bad_alloc &) {
+        return kLoadFailed;
+    }
 }
 
 bool LoaderSrv::readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,

@@ -17,6 +17,7 @@ class GImageLoaderPool;
 class GParamSet;
 class GStream;
 class GUsageLog;
+class JpegRowSink;
 struct Thumbnail;
 
 namespace PM {
@@ -79,6 +80,10 @@ public:
                                   bool withProgress, const GParamSet *options);
     // Reads a flattened picture from a seekable stream (format 0 lets the loaders probe).
     [[nodiscard]] LoadResult loadFromStream(GStream &stream, GImageFormat format, PM::Picture *&picture);
+    // Decodes a JPEG stream row by row into the sink's rows, without building a picture: the
+    // pixels loadFromStream gives for it. kLoadFailed for a stream that is no JPEG it can read,
+    // a size the sink refuses, or memory the sink cannot have.
+    [[nodiscard]] LoadResult decodeJpegRows(GStream &stream, JpegRowSink &sink);
     // Reads only the header, optionally with a preview scaled into the buffer (32-bit pixels,
     // rows of maxPreview.width pixels).
     [[nodiscard]] bool readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,

@@ -1,19 +1,21 @@
 // The skin model: descriptions, phase sets and skins cut from their images.
 #include "libs/GUI/SkinModel.h"
 
-#include "imageio/loaders/GImageFormat.h"
+#include "imageio/loaders/JPGLoader.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GUI/GuiContext.h"
-#include "model/picture/Layer.h"
-#include "model/picture/Picture.h"
-#include "model/pixels/PixMapARGB32.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // ---- Phase sets and maps ------------------------------------------------------------------------
 
@@ -60,10 +62,20 @@ GBorderPhasesMap::~GBorderPhasesMap()
 
 // ---- Text forms -------------------------------------------------------------------------------
 
+namespace {
+
+// Whether the rectangle has area and lies wholly inside an image of width x height.
+bool fits(const GRect& r, int width, int height)
+{
+    return r.left < r.right && r.top < r.bottom && r.left >= 0 && r.top >= 0 && r.right <= width &&
+           r.bottom <= height;
+}
+
+} // namespace
+
 bool SkinImage::holds(const GRect& r) const
 {
-    return pixels && r.left < r.right && r.top < r.bottom && r.left >= 0 && r.top >= 0 && r.right <= width &&
-           r.bottom <= height;
+    return pixels && fits(r, width, height);
 }
 
 GBitmap* SkinImage::cut(const GRect& r) const
@@ -92,21 +104,31 @@ GRect phaseRect(int w, int h, int x, int y)
     return GRect(x, y, static_cast<int>(r), static_cast<int>(b));
 }
 
-// Reads "(w,h):(x1,y1)..." with up to maxPositions positions into size and positions; answers the
-// number of complete positions read, 0 when the text does not fit.
-int readPhases(const char* text, int maxPositions, int& w, int& h, int (&xy)[10])
+// Reads "(w,h):(x1,y1)..." with up to N positions into the N phase rectangles (a missing position
+// is (0,0)); false when the text does not fit or a rectangle leaves an image of width x height.
+template <int N>
+bool phaseRects(const char* text, int width, int height, GRect (&rects)[N])
 {
+    static_assert(N == 2 || N == 5);
     if (!text)
-        return 0;
+        return false;
+    int w = 0, h = 0;
+    int xy[10] = {};
     int n = 0;
-    if (maxPositions == 5)
+    if (N == 5)
         n = std::sscanf(text, "(%d,%d):(%d,%d)(%d,%d)(%d,%d)(%d,%d)(%d,%d)", &w, &h, &xy[0], &xy[1], &xy[2],
                         &xy[3], &xy[4], &xy[5], &xy[6], &xy[7], &xy[8], &xy[9]);
     else
         n = std::sscanf(text, "(%d,%d):(%d,%d)(%d,%d)", &w, &h, &xy[0], &xy[1], &xy[2], &xy[3]);
     if (n < 4 || n % 2 != 0)
-        return 0;
-    return (n - 2) / 2;
+        return false;
+    const int positions = (n - 2) / 2;
+    for (int i = 0; i < N; ++i) {
+        rects[i] = i < positions ? phaseRect(w, h, xy[2 * i], xy[2 * i + 1]) : phaseRect(w, h, 0, 0);
+        if (!fits(rects[i], width, height))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -129,17 +151,9 @@ bool ParseSnippet(const TiXmlElement& element, GRect& rect)
 
 bool ParseButtonPhasesText(const char* text, const SkinImage& image, GButtonPhases*& set)
 {
-    int w = 0, h = 0;
-    int xy[10] = {};
-    const int positions = readPhases(text, 5, w, h, xy);
-    if (positions == 0)
-        return false;
     GRect rects[GButtonPhases::kPhases];
-    for (int i = 0; i < GButtonPhases::kPhases; ++i) {
-        rects[i] = i < positions ? phaseRect(w, h, xy[2 * i], xy[2 * i + 1]) : phaseRect(w, h, 0, 0);
-        if (!image.holds(rects[i]))
-            return false;
-    }
+    if (!image.pixels || !phaseRects(text, image.width, image.height, rects))
+        return false;
     auto made = std::make_unique<GButtonPhases>();
     for (int i = 0; i < GButtonPhases::kPhases; ++i)
         made->phase[i] = image.cut(rects[i]);
@@ -154,18 +168,12 @@ bool ParseButtonPhases(const TiXmlElement& element, const SkinImage& image, GBut
 
 bool ParseBorderPhasesText(const char* text, const SkinImage& image, GBorderPhases*& set)
 {
-    int w = 0, h = 0;
-    int xy[10] = {};
-    const int positions = readPhases(text, 2, w, h, xy);
-    if (positions == 0)
-        return false;
-    const GRect active = phaseRect(w, h, xy[0], xy[1]);
-    const GRect inactive = positions > 1 ? phaseRect(w, h, xy[2], xy[3]) : phaseRect(w, h, 0, 0);
-    if (!image.holds(active) || !image.holds(inactive))
+    GRect rects[2];
+    if (!image.pixels || !phaseRects(text, image.width, image.height, rects))
         return false;
     auto made = std::make_unique<GBorderPhases>();
-    made->active = image.cut(active);
-    made->inactive = image.cut(inactive);
+    made->active = image.cut(rects[0]);
+    made->inactive = image.cut(rects[1]);
     set = made.release();
     return true;
 }
@@ -179,18 +187,7 @@ bool ParseBorderPhases(const TiXmlElement& element, const SkinImage& image, GBor
 
 namespace {
 
-// Stores value under name, replacing (and deleting) an earlier entry of the same name.
-template <class Map, class Value>
-void replaceEntry(Map& map, const char* name, Value* value)
-{
-    auto [it, inserted] = map.try_emplace(GString(name), value);
-    if (!inserted) {
-        delete it->second;
-        it->second = value;
-    }
-}
-
-// Calls f(element, text) for each child element of the first top-level section of that name.
+// Calls f(element) for each child element of the first top-level section of that name.
 template <class F>
 void forEachEntry(const GSkinDescriptor& descriptor, const char* section, F f)
 {
@@ -201,6 +198,125 @@ void forEachEntry(const GSkinDescriptor& descriptor, const char* section, F f)
         f(*e);
 }
 
+// Cuts a skin's parts out of its image while the image is decoded, so that the image is never
+// held whole. Once the size is known, every entry of the description that fits is planned (a
+// later entry of a name replaces an earlier one) and its bitmaps are made; rows that a part spans
+// whole are decoded straight into that part, the others into a small band, and each part copies
+// its piece of every row as the row arrives. The parts are the skin's only when the decode
+// succeeds; otherwise they are freed with the cutter.
+class SkinCutter final : public JpegRowSink {
+public:
+    explicit SkinCutter(const GSkinDescriptor& descriptor) : descriptor_(descriptor) {}
+
+    bool begin(std::uint32_t width, std::uint32_t height) override
+    {
+        width_ = static_cast<int>(width);
+        const int h = static_cast<int>(height);
+        std::map<GString, GRect> snippetPlan;
+        std::map<GString, std::array<GRect, GButtonPhases::kPhases>> buttonPlan;
+        std::map<GString, std::array<GRect, 2>> borderPlan;
+        forEachEntry(descriptor_, "Snippets", [&](const TiXmlElement& e) {
+            GRect r;
+            if (ParseSnippet(e, r) && fits(r, width_, h))
+                snippetPlan[GString(e.Value())] = r;
+        });
+        forEachEntry(descriptor_, "ButtonPhases", [&](const TiXmlElement& e) {
+            GRect rects[GButtonPhases::kPhases];
+            if (phaseRects(entryText(e), width_, h, rects))
+                std::copy(std::begin(rects), std::end(rects), buttonPlan[GString(e.Value())].begin());
+        });
+        forEachEntry(descriptor_, "BorderPhases", [&](const TiXmlElement& e) {
+            GRect rects[2];
+            if (phaseRects(entryText(e), width_, h, rects))
+                std::copy(std::begin(rects), std::end(rects), borderPlan[GString(e.Value())].begin());
+        });
+
+        for (const auto& [name, r] : snippetPlan)
+            snippets_.emplace(name, part(r));
+        for (const auto& [name, rects] : buttonPlan) {
+            auto* set = new GButtonPhases();
+            buttonPhases_.emplace(name, set);
+            for (int i = 0; i < GButtonPhases::kPhases; ++i)
+                set->phase[i] = part(rects[i]);
+        }
+        for (const auto& [name, rects] : borderPlan) {
+            auto* set = new GBorderPhases();
+            borderPhases_.emplace(name, set);
+            set->active = part(rects[0]);
+            set->inactive = part(rects[1]);
+        }
+
+        std::stable_sort(pieces_.begin(), pieces_.end(),
+                         [](const Piece& a, const Piece& b) { return a.rect.top < b.rect.top; });
+        direct_.assign(height, nullptr);
+        for (const Piece& p : pieces_)
+            if (p.rect.left == 0 && p.rect.right == width_)
+                for (int y = p.rect.top; y < p.rect.bottom; ++y)
+                    if (!direct_[y])
+                        direct_[y] = p.bits + std::int64_t(y - p.rect.top) * width_;
+        band_.resize(std::size_t(width_) * kBandRows);
+        return true;
+    }
+
+    std::uint32_t* row(std::uint32_t y) override
+    {
+        return direct_[y] ? direct_[y] : band_.data() + std::size_t(y % kBandRows) * width_;
+    }
+
+    void rowsDone(std::uint32_t first, std::uint32_t count) override
+    {
+        for (std::uint32_t y = first; y < first + count; ++y) {
+            const std::uint32_t* source = row(y);
+            const int iy = static_cast<int>(y);
+            while (next_ < pieces_.size() && pieces_[next_].rect.top <= iy)
+                active_.push_back(&pieces_[next_++]);
+            for (const Piece* p : active_) {
+                const int w = p->rect.right - p->rect.left;
+                std::uint32_t* target = p->bits + std::int64_t(iy - p->rect.top) * w;
+                if (target != source + p->rect.left)
+                    std::memcpy(target, source + p->rect.left, std::size_t(w) * 4);
+            }
+            std::erase_if(active_, [iy](const Piece* p) { return p->rect.bottom <= iy + 1; });
+        }
+    }
+
+    // Gives the skin its parts; its maps must be empty.
+    void handOver(GSkin& skin)
+    {
+        skin.snippets.swap(snippets_);
+        skin.buttonPhases.swap(buttonPhases_);
+        skin.borderPhases.swap(borderPhases_);
+    }
+
+private:
+    static constexpr std::uint32_t kBandRows = 16;
+
+    // Where a part's pixels go and which rectangle of the image they come from.
+    struct Piece {
+        std::uint32_t* bits;
+        GRect rect;
+    };
+
+    // A new bitmap for the rectangle, filled as the image is decoded.
+    GBitmap* part(const GRect& r)
+    {
+        auto* bitmap = new GBitmap(r.right - r.left, r.bottom - r.top);
+        pieces_.push_back({bitmap->getBits(), r});
+        return bitmap;
+    }
+
+    const GSkinDescriptor& descriptor_;
+    int width_ = 0;
+    SnippedMap snippets_;
+    GButtonPhasesMap buttonPhases_;
+    GBorderPhasesMap borderPhases_;
+    std::vector<Piece> pieces_;                // by top row
+    std::vector<std::uint32_t*> direct_;       // per image row: the part row it decodes into, if any
+    std::vector<std::uint32_t> band_;          // the rows no part spans whole
+    std::size_t next_ = 0;                     // the first piece not yet reached
+    std::vector<const Piece*> active_;         // the pieces the current row crosses
+};
+
 } // namespace
 
 GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& imageStream)
@@ -208,34 +324,13 @@ GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& imageStream)
     LoaderSrv* loader = guiContext().loaderSrv;
     if (!loader)
         throw std::logic_error("skins need the loader service in the toolkit context");
-    PM::Picture* loaded = nullptr;
-    if (loader->loadFromStream(imageStream, GFormat::JPG, loaded) != kLoadDone || !loaded)
+    SkinCutter cutter(descriptor);
+    if (loader->decodeJpegRows(imageStream, cutter) != kLoadDone)
         return;
-    const std::unique_ptr<PM::Picture> picture(loaded);
-    const PM::Layer* layer = picture->layerCount() > 0 ? picture->layer(0) : nullptr;
-    const PixMapARGB32* map = layer ? layer->pixMap(false) : nullptr;
-    if (!map)
-        return;
-    const SkinImage image{map->data(), map->width(), map->height()};
-
+    cutter.handOver(*this);
     forEachEntry(descriptor, "IntValues", [&](const TiXmlElement& e) {
         if (const char* text = entryText(e))
             intValues[GString(e.Value())] = static_cast<int>(std::atol(text));
-    });
-    forEachEntry(descriptor, "Snippets", [&](const TiXmlElement& e) {
-        GRect r;
-        if (ParseSnippet(e, r) && image.holds(r))
-            replaceEntry(snippets, e.Value(), image.cut(r));
-    });
-    forEachEntry(descriptor, "ButtonPhases", [&](const TiXmlElement& e) {
-        GButtonPhases* set = nullptr;
-        if (ParseButtonPhases(e, image, set))
-            replaceEntry(buttonPhases, e.Value(), set);
-    });
-    forEachEntry(descriptor, "BorderPhases", [&](const TiXmlElement& e) {
-        GBorderPhases* set = nullptr;
-        if (ParseBorderPhases(e, image, set))
-            replaceEntry(borderPhases, e.Value(), set);
     });
 }
 

@@ -2,7 +2,11 @@
 #include "libs/GUI/SkinFormSkin.h"
 #include "libs/GUI/SkinModel.h"
 
+#include "imageio/loaders/GImageFormat.h"
 #include "libs/GCL/GMemStream.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
 #include "tests/gui/SkinTestSupport.h"
 #include "tests/support/RecordedBoxes.h"
 
@@ -319,6 +323,99 @@ TEST_F(SkinBuild, AnImageThatIsNoJpegLeavesAnEmptySkinButKeepsFrameValues)
         EXPECT_EQ(form->getCloseButtonWidth(), 0);
         EXPECT_EQ(form->borderLeft, 5);
         EXPECT_EQ(form->titleBarHeight, 26);
+    }
+}
+
+// Skins cut their parts while the image is decoded, partly straight into parts that span whole
+// rows; every part must still hold exactly what the loader decodes for its rectangle.
+TEST_F(SkinBuild, EveryPartHoldsTheLoadersPixelsOfItsRectangle)
+{
+    constexpr int w = 40, h = 70; // more rows than one decode band, and not a multiple of it
+    std::vector<std::uint32_t> pattern(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pattern[std::size_t(y) * w + x] = std::uint32_t((x * 37 + y * 11) % 256) << 16 |
+                                              std::uint32_t((x * 5 + y * 29) % 256) << 8 | std::uint32_t((x ^ y) * 7 % 256);
+    std::string grey;
+    {
+        std::vector<unsigned char> g(std::size_t(w) * h);
+        for (std::size_t i = 0; i < g.size(); ++i)
+            g[i] = static_cast<unsigned char>(i * 13 % 251);
+        tjhandle handle = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        ASSERT_EQ(tjCompress2(handle, g.data(), w, w, h, TJPF_GRAY, &out, &size, TJSAMP_GRAY, 90, 0), 0);
+        grey.assign(reinterpret_cast<const char*>(out), size);
+        tjFree(out);
+        tjDestroy(handle);
+    }
+
+    // Where each named part comes from; phase -1 is a snippet, 0-4 a button phase, 5-6 a border
+    // phase (active, inactive).
+    struct Part {
+        const char* name;
+        int phase;
+        GRect rect;
+    };
+    struct Layout {
+        const char* description;
+        std::vector<Part> parts;
+    };
+    const Layout layouts[] = {
+        {"<Snippets><A>(3,5,20,40)</A><Corner>(39,69,40,70)</Corner></Snippets>"
+         "<ButtonPhases><B>(7,9):(0,0)(33,61)(10,17)</B></ButtonPhases>"
+         "<BorderPhases><C>(5,30):(35,40)</C></BorderPhases>",
+         {{"A", -1, GRect(3, 5, 20, 40)},
+          {"Corner", -1, GRect(39, 69, 40, 70)},
+          {"B", 0, GRect(0, 0, 7, 9)},
+          {"B", 1, GRect(33, 61, 40, 70)},
+          {"B", 2, GRect(10, 17, 17, 26)},
+          {"B", 3, GRect(0, 0, 7, 9)},
+          {"B", 4, GRect(0, 0, 7, 9)},
+          {"C", 5, GRect(35, 40, 40, 70)},
+          {"C", 6, GRect(0, 0, 5, 30)}}},
+        // Whole-row parts that overlap each other and parts that cross them.
+        {"<Snippets><Rows>(0,10,40,30)</Rows><Cross>(5,2,15,50)</Cross><Rows2>(0,25,40,35)</Rows2>"
+         "<Rows2>(0,20,40,45)</Rows2></Snippets>"
+         "<BorderPhases><D>(40,3):(0,28)(0,67)</D></BorderPhases>",
+         {{"Rows", -1, GRect(0, 10, 40, 30)},
+          {"Cross", -1, GRect(5, 2, 15, 50)},
+          {"Rows2", -1, GRect(0, 20, 40, 45)},
+          {"D", 5, GRect(0, 28, 40, 31)},
+          {"D", 6, GRect(0, 67, 40, 70)}}},
+        {"<Snippets><All>(0,0,40,70)</All><Dot>(20,33,21,34)</Dot></Snippets>",
+         {{"All", -1, GRect(0, 0, 40, 70)}, {"Dot", -1, GRect(20, 33, 21, 34)}}},
+    };
+
+    for (const std::string& image : {skintest::encodeJpeg(pattern, w, h), grey}) {
+        ASSERT_FALSE(image.empty());
+        PM::Picture* loaded = nullptr;
+        GMemStream in(const_cast<char*>(image.data()), static_cast<int32_t>(image.size()), 0);
+        ASSERT_EQ(loader.loader.loadFromStream(in, GFormat::JPG, loaded), kLoadDone);
+        const std::unique_ptr<PM::Picture> picture(loaded);
+        const PixMapARGB32* map = picture->layer(0)->pixMap(false);
+        ASSERT_EQ(map->width(), w);
+
+        for (const Layout& layout : layouts) {
+            GSkinDescriptor descriptor(layout.description);
+            GMemStream stream(const_cast<char*>(image.data()), static_cast<int32_t>(image.size()), 0);
+            const GSkin skin(descriptor, stream);
+            for (const Part& part : layout.parts) {
+                SCOPED_TRACE(testing::Message() << layout.description << " " << part.name << " " << part.phase);
+                const GBitmap* b = part.phase < 0   ? skin.getSnippet(part.name)
+                                   : part.phase < 5 ? skin.getButtonPhases(part.name)->phase[part.phase]
+                                   : part.phase == 5 ? skin.getBorderPhases(part.name)->active
+                                                     : skin.getBorderPhases(part.name)->inactive;
+                ASSERT_NE(b, nullptr);
+                const GRect& r = part.rect;
+                ASSERT_EQ(b->getSize(), GSize(r.right - r.left, r.bottom - r.top));
+                int wrong = 0;
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        wrong += at(b, x - r.left, y - r.top) != map->row(y)[x];
+                EXPECT_EQ(wrong, 0);
+            }
+        }
     }
 }
 
