@@ -36,6 +36,17 @@ int64_t nextNumber(ByteReader& in)
     return v;
 }
 
+// One sample of a text bitmap: a single character "0" or "1" after white space, which other
+// writers often leave out ("0110"). Answers the digit's value, or -1 when no digit stands there.
+int nextBit(ByteReader& in)
+{
+    int c;
+    do {
+        c = nextChar(in);
+    } while (c == '\t' || c == '\n' || c == '\r' || c == ' ');
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
 char digitOf(PnmKind kind, bool binary)
 {
     switch (kind) {
@@ -94,7 +105,7 @@ public:
         for (int x = 0; x < w; ++x) {
             switch (info_.kind) {
             case PnmKind::Bitmap: {
-                unsigned g = nextNumber(in_) == 0 ? 255 : 0;
+                unsigned g = nextBit(in_) == 0 ? 255 : 0;
                 out[x] = bgra(g, g, g);
                 break;
             }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <zlib.h>
 
 namespace codec {
 
@@ -71,29 +72,109 @@ Result readRecord(ByteReader& in, PsdRecord& r)
     return Ok;
 }
 
-// Reads one channel's rows; answers ReadFailed when the data ends early, Unsupported for an
-// unknown compression. The sink receives each row of w bytes.
+// Where one block of channel data ends: the bytes after its compression field, up to `end`.
+struct PlaneData {
+    size_t end = 0;       // the channel's end (its stated length), or the file's for the merged image
+    int compression = 0;  // 0 raw, 1 PackBits, 2 ZIP, 3 ZIP with prediction
+    int tablePlanes = 1;  // planes counted in a PackBits row table: the merged image's channels
+};
+
+// Reading past the channel's stated length is an inconsistency; past the file, a short file.
+Result pastEnd(const ByteReader& in, size_t end) { return end < in.size() ? Inconsistent : ReadFailed; }
+
+// zlib's inflater over a block of bytes, ended with its owner.
+class Inflater {
+public:
+    Inflater(const uint8_t* data, size_t n)
+    {
+        ok_ = inflateInit(&z_) == Z_OK;
+        z_.next_in = const_cast<Bytef*>(data);
+        z_.avail_in = uInt(std::min<size_t>(n, UINT32_MAX));
+    }
+    ~Inflater()
+    {
+        if (ok_) inflateEnd(&z_);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Fills n bytes; ReadFailed when the stream ends first, CodecError for damaged data.
+    Result fill(uint8_t* out, size_t n)
+    {
+        if (!ok_) return NoMemory;
+        z_.next_out = out;
+        z_.avail_out = uInt(n);
+        while (z_.avail_out > 0) {
+            int rc = inflate(&z_, Z_SYNC_FLUSH);
+            if (rc == Z_STREAM_END || (rc == Z_BUF_ERROR && z_.avail_in == 0)) return z_.avail_out ? ReadFailed : Ok;
+            if (rc != Z_OK) return rc == Z_MEM_ERROR ? NoMemory : CodecError;
+        }
+        return Ok;
+    }
+
+private:
+    z_stream z_{};
+    bool ok_ = false;
+};
+
+// Reads `planes` planes of `rows` rows of w bytes from channel data whose compression field has
+// been read; the sink receives (plane, row index, row). PackBits rows start where the row
+// byte-count table puts them, so that rows carrying bytes beyond their width (a trailing no-op)
+// do not shift the rows after them. ZIP data is one zlib stream; with prediction every row holds
+// the differences of its bytes from their left neighbours.
 template <typename Sink>
-Result readPlaneRows(ByteReader& in, int compression, size_t w, int rows, std::vector<uint8_t>& buf, Sink sink)
+Result readPlanes(ByteReader& in, const PlaneData& d, size_t w, int rows, int planes, std::vector<uint8_t>& buf,
+                  Sink sink)
 {
     buf.resize(w);
-    for (int y = 0; y < rows; ++y) {
-        if (compression == 1) {
-            if (unpackBitsRow(in, buf.data(), w) < w) return ReadFailed;
-        } else if (!in.read(buf.data(), w)) {
-            return ReadFailed;
-        }
-        sink(y, buf.data());
+    size_t start = in.pos();
+    if (d.end < start || d.end > in.size()) return pastEnd(in, start);
+    switch (d.compression) {
+    case 0:
+        for (int p = 0; p < planes; ++p)
+            for (int y = 0; y < rows; ++y) {
+                if (in.pos() + w > d.end) return pastEnd(in, d.end);
+                (void)in.read(buf.data(), w);
+                sink(p, y, buf.data());
+            }
+        return Ok;
+    case 1: {
+        uint64_t tableRows = uint64_t(rows) * uint64_t(d.tablePlanes);
+        if (start + 2 * tableRows > d.end) return pastEnd(in, d.end);
+        const uint8_t* table = in.data().data() + start;
+        uint64_t at = start + 2 * tableRows;
+        for (int p = 0; p < planes; ++p)
+            for (int y = 0; y < rows; ++y) {
+                size_t k = size_t(p) * size_t(rows) + size_t(y);
+                size_t count = size_t(table[2 * k] << 8 | table[2 * k + 1]);
+                if (at + count > d.end) return pastEnd(in, d.end);
+                ByteReader row(in.data().subspan(size_t(at), count));
+                if (unpackBitsRow(row, buf.data(), w) < w) return ReadFailed;
+                at += count;
+                sink(p, y, buf.data());
+            }
+        return in.seek(at) ? Ok : ReadFailed;
     }
-    return Ok;
+    default: {
+        Inflater zip(in.data().data() + start, d.end - start);
+        for (int p = 0; p < planes; ++p)
+            for (int y = 0; y < rows; ++y) {
+                if (Result r = zip.fill(buf.data(), w); r != Ok) return r;
+                if (d.compression == 3)
+                    for (size_t x = 1; x < w; ++x) buf[x] = uint8_t(buf[x] + buf[x - 1]);
+                sink(p, y, buf.data());
+            }
+        return in.seek(d.end) ? Ok : ReadFailed;
+    }
+    }
 }
 
 Result readCompression(ByteReader& in, int& compression)
 {
     uint16_t c;
     if (!in.u16be(c)) return ReadFailed;
-    // Only raw and PackBits data are known; reading anything else as raw would give noise.
-    if (c > 1) return Unsupported;
+    // Raw, PackBits, ZIP and ZIP with prediction; reading anything else as raw would give noise.
+    if (c > 3) return Unsupported;
     compression = c;
     return Ok;
 }
@@ -271,54 +352,59 @@ Result decodeLayers(ByteReader& in, const PsdInfo& info, std::span<uint32_t* con
         std::fill_n(px, w * size_t(h), hasAlpha ? 0u : 0xFF000000u);
         for (const auto& c : r.channels) {
             size_t start = in.pos();
-            int compression;
-            if (Result res = readCompression(in, compression); res != Ok) return res;
+            uint64_t end = uint64_t(start) + c.length;
+            if (c.length < 2) return Inconsistent;
+            if (end > in.size()) return ReadFailed;
+            PlaneData d{size_t(end)};
+            if (Result res = readCompression(in, d.compression); res != Ok) return res;
             bool used = c.id == -1 || (rgb ? (c.id >= 0 && c.id <= 2) : c.id >= 0);
-            if (!used) {
-                if (c.length < 2 || !in.seek(uint64_t(start) + c.length)) return ReadFailed;
-                continue;
+            if (used) {
+                Result res = readPlanes(in, d, w, h, 1, buf, [&](int, int y, const uint8_t* row) {
+                    uint32_t* out = px + size_t(y) * w;
+                    if (c.id == -1)
+                        setLane(out, row, w, 24);
+                    else if (rgb)
+                        setLane(out, row, w, 16 - 8 * c.id);
+                    else
+                        setPalette(out, row, w, info.palette);
+                    if (!rgb) reportProgress(progress, ++done);
+                });
+                if (res != Ok) return res;
             }
-            if (compression == 1 && !in.skip(uint64_t(h) * 2)) return ReadFailed;
-            Result res = readPlaneRows(in, compression, w, h, buf, [&](int y, const uint8_t* row) {
-                uint32_t* out = px + size_t(y) * w;
-                if (c.id == -1)
-                    setLane(out, row, w, 24);
-                else if (rgb)
-                    setLane(out, row, w, 16 - 8 * c.id);
-                else
-                    setPalette(out, row, w, info.palette);
-                if (!rgb) reportProgress(progress, ++done);
-            });
-            if (res != Ok) return res;
+            // The next channel starts where this one's stated length ends.
+            if (!in.seek(end)) return ReadFailed;
         }
     }
     return Ok;
 }
 
-Result decodeMerged(ByteReader& in, const PsdInfo& info, uint32_t* px, Progress* progress)
+// Positions the reader after the merged image's compression field.
+Result openMerged(ByteReader& in, const PsdInfo& info, PlaneData& d)
 {
     if (!in.seek(info.mergedStart)) return ReadFailed;
-    int compression;
-    if (Result res = readCompression(in, compression); res != Ok) return res;
+    d.end = in.size();
+    d.tablePlanes = info.channels;
+    return readCompression(in, d.compression);
+}
+
+Result decodeMerged(ByteReader& in, const PsdInfo& info, uint32_t* px, Progress* progress)
+{
+    PlaneData d;
+    if (Result res = openMerged(in, info, d); res != Ok) return res;
     size_t w = size_t(info.width);
     int h = info.height;
     std::fill_n(px, w * size_t(h), 0xFF000000u);
-    if (compression == 1 && !in.skip(uint64_t(h) * uint64_t(info.channels) * 2)) return ReadFailed;
     std::vector<uint8_t> buf;
     if (info.mode == Rgb) {
         reportStart(progress, h * 3);
-        for (int p = 0; p < 3; ++p) {
-            Result res = readPlaneRows(in, compression, w, h, buf, [&](int y, const uint8_t* row) {
-                setLane(px + size_t(y) * w, row, w, 16 - 8 * p);
-                reportProgress(progress, p * h + y);
-            });
-            if (res != Ok) return res;
-        }
-        return Ok;
+        return readPlanes(in, d, w, h, 3, buf, [&](int p, int y, const uint8_t* row) {
+            setLane(px + size_t(y) * w, row, w, 16 - 8 * p);
+            reportProgress(progress, p * h + y);
+        });
     }
     reportStart(progress, int(std::min<int64_t>(int64_t(h) * info.channels, 0x7FFFFFFF)));
     size_t rowBytes = info.mode == Bitmap ? (w + 7) / 8 : w;
-    return readPlaneRows(in, compression, rowBytes, h, buf, [&](int y, const uint8_t* row) {
+    return readPlanes(in, d, rowBytes, h, 1, buf, [&](int, int y, const uint8_t* row) {
         if (info.mode == Bitmap)
             setBits(px + size_t(y) * w, row, w);
         else
@@ -345,10 +431,8 @@ Result psdDecode(std::span<const uint8_t> file, const PsdInfo& info, std::span<u
 Result psdPreview(std::span<const uint8_t> file, const PsdInfo& info, PreviewTarget& target)
 {
     ByteReader in(file);
-    if (!in.seek(info.mergedStart)) return ReadFailed;
-    int compression;
-    if (Result res = readCompression(in, compression); res != Ok) return res;
-    if (compression == 1 && !in.skip(uint64_t(info.height) * uint64_t(info.channels) * 2)) return ReadFailed;
+    PlaneData d;
+    if (Result res = openMerged(in, info, d); res != Ok) return res;
     PreviewSampler sampler(info.width, info.height, target);
     std::vector<uint8_t> buf;
     std::vector<uint8_t> sampled(size_t(sampler.width()));
@@ -361,23 +445,19 @@ Result psdPreview(std::span<const uint8_t> file, const PsdInfo& info, PreviewTar
     size_t w = size_t(info.width);
     auto size = size_t(sampler.width());
     if (info.mode == Rgb) {
-        for (int p = 0; p < 3; ++p) {
-            Result res = readPlaneRows(in, compression, w, info.height, buf, [&](int y, const uint8_t* row) {
-                int d = sampler.destRow(y);
-                if (d < 0) return;
-                sample(row, false);
-                setLane(sampler.destPixels(d), sampled.data(), size, 16 - 8 * p);
-            });
-            if (res != Ok) return res;
-        }
-        return Ok;
+        return readPlanes(in, d, w, info.height, 3, buf, [&](int p, int y, const uint8_t* row) {
+            int dest = sampler.destRow(y);
+            if (dest < 0) return;
+            sample(row, false);
+            setLane(sampler.destPixels(dest), sampled.data(), size, 16 - 8 * p);
+        });
     }
     bool bits = info.mode == Bitmap;
-    return readPlaneRows(in, compression, bits ? (w + 7) / 8 : w, info.height, buf, [&](int y, const uint8_t* row) {
-        int d = sampler.destRow(y);
-        if (d < 0) return;
+    return readPlanes(in, d, bits ? (w + 7) / 8 : w, info.height, 1, buf, [&](int, int y, const uint8_t* row) {
+        int dest = sampler.destRow(y);
+        if (dest < 0) return;
         sample(row, bits);
-        uint32_t* out = sampler.destPixels(d);
+        uint32_t* out = sampler.destPixels(dest);
         for (size_t x = 0; x < size; ++x)
             out[x] = bits ? (sampled[x] ? 0x00FFFFFFu : 0u) : (info.palette[sampled[x]] & 0x00FFFFFFu);
     });

@@ -3,6 +3,7 @@
 
 #include "imageio/loaders/GImageFormat.h"
 #include "imageio/exif/JpegExifUpkeep.h"
+#include "imageio/loaders/SafeFileWriter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -67,20 +68,17 @@ bool transformJpegFile(const GString& fileName, int transform) {
     if (fileName.isEmpty())
         return false;
     const std::string source(fileName.c_str());
-    std::string temp = source;
-    temp.back() = temp.back() == '~' ? '_' : '~';
 
     // A file the user may not change stays as it is, as it would where read-only files cannot be
     // deleted.
     if (::access(source.c_str(), W_OK) != 0)
         return false;
     std::vector<std::uint8_t> input, output;
-    struct stat st {};
     {
         const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
         if (in < 0)
             return false;
-        const bool ok = ::fstat(in, &st) == 0 && readWholeFile(in, input);
+        const bool ok = readWholeFile(in, input);
         ::close(in);
         if (!ok)
             return false;
@@ -90,14 +88,17 @@ bool transformJpegFile(const GString& fileName, int transform) {
     // The Exif block follows the turn: sizes, orientation and thumbnail.
     (void)refreshExifAfterTransform(output, transform);
 
-    // Exclusive creation: an existing file of that name is never overwritten or followed.
-    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // The turned file goes to a fresh, exclusively created file beside the source with the
+    // source's mode, so that a leftover of a crashed run cannot block the turn; the writer removes
+    // it on every way out that does not end in the rename.
+    SafeFileWriter target(source);
+    if (!target.begin())
+        return false;
+    const int out = ::open(target.tempName().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (out < 0)
         return false;
-    bool ok = writeAll(out, output) && ::fchmod(out, st.st_mode & 07777) == 0 && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), source.c_str()) == 0)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
+    const bool written = writeAll(out, output);
+    if (::close(out) != 0 || !written)
+        return false;
+    return target.commit();
 }

@@ -17,8 +17,8 @@ constexpr int None = 0, FlipH = 1, FlipV = 2, Transpose = 3, Transverse = 4, Rot
 [[nodiscard]] bool transformJpegBytes(const std::vector<std::uint8_t>& in, int transform,
                                       std::vector<std::uint8_t>& out);
 
-// Rotates or mirrors a JPEG file in place. The result goes to a temporary file created exclusively
-// beside it (the name with its last character replaced by "~", or "_" when it already ends in "~"),
-// which is renamed over the source only when everything succeeded. On any failure the source
-// stays as it was, the temporary file is removed and the answer is false.
+// Rotates or mirrors a JPEG file in place. The result goes to a temporary file under a fresh name,
+// created exclusively beside it with the source's mode, which is renamed over the source only when
+// everything succeeded. On any failure the source stays as it was, the temporary file is removed
+// and the answer is false.
 [[nodiscard]] bool transformJpegFile(const GString& fileName, int transform);

@@ -29,17 +29,15 @@ CxImage* decoded(GImage& image)
 ImageIoResult render(const CxImage& kit, uint32_t* destination, GPreviewRequest* preview)
 {
     const int w = kit.width(), h = kit.height();
-    if (!preview) {
-        kit.drawOverBlack(destination, w);
-        return IoResult::Ok;
-    }
+    // A metafile that cannot be played in this process (no display) is a codec failure.
+    if (!preview) return kit.drawOverBlack(destination, w) ? IoResult::Ok : IoResult::CodecError;
     std::vector<uint32_t> bitmap;
     try {
         bitmap.assign(size_t(w) * size_t(h), 0);
     } catch (const std::bad_alloc&) {
         return IoResult::NoMemory;
     }
-    kit.draw(bitmap.data(), w);
+    if (!kit.draw(bitmap.data(), w)) return IoResult::CodecError;
     previewSize(*preview, uint32_t(w), uint32_t(h));
     const int tw = preview->width, th = preview->height;
     std::vector<uint32_t> small;

@@ -37,11 +37,37 @@ struct BmpHeader {
     std::uint32_t coloursUsed = 0;
     std::uint32_t palette[256] = {}; // B,G,R,255 per entry
     std::uint32_t paletteCount = 0;
+    // Bit fields of 16 and 32-bit pixels: red, green, blue and alpha masks, when the file gives them.
+    bool bitFields = false;
+    std::uint32_t masks[4] = {};
 
     std::uint32_t absHeight() const { return static_cast<std::uint32_t>(height < 0 ? -height : height); }
     bool rle() const { return compression != 0 && bitCount <= 8; }
     std::uint64_t rowLength() const { return ((std::uint64_t(bitCount) * std::uint64_t(width) - 1) / 32) * 4 + 4; }
 };
+
+constexpr std::uint32_t kBitFields = 3, kAlphaBitFields = 6;
+
+std::uint32_t maskAt(const std::uint8_t* p, unsigned i) { return le32(p + 4 * i); }
+
+// Takes the masks of a 16 or 32-bit file: after a 40-byte header they stand in front of the
+// palette room (three, or four with an alpha mask); 52 and 56-byte headers hold them at their end.
+// Masks that leave every colour out are ignored, as if the file had none.
+void takeBitFields(BmpHeader& h, const std::uint8_t* info, const std::uint8_t* room, std::uint64_t roomBytes) {
+    if ((h.bitCount != 16 && h.bitCount != 32) || (h.compression != kBitFields && h.compression != kAlphaBitFields))
+        return;
+    if (h.headerSize == 40) {
+        const unsigned count = h.compression == kAlphaBitFields ? 4 : 3;
+        if (roomBytes < 4 * count)
+            return;
+        for (unsigned i = 0; i < count; ++i)
+            h.masks[i] = maskAt(room, i);
+    } else if (h.headerSize == 52 || h.headerSize == 56) {
+        for (unsigned i = 0; i < (h.headerSize == 56 ? 4u : 3u); ++i)
+            h.masks[i] = maskAt(info + 36, i);
+    }
+    h.bitFields = (h.masks[0] | h.masks[1] | h.masks[2]) != 0;
+}
 
 bool knownBitCount(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
@@ -84,9 +110,22 @@ ImageIoResult parseHeader(StreamReader& in, BmpHeader& h) {
         if (h.headerSize == 40)
             entrySize = 4;
     }
-    // The room between the headers and the pixels holds the palette (unsigned, as stored).
-    const std::uint64_t paletteBytes = std::uint64_t(h.pixelOffset) - h.headerSize - 14;
+    // The room between the headers and the pixels holds the palette (unsigned, as stored); the
+    // bit fields of a 40-byte header come first in it.
+    std::uint64_t paletteBytes = std::uint64_t(h.pixelOffset) - h.headerSize - 14;
     const bool paletteFits = std::uint64_t(h.pixelOffset) >= std::uint64_t(h.headerSize) + 14;
+    if (paletteFits && h.headerSize == 40 && (h.bitCount == 16 || h.bitCount == 32) &&
+        (h.compression == kBitFields || h.compression == kAlphaBitFields)) {
+        std::uint8_t room[16] = {};
+        const std::uint64_t n = std::min<std::uint64_t>(paletteBytes, h.compression == kAlphaBitFields ? 16 : 12);
+        if (!in.read(room, std::size_t(n)))
+            return IoResult::ReadWriteFailure;
+        // A room too small for the masks leaves the pixels as if the file had none.
+        takeBitFields(h, info, room, n);
+        paletteBytes -= n;
+    } else {
+        takeBitFields(h, info, nullptr, 0);
+    }
     if (h.coloursUsed == 0 && h.bitCount <= 8)
         h.coloursUsed = paletteFits ? static_cast<std::uint32_t>(std::min<std::uint64_t>(paletteBytes / entrySize, 0xFFFFFFFFu)) : 0xFFFFFFFFu;
     if (h.width <= 0 || h.height == 0 || h.planes != 1)
@@ -116,6 +155,39 @@ std::uint32_t dpiFromPelsPerMeter(std::int32_t v) {
     return v > 0 ? static_cast<std::uint32_t>(v * 2.54 / 100 + 0.5) : 0;
 }
 
+// One channel of a bit-field pixel: where its mask starts and how many bits it spans.
+struct MaskField {
+    explicit MaskField(std::uint32_t mask) : mask(mask) {
+        if (!mask)
+            return;
+        while (!(mask >> shift & 1))
+            ++shift;
+        while (shift + bits < 32 && (mask >> (shift + bits)))
+            ++bits;
+    }
+    // The channel as 8 bits: narrower fields move up (as the plain 16-bit form does), wider ones
+    // keep their top 8 bits.
+    std::uint32_t value(std::uint32_t v) const {
+        if (!mask)
+            return 0;
+        const std::uint32_t f = (v & mask) >> shift;
+        return bits >= 8 ? (f >> (bits - 8)) & 0xFF : (f << (8 - bits)) & 0xFF;
+    }
+    std::uint32_t mask;
+    int shift = 0, bits = 0;
+};
+
+// One row of 16 or 32-bit pixels through the file's masks; alpha only when wanted and masked.
+void decodeBitFields(const std::uint8_t* p, int bytes, std::uint64_t width, const BmpHeader& h, std::uint32_t* out,
+                     bool decodeAlpha) {
+    const MaskField r(h.masks[0]), g(h.masks[1]), b(h.masks[2]), a(h.masks[3]);
+    const bool alpha = decodeAlpha && h.masks[3] != 0;
+    for (std::uint64_t x = 0; x < width; ++x, p += bytes) {
+        const std::uint32_t v = bytes == 2 ? le16(p) : le32(p);
+        out[x] = b.value(v) | g.value(v) << 8 | r.value(v) << 16 | (alpha ? a.value(v) : 255u) << 24;
+    }
+}
+
 // Decodes one uncompressed stored row into width pixels; false when the row is not all there.
 bool decodeRow(StreamReader& in, const BmpHeader& h, std::vector<std::uint8_t>& raw, std::uint32_t* out,
                bool decodeAlpha) {
@@ -134,6 +206,10 @@ bool decodeRow(StreamReader& in, const BmpHeader& h, std::vector<std::uint8_t>& 
         break;
     }
     case 16:
+        if (h.bitFields) {
+            decodeBitFields(p, 2, width, h, out, decodeAlpha);
+            break;
+        }
         for (std::uint64_t x = 0; x < width; ++x, p += 2) {
             const std::uint32_t v = le16(p);
             out[x] = (v & 31) << 3 | ((v >> 5) & 31) << 11 | ((v >> 10) & 31) << 19 | 0xFF000000u;
@@ -144,6 +220,10 @@ bool decodeRow(StreamReader& in, const BmpHeader& h, std::vector<std::uint8_t>& 
             out[x] = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | 0xFF000000u;
         break;
     case 32:
+        if (h.bitFields) {
+            decodeBitFields(p, 4, width, h, out, decodeAlpha);
+            break;
+        }
         for (std::uint64_t x = 0; x < width; ++x, p += 4)
             out[x] = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
                      (decodeAlpha ? std::uint32_t(p[3]) << 24 : 0xFF000000u);

@@ -2,6 +2,10 @@
 #include "libs/GCL/GTmpFileStream.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -32,6 +36,53 @@ bool pathTaken(const GString& path) {
     return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
+// Whether the folder is a folder of ours that only we may enter, tightening one of ours that is
+// too open; makes it with mode 0700 when it is missing.
+bool makePrivateFolder(const GString& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    // Opened without following a link, so that the checks and the change of mode concern the
+    // folder itself and not what a link points to.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (ok && (st.st_mode & 07777) != 0700)
+        ok = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The private folder made with a fresh name when the usual one cannot serve; made once per
+// temporary folder and kept for the process (removed at its end when empty).
+GFileName fallbackFolder(const GString& base) {
+    static std::mutex lock;
+    static std::string made;
+    static bool cleanupRegistered = false;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!made.empty() && made.compare(0, std::strlen(base.c_str()), base.c_str()) == 0) {
+        struct stat st;
+        if (::lstat(made.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+            (st.st_mode & 07777) == 0700)
+            return GFileName(made.c_str());
+    }
+    std::string templ = std::string(base.c_str()) + "pictomender-" + std::to_string(::getuid()) + "-XXXXXX";
+    if (!::mkdtemp(templ.data()))
+        return GFileName("");
+    if (!made.empty())
+        ::rmdir(made.c_str());
+    made = templ;
+    if (!cleanupRegistered) {
+        cleanupRegistered = true;
+        std::atexit([] {
+            if (!made.empty())
+                ::rmdir(made.c_str());
+        });
+    }
+    return GFileName(made.c_str());
+}
+
 } // namespace
 
 GFileName GTmpFileStream::tempFolder() {
@@ -39,13 +90,14 @@ GFileName GTmpFileStream::tempFolder() {
     if (base.length() == 0)
         return GFileName("");
     GFileName folder(base + "pictomender-" + GString(unsigned(::getuid())));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return GFileName("");
-    // Someone else's folder, a link or a folder others may write to is not used.
-    struct stat st;
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 0077) != 0)
-        return GFileName("");
+    if (!makePrivateFolder(folder)) {
+        // The name is taken by a link, by someone else or by something that is no folder: a
+        // fresh private folder of ours serves instead for the rest of the session, so that nobody
+        // else can switch undo off.
+        folder = fallbackFolder(base);
+        if (folder.length() == 0)
+            return GFileName("");
+    }
     folder.ensureTrailingSeparator();
     return folder;
 }

@@ -13,7 +13,9 @@ public:
     ~GTmpFileStream() override;
 
     // The user's folder for temporary files inside tempDirectory(), with trailing "/", made with
-    // mode 0700 when missing; "" when it cannot be made or is not a private folder of the user.
+    // mode 0700 when missing and set to 0700 when it is the user's but more open. When its name is
+    // taken by a link, by another user or by a file, a fresh private folder made for this process
+    // serves instead. "" only when no folder can be made at all.
     static GFileName tempFolder();
     // A name in tempFolder() that no file has yet; "" when there is no usable folder.
     static GFileName createTempName();

@@ -487,6 +487,9 @@ void GcComponent::drawGradientStrip(bool horizontal, const GBitmap& bitmap, int 
 void GcComponent::doPaint(TCanvas* c)
 {
     if (doubleBuffered && offscreen) {
+        // The buffer takes the window's device pixel ratio, so that it shows as crisp as the
+        // window itself.
+        offscreen->SetDevicePixelRatio(c->UnitScale());
         TCanvas* off = offscreen->Canvas();
         paint(off);
         GCanvas overlay(off->Handle());

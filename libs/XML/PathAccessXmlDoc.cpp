@@ -2,25 +2,63 @@
 #include "libs/XML/PathAccessXmlDoc.h"
 
 #include "libs/GCL/GDebugMessage.h"
+#include "libs/XML/XmlNesting.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 PathAccessXmlDoc::PathAccessXmlDoc(const GString& fileName)
 {
-    if (!LoadFile(fileName.c_str()) || Error())
+    // The file is checked and then parsed through one open handle, so that what is parsed is
+    // what was checked.
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        LoadFile(fileName.c_str()); // the parser's own report of a file it cannot open
+        fail(15);
+    }
+    std::string text;
+    char block[65536];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;)
+        text.append(block, n);
+    checkNesting(text, 15);
+    SetValue(fileName.c_str());
+    std::rewind(file.get());
+    if (!LoadFile(file.get()) || Error())
         fail(15);
 }
 
 PathAccessXmlDoc::PathAccessXmlDoc(const char* text)
 {
-    Parse(text ? text : "", nullptr, TIXML_DEFAULT_ENCODING);
+    if (!text)
+        text = "";
+    checkNesting(std::string_view(text, std::strlen(text)), 40);
+    Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
     if (Error())
         fail(40);
+}
+
+void PathAccessXmlDoc::checkNesting(std::string_view text, int line) const
+{
+    XmlPosition where;
+    if (!xmlNestingExceeds(text, kMaxXmlNesting, where))
+        return;
+    GString description;
+    description.format("Error parsing Element: nested deeper than %d levels.", kMaxXmlNesting);
+    fail(description, where.row, where.column, line);
 }
 
 void PathAccessXmlDoc::fail(int line) const
 {
     // The parser counts from 1 and reports 0 where it records no position.
+    fail(GString(ErrorDesc() ? ErrorDesc() : ""), ErrorRow(), ErrorCol(), line);
+}
+
+void PathAccessXmlDoc::fail(const GString& description, int row, int column, int line) const
+{
     GString message;
-    message.format("%s line: %d row: %d", ErrorDesc() ? ErrorDesc() : "", ErrorRow(), ErrorCol());
+    message.format("%s line: %d row: %d", description.c_str(), row, column);
     debugMessage(message, "libs/XML/PathAccessXmlDoc", line);
     throw ExPathAccessXmlDoc();
 }

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <exception>
+#include <string_view>
 
 // Thrown when a document cannot be loaded or parsed; the reason was shown as a debug message.
 class ExPathAccessXmlDoc : public std::exception {
@@ -20,9 +21,11 @@ public:
 class PathAccessXmlDoc : public TiXmlDocument {
 public:
     // Loads and parses the file (the parser detects the encoding). Throws ExPathAccessXmlDoc
-    // when it cannot be read, is empty or does not parse.
+    // when it cannot be read, is empty, nests its elements deeper than kMaxXmlNesting or does not
+    // parse.
     explicit PathAccessXmlDoc(const GString& fileName);
-    // Parses a NUL-terminated text. Throws ExPathAccessXmlDoc when it does not parse.
+    // Parses a NUL-terminated text. Throws ExPathAccessXmlDoc when it nests its elements deeper
+    // than kMaxXmlNesting or does not parse.
     explicit PathAccessXmlDoc(const char* text);
 
     // The text at the path and true; or the default and false when the path does not resolve.
@@ -38,5 +41,9 @@ public:
     bool GetBool(const GString& path, bool defaultValue) const;
 
 private:
+    // Refuses a text nested deeper than the parser can safely descend, with the parser's kind of
+    // report, before it is parsed.
+    void checkNesting(std::string_view text, int line) const;
     [[noreturn]] void fail(int line) const;
+    [[noreturn]] void fail(const GString& description, int row, int column, int line) const;
 };

@@ -76,12 +76,9 @@ CxImage::CxImage(const std::string& fileName, int type)
     bpp_ = px_.bpp;
 }
 
-void CxImage::draw(uint32_t* pixels, int stride) const
+bool CxImage::draw(uint32_t* pixels, int stride) const
 {
-    if (metafile_) {
-        metafile_->draw(pixels, stride);
-        return;
-    }
+    if (metafile_) return metafile_->draw(pixels, stride);
     for (int y = 0; y < height_; ++y) {
         uint32_t* dst = pixels + size_t(y) * size_t(stride);
         if (!px_.index.empty()) {
@@ -108,16 +105,17 @@ void CxImage::draw(uint32_t* pixels, int stride) const
             }
         }
     }
+    return true;
 }
 
-void CxImage::drawOverBlack(uint32_t* pixels, int stride) const
+bool CxImage::drawOverBlack(uint32_t* pixels, int stride) const
 {
     if (metafile_) {
         for (int y = 0; y < height_; ++y) std::fill_n(pixels + size_t(y) * size_t(stride), width_, 0u);
-        metafile_->draw(pixels, stride);
+        if (!metafile_->draw(pixels, stride)) return false;
         for (int y = 0; y < height_; ++y)
             for (uint32_t* p = pixels + size_t(y) * size_t(stride), *e = p + width_; p < e; ++p) *p &= 0x00FFFFFFu;
-        return;
+        return true;
     }
     for (int y = 0; y < height_; ++y) {
         uint32_t* dst = pixels + size_t(y) * size_t(stride);
@@ -140,6 +138,7 @@ void CxImage::drawOverBlack(uint32_t* pixels, int stride) const
             dst[x] = out;
         }
     }
+    return true;
 }
 
 bool CxImage::createFromArgb32(const uint32_t* pixels, int width, int height)

@@ -33,11 +33,12 @@ public:
 
     // Draws the picture at (0, 0) in its own size into 32-bit pixels (B, G, R, A, rows top first,
     // stride in pixels) that hold at least width x height: opaque pixels replace what is there,
-    // transparent ones leave it, partly transparent ones are mixed over it.
-    void draw(uint32_t* pixels, int stride) const;
+    // transparent ones leave it, partly transparent ones are mixed over it. False when a metafile
+    // cannot be played in this process (no display for Qt to draw with).
+    [[nodiscard]] bool draw(uint32_t* pixels, int stride) const;
     // What draw() gives on an empty (all zero) bitmap, with every alpha byte 0: one pass that
-    // writes every pixel.
-    void drawOverBlack(uint32_t* pixels, int stride) const;
+    // writes every pixel. False as draw().
+    [[nodiscard]] bool drawOverBlack(uint32_t* pixels, int stride) const;
 
     // Fills an empty picture from 32-bit pixels, rows top first; 24 bits, alpha kept apart.
     [[nodiscard]] bool createFromArgb32(const uint32_t* pixels, int width, int height);

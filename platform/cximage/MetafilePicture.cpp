@@ -4,6 +4,7 @@
 #include "platform/win32/QtApplication.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -697,9 +700,23 @@ bool MetafilePicture::load(std::vector<uint8_t> bytes, std::string& error)
     return true;
 }
 
-void MetafilePicture::draw(uint32_t* pixels, int stride) const
+namespace {
+
+// Whether fonts and painting are at hand: the process's Qt application, which the platform layer
+// makes on the main thread when a tool has none yet, on the offscreen platform where no display
+// can be reached. A work thread of a process without one gets a failure, never a half-made one.
+bool guiApplicationAvailable()
 {
-    if (width_ < 1) return;
+    ensureQtApplication();
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+bool MetafilePicture::draw(uint32_t* pixels, int stride) const
+{
+    if (width_ < 1) return true;
+    if (!guiApplicationAvailable()) return false;
     ensureQtApplication();
     QImage target(reinterpret_cast<uchar*>(pixels), width_, height_, qsizetype(stride) * 4, QImage::Format_ARGB32);
     QPainter painter(&target);
@@ -715,7 +732,7 @@ void MetafilePicture::draw(uint32_t* pixels, int stride) const
             if (!player.playEmf(Record{f.p + p, size})) break;
             p += size;
         }
-        return;
+        return true;
     }
     Player player(painter, false, 96, objects_);
     DcState& dc = player.dc();
@@ -728,4 +745,5 @@ void MetafilePicture::draw(uint32_t* pixels, int stride) const
         player.playWmf(Record{f.p + p, size_t(words) * 2});
         p += size_t(words) * 2;
     }
+    return true;
 }

@@ -16,8 +16,10 @@ public:
     int height() const { return height_; }
     int dpi() const { return 96; }
     // Plays the records into 32-bit pixels (B, G, R, A, rows top first, stride in pixels) of at
-    // least width x height, on a white page.
-    void draw(uint32_t* pixels, int stride) const;
+    // least width x height, on a white page. False, with the pixels untouched, when the process has
+    // no graphical Qt application and none can be made (no display to connect to): making one
+    // there would end the process.
+    [[nodiscard]] bool draw(uint32_t* pixels, int stride) const;
 
 private:
     std::vector<uint8_t> bytes_;

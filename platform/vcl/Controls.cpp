@@ -6,6 +6,7 @@
 
 #include "platform/vcl/InputEvents.h"
 #include "platform/win32/QtApplication.h"
+#include "platform/win32/Resources.h"
 #include "platform/win32/WindowRegistry.h"
 
 #include <QApplication>
@@ -19,9 +20,11 @@
 #include <QPaintEvent>
 #include <QWheelEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 // ---- Handles, capture, pointer ----------------------------------------------------------------
@@ -128,6 +131,7 @@ HWND GetCapture()
 struct CursorObject {
     unsigned id;
     Qt::CursorShape shape;
+    std::unique_ptr<QCursor> picture = nullptr; // program cursors: drawn from a resource
 };
 
 namespace {
@@ -153,6 +157,30 @@ HCURSOR LoadCursor(const void* module, unsigned id)
     return nullptr;
 }
 
+HCURSOR LoadCursor(const void* module, const char* name)
+{
+    // Kept past the end of the application object, as the system keeps a module's cursors.
+    static auto* loaded = new std::map<std::string, std::unique_ptr<CursorObject>>();
+    if (!name)
+        return nullptr;
+    const std::string key = QString::fromUtf8(name).toUpper().toStdString();
+    if (auto it = loaded->find(key); it != loaded->end())
+        return it->second.get();
+    const auto image = pmwin32::LoadCursorImage(const_cast<void*>(module), name);
+    if (!image || image->width <= 0 || image->height <= 0)
+        return nullptr;
+    ensureQtApplication();
+    QImage picture(image->width, image->height, QImage::Format_ARGB32);
+    for (int y = 0; y < image->height; ++y)
+        std::copy_n(image->pixels.data() + std::size_t(y) * image->width, image->width,
+                    reinterpret_cast<std::uint32_t*>(picture.scanLine(y)));
+    auto cursor = std::make_unique<CursorObject>();
+    cursor->id = 0;
+    cursor->shape = Qt::BitmapCursor;
+    cursor->picture = std::make_unique<QCursor>(QPixmap::fromImage(picture), image->hotSpotX, image->hotSpotY);
+    return loaded->emplace(key, std::move(cursor)).first->second.get();
+}
+
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR old = g_cursor;
@@ -160,7 +188,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     HWND target = g_capture ? g_capture : g_mouseWindow;
     if (TWinControl* c = FindControl(target)) {
         if (cursor)
-            c->Widget()->setCursor(QCursor(cursor->shape));
+            c->Widget()->setCursor(cursor->picture ? *cursor->picture : QCursor(cursor->shape));
         else
             c->Widget()->setCursor(QCursor(Qt::BlankCursor));
     }

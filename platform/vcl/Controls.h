@@ -44,6 +44,9 @@ enum SystemCursorId : unsigned {
 
 // A system cursor by id (the module must be null); null for an unknown id.
 HCURSOR LoadCursor(const void* module, unsigned id);
+// A program cursor by its resource name (the module null or the program's), loaded once and kept
+// for the life of the process; null when the program has no such cursor. Its id is 0.
+HCURSOR LoadCursor(const void* module, const char* name);
 // Shows the cursor over the window that receives the mouse (the capture holder, else the window
 // of the last mouse event); answers the cursor shown before.
 HCURSOR SetCursor(HCURSOR cursor);

@@ -6,11 +6,13 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/PaintState.h"
 #include "platform/vcl/RegionAccess.h"
+#include "platform/vcl/ThreadMessages.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -269,12 +271,15 @@ void TWinControl::Repaint()
 
 // ---- The update region ------------------------------------------------------------------------
 
-bool InvalidateRgn(HWND window, HRGN region, bool erase)
+namespace {
+
+// Adds pixels (the whole client area when null) to the update region, on the main thread.
+bool invalidate(HWND window, const QRegion* pixels, bool erase)
 {
     TWinControl* c = FindControl(window);
     if (!c)
         return false;
-    const QRegion add = (region ? pmvcl::regionOf(region) : QRegion(clientOf(c))) & clientOf(c);
+    const QRegion add = (pixels ? *pixels : QRegion(clientOf(c))) & clientOf(c);
     if (add.isEmpty())
         return true;
     WindowPaintState& s = c->PaintState();
@@ -282,6 +287,23 @@ bool InvalidateRgn(HWND window, HRGN region, bool erase)
     s.erase = s.erase || erase;
     schedulePaint(c);
     return true;
+}
+
+} // namespace
+
+bool InvalidateRgn(HWND window, HRGN region, bool erase)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        // A worker thread (the preview's render thread) invalidates: the main thread adds it, in
+        // order with the messages that thread posted.
+        if (window == 0)
+            return false;
+        const bool whole = region == nullptr;
+        const QRegion pixels = whole ? QRegion() : pmvcl::regionOf(region);
+        pmvcl::runOnMainThread([=] { invalidate(window, whole ? nullptr : &pixels, erase); });
+        return true;
+    }
+    return invalidate(window, region ? &pmvcl::regionOf(region) : nullptr, erase);
 }
 
 bool InvalidateRect(HWND window, const TRect* r, bool erase)

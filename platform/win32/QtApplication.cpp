@@ -31,8 +31,15 @@ bool onMainThread()
 
 const char* qtPlatformChoice()
 {
-    if (hasEnv("QT_QPA_PLATFORM"))
-        return "";   // the user's (or the test runner's) choice stands
+    if (hasEnv("QT_QPA_PLATFORM")) {
+        // The user's (or the test runner's) choice stands, with offscreen behind it for when its
+        // display cannot be reached.
+        static std::string chosen;
+        chosen = std::getenv("QT_QPA_PLATFORM");
+        if (chosen.find("offscreen") == std::string::npos)
+            chosen += ";offscreen";
+        return chosen.c_str();
+    }
     // X11 whenever an X display is there; each choice falls back to offscreen when the display
     // cannot be reached, instead of ending the process.
     if (const char* preferred = preferredQtPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY")))

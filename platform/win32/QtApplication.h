@@ -3,15 +3,17 @@
 
 // Makes the process's QApplication; programs call it first thing in main, test programs in
 // their main. It must run on the process's main thread: called on another thread it makes
-// nothing and answers false. Where no display is available (no DISPLAY and no WAYLAND_DISPLAY,
-// and no platform chosen through QT_QPA_PLATFORM), the application is made on Qt's offscreen
-// platform, so that drawing, fonts and metafiles still work in a headless run or a tool; where
-// a display is named but cannot be reached, the offscreen platform is the fallback too. Answers
-// true when the application exists afterwards (also when it existed already).
+// nothing and answers false. Where no display is available (no DISPLAY and no WAYLAND_DISPLAY),
+// the application is made on Qt's offscreen platform, so that drawing, fonts and metafiles still
+// work in a headless run or a tool; where a display is named (or a platform chosen through
+// QT_QPA_PLATFORM) but cannot be reached, the offscreen platform is the fallback instead of Qt
+// ending the process. Answers true when the application exists afterwards (also when it existed
+// already).
 bool startQtApplication();
 
-// The Qt platform the application is (or would be) made on: "" leaves the choice to Qt and to
-// QT_QPA_PLATFORM, otherwise a platform list as Qt reads it ("offscreen", "xcb;offscreen").
+// The Qt platform list the application is (or would be) made on, as Qt reads it: "offscreen"
+// without a display, "xcb;offscreen" with an X display, the QT_QPA_PLATFORM choice followed by
+// ";offscreen" when one is set.
 const char* qtPlatformChoice();
 
 // Answers whether the application exists and the caller runs on its thread. Code that a tool

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,9 +108,45 @@ TEST_F(TmpFileStreamTest, SweepRemovesLeftoversButNotLiveStreamsOrOtherFiles) {
     EXPECT_EQ(live.write("x", 1), 1);
 }
 
-TEST_F(TmpFileStreamTest, AFolderOthersMayWriteToIsNotUsed) {
-    ASSERT_EQ(::mkdir(userFolder().c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(userFolder().c_str(), 0777), 0);
-    EXPECT_STREQ(GTmpFileStream::createTempName().c_str(), "");
-    EXPECT_THROW(GTmpFileStream(), GExFileStreamError);
+TEST_F(TmpFileStreamTest, ATakenOrTooOpenFolderNameNeverStopsTheStreams) {
+    pmtest::ScratchDir elsewhere;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> prepare;
+        bool usesTheUsualFolder;
+    } cases[] = {
+        {"open to everybody", [](const std::string& f) { ::mkdir(f.c_str(), 0700), ::chmod(f.c_str(), 0777); }, true},
+        {"not even writable", [](const std::string& f) { ::mkdir(f.c_str(), 0500); }, true},
+        {"a link to a folder", [&](const std::string& f) { (void)::symlink(elsewhere.path().c_str(), f.c_str()); }, false},
+        {"a file", [](const std::string& f) { std::fclose(std::fopen(f.c_str(), "w")); }, false},
+    };
+    for (const Case& c : cases) {
+        pmtest::ScratchDir base;
+        const pmtest::ScopedEnv env{"TMPDIR", base.path()};
+        const std::string usual = base.path() + "/pictomender-" + std::to_string(::getuid());
+        c.prepare(usual);
+        std::string folder;
+        {
+            GTmpFileStream stream; // would throw if no private folder could be had
+            EXPECT_EQ(stream.write("backup", 6), 6) << c.what;
+            folder = stream.fileName().getPath().c_str();
+            folder.pop_back();
+            // Every stream of the session shares the folder.
+            GTmpFileStream second;
+            EXPECT_EQ(std::string(second.fileName().getPath().c_str()), folder + "/") << c.what;
+        }
+        struct stat st;
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.what;
+        EXPECT_EQ(st.st_uid, ::getuid()) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << c.what;
+        if (c.usesTheUsualFolder) {
+            EXPECT_EQ(folder, usual) << c.what;
+        } else {
+            EXPECT_NE(folder, usual) << c.what;
+            EXPECT_EQ(folder.rfind(usual + "-", 0), 0u) << c.what << ": " << folder;
+        }
+    }
+    // Nothing was written where the link pointed.
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
 }

@@ -45,7 +45,7 @@ Bytes exactPalette(const std::vector<uint32_t>& colours)
 std::vector<uint32_t> drawn(const CxImage& im, uint32_t background = 0)
 {
     std::vector<uint32_t> out(size_t(im.width()) * size_t(im.height()), background);
-    im.draw(out.data(), im.width());
+    EXPECT_TRUE(im.draw(out.data(), im.width()));
     return out;
 }
 
@@ -291,6 +291,6 @@ TEST(CxImageGif, FullScreenPictureWithTransparentIndex)
     auto px = drawn(im, 0x11223344u);
     EXPECT_EQ(px, (std::vector<uint32_t>{opaque(5, 7, 9), 0x11223344u, opaque(6, 7, 9)}));
     std::vector<uint32_t> black(3, 0xDEADBEEFu);
-    im.drawOverBlack(black.data(), 3);
+    EXPECT_TRUE(im.drawOverBlack(black.data(), 3));
     EXPECT_EQ(black, (std::vector<uint32_t>{0x050709u, 0u, 0x060709u}));
 }

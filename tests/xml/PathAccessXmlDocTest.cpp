@@ -120,3 +120,67 @@ TEST(PathAccessXmlDoc, FilesLoadOrFailWithTheParsersReason)
     EXPECT_THROW(PathAccessXmlDoc(GString(dir.write("empty.xml", "").c_str())), ExPathAccessXmlDoc);
     EXPECT_EQ(recorded.boxes.size(), 2u);
 }
+
+namespace {
+
+std::string nested(int levels, const std::string& inner = "x")
+{
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += "<e>";
+    s += inner;
+    for (int i = 0; i < levels; ++i) s += "</e>";
+    return s;
+}
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+} // namespace
+
+TEST(PathAccessXmlDoc, DocumentsNestedTooDeeplyAreRefusedBeforeParsing)
+{
+    pmtest::RecordedBoxes recorded;
+    pmtest::ScratchDir dir;
+    // 256 levels are the most a document may have; the element that opens level 257 is reported
+    // where its "<" stands.
+    EXPECT_NO_THROW(PathAccessXmlDoc(nested(256).c_str()));
+    EXPECT_TRUE(recorded.boxes.empty());
+    const std::string tooDeep = "<top>\n  " + nested(256);
+    EXPECT_THROW(PathAccessXmlDoc(tooDeep.c_str()), ExPathAccessXmlDoc);
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_NE(recorded.boxes[0].text.find("(40)"), std::string::npos) << recorded.boxes[0].text;
+    EXPECT_NE(recorded.boxes[0].text.find("deeper than 256 levels. line: 2 row: " + std::to_string(3 + 3 * 255)),
+              std::string::npos)
+        << recorded.boxes[0].text;
+
+    // A hundred thousand levels (0.7 MB) would overflow the parser's stack: refused from a text and
+    // from a file alike.
+    const std::string huge = nested(100000);
+    EXPECT_THROW(PathAccessXmlDoc(huge.c_str()), ExPathAccessXmlDoc);
+    EXPECT_THROW(PathAccessXmlDoc(GString(dir.write("deep.skin", huge).c_str())), ExPathAccessXmlDoc);
+    ASSERT_EQ(recorded.boxes.size(), 3u);
+    EXPECT_NE(recorded.boxes[2].text.find("(15)"), std::string::npos) << recorded.boxes[2].text;
+    EXPECT_NE(recorded.boxes[2].text.find(" line: 1 row: 769"), std::string::npos) << recorded.boxes[2].text;
+
+    // What opens no level: closed empty elements, comments, CDATA sections, declarations and ">"
+    // or "<e>" inside quoted attribute values. Documents full of them load.
+    struct Case {
+        const char* what;
+        std::string text;
+    } flat[] = {
+        {"empty elements", "<a>" + repeated("<e/><e x=\"1\" />", 300) + "</a>"},
+        {"comments", "<a>" + repeated("<!-- <e> -->", 300) + "</a>"},
+        {"CDATA", "<a>" + repeated("<![CDATA[<e>]]>", 300) + "</a>"},
+        {"quoted values", "<a>" + repeated("<e v=\"<e>\" w = '>'></e>", 300) + "</a>"},
+        {"declaration", "<?xml version=\"1.0\"?>\n" + nested(256)},
+    };
+    for (const Case& c : flat) {
+        EXPECT_NO_THROW(PathAccessXmlDoc(c.text.c_str())) << c.what;
+        EXPECT_NO_THROW(PathAccessXmlDoc(GString(dir.write("flat.xml", c.text).c_str()))) << c.what;
+    }
+    EXPECT_EQ(recorded.boxes.size(), 3u);
+}

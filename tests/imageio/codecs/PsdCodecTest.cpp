@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 using namespace codec;
 
@@ -299,7 +300,197 @@ TEST(PsdCodec, DamagedFiles)
     Bytes comp = good;
     size_t firstChannel = comp.size() - 2 - 6 - 3 * 4;
     ASSERT_EQ(comp[firstChannel], 0);
-    comp[firstChannel + 1] = 3;
+    comp[firstChannel + 1] = 4;
     ASSERT_EQ(psdReadInfo(comp, info), Ok);
     EXPECT_EQ(psdDecode(comp, info, std::span<uint32_t* const>(&p, 1), nullptr), Unsupported);
+}
+
+namespace {
+
+// A plane of w x h bytes, rows top first: sample (x, y) of channel id is 16 * y + 3 * x + id * 50,
+// so that every row, column and channel differs.
+using Rows = std::vector<Bytes>;
+Rows plane(int w, int h, int id)
+{
+    Rows rows(size_t(h), Bytes(size_t(w), 0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) rows[size_t(y)][size_t(x)] = uint8_t(16 * y + 3 * x + (id + 1) * 50);
+    return rows;
+}
+
+// How other writers lay out the PackBits rows of a channel; every layout decodes to the same row.
+enum class Layout { Exact, TrailingNoOp, PadByte, LiteralPastWidth, RunPastWidth };
+
+Bytes packRow(const Bytes& row, Layout layout)
+{
+    Bytes out;
+    if (layout == Layout::RunPastWidth) {
+        // All but the last byte literally, then the last byte as a run longer than what is left.
+        out.push_back(uint8_t(row.size() - 2));
+        out.insert(out.end(), row.begin(), row.end() - 1);
+        out.push_back(uint8_t(257 - 4));
+        out.push_back(row.back());
+        return out;
+    }
+    size_t n = row.size() + (layout == Layout::LiteralPastWidth ? 2 : 0);
+    out.push_back(uint8_t(n - 1));
+    out.insert(out.end(), row.begin(), row.end());
+    if (layout == Layout::LiteralPastWidth) out.insert(out.end(), {0x55, 0x66});
+    if (layout == Layout::TrailingNoOp) out.push_back(0x80);
+    if (layout == Layout::PadByte) out.push_back(0x00);
+    return out;
+}
+
+// Row byte-count tables for the planes, then their rows.
+Bytes packBitsPlanes(const std::vector<Rows>& planes, Layout layout)
+{
+    Builder table, data;
+    for (const Rows& p : planes)
+        for (const Bytes& row : p) {
+            Bytes packed = packRow(row, layout);
+            table.u16(int(packed.size()));
+            data.raw(packed);
+        }
+    return Builder().u16(1).raw(table.b).raw(data.b).b;
+}
+
+Bytes zipPlane(const Rows& rows, bool predict)
+{
+    Bytes all;
+    for (const Bytes& row : rows) {
+        Bytes r = row;
+        if (predict)
+            for (size_t x = r.size() - 1; x > 0; --x) r[x] = uint8_t(r[x] - r[x - 1]);
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    uLongf size = compressBound(uLong(all.size()));
+    Bytes z(size);
+    EXPECT_EQ(compress2(z.data(), &size, all.data(), uLong(all.size()), 9), Z_OK);
+    z.resize(size);
+    return Builder().u16(predict ? 3 : 2).raw(z).b;
+}
+
+// An RGB file of w x h with one layer record at (1, 1) of lw x lh whose channels -1, 0, 1, 2 hold
+// the given data (compression field first); the merged image is raw 7s.
+Bytes oneLayerFile(int w, int h, int lw, int lh, const std::vector<std::pair<int, Bytes>>& channels)
+{
+    Builder body;
+    body.u16(1);
+    body.u32(1).u32(1).u32(1 + lh).u32(1 + lw).u16(int(channels.size()));
+    for (const auto& [id, data] : channels) body.u16(id & 0xFFFF).u32(int64_t(data.size()));
+    body.text("8BIM").text("norm").u8(255).u8(0).u8(0).u8(0);
+    body.u32(12).u32(0).u32(0).u8(3).text("lay");
+    for (const auto& c : channels) body.raw(c.second);
+    Builder f = header(3, h, w, 8, 3);
+    f.u32(0).u32(0);
+    f.u32(int64_t(body.b.size()) + 4).u32(int64_t(body.b.size())).raw(body.b);
+    f.u16(0);
+    for (int i = 0; i < w * h * 3; ++i) f.u8(7);
+    return f.b;
+}
+
+// The pixels that plane() gives for channels -1, 0, 1, 2.
+std::vector<uint32_t> expectedPixels(int w, int h)
+{
+    Rows a = plane(w, h, -1), r = plane(w, h, 0), g = plane(w, h, 1), b = plane(w, h, 2);
+    std::vector<uint32_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.push_back(bgra(r[size_t(y)][size_t(x)], g[size_t(y)][size_t(x)], b[size_t(y)][size_t(x)],
+                              a[size_t(y)][size_t(x)]));
+    return px;
+}
+
+} // namespace
+
+TEST(PsdCodec, LayerChannelsInTheLayoutsOtherWritersUse)
+{
+    const int lw = 5, lh = 3;
+    struct Case {
+        const char* name;
+        std::function<Bytes(const Rows&)> encode;
+    } cases[] = {
+        {"PackBits exact", [](const Rows& p) { return packBitsPlanes({p}, Layout::Exact); }},
+        {"PackBits trailing no-op", [](const Rows& p) { return packBitsPlanes({p}, Layout::TrailingNoOp); }},
+        {"PackBits pad byte", [](const Rows& p) { return packBitsPlanes({p}, Layout::PadByte); }},
+        {"PackBits literal past the width", [](const Rows& p) { return packBitsPlanes({p}, Layout::LiteralPastWidth); }},
+        {"PackBits run past the width", [](const Rows& p) { return packBitsPlanes({p}, Layout::RunPastWidth); }},
+        {"ZIP", [](const Rows& p) { return zipPlane(p, false); }},
+        {"ZIP with prediction", [](const Rows& p) { return zipPlane(p, true); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<int, Bytes>> channels;
+        for (int id : {-1, 0, 1, 2}) channels.push_back({id, c.encode(plane(lw, lh, id))});
+        Bytes file = oneLayerFile(8, 6, lw, lh, channels);
+        PsdInfo info;
+        ASSERT_EQ(psdReadInfo(file, info), Ok) << c.name;
+        std::vector<PsdLayer> layers = psdLayers(info);
+        ASSERT_EQ(layers.size(), 1u) << c.name;
+        std::vector<uint32_t> px(size_t(lw * lh), 0x12345678u);
+        uint32_t* ptr = px.data();
+        ASSERT_EQ(psdDecode(file, info, std::span<uint32_t* const>(&ptr, 1), nullptr), Ok) << c.name;
+        EXPECT_EQ(px, expectedPixels(lw, lh)) << c.name;
+    }
+}
+
+TEST(PsdCodec, MergedImageRowsStartWhereTheTableSays)
+{
+    // A flat file (no layer section) of 4 x 3 with four channels (the fourth an alpha channel that
+    // is not read), PackBits rows carrying trailing bytes; the preview reads the same rows.
+    const int w = 4, h = 3;
+    for (Layout layout : {Layout::TrailingNoOp, Layout::PadByte, Layout::LiteralPastWidth}) {
+        Builder f = header(4, h, w, 8, 3);
+        f.u32(0).u32(0).u32(0);
+        f.raw(packBitsPlanes({plane(w, h, 0), plane(w, h, 1), plane(w, h, 2), plane(w, h, -1)}, layout));
+        PsdInfo info;
+        ASSERT_EQ(psdReadInfo(f.b, info), Ok);
+        std::vector<uint32_t> px(size_t(w * h));
+        uint32_t* ptr = px.data();
+        ASSERT_EQ(psdDecode(f.b, info, std::span<uint32_t* const>(&ptr, 1), nullptr), Ok);
+        std::vector<uint32_t> want = expectedPixels(w, h);
+        for (auto& p : want) p |= 0xFF000000u;
+        EXPECT_EQ(px, want);
+
+        std::vector<uint32_t> box(size_t(w * h));
+        PreviewTarget t{w, h, box.data(), 0, 0};
+        ASSERT_EQ(psdPreview(f.b, info, t), Ok);
+        for (size_t i = 0; i < box.size(); ++i) EXPECT_EQ(box[i] & 0xFFFFFF, want[i] & 0xFFFFFF) << i;
+    }
+}
+
+TEST(PsdCodec, ChannelDataThatContradictsItself)
+{
+    const int lw = 3, lh = 2;
+    auto fileWith = [&](const Bytes& red) {
+        std::vector<std::pair<int, Bytes>> channels = {{0, red}};
+        for (int id : {1, 2}) channels.push_back({id, packBitsPlanes({plane(lw, lh, id)}, Layout::Exact)});
+        return oneLayerFile(4, 4, lw, lh, channels);
+    };
+    auto decodeResult = [&](const Bytes& file) {
+        PsdInfo info;
+        EXPECT_EQ(psdReadInfo(file, info), Ok);
+        std::vector<uint32_t> px(size_t(lw * lh));
+        uint32_t* ptr = px.data();
+        return psdDecode(file, info, std::span<uint32_t* const>(&ptr, 1), nullptr);
+    };
+    Bytes packed = packBitsPlanes({plane(lw, lh, 0)}, Layout::Exact);
+    Bytes tooLong = packed;
+    tooLong[3] = 40; // the second row claims 40 bytes: more than the channel holds
+    Bytes zip = zipPlane(plane(lw, lh, 0), false);
+    Bytes damagedZip = zip;
+    damagedZip[2] ^= 0xFF; // the zlib header
+    Bytes shortZip = zipPlane({plane(lw, lh, 0)[0]}, false); // one row where two are due
+    Bytes unknown = packed;
+    unknown[1] = 4;
+    struct Case {
+        const char* name;
+        Bytes red;
+        Result result;
+    } cases[] = {
+        {"counts past the channel", tooLong, Inconsistent},
+        {"damaged zlib data", damagedZip, CodecError},
+        {"zlib data ending early", shortZip, ReadFailed},
+        {"unknown compression", unknown, Unsupported},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decodeResult(fileWith(c.red)), c.result) << c.name;
 }

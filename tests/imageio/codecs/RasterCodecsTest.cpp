@@ -340,6 +340,31 @@ TEST(PnmCodec, ReadsTextAndBinaryForms)
     EXPECT_EQ(pix, (std::vector<uint32_t>{opaque(rgb(10, 20, 30))}));
 }
 
+TEST(PnmCodec, TextBitmapsReadOneDigitPerPixel)
+{
+    // Writers differ in the separators between the samples of P1: none, blanks, line breaks,
+    // comments; the pixels are the same. "1" is black, "0" white; a missing sample is black.
+    const std::vector<uint32_t> want = {0xFFFFFFFFu, 0xFF000000u, 0xFF000000u, 0xFFFFFFFFu,
+                                        0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"no separators", "P1\n4 2\n01101000"},
+        {"one row a line", "P1\n4 2\n0110\n1000\n"},
+        {"blanks", "P1 4 2 0 1 1 0 1 0 0 0"},
+        {"comment inside the data", "P1\n4 2\n011# a note\n01000"},
+        {"carriage returns and tabs", "P1\r\n4 2\r\n0\t110\r\n1000\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> px = decodePnm(c.file, PnmKind::Bitmap);
+        for (auto& p : px) p |= 0xFF000000u;
+        EXPECT_EQ(px, want) << c.name;
+    }
+    std::vector<uint32_t> cut = decodePnm("P1\n4 2\n0110100", PnmKind::Bitmap);
+    EXPECT_EQ(cut.back() & 0xFFFFFF, 0u) << "a missing last sample";
+}
+
 TEST(PnmCodec, HeaderRefusals)
 {
     decodePnm(" P5 1 1 255 x", PnmKind::Greymap, BadSignature);

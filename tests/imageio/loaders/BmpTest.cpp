@@ -241,3 +241,89 @@ TEST(BmpLoader, PreviewSamplesTheStoredRows) {
     auto grey = [](int v) { return bgra(v, v, v); };
     EXPECT_EQ(buffer, (std::vector<std::uint32_t>{grey(0), grey(2), grey(32), grey(34)}));
 }
+
+namespace {
+
+// A 16 or 32-bit bitmap with bit fields as other writers lay them out: after a 40-byte header
+// (three masks, or four with compression 6) or inside a 52 or 56-byte header. `values` are the
+// stored pixels of a w x 1 picture.
+std::string bitFieldBmp(int bits, std::uint32_t headerSize, std::uint32_t compression,
+                        const std::vector<std::uint32_t>& masks, const std::vector<std::uint32_t>& values) {
+    std::string pixels;
+    for (std::uint32_t v : values)
+        bits == 16 ? le16(pixels, v) : le32(pixels, v);
+    while (pixels.size() % 4)
+        pixels += '\0';
+    const std::uint32_t after = headerSize == 40 ? std::uint32_t(4 * masks.size()) : 0;
+    const std::uint32_t offset = 14 + headerSize + after;
+    std::string s = "BM";
+    le32(s, offset + std::uint32_t(pixels.size()));
+    le32(s, 0);
+    le32(s, offset);
+    le32(s, headerSize);
+    le32(s, std::uint32_t(values.size()));
+    le32(s, 1);
+    le16(s, 1);
+    le16(s, std::uint32_t(bits));
+    le32(s, compression);
+    for (int i = 0; i < 5; ++i)
+        le32(s, 0);
+    for (std::uint32_t m : masks)
+        le32(s, m);
+    s.append(offset - s.size(), '\0');
+    return s + pixels;
+}
+
+} // namespace
+
+TEST(BmpLoader, BitFieldsGiveTheColoursTheirMasksSay) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    // White, pure red, pure green, pure blue and one mixed pixel in each layout.
+    const std::vector<std::uint32_t> rgb565 = {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x8410};
+    const std::vector<std::uint32_t> want565 = {bgra(248, 252, 248), bgra(0, 0, 248), bgra(0, 252, 0),
+                                                bgra(248, 0, 0), bgra(128, 128, 128)};
+    const std::vector<std::uint32_t> rgb555 = {0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x4210};
+    const std::vector<std::uint32_t> want555 = {bgra(248, 248, 248), bgra(0, 0, 248), bgra(0, 248, 0),
+                                                bgra(248, 0, 0), bgra(128, 128, 128)};
+    const std::vector<std::uint32_t> m565 = {0xF800, 0x07E0, 0x001F}, m555 = {0x7C00, 0x03E0, 0x001F};
+    // 32 bits stored red first (R in the lowest byte), and the usual order with an alpha mask.
+    const std::vector<std::uint32_t> rgbx = {0x00332211, 0x000000FF, 0x00FF0000};
+    const std::vector<std::uint32_t> wantRgbx = {bgra(0x33, 0x22, 0x11), bgra(0, 0, 255), bgra(255, 0, 0)};
+    const std::vector<std::uint32_t> argb = {0x80112233, 0xFF0000FF};
+    const std::vector<std::uint32_t> wantArgb = {bgra(0x33, 0x22, 0x11, 0x80), bgra(255, 0, 0, 255)};
+    const std::vector<std::uint32_t> argbMasks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    struct Case {
+        const char* what;
+        std::string file;
+        bool decodeAlpha;
+        std::vector<std::uint32_t> want;
+    } cases[] = {
+        {"565 after a 40-byte header", bitFieldBmp(16, 40, 3, m565, rgb565), false, want565},
+        {"565 in a 56-byte header", bitFieldBmp(16, 56, 3, {0xF800, 0x07E0, 0x001F, 0}, rgb565), false, want565},
+        {"565 in a 52-byte header", bitFieldBmp(16, 52, 3, m565, rgb565), false, want565},
+        {"555 after a 40-byte header", bitFieldBmp(16, 40, 3, m555, rgb555), false, want555},
+        {"555 without bit fields", bitFieldBmp(16, 40, 0, {}, rgb555), false, want555},
+        {"32-bit red first", bitFieldBmp(32, 40, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}, rgbx), false, wantRgbx},
+        {"32-bit with an alpha mask", bitFieldBmp(32, 56, 3, argbMasks, argb), true, wantArgb},
+        {"32-bit alpha mask after a 40-byte header", bitFieldBmp(32, 40, 6, argbMasks, argb), true, wantArgb},
+        {"32-bit alpha mask, alpha not wanted", bitFieldBmp(32, 56, 3, argbMasks, argb), false,
+         {bgra(0x33, 0x22, 0x11), bgra(255, 0, 0)}},
+        {"32-bit without an alpha mask", bitFieldBmp(32, 56, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0}, argb), true,
+         {bgra(0x33, 0x22, 0x11), bgra(255, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        pool.loadOptions(GFormat::BMP)->setBool("DecodeAlpha", c.decodeAlpha);
+        const std::string path = dir.write("fields.bmp", c.file);
+        Loaded l = openAndLoad(pool, path);
+        ASSERT_EQ(l.openResult, IoResult::Ok) << c.what;
+        ASSERT_EQ(l.loadResult, IoResult::Ok) << c.what;
+        EXPECT_EQ(l.pixels[0], c.want) << c.what;
+    }
+    // Headers of 108 and 124 bytes stay refused.
+    for (std::uint32_t size : {108u, 124u}) {
+        GImage image(&pool);
+        EXPECT_EQ(image.open(dir.write("v4.bmp", bitFieldBmp(16, size, 3, m565, rgb565)).c_str()), IoResult::Unsupported)
+            << size;
+    }
+}

@@ -5,6 +5,7 @@
 #include "imageio/exif/JpegFileTransform.h"
 #include "tests/imageio/ImageioTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -253,21 +254,35 @@ TEST(JpegTransform, TurnsAFileInPlaceLosslessly) {
     EXPECT_EQ(w, 480);
     EXPECT_EQ(h, 640);
     EXPECT_NE(turned.find("Exif"), std::string::npos); // markers are copied
-    EXPECT_FALSE(std::filesystem::exists(dir.file("turn.jp~")));
 
-    // A name ending in "~" uses "_" for its temporary file.
+    // A name ending in "~" turns like any other.
     const std::string tilde = dir.write("photo.jp~", turboJpeg(px, 640, 480));
     ASSERT_TRUE(transformJpegFile(tilde.c_str(), JpegTransform::Rot180));
     ASSERT_TRUE(jpegSize(pmtest::ScratchDir::read(tilde), w, h));
     EXPECT_EQ(w, 640);
 
-    // An existing file of the temporary name is never overwritten: the transform fails instead.
+    // Files left over beside the source, under the names a crashed run or another program may
+    // have used, neither block the turn nor are touched; the turned file keeps its mode and no
+    // temporary file stays behind.
     const std::string other = dir.write("keep.jpg", turboJpeg(px, 640, 480));
+    ASSERT_EQ(chmod(other.c_str(), 0640), 0);
     dir.write("keep.jp~", "precious");
-    EXPECT_FALSE(transformJpegFile(other.c_str(), JpegTransform::Rot90));
+    dir.write("keep.jp_", "precious too");
+    for (int turn : {JpegTransform::Rot90, JpegTransform::Rot270, JpegTransform::FlipV}) {
+        EXPECT_TRUE(transformJpegFile(other.c_str(), turn)) << turn;
+    }
     EXPECT_EQ(pmtest::ScratchDir::read(dir.file("keep.jp~")), "precious");
+    EXPECT_EQ(pmtest::ScratchDir::read(dir.file("keep.jp_")), "precious too");
     ASSERT_TRUE(jpegSize(pmtest::ScratchDir::read(other), w, h));
     EXPECT_EQ(w, 640);
+    struct stat st {};
+    ASSERT_EQ(stat(other.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"keep.jp_", "keep.jpg", "keep.jp~", "photo.jp~", "turn.jpg"}));
 
     // A damaged file stays as it was and leaves no temporary file.
     const std::string bad = dir.write("bad.jpg", "not a jpeg at all");
@@ -282,6 +297,15 @@ TEST(JpegTransform, TurnsAFileInPlaceLosslessly) {
         const std::string before = pmtest::ScratchDir::read(ro);
         EXPECT_FALSE(transformJpegFile(ro.c_str(), JpegTransform::Rot90));
         EXPECT_EQ(pmtest::ScratchDir::read(ro), before);
+
+        // A folder that takes no new file: the turn fails and the source stays.
+        pmtest::ScratchDir locked;
+        const std::string inside = locked.write("in.jpg", turboJpeg(px, 64, 48));
+        const std::string original = pmtest::ScratchDir::read(inside);
+        ASSERT_EQ(chmod(locked.path().c_str(), 0500), 0);
+        EXPECT_FALSE(transformJpegFile(inside.c_str(), JpegTransform::Rot90));
+        ASSERT_EQ(chmod(locked.path().c_str(), 0700), 0);
+        EXPECT_EQ(pmtest::ScratchDir::read(inside), original);
     }
 }
 

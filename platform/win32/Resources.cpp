@@ -1,0 +1,174 @@
+// Resources of the program module, served from the resource folder beside the program.
+#include "platform/win32/Resources.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <utility>
+
+namespace pmwin32 {
+
+struct ResourceEntry {
+    std::string bytes;
+};
+
+namespace {
+
+std::mutex resourceMutex;
+std::string folderOverride;
+// Read resources by folder, type and name; kept as the system keeps a loaded module's resources.
+std::map<std::string, std::unique_ptr<ResourceEntry>> cache;
+
+std::string defaultFolder()
+{
+    const std::string exe = executablePath();
+    const std::size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string("resources/") : exe.substr(0, slash + 1) + "resources/";
+}
+
+// A name that stays a plain file name in its folder: letters, digits, "_", "-" and "." (not
+// first). Anything else could reach outside the folder.
+bool safeName(const char* name)
+{
+    if (!name || !*name || *name == '.')
+        return false;
+    for (const char* p = name; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+const char* typeFolder(int type)
+{
+    switch (type) {
+    case RT_RCDATA:
+        return "rcdata/";
+    case RT_BITMAP:
+        return "bitmap/";
+    case RT_CURSOR:
+        return "cursor/";
+    default:
+        return nullptr;
+    }
+}
+
+const char* typeSuffix(int type)
+{
+    switch (type) {
+    case RT_BITMAP:
+        return ".bmp";
+    case RT_CURSOR:
+        return ".png";
+    default:
+        return "";
+    }
+}
+
+bool readFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad())
+        return false;
+    bytes = out.str();
+    return true;
+}
+
+std::unique_ptr<ResourceImage> decode(HRSRC resource, const char* format)
+{
+    if (!resource)
+        return nullptr;
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(resource->bytes.data()),
+                            static_cast<int>(resource->bytes.size()), format))
+        return nullptr;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    auto result = std::make_unique<ResourceImage>();
+    result->width = argb.width();
+    result->height = argb.height();
+    result->pixels.resize(std::size_t(argb.width()) * std::size_t(argb.height()));
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        std::copy(row, row + argb.width(), result->pixels.begin() + std::ptrdiff_t(y) * argb.width());
+    }
+    result->hotSpotX = std::clamp(image.text("HotSpotX").toInt(), 0, std::max(0, argb.width() - 1));
+    result->hotSpotY = std::clamp(image.text("HotSpotY").toInt(), 0, std::max(0, argb.height() - 1));
+    return result;
+}
+
+} // namespace
+
+std::string setResourceFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(resourceMutex);
+    std::string before = folderOverride.empty() ? defaultFolder() : folderOverride;
+    folderOverride = folder;
+    if (!folderOverride.empty() && folderOverride.back() != '/')
+        folderOverride += '/';
+    return before;
+}
+
+std::string resourceFolder()
+{
+    std::lock_guard<std::mutex> lock(resourceMutex);
+    return folderOverride.empty() ? defaultFolder() : folderOverride;
+}
+
+HRSRC FindResource(HINSTANCE, const char* name, int type)
+{
+    const char* sub = typeFolder(type);
+    if (!sub || !safeName(name))
+        return nullptr;
+    std::string upper(name);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string path = resourceFolder() + sub + upper + typeSuffix(type);
+    std::lock_guard<std::mutex> lock(resourceMutex);
+    auto it = cache.find(path);
+    if (it != cache.end())
+        return it->second.get();
+    auto entry = std::make_unique<ResourceEntry>();
+    if (!readFile(path, entry->bytes))
+        return nullptr;
+    return cache.emplace(path, std::move(entry)).first->second.get();
+}
+
+HGLOBAL LoadResource(HINSTANCE, HRSRC resource)
+{
+    return resource ? resource->bytes.data() : nullptr;
+}
+
+const void* LockResource(HGLOBAL data)
+{
+    return data;
+}
+
+std::uint32_t SizeofResource(HINSTANCE, HRSRC resource)
+{
+    return resource ? static_cast<std::uint32_t>(resource->bytes.size()) : 0;
+}
+
+std::unique_ptr<ResourceImage> LoadBitmap(HINSTANCE module, const char* name)
+{
+    std::unique_ptr<ResourceImage> image = decode(FindResource(module, name, RT_BITMAP), "BMP");
+    if (image)
+        image->hotSpotX = image->hotSpotY = 0;
+    return image;
+}
+
+std::unique_ptr<ResourceImage> LoadCursorImage(HINSTANCE module, const char* name)
+{
+    return decode(FindResource(module, name, RT_CURSOR), "PNG");
+}
+
+} // namespace pmwin32

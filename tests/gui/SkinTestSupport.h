@@ -1,0 +1,58 @@
+// Small JPEG fixtures for the skin tests: flat colour blocks that survive compression.
+#pragma once
+#include "imageio/service/LoaderSrv.h"
+#include "libs/GUI/GuiContext.h"
+
+#include <turbojpeg.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace skintest {
+
+// Encodes width x height 32-bit words (blue, green, red, fourth) as a JPEG, quality 95, no
+// chroma subsampling.
+inline std::string encodeJpeg(const std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(handle, reinterpret_cast<const unsigned char*>(pixels.data()), width, width * 4, height,
+                               TJPF_BGRX, &out, &size, TJSAMP_444, 95, 0);
+    std::string bytes;
+    if (rc == 0)
+        bytes.assign(reinterpret_cast<const char*>(out), size);
+    tjFree(out);
+    tjDestroy(handle);
+    return bytes;
+}
+
+// A width x height image whose 8 x 8 blocks have flat colours: block (bx, by) is red 16 * bx,
+// green 16 * by, blue 200. Cuts on block borders can be told apart by colour.
+inline std::vector<std::uint32_t> blockImage(int width, int height)
+{
+    std::vector<std::uint32_t> pixels(std::size_t(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[std::size_t(y) * width + x] =
+                200u | (std::uint32_t((y / 8) * 16 & 0xff) << 8) | (std::uint32_t((x / 8) * 16 & 0xff) << 16);
+    return pixels;
+}
+
+inline int red(std::uint32_t p) { return int(p >> 16 & 0xff); }
+inline int green(std::uint32_t p) { return int(p >> 8 & 0xff); }
+
+// Puts a loader service into the toolkit context for the fixture's lifetime.
+class LoaderInContext {
+public:
+    LoaderInContext() { guiContext().loaderSrv = &loader; }
+    ~LoaderInContext() { guiContext().loaderSrv = nullptr; }
+    LoaderInContext(const LoaderInContext&) = delete;
+    LoaderInContext& operator=(const LoaderInContext&) = delete;
+
+    LoaderSrv loader;
+};
+
+} // namespace skintest
