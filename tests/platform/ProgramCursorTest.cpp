@@ -3,7 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Resources.h"
 
-#include "tests/support/QtInput.h"
+#include "tests/support/WindowInput.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,8 @@ TEST(ProgramCursors, LoadedByNameAndShownWithTheirHotSpot)
     TCustomControl c;
     c.SetBounds(0, 0, 50, 50);
     c.SetParent(&form);
-    pmtest::mouseMove(c.Widget(), QPoint(5, 5));
+    form.Show();
+    pmtest::mouseMove(c, TPoint(5, 5));
     SetCursor(cursor);
     const QCursor shown = c.Widget()->cursor();
     EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
