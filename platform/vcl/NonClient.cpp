@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 
@@ -52,9 +53,18 @@ public:
     explicit FrameCanvas(TWinControl* owner) : owner_(owner) {}
     QImage* Target() override { return owner_->BackBuffer(); }
     void Changed() override { owner_->Widget()->update(); }
+    // The frame only: the client area is the client's to paint.
+    const QRegion* ClipRegion() override
+    {
+        const TRect nc = owner_->NcInsets();
+        const TRect client = owner_->ClientRect();
+        frame_ = QRegion(0, 0, owner_->Width(), owner_->Height()) - QRegion(nc.Left, nc.Top, client.Right, client.Bottom);
+        return &frame_;
+    }
 
 private:
     TWinControl* owner_;
+    QRegion frame_;
 };
 
 unsigned nonClientMessage(unsigned clientMsg)

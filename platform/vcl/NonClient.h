@@ -79,8 +79,9 @@ struct NCCALCSIZE_PARAMS {
 // WM_WINDOWPOSCHANGING comes first unless SWP_NOSENDCHANGING.
 bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags);
 
-// The device context of the whole window, frame included (window coordinates). It draws into the
-// back buffer and shows without a paint message.
+// The device context of the whole window (window coordinates), clipped to the frame: the client
+// area is left to the client's painting. It draws into the back buffer and shows without a paint
+// message.
 HDC GetWindowDC(HWND window);
 
 // Keeps the pointer positions that the capture holder receives inside the rectangle (screen

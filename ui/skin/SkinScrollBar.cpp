@@ -205,8 +205,8 @@ void SkinForm::PaintScrollBarOn(TCanvas* dc, SkinScrollBar* bar)
     strip(horz ? k.scrollBarGradient : k.scrollBarGradientVert, l.startCapEnd, l.endCapStart);
     put(horz ? k.scrollBarRight : k.scrollBarBottom, l.endCapStart);
     const GPoint offset(-l.barLeft, -l.barTop);
-    for (NcGcButton* arrow : horz ? std::initializer_list<NcGcButton*>{arrowLeftButton, arrowRightButton}
-                                  : std::initializer_list<NcGcButton*>{arrowUpButton, arrowDownButton})
+    NcGcButton* const arrows[2] = {horz ? arrowLeftButton : arrowUpButton, horz ? arrowRightButton : arrowDownButton};
+    for (NcGcButton* arrow : arrows)
         if (arrow)
             arrow->Draw(c, ActiveLook(), offset);
     int phase = 0;
