@@ -1172,6 +1172,9 @@ void SkinForm::SetWindowState(SkinWindowState state)
         if (kind == skPictureFrame && framePanel)
             framePanel->frameMaximized(this);
     } else if (state == swsMinimized) {
+        // Restoring a window that was never maximised returns it to where it was minimised.
+        if (windowState == swsNormal)
+            savedBounds = GetBoundsRect();
         windowState = swsMinimized;
         Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else {
