@@ -1,6 +1,8 @@
 // Menus over QMenu.
 #include "platform/vcl/Menus.h"
 
+#include "platform/vcl/MenuBuild.h"
+
 #include "platform/vcl/ThreadMessages.h"
 #include "platform/win32/QtApplication.h"
 
@@ -34,8 +36,9 @@ QPointer<QMenu>& openMenu()
     return *m;
 }
 
-// Fills a Qt menu with the visible sub-items of item; actions remember their items.
-void fill(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
+} // namespace
+
+void pmvcl::buildQtMenu(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
 {
     QActionGroup* group = nullptr;
     for (int i = 0; i < item.Count(); ++i) {
@@ -51,7 +54,7 @@ void fill(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
         if (sub->Count() > 0) {
             QMenu* child = menu.addMenu(text);
             child->setEnabled(sub->Enabled);
-            fill(*child, *sub, actions);
+            buildQtMenu(*child, *sub, actions);
             continue;
         }
         QAction* action = menu.addAction(text);
@@ -71,6 +74,8 @@ void fill(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
     }
 }
 
+namespace {
+
 // The item the user (or the test's hook) chose from menu's sub-items; null when dismissed.
 TMenuItem* choose(TMenuItem& menu, int x, int y)
 {
@@ -80,7 +85,7 @@ TMenuItem* choose(TMenuItem& menu, int x, int y)
         return nullptr;
     QMenu qmenu;
     std::map<QAction*, TMenuItem*> actions;
-    fill(qmenu, menu, actions);
+    pmvcl::buildQtMenu(qmenu, menu, actions);
     if (qmenu.isEmpty())
         return nullptr;
     openMenu() = &qmenu;
