@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 
 // ---- Phase sets and maps ------------------------------------------------------------------------
 
@@ -206,7 +207,7 @@ GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& imageStream)
 {
     LoaderSrv* loader = guiContext().loaderSrv;
     if (!loader)
-        return;
+        throw std::logic_error("skins need the loader service in the toolkit context");
     PM::Picture* loaded = nullptr;
     if (loader->loadFromStream(imageStream, GFormat::JPG, loaded) != kLoadDone || !loaded)
         return;

@@ -108,9 +108,9 @@ bool ParseBorderPhasesText(const char* text, const SkinImage& image, GBorderPhas
 // changed afterwards. Owns everything in its maps; getters hand out borrowed pointers.
 class GSkin {
 public:
-    // Decodes the JPEG image of the stream through the toolkit's loader service. An image that
-    // cannot be decoded leaves all four maps empty, without a message. The descriptor and the
-    // stream stay the caller's.
+    // Decodes the JPEG image of the stream through the toolkit's loader service (std::logic_error
+    // when the context has none). An image that cannot be decoded leaves all four maps empty,
+    // without a message. The descriptor and the stream stay the caller's.
     GSkin(const GSkinDescriptor& descriptor, GStream& imageStream);
     GSkin(const GSkin&) = delete;
     GSkin& operator=(const GSkin&) = delete;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ TEST(SkinTextForms, SnippetsAreReadAsSscanfReadsThem)
     }
     GRect r;
     EXPECT_FALSE(ParseSnippetText(nullptr, r));
+    // A well-formed snippet that leaves the image is not cut (skin files are edited by users).
+    const CountingImage counting;
+    ASSERT_TRUE(ParseSnippetText("(90,0,110,5)", r));
+    EXPECT_FALSE(counting.image().holds(r));
+    EXPECT_TRUE(counting.image().holds(GRect(90, 0, 100, 5)));
 }
 
 TEST(SkinTextForms, ButtonPhasesCutEveryPhaseAtItsPosition)
@@ -314,6 +320,13 @@ TEST_F(SkinBuild, AnImageThatIsNoJpegLeavesAnEmptySkinButKeepsFrameValues)
         EXPECT_EQ(form->borderLeft, 5);
         EXPECT_EQ(form->titleBarHeight, 26);
     }
+}
+
+TEST(SkinWithoutLoader, IsAProgrammingError)
+{
+    const GSkinDescriptor descriptor("<Snippets/>");
+    GMemStream stream(nullptr, 0, 0);
+    EXPECT_THROW(GSkin(descriptor, stream), std::logic_error);
 }
 
 TEST(SkinDescriptor, MalformedTextThrowsAfterADebugMessage)
