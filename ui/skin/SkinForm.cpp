@@ -1306,6 +1306,15 @@ void SkinForm::SetBoundsEx(GPoint position, int width, int height, GPoint ranges
     }
 }
 
+// ---- Drag and drop ----------------------------------------------------------------------------
+
+int SkinForm::StartDrag(int& effect)
+{
+    EndMouseCapture();
+    ncCaptureTaken = false;
+    return dropSource.doDragDrop(effect);
+}
+
 // ---- Closing ----------------------------------------------------------------------------------
 
 bool SkinForm::CloseForm()

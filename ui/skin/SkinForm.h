@@ -3,6 +3,7 @@
 // window's menu bar, two skinned scroll bars), answers the non-client messages, moves and sizes
 // itself, keeps its own window states and dispatches shortcuts to menu items.
 #pragma once
+#include "libs/GCL/GDragDrop.h"
 #include "libs/GCL/GMap.h"
 #include "libs/GCL/GPoint.h"
 #include "libs/GCL/GRect.h"
@@ -183,6 +184,15 @@ public:
     bool BeginMouseCapture(bool withoutTracking);
     bool EndMouseCapture();
 
+    // ---- Drag and drop -------------------------------------------------------------------------
+    bool AddDragSourceHandler(GDropSourceTypeHandler* handler) { return dropSource.addTypeHandler(handler); }
+    bool RemoveDragSourceHandler(GDropSourceTypeHandler* handler) { return dropSource.removeTypeHandler(handler); }
+    // Ends the form's capture, then drags the handlers' data: 0 dropped, 1 cancelled, 2 failed.
+    int StartDrag(int& effect);
+    bool AddDropHandler(GDropTargetTypeHandler* handler) { return dropTarget.addTypeHandler(handler); }
+    bool RegisterDropTarget() { return dropTarget.registerWindow(Handle()); }
+    bool RevokeDropTarget() { return dropTarget.revoke(); }
+
     // ---- Menu bar, shortcuts and mouse cursors -----------------------------------------------
     bool SetMenu(TMainMenu* menu);
     // The items of the popup behind the menu-bar button at index (throws std::out_of_range
@@ -348,4 +358,7 @@ private:
     bool ncCaptureTaken = false;
     bool screenCentred = false;
     int captionTextStart = 0;
+    // Last: the drop target revokes its window's registration while the window still lives.
+    GDropSource dropSource;
+    GDropTarget dropTarget;
 };

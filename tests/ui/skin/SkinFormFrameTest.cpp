@@ -235,3 +235,24 @@ TEST_F(SkinForms, MainWindowTitleIsTallerAndHasAMenuBar)
     main.Show();
     EXPECT_EQ(hitAt(main, 300, k.borderTop + 26 + 2), HTMENU);
 }
+
+TEST_F(SkinForms, CaptionSetThroughTheWindowRepaintsTheTitleAtOnce)
+{
+    DialogSkinForm d(nullptr, true);
+    d.SetFormSize(GSize(300, 120));
+    d.Show();
+    QCoreApplication::processEvents();
+    const QImage before = grab(d);
+    d.TForm::SetCaption("Unsharp mask");   // WM_SETTEXT
+    EXPECT_STREQ(d.GetCaption().c_str(), "Unsharp mask");
+    const QImage after = grab(d);
+    const int titleTop = picwin()->borderTop, titleBottom = titleTop + picwin()->titleBarHeight;
+    int changed = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ASSERT_TRUE(y >= titleTop && y < titleBottom) << x << "," << y;
+                ++changed;
+            }
+    EXPECT_GT(changed, 0);
+}

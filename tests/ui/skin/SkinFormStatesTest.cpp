@@ -1,4 +1,5 @@
 // Window states, moving and resizing by the frame, closing, and the five kinds' placement.
+#include "platform/vcl/WindowSystem.h"
 #include "tests/ui/skin/SkinFormFixture.h"
 
 #include <string>
@@ -235,4 +236,34 @@ TEST_F(SkinForms, DialogIsPlacedOnTheMainWindowWithinTheWorkArea)
         d.PlaceOnMainWindow();
         EXPECT_EQ(d.GetPosition(), GPoint(work.Left + c.expected.x, work.Top + c.expected.y));
     }
+}
+
+namespace {
+std::vector<int> g_systemDrags;
+bool windowSystemTakesIt(QWindow*, Qt::Edges edges)
+{
+    g_systemDrags.push_back(int(edges));
+    return true;
+}
+} // namespace
+
+TEST_F(SkinForms, WindowSystemTakesTopLevelMovesAndResizesWhereItCan)
+{
+    TestForm f;
+    sizeable(f, 30, 40, 300, 200);
+    pmtest::showActive(f);
+    g_systemDrags.clear();
+    const auto previous = pmvcl::setSystemDragCall(&windowSystemTakesIt);
+    moveTo(f, 100, 10);
+    press(f, 100, 10);
+    EXPECT_EQ(f.GetDragMode(), ndNone) << "the window system moves it";
+    EXPECT_EQ(GetCapture(), 0u);
+    release(f, 100, 10);
+    moveTo(f, 1, 100);
+    press(f, 1, 100);
+    EXPECT_EQ(f.GetDragMode(), ndNone);
+    release(f, 1, 100);
+    pmvcl::setSystemDragCall(previous);
+    EXPECT_EQ(g_systemDrags, (std::vector<int>{0, int(Qt::LeftEdge)}));
+    EXPECT_EQ(f.GetPosition(), GPoint(30, 40));
 }
