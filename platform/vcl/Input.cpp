@@ -346,7 +346,10 @@ void focusOut(TWinControl* target)
     g_lastFocus = window;
     if (g_focus == window)
         g_focus = 0;
-    TWinControl* next = controlOfWidget(QApplication::focusWidget());
+    // The focus may go to a Qt widget inside a control (an edit field's): that control.
+    TWinControl* next = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w && !next; w = w->isWindow() ? nullptr : w->parentWidget())
+        next = controlOfWidget(w);
     target->Perform(WM_KILLFOCUS, next && next != target ? next->Handle() : 0, 0);
 }
 

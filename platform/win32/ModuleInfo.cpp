@@ -62,9 +62,12 @@ bool openMailAddress(const std::string& address) {
     }
     if (hook)
         return hook(address);
+    return launchXdgOpen(address);
+}
 
+bool launchXdgOpen(const std::string& target) {
     std::string program = "xdg-open";
-    std::vector<char*> argv = {program.data(), const_cast<char*>(address.c_str()), nullptr};
+    std::vector<char*> argv = {program.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
     if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0)
         return false;

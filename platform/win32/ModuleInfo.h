@@ -20,6 +20,9 @@ void setExecutablePath(const std::string& path);
 // True when the handler was started; it is not waited for, as it may live as long as the
 // compose window.
 bool openMailAddress(const std::string& address);
+// Starts xdg-open on the target as its one argument (no shell) and reaps it in the background;
+// false when it could not be started.
+bool launchXdgOpen(const std::string& target);
 
 // Replaces the hand-off by a function (tests record the address instead of starting a mail
 // client); an empty function restores the real hand-off. Returns the hook set before.

@@ -1,0 +1,373 @@
+// WM_COPYDATA between processes over Unix sequenced-packet sockets: one frame a message, so the
+// receiver sees exactly the bytes that were sent and can check them against the size field.
+#include "platform/win32/CopyData.h"
+
+#include "platform/win32/QtApplication.h"
+#include "platform/win32/RuntimeFolder.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace pmwin32 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kHeaderBytes = 8;   // code, then payload size, 32 bits each
+// Connected senders that have not sent their frame yet; more are turned away, so that idle
+// connections cannot pile up.
+constexpr std::size_t kMaxPending = 32;
+
+bool socketAddress(const std::string& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool peerIsOurUser(int fd, int* pid)
+{
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
+        return false;
+    if (pid)
+        *pid = cred.pid;
+    return cred.uid == ::geteuid();
+}
+
+int msLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return int(std::max<long long>(0, left));
+}
+
+// Waits until fd is ready for events or the deadline passes.
+bool waitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, msLeft(deadline));
+        if (n > 0)
+            return (p.revents & events) != 0;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// The receivers of this process by window, so that a message to one of them is a call. Each
+// with the process that made it: a forked child has a copy of the table but not the receivers.
+struct LocalReceiver {
+    CopyDataReceiver::Impl* impl;
+    pid_t pid;
+};
+std::mutex g_localMutex;
+std::map<std::uint32_t, LocalReceiver> g_local;
+
+} // namespace
+
+std::string copyDataSocketPath(std::uint32_t window)
+{
+    const std::string folder = runtimeFolder();
+    return folder.empty() ? std::string() : folder + "window-" + std::to_string(window);
+}
+
+struct CopyDataReceiver::Impl {
+    struct Pending {
+        int fd = -1;
+        int pid = 0;
+        std::unique_ptr<QSocketNotifier> notifier;
+        std::unique_ptr<QTimer> expiry;
+        ~Pending()
+        {
+            if (notifier)
+                notifier->setEnabled(false);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+
+    // Ends a connection from inside a signal of its own notifier or timer: those go from the
+    // event loop, not while they are still emitting.
+    static void retire(std::unique_ptr<Pending> connection)
+    {
+        connection->notifier->setEnabled(false);
+        connection->notifier.release()->deleteLater();
+        connection->expiry->stop();
+        connection->expiry.release()->deleteLater();
+    }
+
+    std::uint32_t window;
+    CopyDataHandler handler;
+    std::string path;
+    ino_t inode = 0;
+    int listenFd = -1;
+    std::unique_ptr<QSocketNotifier> listenNotifier;
+    std::map<int, std::unique_ptr<Pending>> pending;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    Impl(std::uint32_t w, CopyDataHandler h) : window(w), handler(std::move(h)) {}
+
+    ~Impl()
+    {
+        *alive = false;
+        pending.clear();
+        listenNotifier.reset();
+        if (listenFd >= 0) {
+            ::close(listenFd);
+            // Only our own socket goes: a later receiver may have replaced a stale-looking one.
+            struct stat st;
+            if (::lstat(path.c_str(), &st) == 0 && st.st_ino == inode)
+                ::unlink(path.c_str());
+        }
+    }
+
+    // Clears a socket file under our name when nobody listens on it any more.
+    static bool clearStale(const std::string& path, const sockaddr_un& address)
+    {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno == ENOENT;
+        if (S_ISSOCK(st.st_mode)) {
+            const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (probe < 0)
+                return false;
+            const int rc = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            const int err = errno;
+            ::close(probe);
+            if (rc == 0 || err != ECONNREFUSED)
+                return false;   // somebody listens there
+        }
+        return ::unlink(path.c_str()) == 0;
+    }
+
+    bool listen()
+    {
+        path = copyDataSocketPath(window);
+        sockaddr_un address;
+        if (!socketAddress(path, address) || !clearStale(path, address))
+            return false;
+        listenFd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (listenFd < 0)
+            return false;
+        struct stat st;
+        if (::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::chmod(path.c_str(), 0600) != 0 || ::lstat(path.c_str(), &st) != 0 || ::listen(listenFd, 16) != 0) {
+            ::close(listenFd);
+            listenFd = -1;
+            return false;
+        }
+        inode = st.st_ino;
+        listenNotifier = std::make_unique<QSocketNotifier>(listenFd, QSocketNotifier::Read);
+        QObject::connect(listenNotifier.get(), &QSocketNotifier::activated, [this] { acceptAll(); });
+        return true;
+    }
+
+    void acceptAll()
+    {
+        // The handler may end this receiver; the flag tells, as this is then gone.
+        const std::shared_ptr<bool> stillAlive = alive;
+        for (;;) {
+            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0)
+                return;
+            int pid = 0;
+            if (!peerIsOurUser(fd, &pid) || pending.size() >= kMaxPending) {
+                ::close(fd);
+                continue;
+            }
+            // Senders write their frame right after connecting: mostly it is there already, and
+            // the connection is served without waiting in the loop.
+            if (serve(fd, pid)) {
+                ::close(fd);
+                if (!*stillAlive)
+                    return;
+                continue;
+            }
+            pend(fd, pid);
+        }
+    }
+
+    void pend(int fd, int pid)
+    {
+        auto connection = std::make_unique<Pending>();
+        connection->fd = fd;
+        connection->pid = pid;
+        connection->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(connection->notifier.get(), &QSocketNotifier::activated, [this, fd] { receive(fd); });
+        // A sender that connects and says nothing is let go in time.
+        connection->expiry = std::make_unique<QTimer>();
+        connection->expiry->setSingleShot(true);
+        QObject::connect(connection->expiry.get(), &QTimer::timeout, [this, fd] {
+            auto it = pending.find(fd);
+            if (it == pending.end())
+                return;
+            std::unique_ptr<Pending> idle = std::move(it->second);
+            pending.erase(it);
+            retire(std::move(idle));
+        });
+        connection->expiry->start(int(kCopyDataTimeoutMs));
+        pending[fd] = std::move(connection);
+    }
+
+    void receive(int fd)
+    {
+        auto it = pending.find(fd);
+        if (it == pending.end())
+            return;
+        // Out of the table before anything is called: the handler may run a loop of its own, or
+        // end this receiver.
+        std::unique_ptr<Pending> connection = std::move(it->second);
+        pending.erase(it);
+        if (serve(fd, connection->pid))
+            retire(std::move(connection));
+        else
+            pending[fd] = std::move(connection);   // woken without a frame: keep waiting
+    }
+
+    // Reads one frame from the connection, checks it, hands it to the handler and sends back the
+    // answer; a frame that fails a check is dropped unanswered. False when no frame has arrived
+    // yet. The caller closes the connection when true.
+    bool serve(int fd, int pid)
+    {
+        // Left uncleared: only the bytes that arrived are read. One buffer a message, as a
+        // handler may run a loop of its own in which the next message arrives.
+        const std::size_t capacity = kHeaderBytes + kCopyDataMaxBytes;
+        std::unique_ptr<unsigned char[]> frame(new unsigned char[capacity]);
+        // MSG_TRUNC answers the frame's true length, so an oversized one is seen as such.
+        ssize_t got;
+        do {
+            got = ::recv(fd, frame.get(), capacity, MSG_TRUNC | MSG_DONTWAIT);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        if (got < ssize_t(kHeaderBytes) || std::size_t(got) > capacity)
+            return true;
+        std::uint32_t code, size;
+        std::memcpy(&code, frame.get(), 4);
+        std::memcpy(&size, frame.get() + 4, 4);
+        if (size != std::size_t(got) - kHeaderBytes)
+            return true;
+
+        CopyDataMessage message;
+        message.window = window;
+        message.code = code;
+        message.data = frame.get() + kHeaderBytes;
+        message.size = size;
+        message.senderPid = pid;
+        // A copy: the handler may end this receiver, and its own function object with it.
+        const CopyDataHandler call = handler;
+        const std::uint32_t result = call ? call(message) : 0;
+        ::send(fd, &result, sizeof result, MSG_NOSIGNAL | MSG_DONTWAIT);
+        return true;
+    }
+};
+
+CopyDataReceiver::CopyDataReceiver(std::uint32_t window, CopyDataHandler handler)
+    : impl(std::make_unique<Impl>(window, std::move(handler)))
+{
+    if (!ensureQtApplication() || !impl->listen())
+        return;
+    std::lock_guard<std::mutex> guard(g_localMutex);
+    g_local[window] = LocalReceiver{impl.get(), ::getpid()};
+}
+
+CopyDataReceiver::~CopyDataReceiver()
+{
+    std::lock_guard<std::mutex> guard(g_localMutex);
+    auto it = g_local.find(impl->window);
+    if (it != g_local.end() && it->second.impl == impl.get())
+        g_local.erase(it);
+}
+
+bool CopyDataReceiver::isListening() const
+{
+    return impl->listenFd >= 0;
+}
+
+std::uint32_t CopyDataReceiver::window() const
+{
+    return impl->window;
+}
+
+std::uint32_t sendCopyData(std::uint32_t window, std::uint32_t code, const void* data, std::size_t size,
+                           unsigned timeoutMs)
+{
+    if (size > kCopyDataMaxBytes || (size > 0 && !data))
+        return 0;
+    {
+        std::unique_lock<std::mutex> guard(g_localMutex);
+        auto it = g_local.find(window);
+        if (it != g_local.end() && it->second.pid == ::getpid() && QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            CopyDataHandler handler = it->second.impl->handler;
+            guard.unlock();
+            CopyDataMessage message{window, code, data, std::uint32_t(size), int(::getpid())};
+            return handler ? handler(message) : 0;
+        }
+    }
+
+    sockaddr_un address;
+    if (!socketAddress(copyDataSocketPath(window), address))
+        return 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return 0;
+    std::uint32_t result = 0;
+    auto finish = [&](std::uint32_t answer) {
+        ::close(fd);
+        return answer;
+    };
+
+    // A full backlog answers EAGAIN to a non-blocking connect; it is tried again until the deadline.
+    long pauseUs = 500;
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if ((errno != EAGAIN && errno != EINTR) || msLeft(deadline) == 0)
+            return finish(0);
+        ::usleep(useconds_t(std::min<long>(pauseUs, msLeft(deadline) * 1000L)));
+        pauseUs = std::min(pauseUs * 2, 16000L);
+    }
+    if (!peerIsOurUser(fd, nullptr))
+        return finish(0);
+
+    std::uint32_t header[2] = {code, std::uint32_t(size)};
+    iovec parts[2] = {{header, sizeof header}, {const_cast<void*>(data), size}};
+    msghdr frame{};
+    frame.msg_iov = parts;
+    frame.msg_iovlen = size > 0 ? 2 : 1;
+    for (;;) {
+        if (::sendmsg(fd, &frame, MSG_NOSIGNAL) == ssize_t(sizeof header + size))
+            break;
+        if ((errno != EAGAIN && errno != EINTR) || !waitFor(fd, POLLOUT, deadline))
+            return finish(0);
+    }
+    while (waitFor(fd, POLLIN, deadline)) {
+        const ssize_t got = ::recv(fd, &result, sizeof result, MSG_DONTWAIT);
+        if (got == ssize_t(sizeof result))
+            return finish(result);
+        if (got >= 0 || (errno != EAGAIN && errno != EINTR))
+            break;
+    }
+    return finish(0);
+}
+
+} // namespace pmwin32
