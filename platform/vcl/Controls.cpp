@@ -388,10 +388,6 @@ private:
             int b = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : -1;
             if (b < 0)
                 return;
-            if (kind != 1 && !g_capture)
-                pmvcl::sendMouseActivate(control_, b);
-            if (!FindControl(target->Handle()))
-                return;
             static const unsigned ids[3][3] = {
                 {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN},
                 {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP},

@@ -35,10 +35,7 @@ void focusOut(TWinControl* target);
 // A top-level window was activated or deactivated, or its state (minimised, ...) changed.
 void topLevelEvent(TWinControl* target, QEvent* e);
 
-// The non-client side of mouse input (NonClient.cpp). A press sends WM_MOUSEACTIVATE to the
-// windows with a frame of their own among the window and its parents (button 0 left, 1 right,
-// 2 middle).
-void sendMouseActivate(TWinControl* target, int button);
+// The non-client side of mouse input (NonClient.cpp).
 // A mouse message outside the capture for a window with a frame of its own: hit-tested, and
 // sent as WM_NCxxx when the pointer is not over the client area; answers whether it was.
 bool deliverNonClientMouse(TWinControl* target, unsigned clientMsg, WPARAM keys, QPoint global);

@@ -179,20 +179,6 @@ TRect GetWorkArea()
 
 namespace pmvcl {
 
-void sendMouseActivate(TWinControl* target, int button)
-{
-    static const unsigned downs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-    std::vector<HWND> chain;
-    for (TWinControl* c = target; c; c = c->Parent())
-        chain.push_back(c->Handle());
-    const HWND top = chain.back();
-    // The parents hear first, as the system's default handling asks them before the window.
-    // Only windows with a frame of their own take part (they decide their activation).
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (TWinControl* c = FindControl(*it); c && c->HasNonClient())
-            c->Perform(WM_MOUSEACTIVATE, WPARAM(top), MAKELPARAM(HTCLIENT, int(downs[button])));
-}
-
 bool deliverNonClientMouse(TWinControl* target, unsigned clientMsg, WPARAM, QPoint global)
 {
     if (!target->HasNonClient())

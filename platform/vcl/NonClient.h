@@ -6,7 +6,6 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Messages.h"
 
-constexpr unsigned WM_MOUSEACTIVATE = 0x0021;
 constexpr unsigned WM_WINDOWPOSCHANGING = 0x0046;
 constexpr unsigned WM_NCCALCSIZE = 0x0083;
 constexpr unsigned WM_NCHITTEST = 0x0084;
@@ -27,7 +26,7 @@ constexpr unsigned CM_MOUSELEAVE = 0xB000 + 20;
 
 // Answers of WM_NCHITTEST.
 constexpr int HTNOWHERE = 0;
-constexpr int HTCLIENT = 1;
+// HTCLIENT is in Messages.h.
 constexpr int HTCAPTION = 2;
 constexpr int HTMENU = 5;
 constexpr int HTHSCROLL = 6;
@@ -41,9 +40,6 @@ constexpr int HTBOTTOM = 15;
 constexpr int HTBOTTOMLEFT = 16;
 constexpr int HTBOTTOMRIGHT = 17;
 constexpr int HTBORDER = 18;
-
-// Answers of WM_MOUSEACTIVATE.
-constexpr int MA_ACTIVATE = 1;
 
 // TrackMouseEvent: with TME_LEAVE, one WM_NCMOUSELEAVE when the pointer leaves the non-client
 // area (to the client area or out of the window).
