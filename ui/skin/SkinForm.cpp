@@ -673,6 +673,18 @@ void SkinForm::SkinWndProc(TMessage& m)
         if (skinApplied)
             Pass(m);
         return;
+    case WM_SHOWWINDOW:
+        // A screen-centred form opens in the middle of the work area the first time it shows.
+        if (m.WParam && screenCentred && !shownOnce && !placedByCode && !Parent()) {
+            const TRect work = GetWorkArea();
+            inFirstShow = true;
+            SetPosition(GPoint(work.Left + (work.Width() - Width()) / 2, work.Top + (work.Height() - Height()) / 2));
+            inFirstShow = false;
+        }
+        if (m.WParam)
+            shownOnce = true;
+        Pass(m);
+        return;
     case WM_KILLFOCUS:
         MouseLeftCheck();
         Pass(m);
@@ -1274,6 +1286,9 @@ void SkinForm::ReapplyBounds()
 
 void SkinForm::SetPosition(GPoint p)
 {
+    // A form placed by its code keeps that place when it first shows.
+    if (!shownOnce && !inFirstShow)
+        placedByCode = true;
     SetBounds(p.x, p.y, Width(), Height());
 }
 

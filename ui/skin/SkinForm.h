@@ -357,6 +357,9 @@ private:
     TShortCutEvent savedOnShortCut;
     bool ncCaptureTaken = false;
     bool screenCentred = false;
+    bool shownOnce = false;
+    bool inFirstShow = false;
+    bool placedByCode = false;
     int captionTextStart = 0;
     // Last: the drop target revokes its window's registration while the window still lives.
     GDropSource dropSource;

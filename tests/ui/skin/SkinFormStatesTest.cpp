@@ -267,3 +267,26 @@ TEST_F(SkinForms, WindowSystemTakesTopLevelMovesAndResizesWhereItCan)
     EXPECT_EQ(g_systemDrags, (std::vector<int>{0, int(Qt::LeftEdge)}));
     EXPECT_EQ(f.GetPosition(), GPoint(30, 40));
 }
+
+TEST_F(SkinForms, ToolWindowOpensCentredOnTheWorkAreaOnce)
+{
+    const TRect work = GetWorkArea();
+    ResizeSkinForm tool(nullptr, true);
+    tool.SetBounds(0, 0, 200, 100);
+    tool.Show();
+    EXPECT_EQ(tool.GetPosition(), GPoint(work.Left + (work.Width() - 200) / 2, work.Top + (work.Height() - 100) / 2));
+    tool.Hide();
+    tool.SetPosition(GPoint(5, 6));
+    tool.Show();
+    EXPECT_EQ(tool.GetPosition(), GPoint(5, 6)) << "later shows keep where the user put it";
+
+    // A dialog placed on the main window keeps that place when it shows.
+    TForm main;
+    main.SetBounds(work.Left + 10, work.Top + 20, 300, 200);
+    guiContext().mainWindow = &main;
+    DialogSkinForm d(nullptr, true);
+    d.SetFormSize(GSize(100, 80));
+    d.PlaceOnMainWindow();
+    d.Show();
+    EXPECT_EQ(d.GetPosition(), GPoint(work.Left + 10 + 100, work.Top + 20 + 60));
+}
