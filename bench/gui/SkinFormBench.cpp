@@ -5,6 +5,7 @@
 
 #include "PMBuildInfo.h"
 #include "imageio/service/LoaderSrv.h"
+#include "libs/GUI/GCanvas.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
 #include "platform/vcl/NonClient.h"
@@ -50,6 +51,11 @@ public:
         SetBounds(0, 0, kWidth, kHeight);
     }
     GSizeConstraints GetSizeLimits() override { return GSizeConstraints(0, 0, 10000, 10000); }
+    // The client's background, as the main window's panels show it.
+    void PaintClient(GCanvas* canvas) override
+    {
+        (void)canvas->fillRect(GRect(0, 0, GetSkinClientWidth(), GetSkinClientHeight()), guiContext().panelColor);
+    }
 };
 
 class PlainFill : public QWidget {
@@ -69,8 +75,10 @@ static void BM_PlainWidgetFillFullHD(benchmark::State& state)
     w.setAttribute(Qt::WA_OpaquePaintEvent);
     w.resize(kWidth, kHeight);
     w.show();
+    // Grabbing runs the widget's paint into an image: offscreen windows have no screen to paint.
     for (auto _ : state)
-        w.repaint();
+        benchmark::DoNotOptimize(w.grab());
+    state.counters["pixels"] = double(w.grab().width()) * w.grab().height();
 }
 BENCHMARK(BM_PlainWidgetFillFullHD)->Unit(benchmark::kMillisecond);
 
@@ -78,12 +86,13 @@ static void BM_MainSkinFormRepaintFullHD(benchmark::State& state)
 {
     FullHdMain form;
     form.Show();
-    form.Widget()->repaint();
+    form.Widget()->grab();
     for (auto _ : state) {
         // The whole window anew: frame first, then the client's background, then onto the widget.
         form.RefreshFrame();
-        form.Widget()->repaint();
+        benchmark::DoNotOptimize(form.Widget()->grab());
     }
+    state.counters["pixels"] = double(form.Widget()->grab().width()) * form.Widget()->grab().height();
 }
 BENCHMARK(BM_MainSkinFormRepaintFullHD)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +100,7 @@ static void BM_MainSkinFormFrameOnlyFullHD(benchmark::State& state)
 {
     FullHdMain form;
     form.Show();
-    form.Widget()->repaint();
+    form.Widget()->grab();
     for (auto _ : state)
         form.Perform(WM_NCPAINT, 1, 0);
 }
