@@ -128,7 +128,7 @@ bool GcButton::loadFromXml(const TiXmlElement* element, GDlgCompPtrMap& names)
                     return true;
                 }
     }
-    setCaption(getCaption());
+    setCaption(text);
     setFixedSize(GSize(width, height));
     return true;
 }

@@ -1,6 +1,7 @@
 // Menus over QMenu.
 #include "platform/vcl/Menus.h"
 
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/MenuBuild.h"
 
 #include "platform/vcl/ThreadMessages.h"
@@ -79,6 +80,8 @@ namespace {
 // The item the user (or the test's hook) chose from menu's sub-items; null when dismissed.
 TMenuItem* choose(TMenuItem& menu, int x, int y)
 {
+    // A popup menu takes the mouse: whoever held the capture hears that it ended.
+    ReleaseCapture();
     if (hook())
         return hook()(menu, TPoint(x, y));
     if (!userCanAnswer())

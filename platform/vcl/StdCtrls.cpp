@@ -599,9 +599,11 @@ void TComboBox::KeyPress(char16_t& key)
         return;
     QLineEdit* edit = combo_->lineEdit();
     if (!typesText(key) && !isLowSurrogate(key)) {
+        const QString before = edit ? edit->text() : QString();
         if (edit && editCommand(edit, key)) {
             key = 0;
-            Change();
+            if (edit->text() != before)
+                Change();
         }
         return;
     }

@@ -7,6 +7,8 @@
 #include "libs/GUI/SkinModel.h"
 #include "tests/gui/WidgetTestSupport.h"
 
+#include <tinyxml.h>
+
 using widgettest::Counter;
 
 namespace {
@@ -170,6 +172,60 @@ TEST_F(GcButtonTest, GroupEndsWithItsLastButtonOrLeavesItsButtonsWhenDeletedFirs
         a->setDown(true);
         delete a;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GcButtonTest, TemplatePhasesGiveThePictureLookElseTheFramedCaption)
+{
+    struct Case {
+        const char* phases;
+        bool framed;
+    } cases[] = {{"SkinTutor.BrushButton1", false}, {"SkinTutor.NoSuchSet", true}, {"BrushButton1", true},
+                 {"NoSkin.BrushButton1", true}, {"SkinTutor.BrushButton1.x", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phases);
+        const std::string xml = std::string(R"(<Component name="b" caption="Go" width="70" height="22" phases=")") +
+                                c.phases + R"("/>)";
+        TiXmlDocument doc;
+        doc.Parse(xml.c_str());
+        GDlgCompPtrMap names;
+        GcButton b(nullptr);
+        ASSERT_TRUE(b.loadFromXml(doc.RootElement(), names));
+        EXPECT_EQ(b.isFramed(), c.framed);
+        if (c.framed) {
+            EXPECT_EQ(b.getText(), GString("Go"));
+            EXPECT_EQ(b.getConstraints(), GSizeConstraints(70, 22, 70, 22));
+        } else {
+            EXPECT_EQ(b.getSize(), GSize(21, 27));
+        }
+    }
+}
+
+TEST_F(GcButtonTest, PictureLookDrawsThePhaseOfTheState)
+{
+    GButtonPhases* set = skins->tutorSkin->getButtonPhases("BrushButton1");
+    ASSERT_NE(set, nullptr);
+    GcButton* b = make();
+    b->setPhases(set);
+    // The first pixel row where the normal and the mouse-over pictures differ tells them apart.
+    const GSize size = set->phase[0]->getSize();
+    int at = -1;
+    for (int i = 0; i < size.width * size.height && at < 0; ++i)
+        if ((set->phase[0]->getBits()[i] & 0xFFFFFF) != (set->phase[1]->getBits()[i] & 0xFFFFFF)
+            && (set->phase[0]->getBits()[i] & 0xFFFFFF) != (set->phase[2]->getBits()[i] & 0xFFFFFF))
+            at = i;
+    ASSERT_GE(at, 0);
+    const int x = at % size.width, y = at / size.width;
+    auto shown = [&] { return rgb(grab(*b), x, y); };
+    auto phase = [&](int i) { return set->phase[i]->getBits()[at] & 0xFFFFFF; };
+    EXPECT_EQ(shown(), phase(0));
+    b->setDown(true);
+    EXPECT_EQ(shown(), phase(4));
+    b->setEnabled(false);
+    EXPECT_EQ(shown(), phase(3));
 }
 
 } // namespace

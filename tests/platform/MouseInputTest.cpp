@@ -183,3 +183,31 @@ TEST(Mouse, APressOnAChildAsksMouseActivateFirst)
     pmtest::mouseClick(f.a, TPoint(5, 5));
     EXPECT_EQ(order, (std::vector<unsigned>{WM_MOUSEACTIVATE, 0})) << "the press is eaten";
 }
+
+#include "platform/vcl/Menus.h"
+
+TEST(Mouse, APopupMenuEndsTheCapture)
+{
+    TwoControls f;
+    std::vector<LPARAM> changed;
+    TWndMethod old = f.a.WindowProc;
+    f.a.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_CAPTURECHANGED)
+            changed.push_back(m.LParam);
+        old(m);
+    };
+    TMenuItem root;
+    auto* item = new TMenuItem;
+    item->Caption = "Item";
+    root.Add(item);
+    HWND holderWhileOpen = 99;
+    auto previous = pmvcl::setPopupMenuHook([&](TMenuItem&, TPoint) {
+        holderWhileOpen = GetCapture();
+        return nullptr;
+    });
+    SetCapture(f.a.Handle());
+    TrackPopupMenu(&root, TPM_RETURNCMD, 10, 10, f.form.Handle());
+    pmvcl::setPopupMenuHook(previous);
+    EXPECT_EQ(holderWhileOpen, 0u);
+    EXPECT_EQ(changed, (std::vector<LPARAM>{0}));
+}

@@ -1,0 +1,202 @@
+// Standard controls over Qt widgets, driven through the top-level window: keys pass the window
+// procedure first, edits report their changes, the check box and combo box their events.
+#include "platform/vcl/StdCtrls.h"
+
+#include "platform/vcl/Forms.h"
+#include "tests/support/WindowInput.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class StdCtrls : public ::testing::Test {
+protected:
+    StdCtrls()
+    {
+        form.SetBounds(0, 0, 300, 200);
+        edit.SetParent(&form);
+        edit.SetBounds(10, 10, 120, 22);
+        next.SetParent(&form);
+        next.SetBounds(10, 40, 120, 22);
+        pmtest::showActive(form);
+    }
+    void type(TWinControl& c, const QString& text)
+    {
+        for (QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(c), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    TForm form;
+    TEdit edit;
+    TEdit next;
+};
+
+TEST_F(StdCtrls, ReplacedWindowProcedureSeesKeysFirstAndCanSwallowThem)
+{
+    TWndMethod old = edit.WindowProc;
+    std::vector<LPARAM> keyDowns;
+    edit.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_KEYDOWN)
+            keyDowns.push_back(m.LParam);
+        if ((m.Msg == WM_CHAR && m.WParam == 'x') || (m.Msg == WM_KEYDOWN && m.WParam == VK_LEFT))
+            return;
+        old(m);
+    };
+    edit.SetFocus();
+    type(edit, "axb");
+    EXPECT_EQ(edit.Text(), "ab");
+    pmtest::keyClick(edit, Qt::Key_Left);
+    EXPECT_EQ(edit.SelStart(), 2);   // swallowed: the cursor did not move
+    pmtest::keyClick(edit, Qt::Key_Home);
+    EXPECT_EQ(edit.SelStart(), 0);
+    keyDowns.clear();
+    pmtest::keyPress(edit, Qt::Key_Right);
+    pmtest::keyRepeat(edit, Qt::Key_Right);
+    pmtest::keyRelease(edit, Qt::Key_Right);
+    ASSERT_EQ(keyDowns.size(), 2u);
+    EXPECT_TRUE(IsFirstPress(keyDowns[0]));
+    EXPECT_FALSE(IsFirstPress(keyDowns[1]));   // bit 30 on the repeat
+    EXPECT_EQ(edit.SelStart(), 2);
+    edit.WindowProc = old;
+}
+
+TEST_F(StdCtrls, EditReportsEachChangeAndTracksModifiedAndLength)
+{
+    int changes = 0;
+    edit.OnChange = [&](TWinControl*) { ++changes; };
+    edit.SetMaxLength(4);
+    edit.SetFocus();
+    type(edit, "abcde");
+    EXPECT_EQ(edit.Text(), "abcd");
+    EXPECT_EQ(changes, 4);
+    EXPECT_TRUE(edit.Modified());
+    pmtest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.Text(), "abc");
+    EXPECT_EQ(changes, 5);
+    edit.SetText("set");
+    EXPECT_EQ(changes, 6);
+    EXPECT_FALSE(edit.Modified());
+    EXPECT_EQ(edit.LineEdit()->text(), "set");
+}
+
+TEST_F(StdCtrls, CommittedTextIsOneChangeAndKeepsCharactersBeyondTheBasicPlane)
+{
+    int changes = 0;
+    edit.OnChange = [&](TWinControl*) { ++changes; };
+    std::vector<WPARAM> units;
+    TWndMethod old = edit.WindowProc;
+    edit.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_CHAR)
+            units.push_back(m.WParam);
+        old(m);
+    };
+    edit.SetFocus();
+    const QString text = QString::fromUtf8("Ça ✓ \xF0\x9F\x98\x80");
+    ASSERT_TRUE(pmtest::commitText(text));
+    EXPECT_EQ(QString::fromStdString(edit.Text()), text);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(units.size(), std::size_t(text.size()));   // one WM_CHAR per UTF-16 unit
+    edit.WindowProc = old;
+}
+
+TEST_F(StdCtrls, LeavingAnEditSendsExitAndTabGoesToTheForm)
+{
+    int exits = 0;
+    std::vector<unsigned> seen;
+    TWndMethod old = edit.WindowProc;
+    edit.WindowProc = [&](TMessage& m) {
+        seen.push_back(m.Msg);
+        old(m);
+    };
+    edit.OnExit = [&](TWinControl*) { ++exits; };
+    edit.SetFocus();
+    pmtest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(next.Focused());
+    EXPECT_EQ(exits, 1);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), CM_EXIT), seen.end());
+    EXPECT_EQ(edit.Text(), "");   // the Tab typed nothing
+    edit.WindowProc = old;
+}
+
+TEST_F(StdCtrls, CheckBoxClickFollowsEveryChangeByCodeMouseOrSpace)
+{
+    TCheckBox box;
+    box.SetParent(&form);
+    box.SetBounds(10, 70, 120, 20);
+    box.SetText("Sharpen");
+    int clicks = 0;
+    box.OnClick = [&](TWinControl*) { ++clicks; };
+    box.SetChecked(true);
+    box.SetChecked(true);
+    EXPECT_EQ(clicks, 1);
+    pmtest::mouseClick(box, TPoint(6, 10));
+    EXPECT_FALSE(box.Checked());
+    box.SetFocus();
+    pmtest::keyClick(box, Qt::Key_Space);
+    EXPECT_TRUE(box.Checked());
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(StdCtrls, ComboBoxItemsSortingCompletionAndChanges)
+{
+    TComboBox combo;
+    combo.SetParent(&form);
+    combo.SetBounds(10, 100, 150, 22);
+    int changes = 0;
+    combo.OnChange = [&](TWinControl*) { ++changes; };
+    combo.Items().SetText("green\nBlue\r\nred\n");
+    EXPECT_EQ(combo.Items().Count(), 3);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(combo.GetText(), "");
+    combo.SetSorted(true);
+    EXPECT_EQ(combo.Items().Text(), "Blue\ngreen\nred\n");
+    combo.Items().Add("Amber");
+    EXPECT_EQ(combo.Items()[0], "Amber");
+    combo.SetItemIndex(2);
+    EXPECT_EQ(combo.GetText(), "green");
+    EXPECT_EQ(changes, 0);
+
+    // Editable with completion: the typed start is completed, the rest selected.
+    combo.SetFocus();
+    pmtest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+    type(combo, "r");
+    EXPECT_EQ(combo.GetText(), "red");
+    EXPECT_EQ(combo.ComboBox()->lineEdit()->selectedText(), "ed");
+    EXPECT_EQ(changes, 1);
+    combo.SetAutoComplete(false);
+    pmtest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+    type(combo, "gr");
+    EXPECT_EQ(combo.GetText(), "gr");
+
+    combo.SetStyle(csDropDownList);
+    combo.SetItemIndex(0);
+    changes = 0;
+    pmtest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    combo.SetDropDownCount(20);
+    EXPECT_EQ(combo.DropDownCount(), 20);
+    combo.SetText("red");
+    EXPECT_EQ(combo.ItemIndex(), 3);
+    combo.SetText("purple");
+    EXPECT_EQ(combo.ItemIndex(), -1);
+}
+
+TEST_F(StdCtrls, LabelReportsAClickOnItsText)
+{
+    TLabel label;
+    label.SetParent(&form);
+    label.SetBounds(10, 130, 100, 16);
+    label.SetText("https://example.org");
+    int clicks = 0;
+    label.OnClick = [&](TWinControl*) { ++clicks; };
+    pmtest::mouseClick(label, TPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
