@@ -6,6 +6,7 @@
 #include "libs/GUI/SkinFormSkin.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include <stdexcept>
 
@@ -118,7 +119,8 @@ void SkinForm::DispatchShortCut(TMessage& msg, bool& handled)
         // An edit field with the focus keeps its editing keys (Ctrl+C and the like).
         const HWND focus = GetFocus();
         TWinControl* focused = FindControl(focus);
-        const bool inEdit = focused && (focused->Perform(WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL);
+        const bool inEdit = focused && (dynamic_cast<TCustomEdit*>(focused)
+                                        || (focused->Perform(WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL));
         if (!inEdit) {
             const TShortCut key = ShortCut(unsigned(msg.WParam), currentShiftState());
             if (TMenuItem* item = shortcutMap.valueOr(key, nullptr); item && item->OnClick && item->Enabled) {

@@ -1,5 +1,6 @@
 // The skinned menu bar, the shortcut map and the mouse-cursor table.
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/support/TestClock.h"
 #include "tests/ui/skin/SkinFormFixture.h"
 
@@ -115,6 +116,14 @@ TEST_F(SkinForms, ShortcutsReachEnabledItemsButNotWhileAnEditHasTheFocus)
     edit.SetFocus();
     pmtest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(opened, 1) << "the edit keeps its keys";
+
+    TEdit realEdit;
+    realEdit.SetBounds(0, 60, 80, 20);
+    realEdit.SetParent(&w.form);
+    realEdit.SetFocus();
+    ASSERT_EQ(GetFocus(), realEdit.Handle());
+    pmtest::keyClick(realEdit, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1) << "a TEdit keeps its keys";
 
     w.form.SetShortcutsEnabled(false);
     plain.SetFocus();
