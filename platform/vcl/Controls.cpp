@@ -5,6 +5,7 @@
 #include "platform/vcl/PaintState.h"
 
 #include "platform/vcl/InputEvents.h"
+#include "platform/vcl/NonClient.h"
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/WindowRegistry.h"
@@ -205,6 +206,15 @@ unsigned CursorId(HCURSOR cursor)
     return cursor ? cursor->id : unsigned(IDC_ARROW);
 }
 
+bool GetCursorPos(TPoint* point)
+{
+    if (!point)
+        return false;
+    const QPoint p = g_pointerKnown ? g_lastPointer : QCursor::pos();
+    *point = TPoint(p.x(), p.y());
+    return true;
+}
+
 bool ClientToScreen(HWND window, TPoint* point)
 {
     TWinControl* c = FindControl(window);
@@ -230,6 +240,8 @@ bool TrackMouseEvent(TRACKMOUSEEVENT* request)
     TWinControl* c = FindControl(request->hwndTrack);
     if (!c)
         return false;
+    if (request->dwFlags & TME_NONCLIENT)
+        return pmvcl::trackNonClientLeave(c, (request->dwFlags & TME_CANCEL) == 0);
     if (request->dwFlags & TME_CANCEL) {
         if (request->dwFlags & TME_LEAVE)
             c->leaveTracked = false;
@@ -317,7 +329,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { mouse(e, 1); }
     void mouseDoubleClickEvent(QMouseEvent* e) override { mouse(e, 2); }
     void mouseMoveEvent(QMouseEvent* e) override { mouse(e, 3); }
-    void leaveEvent(QEvent*) override { deliverLeave(); }
+    void leaveEvent(QEvent*) override
+    {
+        deliverLeave();
+        if (control_)
+            pmvcl::nonClientLeave(control_);
+    }
     void focusInEvent(QFocusEvent*) override
     {
         if (control_)
@@ -361,6 +378,8 @@ private:
         if (g_capture && g_capture != control_->Handle())
             if (TWinControl* holder = FindControl(g_capture))
                 target = holder;
+        if (g_capture)
+            global = pmvcl::clampToCursorClip(global);
         TPoint local = target->ScreenToClient(TPoint(global.x(), global.y()));
         pmvcl::noteInputState(e->modifiers(), e->buttons());
         const WPARAM keys = pmvcl::mouseKeyFlags(e->buttons());
@@ -379,6 +398,10 @@ private:
         if (kind != 1 && kind != 3 && !g_capture && !mouseActivate(ids0(e->button())))
             return;
         g_mouseWindow = target->Handle();
+        // Outside the capture, a window with a frame of its own says which part of it the
+        // pointer is over; its frame gets the non-client messages.
+        if (!g_capture && pmvcl::deliverNonClientMouse(target, msg, keys, global))
+            return;
         target->Perform(msg, keys, MAKELPARAM(local.X, local.Y));
     }
 
@@ -638,6 +661,9 @@ void TWinControl::WndProc(TMessage& m)
         EndPaint(handle_, &ps);
         break;
     }
+    case WM_NCHITTEST:
+        m.Result = HTCLIENT;
+        break;
     case WM_SETTEXT:
         text_ = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
         TextChanged();
@@ -756,11 +782,30 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
     bool sized = width != width_ || height != height_;
     if (!moved && !sized)
         return;
+    if (nonClient_) {
+        // A window with a frame of its own hears of the change first (and may amend it).
+        WINDOWPOS pos{handle_, 0, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE};
+        if (!moved)
+            pos.flags |= SWP_NOMOVE;
+        if (!sized)
+            pos.flags |= SWP_NOSIZE;
+        Perform(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        left = pos.x;
+        top = pos.y;
+        width = pos.cx;
+        height = pos.cy;
+        moved = left != left_ || top != top_;
+        sized = width != width_ || height != height_;
+        if (!moved && !sized)
+            return;
+        if (sized)
+            ncPaintPending_ = true;
+    }
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
-    widget_->setGeometry(left, top, width, height);
+    placeWidget();
     if (sized)
         InvalidateRect(handle_, nullptr, true);
     if (moved)
@@ -774,6 +819,11 @@ void TWinControl::qtResized(int w, int h)
     // The window system resized a window (a form): take its size.
     if (w == width_ && h == height_)
         return;
+    if (nonClient_) {
+        WINDOWPOS pos{handle_, 0, left_, top_, w, h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE};
+        Perform(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        ncPaintPending_ = true;
+    }
     width_ = w;
     height_ = h;
     InvalidateRect(handle_, nullptr, true);
@@ -787,6 +837,10 @@ void TWinControl::qtResized(int w, int h)
 
 void TWinControl::qtMoved(int x, int y)
 {
+    if (parent_ && !widget_->isWindow()) {
+        x -= parent_->ncLeft_;
+        y -= parent_->ncTop_;
+    }
     if (x == left_ && y == top_)
         return;
     left_ = x;
@@ -813,8 +867,14 @@ void TWinControl::SetParent(TWinControl* parent)
     } else {
         widget_->setParent(nullptr);
     }
-    widget_->setGeometry(left_, top_, width_, height_);
+    placeWidget();
     applyVisibility();
+}
+
+void TWinControl::placeWidget()
+{
+    const int dx = parent_ ? parent_->ncLeft_ : 0, dy = parent_ ? parent_->ncTop_ : 0;
+    widget_->setGeometry(left_ + dx, top_ + dy, width_, height_);
 }
 
 void TWinControl::applyVisibility()
@@ -889,14 +949,14 @@ bool TWinControl::Focused() const
 
 TPoint TWinControl::ClientToScreen(TPoint p)
 {
-    QPoint g = widget_->mapToGlobal(QPoint(p.X, p.Y));
+    QPoint g = widget_->mapToGlobal(QPoint(p.X + ncLeft_, p.Y + ncTop_));
     return TPoint(g.x(), g.y());
 }
 
 TPoint TWinControl::ScreenToClient(TPoint p)
 {
     QPoint l = widget_->mapFromGlobal(QPoint(p.X, p.Y));
-    return TPoint(l.x(), l.y());
+    return TPoint(l.x() - ncLeft_, l.y() - ncTop_);
 }
 
 // ---- TCustomControl ---------------------------------------------------------------------------

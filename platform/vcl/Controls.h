@@ -176,7 +176,19 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     TRect BoundsRect() const { return TRect(left_, top_, left_ + width_, top_ + height_); }
-    TRect ClientRect() const { return TRect(0, 0, width_, height_); }
+    // The client area, inside the non-client insets (window coordinates start at the frame's
+    // top-left corner, client coordinates at the client area's).
+    TRect ClientRect() const
+    {
+        return TRect(0, 0, width_ > ncLeft_ + ncRight_ ? width_ - ncLeft_ - ncRight_ : 0,
+                     height_ > ncTop_ + ncBottom_ ? height_ - ncTop_ - ncBottom_ : 0);
+    }
+    // The widths of the non-client area on each side (Left, Top, Right, Bottom), as the last
+    // WM_NCCALCSIZE answered; all 0 for a window that has none.
+    TRect NcInsets() const { return TRect(ncLeft_, ncTop_, ncRight_, ncBottom_); }
+    // Whether the window answers hit tests (WM_NCHITTEST) for the mouse: set once its frame
+    // was asked for (SetWindowPos with SWP_FRAMECHANGED).
+    bool HasNonClient() const { return nonClient_; }
     void SetBounds(int left, int top, int width, int height);
     void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
     void SetTop(int v) { SetBounds(left_, v, width_, height_); }
@@ -251,6 +263,9 @@ public:
     // pixel ratio, so that drawing in the window's (logical) coordinates is crisp on the screen.
     // What painting draws into; null for a window of no size.
     QImage* BackBuffer();
+    // The client area's part of the back buffer (the same pixels), what client drawing reaches;
+    // the back buffer itself for a window without insets.
+    QImage* ClientBuffer();
     bool InPaint() const { return inPaint_; }
     // The painting state of the window (update region, the region being painted, its device
     // context); for the platform layer.
@@ -292,6 +307,7 @@ protected:
 private:
     friend class HostWidget;
     friend class TSizeConstraints;
+    friend struct NonClientAccess;
     void createHandle();
     // Qt asks for the exposed part of the widget: a pending WM_PAINT is sent first when no paint
     // of this window runs, then the back buffer is copied.
@@ -318,6 +334,14 @@ private:
     std::string text_;
     std::string hint_;
     TColor color_ = clBtnFace;
+    // The non-client area (NonClient.cpp).
+    int ncLeft_ = 0, ncTop_ = 0, ncRight_ = 0, ncBottom_ = 0;
+    bool nonClient_ = false;
+    bool ncPaintPending_ = false;
+    std::unique_ptr<QImage> clientView_;
+    // Where the window's widget stands in its parent's widget: the client position moved by the
+    // parent's insets.
+    void placeWidget();
 
 public:
     // Leave tracking state (TrackMouseEvent).

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/vcl/VclTypes.h"
 
+#include <QPoint>
 #include <Qt>
 
 class QEvent;
@@ -33,6 +34,17 @@ void focusOut(TWinControl* target);
 
 // A top-level window was activated or deactivated, or its state (minimised, ...) changed.
 void topLevelEvent(TWinControl* target, QEvent* e);
+
+// The non-client side of mouse input (NonClient.cpp).
+// A mouse message outside the capture for a window with a frame of its own: hit-tested, and
+// sent as WM_NCxxx when the pointer is not over the client area; answers whether it was.
+bool deliverNonClientMouse(TWinControl* target, unsigned clientMsg, WPARAM keys, QPoint global);
+// The pointer left the window's widget: ends a non-client leave tracking and sends CM_MOUSELEAVE.
+void nonClientLeave(TWinControl* target);
+// TrackMouseEvent with TME_NONCLIENT: arms (or withdraws) one WM_NCMOUSELEAVE.
+bool trackNonClientLeave(TWinControl* target, bool arm);
+// A point for the capture holder, kept inside the cursor clip while one is set.
+QPoint clampToCursorClip(QPoint global);
 
 // The control whose host widget this is; null for any other widget.
 TWinControl* controlOfWidget(const QWidget* widget);

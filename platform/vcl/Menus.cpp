@@ -197,6 +197,15 @@ void TPopupMenu::Popup(int x, int y)
         item->Click();
 }
 
+// ---- TMainMenu --------------------------------------------------------------------------------
+
+TMainMenu::TMainMenu() : items_(new TMenuItem) {}
+
+TMainMenu::~TMainMenu()
+{
+    delete items_;
+}
+
 unsigned TrackPopupMenu(TMenuItem* menu, unsigned flags, int x, int y, HWND owner)
 {
     if (!menu || !ensureQtApplication())

@@ -81,6 +81,20 @@ private:
     TMenuItem* items_;
 };
 
+// A form's main menu: the root item's sub-items are the menu bar's items, theirs the menus'.
+class TMainMenu {
+public:
+    TMainMenu();
+    virtual ~TMainMenu();
+    TMainMenu(const TMainMenu&) = delete;
+    TMainMenu& operator=(const TMainMenu&) = delete;
+
+    TMenuItem* Items() const { return items_; }
+
+private:
+    TMenuItem* items_;
+};
+
 // TrackPopupMenu flags.
 constexpr unsigned TPM_LEFTALIGN = 0x0000;
 constexpr unsigned TPM_RIGHTBUTTON = 0x0002;

@@ -114,3 +114,9 @@ constexpr unsigned HIWORD(std::uintptr_t v) { return unsigned((v >> 16) & 0xFFFF
 // The wheel turn of WM_MOUSEWHEEL's WParam and its key flags.
 constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<std::int16_t>((w >> 16) & 0xFFFF); }
 constexpr unsigned GET_KEYSTATE_WPARAM(WPARAM w) { return unsigned(w & 0xFFFF); }
+
+// A window says what input it wants (WM_GETDLGCODE); an edit field answers DLGC_HASSETSEL among
+// its codes, so that forms can leave editing keys to it.
+constexpr unsigned WM_GETDLGCODE = 0x0087;
+constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+constexpr LRESULT DLGC_HASSETSEL = 0x0008;

@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/PaintState.h"
+#include "platform/vcl/NonClient.h"
 #include "platform/vcl/RegionAccess.h"
 #include "platform/vcl/ThreadMessages.h"
 
@@ -52,7 +53,7 @@ int g_qtPaintDepth = 0;   // Qt paint events running (repaint inside one would r
 class WindowCanvas : public TCanvas {
 public:
     explicit WindowCanvas(TWinControl* owner) : owner_(owner) {}
-    QImage* Target() override { return owner_->BackBuffer(); }
+    QImage* Target() override { return owner_->ClientBuffer(); }
     void Changed() override
     {
         if (!owner_->PaintState().clipping)
@@ -121,7 +122,8 @@ void schedulePaint(TWinControl* c)
 
 QRect clientOf(TWinControl* c)
 {
-    return QRect(0, 0, c->Width(), c->Height());
+    const TRect r = c->ClientRect();
+    return QRect(0, 0, r.Right, r.Bottom);
 }
 
 // Shows a region of the back buffer on the screen: at once when no Qt paint runs.
@@ -129,10 +131,13 @@ void show(TWinControl* c, const QRegion& r, bool now)
 {
     if (r.isEmpty())
         return;
+    // Client regions stand inside the frame on the widget.
+    const TRect nc = c->NcInsets();
+    const QRegion onWidget = r.translated(nc.Left, nc.Top);
     if (now && g_qtPaintDepth == 0 && c->Showing())
-        c->Widget()->repaint(r);
+        c->Widget()->repaint(onWidget);
     else
-        c->Widget()->update(r);
+        c->Widget()->update(onWidget);
 }
 
 // Device pixels of a logical rectangle in a buffer of ratio dpr (rounded outwards).
@@ -211,6 +216,29 @@ QImage* TWinControl::BackBuffer()
     return backBuffer_.get();
 }
 
+QImage* TWinControl::ClientBuffer()
+{
+    QImage* whole = BackBuffer();
+    if (!whole || (ncLeft_ == 0 && ncTop_ == 0 && ncRight_ == 0 && ncBottom_ == 0)) {
+        clientView_.reset();
+        return whole;
+    }
+    const TRect client = ClientRect();
+    if (client.Right <= 0 || client.Bottom <= 0)
+        return nullptr;
+    // A view onto the same pixels: drawing in client coordinates lands inside the frame.
+    const double dpr = whole->devicePixelRatio();
+    const QRect device = deviceRect(QRect(ncLeft_, ncTop_, client.Right, client.Bottom), dpr) & whole->rect();
+    uchar* first = whole->bits() + std::size_t(device.top()) * whole->bytesPerLine() + std::size_t(device.left()) * 4;
+    if (!clientView_ || clientView_->constBits() != first || clientView_->size() != device.size()
+        || clientView_->bytesPerLine() != whole->bytesPerLine()) {
+        clientView_ = std::make_unique<QImage>(first, device.width(), device.height(), whole->bytesPerLine(),
+                                               whole->format());
+        clientView_->setDevicePixelRatio(dpr);
+    }
+    return clientView_.get();
+}
+
 bool TWinControl::SendPendingPaint()
 {
     WindowPaintState& s = PaintState();
@@ -226,6 +254,12 @@ bool TWinControl::SendPendingPaint()
     s.erase = false;
     s.clipping = true;
     inPaint_ = true;
+    // A window whose frame changed or was uncovered draws its frame first.
+    if (ncPaintPending_) {
+        ncPaintPending_ = false;
+        Perform(WM_NCPAINT, 1, 0);
+        Widget()->update();
+    }
     Perform(WM_PAINT, 0, 0);
     inPaint_ = false;
     s.clipping = false;
@@ -441,7 +475,7 @@ int ScrollWindowEx(HWND window, int dx, int dy, const TRect* scroll, const TRect
     // Where moved pixels land, and what is left without valid pixels. At a fractional device
     // pixel ratio a move that is no whole number of device pixels cannot be copied: the whole
     // area is repainted instead.
-    QImage* buffer = c->BackBuffer();
+    QImage* buffer = c->ClientBuffer();
     const double dpr = buffer ? buffer->devicePixelRatio() : 1.0;
     const bool whole = std::abs(dx * dpr - std::round(dx * dpr)) < 1e-6 && std::abs(dy * dpr - std::round(dy * dpr)) < 1e-6;
     const QRegion landed = whole ? QRegion(area.translated(delta)) & area & limit : QRegion();

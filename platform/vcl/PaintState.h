@@ -16,4 +16,5 @@ struct WindowPaintState {
     bool beganOutside = false; // BeginPaint was called outside the layer's WM_PAINT
     QRegion lastPainted;       // what the last WM_PAINT covered, to be shown
     std::unique_ptr<TCanvas> dc;   // the window's device context
+    std::unique_ptr<TCanvas> windowDc;   // the whole window's, frame included (GetWindowDC)
 };

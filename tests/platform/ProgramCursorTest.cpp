@@ -37,7 +37,8 @@ TEST(ProgramCursors, LoadedByNameAndShownWithTheirHotSpot)
     c.SetBounds(0, 0, 50, 50);
     c.SetParent(&form);
     ASSERT_TRUE(pmtest::showActive(form));
-    pmtest::mouseMove(c, TPoint{5, 5});
+    // A point no earlier test left the pointer on: Qt drops a move to where the pointer is.
+    pmtest::mouseMove(c, TPoint{11, 13});
     SetCursor(cursor);
     const QCursor shown = c.Widget()->cursor();
     EXPECT_EQ(shown.shape(), Qt::BitmapCursor);

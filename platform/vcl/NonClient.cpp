@@ -1,0 +1,227 @@
+// The non-client area of windows that draw their own frame, over the layer's controls.
+#include "platform/vcl/NonClient.h"
+
+#include "platform/vcl/InputEvents.h"
+#include "platform/vcl/Paint.h"
+#include "platform/vcl/PaintState.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+// Friend of TWinControl: the frame's insets and its pending frame paint.
+struct NonClientAccess {
+    static void setInsets(TWinControl* c, int l, int t, int r, int b)
+    {
+        c->nonClient_ = true;
+        if (c->ncLeft_ == l && c->ncTop_ == t && c->ncRight_ == r && c->ncBottom_ == b)
+            return;
+        c->ncLeft_ = l;
+        c->ncTop_ = t;
+        c->ncRight_ = r;
+        c->ncBottom_ = b;
+        c->clientView_.reset();
+        for (TWinControl* child : c->children_)
+            child->placeWidget();
+    }
+    static void markFrame(TWinControl* c) { c->ncPaintPending_ = true; }
+};
+
+namespace {
+
+std::set<HWND>& ncLeaveTracked()
+{
+    static auto* set = new std::set<HWND>;
+    return *set;
+}
+
+struct CursorClip {
+    bool set = false;
+    HWND holder = 0;   // the capture holder when the clip was set; the clip ends with its capture
+    TRect rect;
+} g_clip;
+
+// The whole window's device context: the back buffer without the client's offset or clip.
+class FrameCanvas : public TCanvas {
+public:
+    explicit FrameCanvas(TWinControl* owner) : owner_(owner) {}
+    QImage* Target() override { return owner_->BackBuffer(); }
+    void Changed() override { owner_->Widget()->update(); }
+    // The frame only: the client area is the client's to paint.
+    const QRegion* ClipRegion() override
+    {
+        const TRect nc = owner_->NcInsets();
+        const TRect client = owner_->ClientRect();
+        frame_ = QRegion(0, 0, owner_->Width(), owner_->Height()) - QRegion(nc.Left, nc.Top, client.Right, client.Bottom);
+        return &frame_;
+    }
+
+private:
+    TWinControl* owner_;
+    QRegion frame_;
+};
+
+unsigned nonClientMessage(unsigned clientMsg)
+{
+    switch (clientMsg) {
+    case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
+    case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+    case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+    case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
+    case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
+    case WM_RBUTTONUP: return WM_NCRBUTTONUP;
+    case WM_RBUTTONDBLCLK: return WM_NCRBUTTONDBLCLK;
+    case WM_MBUTTONDOWN: return WM_NCMBUTTONDOWN;
+    case WM_MBUTTONUP: return WM_NCMBUTTONUP;
+    case WM_MBUTTONDBLCLK: return WM_NCMBUTTONDBLCLK;
+    default: return 0;
+    }
+}
+
+void endNonClientTracking(TWinControl* c)
+{
+    if (ncLeaveTracked().erase(c->Handle()))
+        c->Perform(WM_NCMOUSELEAVE, 0, 0);
+}
+
+} // namespace
+
+bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags)
+{
+    TWinControl* c = FindControl(window);
+    if (!c)
+        return false;
+    WINDOWPOS pos{window, insertAfter, x, y, cx, cy, flags};
+    if (flags & SWP_NOMOVE) {
+        pos.x = c->Left();
+        pos.y = c->Top();
+    }
+    if (flags & SWP_NOSIZE) {
+        pos.cx = c->Width();
+        pos.cy = c->Height();
+    }
+    if (flags & SWP_FRAMECHANGED) {
+        // The window's rectangle goes in, its client rectangle comes back.
+        NCCALCSIZE_PARAMS params;
+        params.rgrc[0] = TRect(pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy);
+        params.rgrc[1] = params.rgrc[0];
+        params.rgrc[2] = params.rgrc[0];
+        params.lppos = &pos;
+        c->Perform(WM_NCCALCSIZE, 1, reinterpret_cast<LPARAM>(&params));
+        const TRect& in = params.rgrc[0];
+        NonClientAccess::setInsets(c, std::max(0, in.Left - pos.x), std::max(0, in.Top - pos.y),
+                                   std::max(0, pos.x + pos.cx - in.Right), std::max(0, pos.y + pos.cy - in.Bottom));
+        NonClientAccess::markFrame(c);
+        InvalidateRect(window, nullptr, true);
+    }
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        c->SetBounds(pos.x, pos.y, pos.cx, pos.cy);
+    }
+    if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP)
+        c->Widget()->raise();
+    return true;
+}
+
+HDC GetWindowDC(HWND window)
+{
+    TWinControl* c = FindControl(window);
+    if (!c)
+        return nullptr;
+    WindowPaintState& s = c->PaintState();
+    if (!s.windowDc)
+        s.windowDc = std::make_unique<FrameCanvas>(c);
+    return s.windowDc.get();
+}
+
+bool ClipCursor(const TRect* rect)
+{
+    if (!rect) {
+        g_clip = CursorClip();
+        return true;
+    }
+    g_clip.set = true;
+    g_clip.holder = GetCapture();
+    g_clip.rect = *rect;
+    return true;
+}
+
+bool GetClipCursor(TRect* rect)
+{
+    if (!g_clip.set || !rect)
+        return false;
+    *rect = g_clip.rect;
+    return true;
+}
+
+TRect GetScreenRect()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return TRect(0, 0, 0, 0);
+    const QRect r = screen->geometry();
+    return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+TRect GetWorkArea()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return TRect(0, 0, 0, 0);
+    const QRect r = screen->availableGeometry();
+    return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+namespace pmvcl {
+
+bool deliverNonClientMouse(TWinControl* target, unsigned clientMsg, WPARAM, QPoint global)
+{
+    if (!target->HasNonClient())
+        return false;
+    const LPARAM screen = MAKELPARAM(global.x(), global.y());
+    const LRESULT hit = target->Perform(WM_NCHITTEST, 0, screen);
+    if (hit == HTCLIENT) {
+        endNonClientTracking(target);
+        return false;
+    }
+    const unsigned msg = nonClientMessage(clientMsg);
+    if (msg)
+        target->Perform(msg, WPARAM(hit), screen);
+    return true;
+}
+
+void nonClientLeave(TWinControl* target)
+{
+    endNonClientTracking(target);
+    if (FindControl(target->Handle()))
+        target->Perform(CM_MOUSELEAVE, 0, 0);
+}
+
+bool trackNonClientLeave(TWinControl* target, bool arm)
+{
+    if (arm)
+        ncLeaveTracked().insert(target->Handle());
+    else
+        ncLeaveTracked().erase(target->Handle());
+    return true;
+}
+
+QPoint clampToCursorClip(QPoint global)
+{
+    if (!g_clip.set)
+        return global;
+    if (GetCapture() != g_clip.holder || !GetCapture()) {
+        g_clip = CursorClip();   // the capture it belonged to has ended
+        return global;
+    }
+    const TRect& r = g_clip.rect;
+    return QPoint(std::clamp(global.x(), r.Left, std::max(r.Left, r.Right - 1)),
+                  std::clamp(global.y(), r.Top, std::max(r.Top, r.Bottom - 1)));
+}
+
+} // namespace pmvcl

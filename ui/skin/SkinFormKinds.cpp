@@ -1,0 +1,104 @@
+// The five skinned form kinds.
+#include "ui/skin/SkinFormKinds.h"
+
+#include "libs/GUI/GuiContext.h"
+#include "libs/GUI/SkinSrv.h"
+#include "platform/vcl/NonClient.h"
+
+namespace {
+
+GFormSkin* pictureWindowSkin()
+{
+    SkinSrv* skins = guiContext().skinSrv;
+    return skins ? skins->pictureWindowSkin : nullptr;
+}
+
+GFormSkin* dialogSkin()
+{
+    SkinSrv* skins = guiContext().skinSrv;
+    return skins ? skins->dialogSkin : nullptr;
+}
+
+} // namespace
+
+MainSkinForm::MainSkinForm(TForm* owner, bool createEmpty) : SkinForm(owner, createEmpty)
+{
+    kind = skMain;
+    hasBorder = hasTitleBar = hasMenuBar = resizable = true;
+    eraseBackground = false;
+    showIconButton = false;
+    showMinimizeButton = showMaximizeButton = showCloseButton = true;
+    dblClickMaximizes = true;
+    SetScreenCentred(false);
+}
+
+ResizeSkinForm::ResizeSkinForm(TForm* owner, bool createEmpty) : SkinForm(owner, createEmpty)
+{
+    hasBorder = hasTitleBar = resizable = true;
+    hasMenuBar = false;
+    eraseBackground = false;
+    showIconButton = showMinimizeButton = false;
+    showMaximizeButton = showCloseButton = true;
+    dblClickMaximizes = true;
+    useScrollWindow = false;
+    SetScreenCentred(true);
+    ApplySkin(pictureWindowSkin());
+}
+
+PictureFrameSkinForm::PictureFrameSkinForm(TForm* owner, bool createEmpty, SkinFramePanel* panel)
+    : ResizeSkinForm(owner, createEmpty)
+{
+    SetScreenCentred(false);
+    framePanel = panel;
+    kind = skPictureFrame;
+}
+
+DialogSkinForm::DialogSkinForm(TForm* owner, bool createEmpty) : SkinForm(owner, createEmpty)
+{
+    hasBorder = hasTitleBar = true;
+    hasMenuBar = resizable = false;
+    eraseBackground = true;
+    showIconButton = showMinimizeButton = showMaximizeButton = false;
+    showCloseButton = true;
+    dblClickMaximizes = false;
+    SetScreenCentred(true);
+    ApplySkin(dialogSkin());
+    PlaceOnMainWindow();
+}
+
+void DialogSkinForm::PlaceOnMainWindow()
+{
+    const TRect work = GetWorkArea();
+    const int w = Width(), h = Height();
+    int left, top;
+    if (TForm* main = guiContext().mainWindow; main && main != this) {
+        left = main->Left() + (main->Width() - w) / 2;
+        top = main->Top() + (main->Height() - h) / 2;
+    } else {
+        left = work.Left + (work.Width() - w) / 2;
+        top = work.Top + (work.Height() - h) / 2;
+    }
+    // The second bound wins: a dialog larger than the work area ends at its right and bottom.
+    if (left < work.Left)
+        left = work.Left;
+    if (left > work.Right - w)
+        left = work.Right - w;
+    if (top < work.Top)
+        top = work.Top;
+    if (top > work.Bottom - h)
+        top = work.Bottom - h;
+    SetPosition(GPoint(left, top));
+}
+
+ScrollSkinForm::ScrollSkinForm(TForm* owner, bool createEmpty) : SkinForm(owner, createEmpty)
+{
+    hasBorder = hasTitleBar = true;
+    hasMenuBar = resizable = false;
+    eraseBackground = true;
+    fullScreen = false;
+    showIconButton = showMinimizeButton = showMaximizeButton = false;
+    showCloseButton = true;
+    dblClickMaximizes = false;
+    movable = false;
+    ApplySkin(pictureWindowSkin());
+}
