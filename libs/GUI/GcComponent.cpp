@@ -487,6 +487,9 @@ void GcComponent::drawGradientStrip(bool horizontal, const GBitmap& bitmap, int 
 void GcComponent::doPaint(TCanvas* c)
 {
     if (doubleBuffered && offscreen) {
+        // The buffer takes the window's device pixel ratio, so that it shows as crisp as the
+        // window itself.
+        offscreen->SetDevicePixelRatio(c->UnitScale());
         TCanvas* off = offscreen->Canvas();
         paint(off);
         GCanvas overlay(off->Handle());
@@ -500,6 +503,11 @@ void GcComponent::doPaint(TCanvas* c)
 }
 
 // ---- Mouse ------------------------------------------------------------------------------------
+
+bool GcComponent::isMouseDownPending() const
+{
+    return GetInputState() && PeekMouseMessage(host->Handle(), WM_LBUTTONDOWN);
+}
 
 bool GcComponent::captureMouse()
 {

@@ -199,6 +199,9 @@ public:
     bool releaseMouse();
     void trackMouseLeave();
     bool isMouseOver() const { return mouseOver; }
+    // Whether a left-button press on the component waits in the input queue (it stays there):
+    // long loops poll it to stop early when the user clicks the component.
+    bool isMouseDownPending() const;
     bool isMouseCaptured() const { return mouseCaptured; }
     // Stores the cursor and shows it at once; false (cursorActive unchanged) for an unknown id.
     bool setCursor(GMouseCursorIcon icon);

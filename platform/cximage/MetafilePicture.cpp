@@ -702,36 +702,13 @@ bool MetafilePicture::load(std::vector<uint8_t> bytes, std::string& error)
 
 namespace {
 
-// Whether the platform plugin named (as QT_QPA_PLATFORM names it, options after ":") can start
-// here: the windowing platforms need their display, the others none.
-bool platformCanStart(const std::string& entry)
-{
-    const std::string name = entry.substr(0, entry.find(':'));
-    auto set = [](const char* variable) {
-        const char* v = std::getenv(variable);
-        return v && *v;
-    };
-    if (name == "xcb") return set("DISPLAY");
-    if (name.rfind("wayland", 0) == 0) return set("WAYLAND_DISPLAY");
-    return !name.empty();
-}
-
-// Whether the process has a graphical Qt application or one can be made without the platform
-// plugin failing, which Qt answers by ending the process.
+// Whether fonts and painting are at hand: the process's Qt application, which the platform layer
+// makes on the main thread when a tool has none yet, on the offscreen platform where no display
+// can be reached. A work thread of a process without one gets a failure, never a half-made one.
 bool guiApplicationAvailable()
 {
-    if (QCoreApplication* app = QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(app) != nullptr;
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!chosen || !*chosen) return platformCanStart("xcb") || platformCanStart("wayland");
-    // A list of platforms is tried in order.
-    std::string list(chosen);
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
-        if (platformCanStart(list.substr(start, end - start))) return true;
-        start = end + 1;
-    }
-    return false;
+    ensureQtApplication();
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Windowed controls over Qt widgets: Qt's events become window messages for WindowProc.
 #include "platform/vcl/Controls.h"
 
+#include "platform/vcl/Paint.h"
+#include "platform/vcl/PaintState.h"
+
+#include "platform/vcl/InputEvents.h"
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/WindowRegistry.h"
@@ -8,8 +12,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -50,16 +59,65 @@ TWinControl* FindControl(HWND window)
     return it == registry().end() ? nullptr : it->second;
 }
 
+namespace {
+
+// The pointer grab follows the capture: the holder's widget gets every mouse event, also those
+// outside the program's windows.
+void grabPointer(HWND window, bool grab)
+{
+    TWinControl* c = FindControl(window);
+    if (!c)
+        return;
+    // Qt's offscreen platform has no pointer to grab (and says so on every try); the layer's own
+    // routing of mouse events to the holder serves there.
+    static const bool canGrab = QGuiApplication::platformName() != QLatin1String("offscreen");
+    QWidget* w = c->Widget();
+    if (!canGrab)
+        return;
+    if (grab && w->isVisible())
+        w->grabMouse();
+    else if (!grab && QWidget::mouseGrabber() == w)
+        w->releaseMouse();
+}
+
+// Ends the capture when the program loses the activation.
+void watchApplicationState()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && g_capture)
+            ReleaseCapture();
+    });
+}
+
+} // namespace
+
 HWND SetCapture(HWND window)
 {
-    HWND old = g_capture;
-    g_capture = FindControl(window) ? window : 0;
+    const HWND old = g_capture;
+    if (!FindControl(window) || window == old)
+        return old;
+    watchApplicationState();
+    grabPointer(old, false);
+    g_capture = window;
+    grabPointer(window, true);
+    if (TWinControl* loser = FindControl(old))
+        loser->Perform(WM_CAPTURECHANGED, 0, LPARAM(window));
     return old;
 }
 
 bool ReleaseCapture()
 {
+    const HWND old = g_capture;
+    if (!old)
+        return true;
     g_capture = 0;
+    grabPointer(old, false);
+    if (TWinControl* loser = FindControl(old))
+        loser->Perform(WM_CAPTURECHANGED, 0, 0);
     return true;
 }
 
@@ -199,15 +257,51 @@ public:
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
+        setFocusPolicy(Qt::NoFocus);
     }
     void detach() { control_ = nullptr; }
+    TWinControl* control() const { return control_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    bool event(QEvent* e) override
+    {
+        // Keys go to the window procedure before Qt's own Tab handling sees them.
+        if (control_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+            pmvcl::deliverKey(control_, static_cast<QKeyEvent*>(e));
+            e->accept();
+            return true;
+        }
+        if (control_ && isWindow()
+            && (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate
+                || e->type() == QEvent::WindowStateChange))
+            pmvcl::topLevelEvent(control_, e);
+        return QWidget::event(e);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override
     {
         if (control_)
-            control_->paintFromQt();
+            pmvcl::deliverInputMethod(control_, e);
+        e->accept();
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (query == Qt::ImEnabled)
+            return control_ != nullptr;
+        if (query == Qt::ImCursorRectangle)
+            return QRect(0, 0, 1, height());
+        return QWidget::inputMethodQuery(query);
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        if (control_)
+            pmvcl::deliverWheel(control_, e);
+        e->accept();
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (control_)
+            control_->paintFromQt(e->region());
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -227,12 +321,12 @@ protected:
     void focusInEvent(QFocusEvent*) override
     {
         if (control_)
-            control_->Perform(WM_SETFOCUS, 0, 0);
+            pmvcl::focusIn(control_);
     }
     void focusOutEvent(QFocusEvent*) override
     {
         if (control_)
-            control_->Perform(WM_KILLFOCUS, 0, 0);
+            pmvcl::focusOut(control_);
     }
     void closeEvent(QCloseEvent* e) override
     {
@@ -268,18 +362,8 @@ private:
             if (TWinControl* holder = FindControl(g_capture))
                 target = holder;
         TPoint local = target->ScreenToClient(TPoint(global.x(), global.y()));
-        WPARAM keys = 0;
-        Qt::MouseButtons held = e->buttons();
-        if (held & Qt::LeftButton)
-            keys |= MK_LBUTTON;
-        if (held & Qt::RightButton)
-            keys |= MK_RBUTTON;
-        if (held & Qt::MiddleButton)
-            keys |= MK_MBUTTON;
-        if (e->modifiers() & Qt::ShiftModifier)
-            keys |= MK_SHIFT;
-        if (e->modifiers() & Qt::ControlModifier)
-            keys |= MK_CONTROL;
+        pmvcl::noteInputState(e->modifiers(), e->buttons());
+        const WPARAM keys = pmvcl::mouseKeyFlags(e->buttons());
         unsigned msg = WM_MOUSEMOVE;
         if (kind != 3) {
             int b = e->button() == Qt::LeftButton ? 0 : e->button() == Qt::RightButton ? 1 : e->button() == Qt::MiddleButton ? 2 : -1;
@@ -298,6 +382,12 @@ private:
 
     TWinControl* control_;
 };
+
+TWinControl* pmvcl::controlOfWidget(const QWidget* widget)
+{
+    auto* host = dynamic_cast<const HostWidget*>(widget);
+    return host ? host->control() : nullptr;
+}
 
 // ---- TSizeConstraints -------------------------------------------------------------------------
 
@@ -349,9 +439,13 @@ TWinControl::~TWinControl()
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        auto& tabs = parent_->tabList_;
+        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
     }
-    if (g_capture == handle_)
+    if (g_capture == handle_) {
+        grabPointer(handle_, false);
         g_capture = 0;
+    }
     if (g_mouseWindow == handle_)
         g_mouseWindow = 0;
     registry().erase(handle_);
@@ -399,7 +493,8 @@ LRESULT TWinControl::Perform(unsigned msg, WPARAM wParam, LPARAM lParam)
 namespace {
 TShiftState shiftFromKeys(WPARAM keys)
 {
-    TShiftState s = 0;
+    // Alt is not among a mouse message's flags; it is read from the key state, as of the event.
+    TShiftState s = (GetKeyState(VK_MENU) < 0) ? TShiftState(ssAlt) : 0u;
     if (keys & MK_SHIFT)
         s |= ssShift;
     if (keys & MK_CONTROL)
@@ -451,22 +546,69 @@ void TWinControl::WndProc(TMessage& m)
     case WM_MOUSEMOVE:
         MouseMove(shift, x, y);
         break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        auto key = std::uint16_t(m.WParam);
+        if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN)
+            KeyDown(key, currentShiftState());
+        else
+            KeyUp(key, currentShiftState());
+        if (key) {
+            m.WParam = key;
+            passUp(m);
+        }
+        break;
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR: {
+        auto key = char16_t(m.WParam);
+        if (m.Msg == WM_CHAR)
+            KeyPress(key);
+        if (key) {
+            m.WParam = key;
+            passUp(m);
+        }
+        break;
+    }
+    case WM_MOUSEWHEEL: {
+        TShiftState s = shiftFromKeys(GET_KEYSTATE_WPARAM(m.WParam));
+        if (!MouseWheel(s, GET_WHEEL_DELTA_WPARAM(m.WParam), TPoint(x, y)))
+            passUp(m);
+        break;
+    }
+    case WM_MOUSEHWHEEL:
+        passUp(m);
+        break;
+    case WM_SETFOCUS:
+        if (OnEnter)
+            OnEnter(this);
+        break;
+    case WM_KILLFOCUS:
+        if (OnExit)
+            OnExit(this);
+        break;
     case WM_SIZE:
         Resize();
         break;
     case WM_ERASEBKGND: {
-        QImage* buffer = BackBuffer();
-        if (buffer) {
-            QPainter p(buffer);
-            p.fillRect(buffer->rect(), toQColor(color_));
-        }
+        // Fills what is being painted (the whole window outside a paint) in the window's colour.
+        HDC dc = m.WParam ? reinterpret_cast<HDC>(m.WParam) : GetDC(handle_);
+        TRect all = ClientRect();
+        HBRUSH brush = CreateSolidBrush(COLORREF(color_));
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
         m.Result = 1;
         break;
     }
-    case WM_PAINT:
-        Perform(WM_ERASEBKGND, 0, 0);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(handle_, &ps);
         PaintContent();
+        EndPaint(handle_, &ps);
         break;
+    }
     case WM_SETTEXT:
         text_ = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
         TextChanged();
@@ -495,6 +637,74 @@ void TWinControl::MouseMove(TShiftState shift, int x, int y)
         OnMouseMove(this, shift, x, y);
 }
 
+void TWinControl::passUp(TMessage& m)
+{
+    if (parent_)
+        m.Result = parent_->Perform(m.Msg, m.WParam, m.LParam);
+    else
+        UnhandledKey(m);
+}
+
+void TWinControl::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+}
+
+void TWinControl::KeyUp(std::uint16_t& key, TShiftState shift)
+{
+    if (OnKeyUp)
+        OnKeyUp(this, key, shift);
+}
+
+void TWinControl::KeyPress(char16_t& key)
+{
+    if (OnKeyPress)
+        OnKeyPress(this, key);
+}
+
+bool TWinControl::MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel)
+        OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    return handled;
+}
+
+void TWinControl::SetTabStop(bool v)
+{
+    tabStop_ = v;
+    // A tab stop takes the focus when clicked; Qt's own Tab chain is never used (keys reach
+    // the window procedure first).
+    widget_->setFocusPolicy(v ? Qt::ClickFocus : Qt::NoFocus);
+}
+
+int TWinControl::TabOrder() const
+{
+    if (!parent_)
+        return -1;
+    const auto& tabs = parent_->tabList_;
+    return int(std::find(tabs.begin(), tabs.end(), this) - tabs.begin());
+}
+
+void TWinControl::SetTabOrder(int position)
+{
+    if (!parent_)
+        return;
+    auto& tabs = parent_->tabList_;
+    tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
+    position = std::clamp(position, 0, int(tabs.size()));
+    tabs.insert(tabs.begin() + position, this);
+}
+
+bool TWinControl::CanFocus() const
+{
+    for (const TWinControl* c = this; c; c = c->parent_)
+        if (!c->enabled_)
+            return false;
+    return widget_->isVisible();
+}
+
 void TWinControl::DblClick()
 {
     if (OnDblClick)
@@ -511,6 +721,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
 {
     width = Constraints.ClampWidth(std::max(0, width));
     height = Constraints.ClampHeight(std::max(0, height));
+    if (topLevel_)
+        ClampTopLevelSize(width, height);
     bool moved = left != left_ || top != top_;
     bool sized = width != width_ || height != height_;
     if (!moved && !sized)
@@ -520,10 +732,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
     width_ = width;
     height_ = height;
     widget_->setGeometry(left, top, width, height);
-    if (sized) {
-        needsPaint_ = true;
-        widget_->update();
-    }
+    if (sized)
+        InvalidateRect(handle_, nullptr, true);
     if (moved)
         Perform(WM_MOVE, 0, MAKELPARAM(left, top));
     if (sized)
@@ -537,8 +747,13 @@ void TWinControl::qtResized(int w, int h)
         return;
     width_ = w;
     height_ = h;
-    needsPaint_ = true;
-    Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+    InvalidateRect(handle_, nullptr, true);
+    const Qt::WindowStates state = widget_->windowState();
+    const WPARAM kind = !widget_->isWindow()                 ? SIZE_RESTORED
+                        : (state & Qt::WindowMinimized)      ? SIZE_MINIMIZED
+                        : (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? SIZE_MAXIMIZED
+                                                                                  : SIZE_RESTORED;
+    Perform(WM_SIZE, kind, MAKELPARAM(w, h));
 }
 
 void TWinControl::qtMoved(int x, int y)
@@ -557,10 +772,13 @@ void TWinControl::SetParent(TWinControl* parent)
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        auto& tabs = parent_->tabList_;
+        tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
     }
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
+        parent_->tabList_.push_back(this);
         Handle();
         widget_->setParent(parent_->widget_.get());
     } else {
@@ -626,26 +844,12 @@ void TWinControl::SetColor(TColor c)
     Invalidate();
 }
 
-void TWinControl::Invalidate()
-{
-    needsPaint_ = true;
-    widget_->update();
-}
-
-void TWinControl::Update()
-{
-    if (needsPaint_ && widget_->isVisible())
-        widget_->repaint();
-}
-
-void TWinControl::Repaint()
-{
-    Invalidate();
-    Update();
-}
-
 void TWinControl::SetFocus()
 {
+    // As on Windows, focusing a window of an inactive top-level window activates that window.
+    QWidget* top = widget_->window();
+    if (top->isVisible() && !top->isActiveWindow())
+        top->activateWindow();
     widget_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -666,61 +870,9 @@ TPoint TWinControl::ScreenToClient(TPoint p)
     return TPoint(l.x(), l.y());
 }
 
-QImage* TWinControl::BackBuffer()
-{
-    if (width_ <= 0 || height_ <= 0)
-        return nullptr;
-    if (!backBuffer_ || backBuffer_->width() != width_ || backBuffer_->height() != height_) {
-        auto next = std::make_unique<QImage>(width_, height_, QImage::Format_RGB32);
-        next->fill(toQColor(color_));
-        if (backBuffer_ && !backBuffer_->isNull()) {
-            QPainter p(next.get());
-            p.drawImage(0, 0, *backBuffer_);
-        }
-        backBuffer_ = std::move(next);
-    }
-    return backBuffer_.get();
-}
-
-void TWinControl::paintFromQt()
-{
-    QImage* buffer = BackBuffer();
-    if (!buffer)
-        return;
-    if (needsPaint_) {
-        needsPaint_ = false;
-        inPaint_ = true;
-        Perform(WM_PAINT, 0, 0);
-        inPaint_ = false;
-        buffer = BackBuffer();
-        if (!buffer)
-            return;
-    }
-    QPainter p(widget_.get());
-    p.drawImage(0, 0, *buffer);
-}
-
 // ---- TCustomControl ---------------------------------------------------------------------------
 
-namespace {
-// The canvas of a control draws into the control's back buffer; drawing outside a paint
-// message asks for the window to be shown again.
-class ControlCanvas : public TCanvas {
-public:
-    explicit ControlCanvas(TWinControl* owner) : owner_(owner) {}
-    QImage* Target() override { return owner_->BackBuffer(); }
-    void Changed() override
-    {
-        if (!owner_->InPaint())
-            owner_->Widget()->update();
-    }
-
-private:
-    TWinControl* owner_;
-};
-} // namespace
-
-TCustomControl::TCustomControl() : Canvas(new ControlCanvas(this)) {}
+TCustomControl::TCustomControl() : Canvas(newWindowCanvas(this)) {}
 
 TCustomControl::~TCustomControl()
 {

@@ -3,9 +3,11 @@
 // draw into. Also the process-wide mouse capture, mouse-leave tracking and cursors.
 #pragma once
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/VclTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@
 
 class QWidget;
 class QImage;
+class QRegion;
 class TWinControl;
+struct WindowPaintState;
 
 // ---- Cursors ----------------------------------------------------------------------------------
 
@@ -52,7 +56,10 @@ unsigned CursorId(HCURSOR cursor);
 
 // ---- Mouse capture and leave tracking -------------------------------------------------------
 
-// While a window holds the capture, every mouse message goes to it, in its own coordinates.
+// While a window holds the capture, every mouse message goes to it, in its own coordinates,
+// wherever the pointer is (the pointer is grabbed from the window system). The window that loses
+// the capture gets WM_CAPTURECHANGED (LParam the new holder or 0): on ReleaseCapture, on another
+// SetCapture, when a modal window opens and when the program loses the activation.
 HWND SetCapture(HWND window);
 bool ReleaseCapture();
 HWND GetCapture();
@@ -68,6 +75,17 @@ struct TRACKMOUSEEVENT {
 // TME_LEAVE asks for one WM_MOUSELEAVE when the pointer leaves the window (posted at once when
 // it is outside already); with TME_CANCEL the request is withdrawn.
 bool TrackMouseEvent(TRACKMOUSEEVENT* request);
+
+// ---- The input queue ---------------------------------------------------------------------------
+// Input the window system has delivered to the program but no window has handled yet. Asking
+// takes it from Qt into the layer's own queue (timers and painting run meanwhile, no input is
+// handled) and leaves it there; it is handled, in its order, once the program's message loop
+// runs again.
+// Whether any mouse or key input waits.
+bool GetInputState();
+// Whether a button-down message (WM_LBUTTONDOWN, WM_RBUTTONDOWN or WM_MBUTTONDOWN) for the
+// window waits; it stays in the queue.
+bool PeekMouseMessage(HWND window, unsigned message);
 
 bool ClientToScreen(HWND window, TPoint* point);
 bool ScreenToClient(HWND window, TPoint* point);
@@ -123,6 +141,13 @@ private:
 using TNotifyEvent = std::function<void(TWinControl* sender)>;
 using TMouseEvent = std::function<void(TWinControl* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TWinControl* sender, TShiftState shift, int x, int y)>;
+// The key as a virtual-key code; a handler that sets it to 0 has used the key.
+using TKeyEvent = std::function<void(TWinControl* sender, std::uint16_t& key, TShiftState shift)>;
+// One UTF-16 unit of typed text; a handler that sets it to 0 has used it.
+using TKeyPressEvent = std::function<void(TWinControl* sender, char16_t& key)>;
+// A wheel turn (a multiple of WHEEL_DELTA per notch, positive away from the user) with the pointer
+// at a screen point; a handler that sets handled keeps it from the parent.
+using TMouseWheelEvent = std::function<void(TWinControl* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 
 class HostWidget;
 
@@ -192,10 +217,27 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
     TNotifyEvent OnDblClick;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseWheelEvent OnMouseWheel;
+    TNotifyEvent OnEnter;   // the window got the keyboard focus
+    TNotifyEvent OnExit;    // the window lost it
 
-    // Marks the whole window for painting (a WM_PAINT when it is next shown).
+    // Keyboard focus: Tab and Shift+Tab move it through the tab stops of a form in tab order
+    // (each parent's list, children after their parent); a click gives it to a tab stop.
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool v);
+    // The position among the parent's controls in the tab order; -1 without a parent.
+    int TabOrder() const;
+    void SetTabOrder(int position);
+    const std::vector<TWinControl*>& TabList() const { return tabList_; }
+    // Whether the window can take the focus now: showing and enabled.
+    bool CanFocus() const;
+
+    // Adds the whole window to its update region, with erasing (InvalidateRect with no rectangle).
     void Invalidate();
-    // Paints a marked window now when it is showing.
+    // Sends the pending WM_PAINT now when the window is showing (UpdateWindow).
     void Update();
     void Repaint();
     void SetFocus();
@@ -205,9 +247,17 @@ public:
 
     // The Qt widget behind the window, for the platform layer and for tests.
     QWidget* Widget() const;
-    // The window's back buffer (the size of the window); what painting draws into.
+    // The window's back buffer: the window's size in device pixels, with the screen's device
+    // pixel ratio, so that drawing in the window's (logical) coordinates is crisp on the screen.
+    // What painting draws into; null for a window of no size.
     QImage* BackBuffer();
     bool InPaint() const { return inPaint_; }
+    // The painting state of the window (update region, the region being painted, its device
+    // context); for the platform layer.
+    WindowPaintState& PaintState();
+    // Sends WM_PAINT for the update region now, unless the window has none or its own WM_PAINT
+    // runs; answers whether it painted. The layer's paint dispatch and UpdateWindow call it.
+    bool SendPendingPaint();
 
 protected:
     virtual void CreateParams(TCreateParams& params);
@@ -217,6 +267,20 @@ protected:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void DblClick();
     virtual void Resize();
+    // Keys and text reach the window with the focus; whatever the window leaves unused (the key
+    // not set to 0, the message not handled by a replaced window procedure) goes on to its
+    // parent, and from the top-level window to UnhandledKey.
+    virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+    virtual void KeyUp(std::uint16_t& key, TShiftState shift);
+    virtual void KeyPress(char16_t& key);
+    // Answers whether the turn was used; an unused one goes on to the parent.
+    virtual bool MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    // A WM_KEYDOWN / WM_SYSKEYDOWN (or the key-up and character messages) that no window used,
+    // at the top-level window; setting Result to 1 marks the key used (a used key-down types
+    // no character).
+    virtual void UnhandledKey(TMessage&) {}
+    // A top-level window brings a size it is given within its limits.
+    virtual void ClampTopLevelSize(int&, int&) {}
     // WM_PAINT: asks for the background to be erased (WM_ERASEBKGND), then PaintContent.
     virtual void PaintContent() {}
     virtual void TextChanged() {}
@@ -229,9 +293,13 @@ private:
     friend class HostWidget;
     friend class TSizeConstraints;
     void createHandle();
-    void paintFromQt();
+    // Qt asks for the exposed part of the widget: a pending WM_PAINT is sent first when no paint
+    // of this window runs, then the back buffer is copied.
+    void paintFromQt(const QRegion& exposed);
     void qtResized(int w, int h);
     void qtMoved(int x, int y);
+    // Hands a key, character or wheel message that this window did not use on to the parent.
+    void passUp(TMessage& m);
 
     HWND handle_;
     bool created_ = false;
@@ -239,12 +307,14 @@ private:
     std::unique_ptr<QImage> backBuffer_;
     TWinControl* parent_ = nullptr;
     std::vector<TWinControl*> children_;
+    std::vector<TWinControl*> tabList_;
+    bool tabStop_ = false;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     bool enabled_ = true;
     bool showHint_ = false;
     bool inPaint_ = false;
-    bool needsPaint_ = true;
+    std::unique_ptr<WindowPaintState> paint_;
     std::string text_;
     std::string hint_;
     TColor color_ = clBtnFace;

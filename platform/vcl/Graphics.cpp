@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,56 @@ void copyRowsTo24(QImage& dst, int dx, int dy, const std::uint32_t* src, int src
     }
 }
 
+// The device pixels of the target that a canvas may change, as rectangles.
+QRegion deviceClip(TCanvas* canvas, const QImage& img)
+{
+    const QRegion* clip = canvas->ClipRegion();
+    if (!clip)
+        return QRegion(img.rect());
+    const double r = img.devicePixelRatio();
+    if (r == 1)
+        return *clip & img.rect();
+    QRegion scaled;
+    for (const QRect& c : *clip) {
+        const int x0 = int(std::floor(c.left() * r)), y0 = int(std::floor(c.top() * r));
+        const int x1 = int(std::ceil((c.right() + 1) * r)), y1 = int(std::ceil((c.bottom() + 1) * r));
+        scaled += QRect(x0, y0, x1 - x0, y1 - y0);
+    }
+    return scaled & img.rect();
+}
+
 } // namespace
+
+bool TCanvas::BeginPainter(QPainter& painter)
+{
+    QImage* img = Target();
+    if (!img || !painter.begin(img))
+        return false;
+    if (const QRegion* clip = ClipRegion())
+        painter.setClipRegion(*clip);
+    if (deviceUnits && img->devicePixelRatio() != 1) {
+        const double r = 1.0 / img->devicePixelRatio();
+        painter.scale(r, r);
+    }
+    return true;
+}
+
+double TCanvas::UnitScale()
+{
+    QImage* img = Target();
+    return !img || deviceUnits ? 1.0 : img->devicePixelRatio();
+}
+
+TSize TCanvas::TargetSize()
+{
+    QImage* img = Target();
+    if (!img)
+        return TSize();
+    if (deviceUnits)
+        return TSize{img->width(), img->height()};
+    const QSizeF s = img->deviceIndependentSize();
+    return TSize{int(std::lround(s.width())), int(std::lround(s.height()))};
+}
 
 QFont toQFont(const TFont& f)
 {
@@ -94,11 +144,12 @@ TCanvas::~TCanvas()
 
 void TCanvas::FillRect(const TRect& r)
 {
-    QImage* img = Target();
-    if (!img || Brush->Style == bsClear || r.IsEmpty())
+    if (Brush->Style == bsClear || r.IsEmpty())
         return;
     {
-        QPainter p(img);
+        QPainter p;
+        if (!BeginPainter(p))
+            return;
         p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), toQColor(COLORREF(Brush->Color)));
     }
     Changed();
@@ -106,11 +157,12 @@ void TCanvas::FillRect(const TRect& r)
 
 void TCanvas::Rectangle(const TRect& r)
 {
-    QImage* img = Target();
-    if (!img || r.IsEmpty())
+    if (r.IsEmpty())
         return;
     {
-        QPainter p(img);
+        QPainter p;
+        if (!BeginPainter(p))
+            return;
         if (Brush->Style != bsClear)
             p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), toQColor(COLORREF(Brush->Color)));
         if (Pen->Width > 0) {
@@ -159,25 +211,48 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic)
 TColor TCanvas::Pixel(int x, int y)
 {
     QImage* img = Target();
-    if (!img || !img->rect().contains(x, y))
+    if (!img)
         return -1;
-    QRgb c = img->pixel(x, y);
+    // The device pixel at the top-left of the unit.
+    const double u = UnitScale();
+    const QPoint d(int(std::floor(x * u)), int(std::floor(y * u)));
+    const TSize size = TargetSize();
+    if (x < 0 || y < 0 || x >= size.cx || y >= size.cy || !img->rect().contains(d))
+        return -1;
+    QRgb c = img->pixel(d);
     return TColor(RGB(unsigned(qRed(c)), unsigned(qGreen(c)), unsigned(qBlue(c))));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c)
 {
-    QImage* img = Target();
-    if (!img || !img->rect().contains(x, y))
+    const TSize size = TargetSize();
+    if (x < 0 || y < 0 || x >= size.cx || y >= size.cy)
         return;
-    img->setPixel(x, y, toQColor(COLORREF(c)).rgb());
+    {
+        QPainter p;
+        if (!BeginPainter(p))
+            return;
+        p.fillRect(QRect(x, y, 1, 1), toQColor(COLORREF(c)));
+    }
     Changed();
 }
 
 TRect TCanvas::ClipRect()
 {
-    QImage* img = Target();
-    return img ? TRect(0, 0, img->width(), img->height()) : TRect();
+    const TSize size = TargetSize();
+    QRect all(0, 0, size.cx, size.cy);
+    if (const QRegion* clip = ClipRegion()) {
+        QRect box = clip->boundingRect();
+        if (deviceUnits) {
+            const double r = Target()->devicePixelRatio();
+            box = QRect(QPoint(int(std::floor(box.left() * r)), int(std::floor(box.top() * r))),
+                        QPoint(int(std::ceil((box.right() + 1) * r)) - 1, int(std::ceil((box.bottom() + 1) * r)) - 1));
+        }
+        all &= box;
+    }
+    if (all.isEmpty())
+        return TRect();
+    return TRect(all.left(), all.top(), all.right() + 1, all.bottom() + 1);
 }
 
 // ---- TBitmap ----------------------------------------------------------------------------------
@@ -186,33 +261,41 @@ TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
 
 TBitmap::~TBitmap() = default;
 
-void TBitmap::remake(int w, int h, TPixelFormat f)
+void TBitmap::remake(int w, int h, TPixelFormat f, double ratio)
 {
     w = std::max(0, w);
     h = std::max(0, h);
-    QImage::Format qf = f == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32;
-    if (image_->width() == w && image_->height() == h && format_ == f && !image_->isNull())
+    if (!(ratio > 0))
+        ratio = 1;
+    if (width_ == w && height_ == h && format_ == f && ratio_ == ratio && (!image_->isNull() || w == 0 || h == 0))
         return;
     format_ = f;
+    width_ = w;
+    height_ = h;
+    ratio_ = ratio;
     if (w == 0 || h == 0) {
         *image_ = QImage();
         return;
     }
-    QImage next(w, h, qf);
+    QImage::Format qf = f == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32;
+    QImage next(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)), qf);
+    next.setDevicePixelRatio(ratio);
     next.fill(Qt::white);
     if (!image_->isNull()) {
         QPainter p(&next);
-        p.drawImage(0, 0, *image_);
+        p.drawImage(QPointF(0, 0), *image_);
     }
     *image_ = std::move(next);
 }
 
-void TBitmap::SetSize(int w, int h) { remake(w, h, format_); }
-void TBitmap::SetWidth(int w) { remake(w, GetHeight(), format_); }
-void TBitmap::SetHeight(int h) { remake(GetWidth(), h, format_); }
-void TBitmap::SetPixelFormat(TPixelFormat f) { remake(GetWidth(), GetHeight(), f); }
-int TBitmap::GetWidth() { return image_->isNull() ? 0 : image_->width(); }
-int TBitmap::GetHeight() { return image_->isNull() ? 0 : image_->height(); }
+void TBitmap::SetSize(int w, int h) { remake(w, h, format_, ratio_); }
+void TBitmap::SetWidth(int w) { remake(w, height_, format_, ratio_); }
+void TBitmap::SetHeight(int h) { remake(width_, h, format_, ratio_); }
+void TBitmap::SetPixelFormat(TPixelFormat f) { remake(width_, height_, f, ratio_); }
+void TBitmap::SetDevicePixelRatio(double ratio) { remake(width_, height_, format_, ratio); }
+double TBitmap::DevicePixelRatio() const { return ratio_; }
+int TBitmap::GetWidth() { return image_->isNull() ? 0 : width_; }
+int TBitmap::GetHeight() { return image_->isNull() ? 0 : height_; }
 bool TBitmap::GetEmpty() { return image_->isNull(); }
 int TBitmap::BytesPerLine() const { return image_->isNull() ? 0 : int(image_->bytesPerLine()); }
 
@@ -244,7 +327,9 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& r)
         return;
     }
     {
-        QPainter p(dst);
+        QPainter p;
+        if (!canvas->BeginPainter(p))
+            return;
         p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), *image_);
     }
     canvas->Changed();
@@ -289,27 +374,26 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
     }
     const int stride = h.biHeight > 0 ? wSrc : blockW;
 
-    if (wDest == wSrc && hDest == hSrc) {
-        // One-to-one: clip the destination to the target and copy rows.
-        int x0 = std::max(xDest, 0), y0 = std::max(yDest, 0);
-        int x1 = std::min(xDest + wDest, dst->width()), y1 = std::min(yDest + hDest, dst->height());
-        if (x0 < x1 && y0 < y1) {
-            int sx = xSrc + (x0 - xDest), sy = ySrc + (y0 - yDest);
-            if (dst->format() == QImage::Format_RGB32 || dst->format() == QImage::Format_ARGB32)
-                copyRows(*dst, x0, y0, src, stride, sx, sy, x1 - x0, y1 - y0);
-            else if (dst->format() == QImage::Format_BGR888)
-                copyRowsTo24(*dst, x0, y0, src, stride, sx, sy, x1 - x0, y1 - y0);
-            else {
-                QImage part(wSrc, hSrc, QImage::Format_RGB32);
-                copyRows(part, 0, 0, src, stride, xSrc, ySrc, wSrc, hSrc);
-                QPainter p(dst);
-                p.drawImage(xDest, yDest, part);
-            }
+    const bool rowsCopy = dst->format() == QImage::Format_RGB32 || dst->format() == QImage::Format_ARGB32 ||
+                          dst->format() == QImage::Format_BGR888;
+    if (wDest == wSrc && hDest == hSrc && dc->UnitScale() == 1 && rowsCopy) {
+        // One source pixel to one device pixel: copy rows into what the clip leaves of the target.
+        const QRegion parts = deviceClip(dc, *dst) & QRect(xDest, yDest, wDest, hDest);
+        for (const QRect& part : parts) {
+            const int sx = xSrc + (part.left() - xDest), sy = ySrc + (part.top() - yDest);
+            if (dst->format() == QImage::Format_BGR888)
+                copyRowsTo24(*dst, part.left(), part.top(), src, stride, sx, sy, part.width(), part.height());
+            else
+                copyRows(*dst, part.left(), part.top(), src, stride, sx, sy, part.width(), part.height());
         }
     } else {
+        // Stretched, or onto more device pixels than source pixels: nearest-neighbour sampling,
+        // so that pixels stay crisp blocks.
         QImage part(wSrc, hSrc, QImage::Format_RGB32);
         copyRows(part, 0, 0, src, stride, xSrc, ySrc, wSrc, hSrc);
-        QPainter p(dst);
+        QPainter p;
+        if (!dc->BeginPainter(p))
+            return 0;
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(QRect(xDest, yDest, wDest, hDest), part);
     }
@@ -334,12 +418,13 @@ bool FillRect(HDC dc, const TRect* r, HBRUSH brush)
 {
     if (!dc || !r || !brush)
         return false;
-    QImage* img = dc->Target();
-    if (!img)
+    if (!dc->Target())
         return false;
     if (!r->IsEmpty()) {
         {
-            QPainter p(img);
+            QPainter p;
+            if (!dc->BeginPainter(p))
+                return false;
             p.fillRect(QRect(r->Left, r->Top, r->Width(), r->Height()), toQColor(brush->color));
         }
         dc->Changed();
@@ -397,9 +482,11 @@ bool ExtTextOut(HDC dc, int x, int y, unsigned, const TRect* clip, const char* t
     QFontMetrics fm(font);
     QString s = QString::fromUtf8(text, int(len));
     {
-        QPainter p(img);
+        QPainter p;
+        if (!dc->BeginPainter(p))
+            return false;
         if (clip)
-            p.setClipRect(QRect(clip->Left, clip->Top, clip->Width(), clip->Height()));
+            p.setClipRect(QRect(clip->Left, clip->Top, clip->Width(), clip->Height()), Qt::IntersectClip);
         if (dc->bkMode == OPAQUE)
             p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), toQColor(dc->bkColor));
         p.setFont(font);

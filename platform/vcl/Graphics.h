@@ -9,6 +9,8 @@
 
 class QImage;
 class QFont;
+class QPainter;
+class QRegion;
 class TCanvas;
 
 // A device context is the canvas that owns it.
@@ -75,8 +77,18 @@ public:
     void StretchDraw(const TRect& r, TGraphic* graphic);
     TColor Pixel(int x, int y);
     void SetPixel(int x, int y, TColor c);
-    // The area drawing can reach: the whole target.
+    // The area drawing can reach: the bounding rectangle of the clip region when there is one
+    // (inside WM_PAINT, the region being painted), else the whole target.
     TRect ClipRect();
+
+    // Coordinates count the target's logical pixels, which are device pixels times the target's
+    // device pixel ratio; with deviceUnits set they count device pixels (the picture view draws
+    // picture pixels 1:1 onto device pixels this way). Lines, fills and text are crisp either way.
+    bool deviceUnits = false;
+    // Device pixels per unit of the canvas's coordinates (1 with deviceUnits).
+    double UnitScale();
+    // The size of the target in the canvas's units.
+    TSize TargetSize();
 
     // Device-context state used by the text calls on the handle.
     int bkMode = 2;             // OPAQUE
@@ -87,6 +99,12 @@ public:
     virtual QImage* Target() = 0;
     // Told after every change to the target, so that its owner can show it.
     virtual void Changed() {}
+    // The region drawing is limited to, in logical pixels of the target; null for none.
+    virtual const QRegion* ClipRegion() { return nullptr; }
+
+    // For the platform layer: starts painter on the target with the canvas's clip and units.
+    // False (painter untouched) without a target.
+    bool BeginPainter(QPainter& painter);
 };
 
 enum TPixelFormat { pf24bit, pf32bit };
@@ -126,10 +144,16 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
+    // Sizes are logical pixels; the pixels held are that size times the device pixel ratio.
     void SetSize(int w, int h);
     void SetPixelFormat(TPixelFormat f);
+    // A bitmap that is shown (a double buffer) takes the ratio of the window it is shown on, so
+    // that drawing on it is as crisp as drawing on the window; 1 (the default) holds one pixel
+    // per logical pixel, as loaded pictures and skin images do. The content is kept, scaled.
+    void SetDevicePixelRatio(double ratio);
+    double DevicePixelRatio() const;
     TPixelFormat PixelFormat() const { return format_; }
-    // Row y of the pixels; null outside the bitmap.
+    // Row y of the pixels (rows count device pixels); null outside the bitmap.
     void* ScanLine(int y);
     int BytesPerLine() const;
     TCanvas* Canvas();
@@ -149,10 +173,12 @@ public:
     QImage* Image() { return image_.get(); }
 
 private:
-    void remake(int w, int h, TPixelFormat f);
+    void remake(int w, int h, TPixelFormat f, double ratio);
     std::unique_ptr<QImage> image_;
     std::unique_ptr<TCanvas> canvas_;
     TPixelFormat format_ = pf32bit;
+    int width_ = 0, height_ = 0;   // logical
+    double ratio_ = 1;
 };
 
 // ---- Device-context calls ---------------------------------------------------------------------

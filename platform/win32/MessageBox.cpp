@@ -1,6 +1,8 @@
 // The system message box over QMessageBox, with a hook that tests put in its place.
 #include "platform/win32/MessageBox.h"
 
+#include "platform/win32/QtApplication.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -65,7 +67,7 @@ int messageBox(const MessageBoxRequest& request) {
     }
     if (hook)
         return hook(request);
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!userCanAnswer())
         return fallbackAnswer(request);
     return showWithQt(request);
 }

@@ -27,9 +27,10 @@ struct MessageBoxRequest {
     unsigned flags = MB_OK;
 };
 
-// Shows the box and answers the button pressed. Without a widget application (a tool, a test
-// without a display) the box is written to standard error and answered with IDOK, or IDYES for a
-// yes/no or yes/no/cancel question, so that nothing waits for a user who cannot answer.
+// Shows the box and answers the button pressed. Where nobody can answer (a tool without a widget
+// application, a headless run on the offscreen platform, a test) the box is written to standard
+// error and answered with IDOK, or IDYES for a yes/no or yes/no/cancel question, so that nothing
+// waits for a user who cannot answer.
 int messageBox(const MessageBoxRequest& request);
 
 // Replaces the box by a function (tests record what would have been shown); an empty function

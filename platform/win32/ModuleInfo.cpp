@@ -20,9 +20,24 @@ namespace {
 std::mutex hookMutex;
 MailAddressHook currentHook;
 
+std::string& pathOverride() {
+    static auto* path = new std::string;
+    return *path;
+}
+
 } // namespace
 
+void setExecutablePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    pathOverride() = path;
+}
+
 std::string executablePath() {
+    {
+        std::lock_guard<std::mutex> lock(hookMutex);
+        if (!pathOverride().empty())
+            return pathOverride();
+    }
     std::vector<char> buffer(4096);
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -47,9 +62,12 @@ bool openMailAddress(const std::string& address) {
     }
     if (hook)
         return hook(address);
+    return launchXdgOpen(address);
+}
 
+bool launchXdgOpen(const std::string& target) {
     std::string program = "xdg-open";
-    std::vector<char*> argv = {program.data(), const_cast<char*>(address.c_str()), nullptr};
+    std::vector<char*> argv = {program.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
     if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0)
         return false;

@@ -1,5 +1,6 @@
 // Global memory, clipboard formats, the clipboard and drag and drop over Qt's MIME data.
 #include "platform/win32/Ole.h"
+#include "platform/win32/DragWatcher.h"
 
 #include "platform/win32/PackedDib.h"
 #include "platform/win32/QtApplication.h"
@@ -11,6 +12,9 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QMimeData>
 #include <QWidget>
 
@@ -521,6 +525,107 @@ HRESULT RevokeDragDrop(std::uint32_t window)
     return S_OK;
 }
 
+namespace {
+
+std::uint32_t dragKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    std::uint32_t k = 0;
+    if (buttons & Qt::LeftButton)
+        k |= KEY_LBUTTON;
+    if (buttons & Qt::RightButton)
+        k |= KEY_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        k |= KEY_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        k |= KEY_SHIFT;
+    if (mods & Qt::ControlModifier)
+        k |= KEY_CONTROL;
+    if (mods & Qt::AltModifier)
+        k |= KEY_ALT;
+    return k;
+}
+
+} // namespace
+
+DragWatcher::DragWatcher(IDropSource* source, std::uint32_t keys) : source_(source), keys_(keys) {}
+
+void DragWatcher::targetChanged()
+{
+    if (!ask(false, keys_))
+        return;
+    source_->GiveFeedback(effect_);
+}
+
+void DragWatcher::actionChanged(Qt::DropAction action)
+{
+    const std::uint32_t effect = action == Qt::IgnoreAction ? DROPEFFECT_NONE : effectsOf(action);
+    if (effect == effect_)
+        return;
+    effect_ = effect;
+    source_->GiveFeedback(effect_);
+}
+
+bool DragWatcher::eventFilter(QObject*, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool press = e->type() == QEvent::KeyPress;
+        Qt::KeyboardModifiers mods = k->modifiers();
+        // A modifier key's own event may report the state from before it.
+        const Qt::KeyboardModifier own = k->key() == Qt::Key_Shift     ? Qt::ShiftModifier
+                                         : k->key() == Qt::Key_Control ? Qt::ControlModifier
+                                         : k->key() == Qt::Key_Alt     ? Qt::AltModifier
+                                                                       : Qt::NoModifier;
+        if (own != Qt::NoModifier)
+            mods = press ? (mods | own) : (mods & ~own);
+        const bool escape = press && k->key() == Qt::Key_Escape;
+        // The buttons stay as the drag's mouse events last reported them.
+        const std::uint32_t keys = (keys_ & (KEY_LBUTTON | KEY_RBUTTON | KEY_MBUTTON)) | dragKeys(Qt::NoButton, mods);
+        if (!escape && keys == keys_)
+            return false;
+        if (!ask(escape, keys))
+            return true;
+        source_->GiveFeedback(effect_);
+        return escape;   // an Escape the source did not take as a cancel goes no further
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const std::uint32_t keys = dragKeys(m->buttons(), m->modifiers());
+        if (keys == keys_)
+            return false;
+        const HRESULT answer = source_->QueryContinueDrag(false, keys);
+        keys_ = keys;
+        if (answer == DRAGDROP_S_CANCEL) {
+            cancel();
+            return true;
+        }
+        // A release drops only when the source says so; otherwise the drag goes on.
+        return e->type() == QEvent::MouseButtonRelease && answer != DRAGDROP_S_DROP;
+    }
+    default:
+        return false;
+    }
+}
+
+bool DragWatcher::ask(bool escape, std::uint32_t keys)
+{
+    keys_ = keys;
+    if (source_->QueryContinueDrag(escape, keys) == DRAGDROP_S_CANCEL) {
+        cancel();
+        return false;
+    }
+    return true;
+}
+
+void DragWatcher::cancel()
+{
+    cancelledBySource = true;
+    QDrag::cancel();
+}
+
 HRESULT DoDragDrop(IDataObject* data, IDropSource* source, std::uint32_t allowed, std::uint32_t* effect)
 {
     if (!data || !source || !effect)
@@ -544,7 +649,9 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, std::uint32_t allowed
             CoTaskMemFree(f.ptd);
     }
     list->Release();
-    if (source->QueryContinueDrag(false, KEY_LBUTTON) == DRAGDROP_S_CANCEL) {
+    const std::uint32_t startKeys = dragKeys(QGuiApplication::mouseButtons() | Qt::LeftButton,
+                                             QGuiApplication::queryKeyboardModifiers());
+    if (source->QueryContinueDrag(false, startKeys) == DRAGDROP_S_CANCEL) {
         delete mime;
         return DRAGDROP_S_CANCEL;
     }
@@ -558,8 +665,15 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, std::uint32_t allowed
         actions |= Qt::MoveAction;
     if (allowed & DROPEFFECT_LINK)
         actions |= Qt::LinkAction;
+    DragWatcher watcher(source, startKeys);
+    QObject::connect(&drag, &QDrag::targetChanged, &watcher, [&watcher](QObject*) { watcher.targetChanged(); });
+    QObject::connect(&drag, &QDrag::actionChanged, &watcher, [&watcher](Qt::DropAction a) { watcher.actionChanged(a); });
+    // Qt's drag filters the input once its loop runs; the watcher goes in after it, so that it
+    // sees each event first.
+    QTimer::singleShot(0, &watcher, [&watcher] { qApp->installEventFilter(&watcher); });
     const Qt::DropAction result = drag.exec(actions);
-    if (result == Qt::IgnoreAction)
+    qApp->removeEventFilter(&watcher);
+    if (result == Qt::IgnoreAction || watcher.cancelledBySource)
         return DRAGDROP_S_CANCEL;
     *effect = effectsOf(result);
     return DRAGDROP_S_DROP;

@@ -60,8 +60,11 @@ constexpr std::uint32_t DROPEFFECT_LINK = 4;
 
 // Key and button state of drag messages.
 constexpr std::uint32_t KEY_LBUTTON = 0x0001;
+constexpr std::uint32_t KEY_RBUTTON = 0x0002;
 constexpr std::uint32_t KEY_SHIFT = 0x0004;
 constexpr std::uint32_t KEY_CONTROL = 0x0008;
+constexpr std::uint32_t KEY_MBUTTON = 0x0010;
+constexpr std::uint32_t KEY_ALT = 0x0020;
 
 // A target device description: its size in bytes (this field included) followed by its data.
 struct DVTARGETDEVICE {
@@ -164,7 +167,11 @@ HRESULT CoLockObjectExternal(IUnknown* object, bool lock, bool lastUnlockRelease
 
 // ---- Drag and drop ------------------------------------------------------------------------------
 
-// Runs a drag of the data object's formats (each offered under its MIME type) until it ends:
+// Runs a drag of the data object's formats (each offered under its MIME type) until it ends.
+// As the protocol asks, the source is asked whether to go on (QueryContinueDrag, with Escape and
+// the keys and buttons held) whenever the keys or buttons change and whenever the pointer reaches
+// another target, and which cursor to show (GiveFeedback, with the effect the target chose)
+// whenever the target or its effect changes; its answers stop, drop or keep the drag going:
 // DRAGDROP_S_DROP with the effect the target chose, DRAGDROP_S_CANCEL when it was cancelled or
 // refused (Qt tells the two apart by no answer), E_FAIL when no drag can be started.
 HRESULT DoDragDrop(IDataObject* data, IDropSource* source, std::uint32_t allowedEffects, std::uint32_t* effect);

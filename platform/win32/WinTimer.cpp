@@ -1,4 +1,4 @@
-// Window-less system timers over Qt timers on the main thread.
+// Window-less system timers over Qt timers on the main thread, and the clock they count in.
 #include "platform/win32/WinTimer.h"
 
 #include "platform/win32/QtApplication.h"
@@ -12,9 +12,28 @@
 
 namespace {
 
+struct Clock {
+    QElapsedTimer real = [] { QElapsedTimer t; t.start(); return t; }();
+    std::int64_t offset = 0;       // added to the real clock, so that leaving the manual clock
+                                   // never sets the time back
+    bool manual = false;
+    std::uint64_t manualNow = 0;   // milliseconds, while manual
+
+    std::uint64_t realNow() const { return std::uint64_t(offset + real.elapsed()); }
+    std::uint64_t now() const { return manual ? manualNow : realNow(); }
+};
+
+Clock& layerClock()
+{
+    static Clock* c = new Clock;   // lives as long as the process
+    return *c;
+}
+
 struct TimerEntry {
-    int qtTimerId;
+    unsigned interval;
     TimerProc proc;
+    int qtTimerId = 0;           // the Qt timer while the real clock runs
+    std::uint64_t nextDue = 0;   // the next tick while the manual clock runs
 };
 
 // Receives the Qt timer events of every system timer and maps them back to our ids.
@@ -22,14 +41,15 @@ class TimerHost : public QObject {
 public:
     std::uintptr_t start(unsigned intervalMs, TimerProc proc)
     {
-        int qtId = startTimer(static_cast<int>(intervalMs), Qt::PreciseTimer);
-        if (qtId == 0)
+        TimerEntry entry{intervalMs, proc};
+        if (!arm(entry))
             return 0;
         do {
             ++lastId_;
         } while (lastId_ == 0 || timers_.count(lastId_));
-        timers_[lastId_] = TimerEntry{qtId, proc};
-        byQtId_[qtId] = lastId_;
+        timers_[lastId_] = entry;
+        if (entry.qtTimerId)
+            byQtId_[entry.qtTimerId] = lastId_;
         return lastId_;
     }
 
@@ -38,10 +58,39 @@ public:
         auto it = timers_.find(id);
         if (it == timers_.end())
             return false;
-        killTimer(it->second.qtTimerId);
-        byQtId_.erase(it->second.qtTimerId);
+        disarm(it->second);
         timers_.erase(it);
         return true;
+    }
+
+    // Moves every live timer to the clock now in force.
+    void rearmAll()
+    {
+        for (auto& [id, entry] : timers_) {
+            disarm(entry);
+            arm(entry);
+            if (entry.qtTimerId)
+                byQtId_[entry.qtTimerId] = id;
+        }
+    }
+
+    void advance(std::uint64_t target)
+    {
+        Clock& c = layerClock();
+        for (;;) {
+            // The earliest tick due within the advance; of equal times the older timer first.
+            auto due = timers_.end();
+            for (auto it = timers_.begin(); it != timers_.end(); ++it)
+                if (it->second.nextDue <= target && (due == timers_.end() || it->second.nextDue < due->second.nextDue))
+                    due = it;
+            if (due == timers_.end())
+                break;
+            c.manualNow = std::max(c.manualNow, due->second.nextDue);
+            due->second.nextDue += due->second.interval;
+            const std::uintptr_t id = due->first;
+            due->second.proc(0, WM_TIMER, id, static_cast<std::uint32_t>(c.manualNow));
+        }
+        c.manualNow = target;
     }
 
 protected:
@@ -52,14 +101,33 @@ protected:
             return;
         std::uintptr_t id = q->second;
         TimerProc proc = timers_.at(id).proc;
-        proc(0, WM_TIMER, id, static_cast<std::uint32_t>(clock_.elapsed()));
+        proc(0, WM_TIMER, id, GetTickCount());
     }
 
 private:
+    bool arm(TimerEntry& entry)
+    {
+        if (layerClock().manual) {
+            entry.qtTimerId = 0;
+            entry.nextDue = layerClock().now() + entry.interval;
+            return true;
+        }
+        entry.qtTimerId = startTimer(static_cast<int>(entry.interval), Qt::PreciseTimer);
+        return entry.qtTimerId != 0;
+    }
+
+    void disarm(TimerEntry& entry)
+    {
+        if (entry.qtTimerId) {
+            killTimer(entry.qtTimerId);
+            byQtId_.erase(entry.qtTimerId);
+            entry.qtTimerId = 0;
+        }
+    }
+
     std::map<std::uintptr_t, TimerEntry> timers_;
     std::map<int, std::uintptr_t> byQtId_;
     std::uintptr_t lastId_ = 0;
-    QElapsedTimer clock_ = [] { QElapsedTimer t; t.start(); return t; }();
 };
 
 TimerHost* host()
@@ -86,3 +154,44 @@ bool KillTimer(TimerWindow window, std::uintptr_t id)
         return false;
     return host()->stop(id);
 }
+
+std::uint64_t GetTickCount64()
+{
+    return layerClock().now();
+}
+
+std::uint32_t GetTickCount()
+{
+    return static_cast<std::uint32_t>(layerClock().now());
+}
+
+namespace pmwin32 {
+
+void setManualClock(bool on)
+{
+    Clock& c = layerClock();
+    if (c.manual == on)
+        return;
+    // The clock goes on from where it stands, so that it never runs backwards.
+    if (on)
+        c.manualNow = c.realNow();
+    else
+        c.offset = std::int64_t(c.manualNow) - c.real.elapsed();
+    c.manual = on;
+    if (ensureQtApplication())
+        host()->rearmAll();
+}
+
+bool manualClockOn()
+{
+    return layerClock().manual;
+}
+
+void advanceManualClock(std::uint32_t ms)
+{
+    if (!layerClock().manual || !ensureQtApplication())
+        return;
+    host()->advance(layerClock().manualNow + ms);
+}
+
+} // namespace pmwin32

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/GCL/GColor.h"
+#include "libs/GCL/ColorVCL.h"
 
 TEST(GColor, PackedForms) {
     const GColor fromRef(0x80FF0000u); // alpha 128, blue 255, green 0, red 0
@@ -95,4 +96,20 @@ TEST(GColor, Interpolate) {
     const int unit[2] = {0, 1};
     const GColor huge = interpolateColor(black, white, unit, 1000000000);
     EXPECT_EQ(huge.red, static_cast<uint16_t>(0xFF00LL * 1000000000LL));
+}
+
+TEST(ColorVCL, BlendTruncatesPerChannelAndEmptyRangeIsBlack)
+{
+    const ColorVCL top(168, 172, 189, 255), bottom(245, 245, 245, 255);
+    const int range[2] = {2, 18};
+    ColorVCL out;
+    // Row 2 is the top colour; row 10 halfway on the 16-bit values, truncated.
+    EXPECT_EQ(ColorVCL::blend(out, top, bottom, range, 2).toTColor(), 0xBDACA8);
+    const ColorVCL mid = ColorVCL::blend(out, top, bottom, range, 10);
+    EXPECT_EQ(mid.red, (168 * 256 + (245 - 168) * 256 * 8 / 16));
+    EXPECT_EQ(out.red, mid.red);
+    const int empty[2] = {5, 5};
+    EXPECT_EQ(ColorVCL::blend(out, top, bottom, empty, 5).toTColor(), 0);
+    // The alpha byte never reaches the VCL colour.
+    EXPECT_EQ(ColorVCL(GColor(1, 2, 3, 200)).toTColor(), 0x030201);
 }

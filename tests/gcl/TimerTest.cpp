@@ -4,6 +4,7 @@
 #include "libs/GCL/GTimer.h"
 
 #include "platform/win32/QtApplication.h"
+#include "tests/support/TestClock.h"
 
 #include <gtest/gtest.h>
 
@@ -57,45 +58,45 @@ TEST(GTimer, StartAndStopAnswerWhetherTheStateChanged)
     EXPECT_TRUE(timer.stop());
 }
 
-TEST(GTimer, TicksCallTheOwnerThroughTheEventLoop)
+TEST(GTimer, TicksCallTheOwnerWhenTheirTimeComes)
 {
-    ASSERT_TRUE(ensureQtApplication());
+    pmtest::TestClock clock;
     TickSink sink;
-    std::unique_ptr<GTimer> timer(newTimer(sink, 5));
+    std::unique_ptr<GTimer> timer(newTimer(sink, 50));
     ASSERT_TRUE(timer->start());
-    EXPECT_EQ(sink.ticks, 0) << "ticks come only from the event loop";
-    processMessagesFor(100);
-    EXPECT_GE(sink.ticks, 2);
+    clock.advance(49);
+    EXPECT_EQ(sink.ticks, 0);
+    clock.advance(101);
+    EXPECT_EQ(sink.ticks, 3);
     ASSERT_TRUE(timer->stop());
-    int seen = sink.ticks;
-    processMessagesFor(40);
-    EXPECT_EQ(sink.ticks, seen);
+    clock.advance(500);
+    EXPECT_EQ(sink.ticks, 3);
 }
 
 TEST(GTimer, SetIntervalStopsAndTheNextStartUsesIt)
 {
-    ASSERT_TRUE(ensureQtApplication());
+    pmtest::TestClock clock;
     TickSink sink;
     std::unique_ptr<GTimer> timer(newTimer(sink, 100000));
     ASSERT_TRUE(timer->start());
     timer->setInterval(5);
     EXPECT_FALSE(timer->isRunning());
     EXPECT_EQ(timer->getInterval(), 5u);
-    processMessagesFor(30);
+    clock.advance(300);
     EXPECT_EQ(sink.ticks, 0);
     ASSERT_TRUE(timer->start());
-    processMessagesFor(100);
-    EXPECT_GE(sink.ticks, 2) << "the old interval would give none";
+    clock.advance(100);
+    EXPECT_EQ(sink.ticks, 10) << "5 ms counts as the system's shortest interval, 10 ms";
 }
 
 TEST(GTimer, StoppedInsideItsOwnTickNeverFiresAgain)
 {
-    ASSERT_TRUE(ensureQtApplication());
+    pmtest::TestClock clock;
     TickSink sink;
     sink.stopInTick = true;
-    std::unique_ptr<GTimer> timer(newTimer(sink, 5));
+    std::unique_ptr<GTimer> timer(newTimer(sink, 20));
     ASSERT_TRUE(timer->start());
-    processMessagesFor(100);
+    clock.advance(100);
     EXPECT_EQ(sink.ticks, 1);
     EXPECT_TRUE(sink.stopResult);
     EXPECT_FALSE(timer->isRunning());

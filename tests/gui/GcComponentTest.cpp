@@ -8,10 +8,12 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/win32/MessageBox.h"
-#include "tests/support/QtInput.h"
+#include "tests/support/WindowInput.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "tests/support/RecordedBoxes.h"
 
@@ -62,8 +64,9 @@ struct OnForm {
         form.SetBounds(0, 0, 200, 150);
         probe.setBounds(10, 10, 50, 40);
         probe.setParentWindow(&form);
+        pmtest::showActive(form);
     }
-    QWidget* w() { return probe.getHost()->Widget(); }
+    TWinControl& w() { return *probe.getHost(); }
 };
 
 unsigned rgb(const QImage& img, int x, int y)
@@ -131,10 +134,10 @@ TEST(GcComponent, HidingAHiddenComponentChangesNothing)
 TEST(GcComponent, PressAndReleaseInsideClick)
 {
     OnForm f;
-    pmtest::mouseMove(f.w(), QPoint(5, 5));
-    pmtest::mousePress(f.w(), QPoint(5, 5));
+    pmtest::mouseMove(f.w(), TPoint(5, 5));
+    pmtest::mousePress(f.w(), TPoint(5, 5));
     EXPECT_TRUE(f.probe.isMouseCaptured());
-    pmtest::mouseRelease(f.w(), QPoint(6, 6));
+    pmtest::mouseRelease(f.w(), TPoint(6, 6));
     QCoreApplication::processEvents();
     EXPECT_EQ(f.probe.log, (Log{"enter", "down", "click", "up"}));
     EXPECT_FALSE(f.probe.isMouseCaptured());
@@ -144,12 +147,12 @@ TEST(GcComponent, PressAndReleaseInsideClick)
 TEST(GcComponent, DraggingOutBeforeTheReleaseGivesNoClick)
 {
     OnForm f;
-    pmtest::mouseMove(f.w(), QPoint(5, 5));
-    pmtest::mousePress(f.w(), QPoint(5, 5));
-    pmtest::mouseMove(f.w(), QPoint(70, 5), Qt::LeftButton);   // outside the 50 pixels
-    pmtest::mouseRelease(f.w(), QPoint(70, 5));
-    EXPECT_EQ(f.probe.log, (Log{"enter", "down", "leave", "up"}));
-    // The leave notification armed by the release arrives through the event loop.
+    pmtest::mouseMove(f.w(), TPoint(5, 5));
+    pmtest::mousePress(f.w(), TPoint(5, 5));
+    pmtest::mouseMove(f.w(), TPoint(70, 5));   // outside the 50 pixels
+    pmtest::mouseRelease(f.w(), TPoint(70, 5));
+    // The leave notification armed by the release arrives (once: the window system's leave and
+    // the one posted for a pointer already outside are one notice).
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(f.probe.log, (Log{"enter", "down", "leave", "up", "leave"}));
@@ -158,15 +161,20 @@ TEST(GcComponent, DraggingOutBeforeTheReleaseGivesNoClick)
 TEST(GcComponent, NoClickWithoutHoverAndNoneForTheRightButton)
 {
     OnForm f;
-    pmtest::mousePress(f.w(), QPoint(5, 5));   // the pointer never moved over it
-    pmtest::mouseRelease(f.w(), QPoint(5, 5));
+    // The pointer rests where the component then appears: it never moved over the component.
+    f.probe.hide();
+    pmtest::mouseMove(f.form, TPoint(15, 15));
+    f.probe.show();
+    f.probe.log.clear();
+    pmtest::mousePress(f.w(), TPoint(5, 5));
+    pmtest::mouseRelease(f.w(), TPoint(5, 5));
     EXPECT_EQ(f.probe.log, (Log{"down", "up"}));
 
     OnForm g;
-    pmtest::mouseMove(g.w(), QPoint(5, 5));
+    pmtest::mouseMove(g.w(), TPoint(5, 5));
     g.probe.log.clear();
-    pmtest::mousePress(g.w(), QPoint(5, 5), Qt::RightButton);
-    pmtest::mouseRelease(g.w(), QPoint(5, 5), Qt::RightButton);
+    pmtest::mousePress(g.w(), TPoint(5, 5), Qt::RightButton);
+    pmtest::mouseRelease(g.w(), TPoint(5, 5), Qt::RightButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(g.probe.log.empty());
     EXPECT_FALSE(g.probe.isMouseCaptured());
@@ -175,13 +183,12 @@ TEST(GcComponent, NoClickWithoutHoverAndNoneForTheRightButton)
 TEST(GcComponent, HoverEntersOnceAndLeavesOnTheSystemsNotice)
 {
     OnForm f;
-    pmtest::mouseMove(f.w(), QPoint(5, 5));
-    pmtest::mouseMove(f.w(), QPoint(6, 5));
-    pmtest::mouseMove(f.w(), QPoint(7, 5));
+    pmtest::mouseMove(f.w(), TPoint(5, 5));
+    pmtest::mouseMove(f.w(), TPoint(6, 5));
+    pmtest::mouseMove(f.w(), TPoint(7, 5));
     EXPECT_EQ(f.probe.log, (Log{"enter"}));
     EXPECT_TRUE(f.probe.isMouseOver());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(f.w(), &leave);
+    pmtest::mouseMove(f.form, TPoint(150, 100));   // out onto the form
     EXPECT_EQ(f.probe.log, (Log{"enter", "leave"}));
     EXPECT_FALSE(f.probe.isMouseOver());
 }
@@ -189,15 +196,15 @@ TEST(GcComponent, HoverEntersOnceAndLeavesOnTheSystemsNotice)
 TEST(GcComponent, CursorShapesById)
 {
     OnForm f;
-    pmtest::mouseMove(f.w(), QPoint(5, 5));
+    pmtest::mouseMove(f.w(), TPoint(5, 5));
     EXPECT_TRUE(GcComponent::setCursorShape(-4));
-    EXPECT_EQ(f.w()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(f.w().Widget()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_FALSE(GcComponent::setCursorShape(5));
     EXPECT_FALSE(GcComponent::setCursorShape(-15));
-    EXPECT_EQ(f.w()->cursor().shape(), Qt::PointingHandCursor) << "an unknown id changes nothing";
+    EXPECT_EQ(f.w().Widget()->cursor().shape(), Qt::PointingHandCursor) << "an unknown id changes nothing";
     EXPECT_TRUE(f.probe.setCursor(-7));
-    pmtest::mouseMove(f.w(), QPoint(6, 5));
-    EXPECT_EQ(f.w()->cursor().shape(), Qt::ForbiddenCursor) << "re-applied on every move";
+    pmtest::mouseMove(f.w(), TPoint(6, 5));
+    EXPECT_EQ(f.w().Widget()->cursor().shape(), Qt::ForbiddenCursor) << "re-applied on every move";
 }
 
 TEST(GcComponent, DoubleBufferedComponentPaintsItsBackground)
@@ -386,17 +393,57 @@ TEST(GcComponent, AComponentDeletedByItsOwnHandlerGetsNoFurtherCalls)
         auto* comp = new SelfDeleting(&log, c.deleteOn);
         comp->setBounds(0, 0, 30, 20);
         comp->setParentWindow(&form);
-        QWidget* w = comp->getHost()->Widget();
-        pmtest::mouseMove(w, QPoint(5, 5));
+        pmtest::showActive(form);
+        TWinControl& w = *comp->getHost();
+        pmtest::mouseMove(form, TPoint(80, 80));   // the pointer comes from elsewhere on the form
+        pmtest::mouseMove(w, TPoint(5, 5));
+        ASSERT_FALSE(log.empty()) << c.deleteOn;
         if (log.back() != "deleted") {
-            pmtest::mousePress(w, QPoint(5, 5));
+            pmtest::mousePress(w, TPoint(5, 5));
             if (std::string(c.deleteOn) == "leave")
-                pmtest::mouseMove(w, QPoint(50, 5), Qt::LeftButton);
+                pmtest::mouseMove(w, TPoint(50, 5));
             else
-                pmtest::mouseRelease(w, QPoint(5, 5));
+                pmtest::mouseRelease(w, TPoint(5, 5));
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(log, c.expected) << c.deleteOn;
         EXPECT_EQ(GetCapture(), 0u) << c.deleteOn;
     }
+}
+
+TEST(GcComponent, APressWaitingInTheQueueIsSeenAndStillDelivered)
+{
+    OnForm f;
+    Probe other(nullptr);
+    other.setBounds(100, 10, 50, 40);
+    other.setParentWindow(&f.form);
+    pmtest::mouseMove(f.w(), TPoint(5, 5));
+    f.probe.log.clear();
+    EXPECT_FALSE(f.probe.isMouseDownPending());
+
+    // Input the window system has queued while a long task runs.
+    QWindow* window = pmtest::windowOf(f.form);
+    auto queued = [&](TWinControl& c, QEvent::Type type, Qt::MouseButton b) {
+        const QPoint p = pmtest::inWindow(c, TPoint(5, 5));
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(b) : Qt::NoButton;
+        QCoreApplication::postEvent(window, new QMouseEvent(type, QPointF(p), QPointF(window->mapToGlobal(p)), b, held,
+                                                            Qt::NoModifier));
+    };
+    queued(*other.getHost(), QEvent::MouseButtonPress, Qt::LeftButton);
+    queued(*other.getHost(), QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_FALSE(f.probe.isMouseDownPending()) << "a press on another component";
+    EXPECT_TRUE(other.isMouseDownPending());
+    queued(*f.probe.getHost(), QEvent::MouseButtonPress, Qt::RightButton);
+    queued(*f.probe.getHost(), QEvent::MouseButtonRelease, Qt::RightButton);
+    EXPECT_FALSE(f.probe.isMouseDownPending()) << "only the left button counts";
+    queued(*f.probe.getHost(), QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_TRUE(f.probe.isMouseDownPending());
+    EXPECT_TRUE(f.probe.isMouseDownPending()) << "peeking leaves it in the queue";
+    EXPECT_TRUE(f.probe.log.empty()) << "nothing was handled while the task asked";
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.probe.log, (Log{"down"})) << "handled once the message loop runs, once";
+    EXPECT_EQ(other.log, (Log{"down", "up"})) << "in the order they came";
+    EXPECT_FALSE(f.probe.isMouseDownPending());
+    ReleaseCapture();
 }

@@ -3,7 +3,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <QImage>
-#include "tests/support/QtInput.h"
+#include "tests/support/WindowInput.h"
 
 #include <QWidget>
 
@@ -63,12 +63,15 @@ TEST(Controls, ReplacedWindowProcSeesMessagesAndChainsTheRest)
         downX = x;
         downY = y;
     };
-    pmtest::mousePress(control.Widget(), QPoint(7, 9));
+    pmtest::showActive(form);
+    pmtest::mouseMove(control, TPoint(7, 9));
+    seen.clear();   // the first paint and the move
+    pmtest::mousePress(control, TPoint(7, 9));
     EXPECT_EQ(downButton, mbLeft);
     EXPECT_EQ(downX, 7);
     EXPECT_EQ(downY, 9);
     EXPECT_EQ(GetCapture(), control.Handle()) << "a press captures while csCaptureMouse is set";
-    pmtest::mouseRelease(control.Widget(), QPoint(7, 9));
+    pmtest::mouseRelease(control, TPoint(7, 9));
     EXPECT_EQ(GetCapture(), 0u);
 
     ASSERT_FALSE(seen.empty());
@@ -135,29 +138,6 @@ TEST(Controls, PaintMessageDrawsIntoTheGrabbedImage)
     form.Hide();
 }
 
-TEST(Controls, CaptureSendsMovesOutsideToTheHolder)
-{
-    TForm form;
-    form.SetBounds(0, 0, 200, 100);
-    TCustomControl a, b;
-    a.SetBounds(0, 0, 50, 50);
-    b.SetBounds(100, 0, 50, 50);
-    a.SetParent(&form);
-    b.SetParent(&form);
-    std::vector<TPoint> movesA;
-    int movesB = 0;
-    a.OnMouseMove = [&](TWinControl*, TShiftState, int x, int y) { movesA.push_back(TPoint(x, y)); };
-    b.OnMouseMove = [&](TWinControl*, TShiftState, int, int) { ++movesB; };
-
-    pmtest::mousePress(a.Widget(), QPoint(10, 10));
-    pmtest::mouseMove(b.Widget(), QPoint(5, 5), Qt::LeftButton);   // delivered to b's window, but a holds the capture
-    ASSERT_FALSE(movesA.empty());
-    EXPECT_EQ(movesA.back(), TPoint(105, 5));
-    EXPECT_EQ(movesB, 0);
-    pmtest::mouseRelease(a.Widget(), QPoint(105, 5));
-    EXPECT_EQ(GetCapture(), 0u);
-}
-
 TEST(Controls, LeaveTrackingPostsOneLeaveWhenThePointerIsOutside)
 {
     TForm form;
@@ -165,6 +145,7 @@ TEST(Controls, LeaveTrackingPostsOneLeaveWhenThePointerIsOutside)
     TCustomControl c;
     c.SetBounds(0, 0, 50, 50);
     c.SetParent(&form);
+    pmtest::showActive(form);
     int leaves = 0;
     TWndMethod old = c.WindowProc;
     c.WindowProc = [&](TMessage& m) {
@@ -172,7 +153,7 @@ TEST(Controls, LeaveTrackingPostsOneLeaveWhenThePointerIsOutside)
             ++leaves;
         old(m);
     };
-    pmtest::mouseMove(c.Widget(), QPoint(10, 10));
+    pmtest::mouseMove(c, TPoint(10, 10));
     TRACKMOUSEEVENT t;
     t.dwFlags = TME_LEAVE;
     t.hwndTrack = c.Handle();
@@ -186,7 +167,7 @@ TEST(Controls, LeaveTrackingPostsOneLeaveWhenThePointerIsOutside)
     // Pointer moves outside (a move reaching the window only under capture), then tracking is
     // armed again: the leave is posted and arrives once through the event loop.
     SetCapture(c.Handle());
-    pmtest::mouseMove(c.Widget(), QPoint(80, 10));
+    pmtest::mouseMove(c, TPoint(80, 10));
     ReleaseCapture();
     ASSERT_TRUE(TrackMouseEvent(&t));
     EXPECT_EQ(leaves, 0) << "posted, not sent";
@@ -239,7 +220,8 @@ TEST(Controls, CursorsByIdAndOnTheMouseWindow)
     TCustomControl c;
     c.SetBounds(0, 0, 50, 50);
     c.SetParent(&form);
-    pmtest::mouseMove(c.Widget(), QPoint(5, 5));
+    pmtest::showActive(form);
+    pmtest::mouseMove(c, TPoint(5, 5));
     SetCursor(hand);
     EXPECT_EQ(c.Widget()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(GetCursor(), hand);

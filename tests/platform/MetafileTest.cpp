@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -169,7 +171,7 @@ TEST(Metafile, DamagedFilesAreRefusedOrCutShort)
     EXPECT_FALSE(sizeless.isValid());
 }
 
-// The half of the test below that runs in a child process without a display.
+// The half of the test below that runs in a child process without a reachable display.
 TEST(Metafile, DISABLED_PlayedWithoutADisplay)
 {
     int w = 0, h = 0;
@@ -179,42 +181,48 @@ TEST(Metafile, DISABLED_PlayedWithoutADisplay)
     ASSERT_TRUE(im.isValid()) << im.lastError();
     w = im.width(), h = im.height();
     std::vector<uint32_t> px(size_t(w) * size_t(h), 0x12345678u);
-    EXPECT_FALSE(im.draw(px.data(), w));
-    EXPECT_EQ(px, std::vector<uint32_t>(px.size(), 0x12345678u));
-    EXPECT_FALSE(im.drawOverBlack(px.data(), w));
+    ASSERT_TRUE(im.draw(px.data(), w)) << "the application is made on the offscreen platform";
+    EXPECT_EQ(QGuiApplication::platformName(), QString("offscreen"));
+    EXPECT_EQ(px, play(file, w, h)) << "the same picture as with a display";
 }
 
-TEST(Metafile, PlayingWithoutADisplayFailsInsteadOfEndingTheProcess)
+TEST(Metafile, PlayedWithoutAReachableDisplay)
 {
-    // Qt ends a process whose application cannot reach its display; the player must answer
-    // instead. The child runs the half above with no display and no platform chosen.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v(*e);
-        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-            v.rfind("XDG_SESSION_TYPE=", 0) == 0)
-            continue;
-        env.push_back(v);
+    // Qt ends a process whose application cannot reach its display; without one the application
+    // is made on the offscreen platform and metafiles play as anywhere. The child runs the half
+    // above with no display at all, and with a display named that nobody serves.
+    for (const char* display : {static_cast<const char*>(nullptr), ":97"}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            std::string v(*e);
+            if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+                v.rfind("XDG_SESSION_TYPE=", 0) == 0)
+                continue;
+            env.push_back(v);
+        }
+        if (display)
+            env.push_back(std::string("DISPLAY=") + display);
+        std::vector<char*> envp;
+        for (auto& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe", all = "--gtest_also_run_disabled_tests",
+                    filter = "--gtest_filter=Metafile.DISABLED_PlayedWithoutADisplay";
+        char* argv[] = {self.data(), all.data(), filter.data(), nullptr};
+        pmtest::ScratchDir dir;
+        const std::string log = dir.file("child.log");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string output = pmtest::ScratchDir::read(log);
+        const std::string which = display ? display : "(none)";
+        ASSERT_TRUE(WIFEXITED(status)) << which << ": the child ended by signal " << WTERMSIG(status) << "\n" << output;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << which << "\n" << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << which << "\n" << output;
     }
-    std::vector<char*> envp;
-    for (auto& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe", all = "--gtest_also_run_disabled_tests",
-                filter = "--gtest_filter=Metafile.DISABLED_PlayedWithoutADisplay";
-    char* argv[] = {self.data(), all.data(), filter.data(), nullptr};
-    pmtest::ScratchDir dir;
-    const std::string log = dir.file("child.log");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const std::string output = pmtest::ScratchDir::read(log);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << "\n" << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }

@@ -17,3 +17,24 @@ TEST(QtApplication, NumbersKeepTheCConventionsOnceTheApplicationExists) {
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C.UTF-8");
 }
+
+#include "platform/win32/QtPlatformChoice.h"
+
+TEST(QtApplication, TheX11BackEndIsPreferredWheneverADisplayOffersIt) {
+    struct Case {
+        const char* qpa;
+        const char* display;
+        const char* expected;
+    } cases[] = {
+        {nullptr, ":0", "xcb"},        // an X server, or XWayland on a Wayland desktop
+        {"", ":1", "xcb"},
+        {"wayland", ":0", nullptr},    // the user's own choice stands
+        {"offscreen", nullptr, nullptr},
+        {nullptr, nullptr, nullptr},   // only Wayland, or no display: Qt's own choice
+        {nullptr, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* got = preferredQtPlatform(c.qpa, c.display);
+        EXPECT_STREQ(got, c.expected) << (c.qpa ? c.qpa : "(unset)") << " / " << (c.display ? c.display : "(unset)");
+    }
+}

@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestClock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <atomic>
 #include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 std::map<std::uintptr_t, int> g_ticks;
@@ -22,47 +29,101 @@ void countTick(TimerWindow, unsigned message, std::uintptr_t id, std::uint32_t)
 }
 } // namespace
 
-TEST(WinTimer, TicksArriveThroughTheEventLoopUntilKilled)
+TEST(WinTimer, TicksFireWhenTheTestClockPassesThemUntilKilled)
 {
-    ASSERT_TRUE(ensureQtApplication());
+    pmtest::TestClock clock;
     g_ticks.clear();
-    std::uintptr_t a = SetTimer(0, 0, 5, countTick);
-    std::uintptr_t b = SetTimer(0, 0, 5, countTick);
+    g_killInTick = 0;
+    const std::uint64_t start = clock.now();
+    std::uintptr_t a = SetTimer(0, 0, 50, countTick);
+    std::uintptr_t b = SetTimer(0, 0, 30, countTick);
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     EXPECT_NE(a, b);
-    EXPECT_EQ(g_ticks[a], 0) << "no tick outside the event loop";
-    processMessagesFor(100);
-    EXPECT_GE(g_ticks[a], 2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g_ticks.empty()) << "no tick before its time";
+    clock.advance(49);
+    EXPECT_EQ(g_ticks[a], 0);
+    EXPECT_EQ(g_ticks[b], 1);
+    clock.advance(1);
+    EXPECT_EQ(g_ticks[a], 1) << "due at exactly 50 ms";
+    clock.advance(250);   // to 300 ms: a at 100..300, b at 60..300
+    EXPECT_EQ(g_ticks[a], 6);
+    EXPECT_EQ(g_ticks[b], 10);
+    EXPECT_EQ(clock.now(), start + 300);
+
     EXPECT_TRUE(KillTimer(0, a));
     EXPECT_FALSE(KillTimer(0, a)) << "already gone";
-    int ticksA = g_ticks[a];
     g_killInTick = b;   // b stops itself inside its next tick
-    processMessagesFor(40);
-    EXPECT_EQ(g_ticks[a], ticksA);
-    EXPECT_GE(g_ticks[b], 1);
-    int ticksB = g_ticks[b];
-    processMessagesFor(30);
-    EXPECT_EQ(g_ticks[b], ticksB) << "no tick after stopping inside a tick";
+    clock.advance(1000);
+    EXPECT_EQ(g_ticks[a], 6);
+    EXPECT_EQ(g_ticks[b], 11) << "no tick after stopping inside a tick";
+    g_killInTick = 0;
     EXPECT_EQ(SetTimer(0, 0, 5, nullptr), 0u);
     EXPECT_EQ(SetTimer(7, 0, 5, countTick), 0u) << "timers here name no window";
 }
 
+namespace {
+std::vector<std::pair<std::uintptr_t, std::uint32_t>> g_order;
+void recordTick(TimerWindow, unsigned, std::uintptr_t id, std::uint32_t time)
+{
+    g_order.emplace_back(id, time);
+}
+} // namespace
+
+TEST(WinTimer, TicksComeInTheOrderOfTheirTimesWithTheClockAtEach)
+{
+    pmtest::TestClock clock;
+    g_order.clear();
+    const std::uint32_t t0 = GetTickCount();
+    const std::uintptr_t slow = SetTimer(0, 0, 100, recordTick);
+    const std::uintptr_t fast = SetTimer(0, 0, 40, recordTick);
+    clock.advance(130);
+    const std::vector<std::pair<std::uintptr_t, std::uint32_t>> expected = {
+        {fast, t0 + 40}, {fast, t0 + 80}, {slow, t0 + 100}, {fast, t0 + 120}};
+    EXPECT_EQ(g_order, expected);
+    EXPECT_EQ(GetTickCount(), t0 + 130);
+    KillTimer(0, slow);
+    KillTimer(0, fast);
+}
+
 TEST(WinTimer, IntervalsAreKeptToWhatTheSystemCounts)
 {
-    ASSERT_TRUE(ensureQtApplication());
+    pmtest::TestClock clock;
     g_ticks.clear();
-    // A zero interval counts as 10 ms: 60 ms can hold at most 6 ticks, never one per loop pass.
+    // A zero interval counts as 10 ms, never one tick per loop pass.
     const std::uintptr_t zero = SetTimer(0, 0, 0, countTick);
     ASSERT_NE(zero, 0u);
-    processMessagesFor(60);
+    clock.advance(60);
+    EXPECT_EQ(g_ticks[zero], 6);
     EXPECT_TRUE(KillTimer(0, zero));
-    EXPECT_GE(g_ticks[zero], 1);
-    EXPECT_LE(g_ticks[zero], 7);
-    // An interval beyond what a timer counts is still a timer (it just never fires here).
+    // An interval beyond what a timer counts is still a timer.
     const std::uintptr_t longest = SetTimer(0, 0, 0xFFFFFFFFu, countTick);
     EXPECT_NE(longest, 0u);
     EXPECT_TRUE(KillTimer(0, longest));
+}
+
+TEST(WinTimer, RunningTimersMoveBetweenTheRealAndTheTestClock)
+{
+    g_ticks.clear();
+    g_killInTick = 0;
+    const std::uintptr_t id = SetTimer(0, 0, 20, countTick);
+    ASSERT_NE(id, 0u);
+    std::uint64_t before = GetTickCount64();
+    {
+        pmtest::TestClock clock;
+        EXPECT_GE(clock.now(), before);
+        clock.advance(20);
+        EXPECT_EQ(g_ticks[id], 1) << "the timer started on the real clock ticks on the test clock";
+        before = clock.now();
+    }
+    EXPECT_GE(GetTickCount64(), before) << "the clock never runs backwards";
+    // Back on the real clock the tick comes through Qt's event loop.
+    QDeadlineTimer limit(5000);
+    while (g_ticks[id] < 2 && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(g_ticks[id], 2);
+    EXPECT_TRUE(KillTimer(0, id));
 }
 
 TEST(WinTimer, RefusedOffTheMainThread)

@@ -1,0 +1,51 @@
+// Opening a web or mail address in the desktop's handler.
+#include "platform/vcl/LinkOpener.h"
+
+#include "platform/win32/ModuleInfo.h"
+
+#include <cctype>
+#include <utility>
+
+namespace pmvcl {
+
+namespace {
+OpenLinkHook& hook()
+{
+    static OpenLinkHook h;
+    return h;
+}
+
+bool startsWithNoCase(const std::string& s, const char* prefix)
+{
+    std::size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i])
+            return false;
+    return s.size() > i;
+}
+} // namespace
+
+bool isOpenableLink(const std::string& address)
+{
+    for (unsigned char c : address)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://")
+           || startsWithNoCase(address, "mailto:");
+}
+
+bool openLink(const std::string& address)
+{
+    if (!isOpenableLink(address))
+        return false;
+    if (hook())
+        return hook()(address);
+    return pmwin32::launchXdgOpen(address);
+}
+
+OpenLinkHook setOpenLinkHook(OpenLinkHook h)
+{
+    return std::exchange(hook(), std::move(h));
+}
+
+} // namespace pmvcl

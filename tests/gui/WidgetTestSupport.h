@@ -1,0 +1,76 @@
+// Shared set-up of the widget tests: the shipped skins and toolkit bitmaps, a parking window, an
+// active form to place widgets on, and small callback counters.
+#pragma once
+#include "PMBuildInfo.h"
+#include "libs/GCL/GFunctor.h"
+#include "libs/GUI/GcComponent.h"
+#include "libs/GUI/GuiContext.h"
+#include "libs/GUI/SkinSrv.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Resources.h"
+#include "tests/gui/SkinTestSupport.h"
+#include "tests/support/WindowInput.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace widgettest {
+
+// The built skins for a whole test suite, and a form per test.
+class WidgetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        previousFolder = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
+        guiContext().programFolder = PM_BIN_DIR "/";
+        loader = new skintest::LoaderInContext();
+        skins = new SkinSrv();
+        guiContext().skinSrv = skins;
+        parking = new TForm();
+        guiContext().parkingWindow = parking;
+    }
+    static void TearDownTestSuite()
+    {
+        guiContext().parkingWindow = nullptr;
+        delete parking;
+        guiContext().skinSrv = nullptr;
+        delete skins;
+        delete loader;
+        guiContext().programFolder = GFileName();
+        pmwin32::setResourceFolder(previousFolder);
+    }
+
+    WidgetTest() { form.SetBounds(0, 0, 400, 300); }
+
+    // Puts the widget on the form at the bounds and shows the form active.
+    void place(GcComponent& c, int left, int top, int w, int h)
+    {
+        c.setBounds(left, top, w, h);
+        c.setParentWindow(&form);
+        pmtest::showActive(form);
+    }
+    static QImage grab(GcComponent& c) { return c.getHost()->Widget()->grab().toImage(); }
+    static unsigned rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+    TForm form;
+    static inline std::string previousFolder;
+    static inline skintest::LoaderInContext* loader = nullptr;
+    static inline SkinSrv* skins = nullptr;
+    static inline TForm* parking = nullptr;
+};
+
+// Counts the calls of a one-argument callback and keeps the arguments.
+template <class A>
+struct Counter {
+    std::vector<A> calls;
+    void call(A a) { calls.push_back(a); }
+    GFunctorBase1_void<A>* make() { return new GFunctor1_void<Counter, A>(this, &Counter::call); }
+    int count() const { return int(calls.size()); }
+};
+
+} // namespace widgettest

@@ -1,0 +1,209 @@
+// Pop-up menus with TrackPopupMenu semantics, the font and colour dialogs and the beep, answered
+// through their hooks as a user would.
+#include "platform/vcl/CommonDialogs.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Menus.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Answers every menu with the item of that caption (null: dismiss), recording what it was shown.
+class MenuAnswer {
+public:
+    explicit MenuAnswer(std::string pick) : pick_(std::move(pick))
+    {
+        previous_ = pmvcl::setPopupMenuHook([this](TMenuItem& menu, TPoint at) -> TMenuItem* {
+            shownAt.push_back(at);
+            shownCounts.push_back(menu.Count());
+            return find(menu);
+        });
+    }
+    ~MenuAnswer() { pmvcl::setPopupMenuHook(previous_); }
+    std::vector<TPoint> shownAt;
+    std::vector<int> shownCounts;
+
+private:
+    TMenuItem* find(TMenuItem& m)
+    {
+        for (int i = 0; i < m.Count(); ++i) {
+            if (m.Items(i)->Caption == pick_)
+                return m.Items(i);
+            if (TMenuItem* deeper = find(*m.Items(i)))
+                return deeper;
+        }
+        return nullptr;
+    }
+    std::string pick_;
+    pmvcl::PopupMenuHook previous_;
+};
+
+TMenuItem* item(TMenuItem* parent, const std::string& caption, std::vector<std::string>* clicks = nullptr)
+{
+    auto* i = new TMenuItem;
+    i->Caption = caption;
+    if (clicks)
+        i->OnClick = [clicks](TMenuItem* sender) { clicks->push_back(sender->Caption); };
+    parent->Add(i);
+    return i;
+}
+
+class CommandWindow : public TCustomControl {
+public:
+    std::vector<WPARAM> commands;
+
+protected:
+    void WndProc(TMessage& m) override
+    {
+        if (m.Msg == WM_COMMAND)
+            commands.push_back(m.WParam);
+        TCustomControl::WndProc(m);
+    }
+};
+
+} // namespace
+
+TEST(Menus, PopupRunsOnPopupShowsAtThePointAndClicksTheChoiceBeforeReturning)
+{
+    std::vector<std::string> clicks;
+    TPopupMenu menu;
+    TMenuItem* open = item(menu.Items(), "&Open", &clicks);
+    item(menu.Items(), "-");
+    TMenuItem* view = item(menu.Items(), "View");
+    TMenuItem* large = item(view, "Large", &clicks);
+    TMenuItem* small = item(view, "Small", &clicks);
+    bool popupRan = false;
+    menu.OnPopup = [&](TPopupMenu*) {
+        popupRan = true;
+        large->Checked = true;
+    };
+
+    struct Case {
+        const char* pick;
+        bool disable;
+        std::vector<std::string> clicked;
+    };
+    const Case cases[] = {
+        {"&Open", false, {"&Open"}},
+        {"Small", false, {"Small"}},   // a sub-item of a sub-menu
+        {"Small", true, {}},           // disabled items cannot be chosen
+        {"View", false, {}},           // an item with sub-items opens them, it is not chosen
+        {"nothing", false, {}},        // dismissed
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        popupRan = false;
+        small->Enabled = !c.disable;
+        MenuAnswer answer(c.pick);
+        menu.Popup(120, 80);
+        EXPECT_TRUE(popupRan) << c.pick;
+        ASSERT_EQ(answer.shownAt.size(), 1u);
+        EXPECT_EQ(answer.shownAt[0], TPoint(120, 80));
+        EXPECT_EQ(answer.shownCounts[0], 3);
+        EXPECT_EQ(clicks, c.clicked) << c.pick;
+    }
+    EXPECT_TRUE(large->Checked);
+    (void)open;
+}
+
+TEST(Menus, TrackPopupMenuReturnsTheCommandOrPostsIt)
+{
+    TMenuItem root;
+    TMenuItem* copy = item(&root, "Copy");
+    CommandWindow owner;
+    {
+        MenuAnswer answer("Copy");
+        EXPECT_EQ(TrackPopupMenu(&root, TPM_RETURNCMD, 0, 0, owner.Handle()), copy->Command());
+        EXPECT_EQ(TrackPopupMenu(&root, TPM_LEFTALIGN, 0, 0, owner.Handle()), 1u);
+        EXPECT_TRUE(owner.commands.empty()) << "posted, not sent";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(owner.commands, std::vector<WPARAM>{copy->Command()});
+        EXPECT_EQ(TMenuItem::FindByCommand(copy->Command()), copy);
+    }
+    {
+        MenuAnswer answer("none");
+        EXPECT_EQ(TrackPopupMenu(&root, TPM_RETURNCMD, 0, 0, owner.Handle()), 0u);
+    }
+    // Headless, without a hook, a menu is dismissed at once instead of waiting for nobody.
+    EXPECT_EQ(TrackPopupMenu(&root, TPM_RETURNCMD, 0, 0, owner.Handle()), 0u);
+    const unsigned short gone = copy->Command();
+    delete copy;
+    EXPECT_EQ(TMenuItem::FindByCommand(gone), nullptr);
+    EXPECT_EQ(root.Count(), 0);
+}
+
+TEST(Menus, ItemsMoveBetweenParentsAndOwnTheirSubItems)
+{
+    TMenuItem a, b;
+    TMenuItem* x = item(&a, "x");
+    TMenuItem* y = item(&a, "y");
+    item(y, "y1");
+    b.Insert(0, y);   // moved, as the menu bar moves a menu's items into its pop-up
+    EXPECT_EQ(a.Count(), 1);
+    EXPECT_EQ(b.Items(0), y);
+    EXPECT_EQ(y->Parent(), &b);
+    a.Insert(0, item(&b, "z"));
+    EXPECT_EQ(a.Items(0)->Caption, "z");
+    EXPECT_EQ(a.IndexOf(x), 1);
+    a.Remove(x);
+    EXPECT_EQ(x->Parent(), nullptr);
+    delete x;
+    b.Delete(0);   // y with its sub-item
+    EXPECT_EQ(b.Count(), 0);
+    EXPECT_EQ(b.Items(5), nullptr);
+}
+
+TEST(CommonDialogs, HooksAnswerAndHeadlessRunsCancel)
+{
+    LOGFONT lf;
+    std::strcpy(lf.lfFaceName, "Arial");
+    lf.lfHeight = -16;
+    CHOOSEFONT cf;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_SCALABLEONLY;
+    cf.rgbColors = 0x0000FF;
+    EXPECT_FALSE(ChooseFont(&cf)) << "nobody can answer a headless dialog";
+    EXPECT_EQ(lf.lfHeight, -16) << "a cancelled dialog changes nothing";
+
+    auto oldFont = pmvcl::setChooseFontHook([](CHOOSEFONT& r) {
+        EXPECT_STREQ(r.lpLogFont->lfFaceName, "Arial");
+        r.lpLogFont->lfHeight = -24;
+        r.rgbColors = 0x00FF00;
+        return true;
+    });
+    EXPECT_TRUE(ChooseFont(&cf));
+    EXPECT_EQ(lf.lfHeight, -24);
+    EXPECT_EQ(cf.rgbColors, 0x00FF00u);
+    pmvcl::setChooseFontHook(oldFont);
+
+    COLORREF custom[16] = {};
+    CHOOSECOLOR cc;
+    cc.rgbResult = 0x123456;
+    cc.lpCustColors = custom;
+    cc.Flags = CC_RGBINIT;
+    EXPECT_FALSE(ChooseColor(&cc));
+    EXPECT_EQ(cc.rgbResult, 0x123456u);
+    auto oldColor = pmvcl::setChooseColorHook([](CHOOSECOLOR& r) {
+        r.rgbResult = 0xABCDEF;
+        return true;
+    });
+    EXPECT_TRUE(ChooseColor(&cc));
+    EXPECT_EQ(cc.rgbResult, 0xABCDEFu);
+    pmvcl::setChooseColorHook(oldColor);
+    EXPECT_FALSE(ChooseFont(nullptr));
+    EXPECT_FALSE(ChooseColor(nullptr));
+
+    std::vector<unsigned> beeps;
+    auto oldBeep = pmvcl::setMessageBeepHook([&](unsigned t) { beeps.push_back(t); });
+    EXPECT_TRUE(MessageBeep(MB_BEEP_OK));
+    EXPECT_TRUE(MessageBeep(MB_BEEP_SIMPLE));
+    EXPECT_EQ(beeps, (std::vector<unsigned>{MB_BEEP_OK, MB_BEEP_SIMPLE}));
+    pmvcl::setMessageBeepHook(oldBeep);
+}
