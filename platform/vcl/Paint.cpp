@@ -438,13 +438,16 @@ int ScrollWindowEx(HWND window, int dx, int dy, const TRect* scroll, const TRect
     const QRect limit = clip ? toQRect(*clip) & client : client;
     const QPoint delta(dx, dy);
 
-    // Where moved pixels land, and what is left without valid pixels.
-    const QRegion landed = QRegion(area.translated(delta)) & area & limit;
+    // Where moved pixels land, and what is left without valid pixels. At a fractional device
+    // pixel ratio a move that is no whole number of device pixels cannot be copied: the whole
+    // area is repainted instead.
+    QImage* buffer = c->BackBuffer();
+    const double dpr = buffer ? buffer->devicePixelRatio() : 1.0;
+    const bool whole = std::abs(dx * dpr - std::round(dx * dpr)) < 1e-6 && std::abs(dy * dpr - std::round(dy * dpr)) < 1e-6;
+    const QRegion landed = whole ? QRegion(area.translated(delta)) & area & limit : QRegion();
     const QRegion uncovered = QRegion(area & limit) - landed;
 
-    if (QImage* buffer = c->BackBuffer(); buffer && !landed.isEmpty() && (dx || dy)) {
-        const double dpr = buffer->devicePixelRatio();
-        // Whole device pixels move; at a fractional ratio the edges of the strip are repainted.
+    if (buffer && !landed.isEmpty() && (dx || dy)) {
         const QPoint deviceDelta(int(std::lround(dx * dpr)), int(std::lround(dy * dpr)));
         for (const QRect& part : landed)
             moveWithin(*buffer, deviceRect(part.translated(-delta), dpr), deviceDelta);

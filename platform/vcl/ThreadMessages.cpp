@@ -50,12 +50,28 @@ public:
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            if (closed_)
+                return 0;   // the main loop has ended: nobody will handle it
             sent_.push_back(&call);
         }
         QCoreApplication::postEvent(this, new QEvent(kDrain), Qt::HighEventPriority);
         std::unique_lock<std::mutex> lock(mutex_);
         answered_.wait(lock, [&] { return call.done; });
         return call.result;
+    }
+
+    // The main loop ends: senders still waiting get 0, later ones at once, as a window whose
+    // thread has ended answers.
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        for (SentCall* call : sent_) {
+            call->result = 0;
+            call->done = true;
+        }
+        sent_.clear();
+        answered_.notify_all();
     }
 
 protected:
@@ -108,6 +124,7 @@ private:
     std::condition_variable answered_;
     std::deque<SentCall*> sent_;
     std::deque<Posted> posted_;
+    bool closed_ = false;
 };
 
 MessageQueue* queue()
@@ -117,6 +134,8 @@ MessageQueue* queue()
     static MessageQueue* q = [] {
         auto* made = new MessageQueue;
         made->moveToThread(QCoreApplication::instance()->thread());
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made, [made] { made->close(); },
+                         Qt::DirectConnection);
         return made;
     }();
     return q;

@@ -18,7 +18,8 @@ bool PostMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam);
 // Hands the message to the window's procedure and answers its result. On the main thread the
 // procedure is called directly. From another thread the call waits until the main thread has
 // handled the message: sent messages are handled before any posted message still waiting, and
-// those of one thread in the order sent. A window that is gone answers 0. The sender must not
+// those of one thread in the order sent. A window that is gone answers 0, and so does every send
+// once the main loop has ended (the application quits). The sender must not
 // hold anything the main thread waits for (the main thread waiting for the sender deadlocks, as
 // it does on the system).
 LRESULT SendMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -260,13 +262,18 @@ TEST(GSysUtils, MemoryStatusIsConsistent) {
     }
 }
 
-TEST(GSysUtils, ScreenFactsWithoutADisplayAreZero) {
-    // Without a GUI application the queries answer zeros instead of failing. Other tests of this
-    // program make one (drag and drop, timers); once it exists the figures are its screen's.
-    if (QCoreApplication::instance())
-        GTEST_SKIP() << "a Qt application already exists in this process";
+// Run by the test below in a child process that makes no application object.
+TEST(GSysUtils, DISABLED_ScreenFactsWithoutAnApplication) {
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
     EXPECT_EQ(screenSize().width, 0);
     EXPECT_EQ(workAreaSize().height, 0);
     EXPECT_EQ(cursorPosition().x, 0);
     GTmpWaitCursor wait;
+}
+
+TEST(GSysUtils, ScreenFactsWithoutAnApplicationAreZero) {
+    // A tool that never makes the application object gets zeros instead of failures.
+    const pmtest::ChildRun run = pmtest::runTestInChild("GSysUtils.DISABLED_ScreenFactsWithoutAnApplication",
+                                                        {std::string(pmtest::kWithoutApplication) + "=1"});
+    EXPECT_TRUE(run.passed()) << run.output;
 }

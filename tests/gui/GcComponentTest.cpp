@@ -18,6 +18,11 @@
 #include "tests/support/RecordedBoxes.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/vcl/Paint.h"
+
+#include <QCoreApplication>
+#include <vector>
 #include <tinyxml.h>
 
 #include <string>
@@ -316,6 +321,45 @@ TEST(GcComponent, OverlayPaintsOverTheBackgroundWithOrWithoutBuffer)
         EXPECT_EQ(rgb(img, 3, 3), 0x00FF00u) << buffered;
         EXPECT_EQ(rgb(img, 6, 6), 0xFF0000u) << buffered;
         EXPECT_EQ(rgb(img, 0, 9), 0xFF0000u) << buffered;
+    }
+}
+
+namespace {
+// Records the clip rectangle its overlay canvas answers in every paint.
+class ClipProbe : public GcComponent {
+public:
+    using GcComponent::GcComponent;
+    std::vector<GRect> clips;
+    void paintOverlay(GCanvas* c) override { clips.push_back(c->getClipRect()); }
+};
+} // namespace
+
+TEST(GcComponent, APaintSeesOnlyTheInvalidatedPartThroughItsCanvas)
+{
+    for (bool buffered : {false, true}) {
+        TForm form;
+        form.SetBounds(0, 0, 50, 50);
+        ClipProbe c(nullptr);
+        c.setDoubleBuffered(buffered);
+        c.setBounds(0, 0, 30, 20);
+        c.setParentWindow(&form);
+        form.Show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(c.clips.empty()) << buffered;
+        c.clips.clear();
+        TRect part(3, 4, 8, 9);
+        InvalidateRect(c.getHost()->Handle(), &part, false);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(c.clips.size(), 1u) << buffered;
+        if (!buffered)
+            EXPECT_TRUE(c.clips[0] == GRect(3, 4, 8, 9)) << "the host's canvas is clipped to the update region";
+        c.invalidate();
+        c.update();
+        ASSERT_EQ(c.clips.size(), 2u) << "update paints at once";
+        if (!buffered)
+            EXPECT_TRUE(c.clips[1] == GRect(0, 0, 30, 20));
     }
 }
 

@@ -273,3 +273,60 @@ TEST(Forms, FramelessWindowShapesItselfAndHandsMovesToTheWindowSystem)
     EXPECT_FALSE(sized);
     form.Hide();
 }
+
+TEST(Forms, LosingTheActivationEndsTheCaptureAndTellsEveryForm)
+{
+    TForm form;
+    form.SetBounds(0, 0, 100, 100);
+    TCustomControl c;
+    c.SetBounds(0, 0, 50, 50);
+    c.SetParent(&form);
+    ASSERT_TRUE(pmtest::showActive(form));
+    MessageLog formLog, controlLog;
+    formLog.watch(form, {WM_ACTIVATEAPP});
+    controlLog.watch(c, {WM_CAPTURECHANGED});
+    SetCapture(c.Handle());
+
+    // The window system reports that another program became active (Qt's offscreen platform
+    // never does on its own, so its notice is given here as Qt gives it).
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(GetCapture(), 0u);
+    EXPECT_EQ(controlLog.ids(), (std::vector<unsigned>{WM_CAPTURECHANGED}));
+    ASSERT_EQ(formLog.ids(), (std::vector<unsigned>{WM_ACTIVATEAPP}));
+    EXPECT_EQ(formLog.seen[0].WParam, 0u);
+
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_EQ(formLog.ids(), (std::vector<unsigned>{WM_ACTIVATEAPP, WM_ACTIVATEAPP}));
+    EXPECT_EQ(formLog.seen[1].WParam, 1u);
+    form.Hide();
+}
+
+TEST(Forms, ADialogOpenedFromAModalDialogGivesEachItsTurn)
+{
+    TForm owner, first(&owner), second(&first);
+    owner.SetBounds(0, 0, 100, 100);
+    first.SetBounds(150, 0, 100, 100);
+    second.SetBounds(300, 0, 100, 100);
+    ASSERT_TRUE(pmtest::showActive(owner));
+    bool ownerDuringSecond = true, firstDuringSecond = true, ownerAfterSecond = true, firstAfterSecond = false;
+    TModalResult inner = mrNone;
+    whenModal([&] {
+        whenModal([&] {
+            ownerDuringSecond = owner.Enabled();
+            firstDuringSecond = first.Enabled();
+            second.SetModalResult(mrYes);
+        });
+        inner = second.ShowModal();
+        ownerAfterSecond = owner.Enabled();
+        firstAfterSecond = first.Enabled();
+        first.SetModalResult(mrNo);
+    });
+    EXPECT_EQ(first.ShowModal(), mrNo);
+    EXPECT_EQ(inner, mrYes);
+    EXPECT_FALSE(ownerDuringSecond);
+    EXPECT_FALSE(firstDuringSecond);
+    EXPECT_FALSE(ownerAfterSecond) << "the owner waits for the first dialog";
+    EXPECT_TRUE(firstAfterSecond);
+    EXPECT_TRUE(owner.Enabled());
+    owner.Hide();
+}

@@ -11,13 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -39,6 +36,7 @@ protected:
         Canvas->Brush->Style = bsSolid;
 
         // The right half, device pixel for device pixel.
+        const TRect logicalClip = Canvas->ClipRect();
         Canvas->deviceUnits = true;
         const double r = GetWindowDevicePixelRatio(Handle());
         const int x0 = int(20 * r), w = int(20 * r), h = int(kH * r);
@@ -50,7 +48,9 @@ protected:
         info.bmiHeader.biWidth = w;
         info.bmiHeader.biHeight = -h;
         EXPECT_EQ(StretchDIBits(Canvas, x0, 0, w, h, 0, 0, w, h, checker.data(), &info, DIB_RGB_COLORS, SRCCOPY), h);
-        EXPECT_EQ(Canvas->ClipRect(), TRect(0, 0, int(kW * r), h)) << "the clip counts device pixels too";
+        EXPECT_EQ(Canvas->ClipRect(), TRect(int(logicalClip.Left * r), int(logicalClip.Top * r), int(logicalClip.Right * r),
+                                            int(logicalClip.Bottom * r)))
+            << "the clip counts device pixels too";
         Canvas->deviceUnits = false;
     }
 };
@@ -97,6 +97,17 @@ void checkCrispAtRatio(double ratio)
         EXPECT_TRUE(finer);
     }
 
+    // Scrolling moves device pixels: the line moves by 3 logical pixels, still r wide.
+    TRect left(0, 0, 20, kH);
+    ScrollWindowEx(control.Handle(), 3, 0, &left, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    UpdateWindow(control.Handle());
+    const QImage scrolled = control.Widget()->grab().toImage();
+    EXPECT_FALSE(black(scrolled.pixel(13 * r - 1, y)));
+    for (int i = 0; i < r; ++i)
+        EXPECT_TRUE(black(scrolled.pixel(13 * r + i, y))) << i;
+    EXPECT_FALSE(black(scrolled.pixel(14 * r, y)));
+    EXPECT_FALSE(black(scrolled.pixel(10 * r, y))) << "moved away from where it was";
+
     // A bitmap shown as a double buffer takes the window's ratio and stays crisp.
     TBitmap buffer;
     buffer.SetSize(kW, kH);
@@ -119,37 +130,19 @@ void checkCrispAtRatio(double ratio)
 
 TEST(HighDpi, AtRatioOneALogicalPixelIsADevicePixel)
 {
-    if (std::getenv("PM_HIDPI_CHILD"))
-        GTEST_SKIP() << "the child runs the doubled case only";
     checkCrispAtRatio(1.0);
+}
+
+// Run by the test below in a child process whose screen is doubled.
+TEST(HighDpi, DISABLED_AtRatioTwo)
+{
+    checkCrispAtRatio(2.0);
 }
 
 TEST(HighDpi, AtScaleFactorTwoDrawingIsCrispInDevicePixels)
 {
-    if (std::getenv("PM_HIDPI_CHILD")) {
-        checkCrispAtRatio(2.0);
-        return;
-    }
-    // The doubled screen: this test program again, with QT_SCALE_FACTOR=2 set before its
-    // application object is made.
-    const std::string self = "/proc/self/exe";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("QT_SCALE_FACTOR=", 0) != 0 && std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0)
-            env.emplace_back(*e);
-    env.emplace_back("QT_SCALE_FACTOR=2");
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    env.emplace_back("PM_HIDPI_CHILD=1");
-    std::vector<char*> envp;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string filter = "--gtest_filter=HighDpi.AtScaleFactorTwoDrawingIsCrispInDevicePixels";
-    char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the doubled case failed in the child (its output is above)";
+    // QT_SCALE_FACTOR must be set before the application object is made: a child process.
+    const pmtest::ChildRun run =
+        pmtest::runTestInChild("HighDpi.DISABLED_AtRatioTwo", {"QT_SCALE_FACTOR=2", "QT_QPA_PLATFORM=offscreen"});
+    EXPECT_TRUE(run.passed()) << run.output;
 }

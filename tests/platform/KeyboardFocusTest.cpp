@@ -242,3 +242,30 @@ TEST(Focus, ReactivatingAFormRestoresItsFocusedControl)
     first.Hide();
     second.Hide();
 }
+
+TEST(Focus, AFormWithoutControlsGetsTheKeysItself)
+{
+    TForm form;
+    form.SetBounds(0, 0, 100, 100);
+    ASSERT_TRUE(pmtest::showActive(form));
+    const HWND before = SetFocus(form.Handle());
+    EXPECT_NE(before, form.Handle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GetFocus(), form.Handle());
+    std::vector<std::uint16_t> keys;
+    std::vector<bool> first;
+    TWndMethod old = form.WindowProc;
+    form.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_KEYDOWN) {
+            keys.push_back(std::uint16_t(m.WParam));
+            first.push_back(IsFirstPress(m.LParam));
+        }
+        old(m);
+    };
+    pmtest::keyPress(form, Qt::Key_Space);
+    pmtest::keyRepeat(form, Qt::Key_Space, Qt::NoModifier, " ");
+    pmtest::keyRelease(form, Qt::Key_Space);
+    EXPECT_EQ(keys, (std::vector<std::uint16_t>{VK_SPACE, VK_SPACE}));
+    EXPECT_EQ(first, (std::vector<bool>{true, false}));
+    form.Hide();
+}

@@ -8,10 +8,7 @@
 
 #include <QGuiApplication>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/ChildProcess.h"
 
 #include <string>
 #include <vector>
@@ -191,38 +188,10 @@ TEST(Metafile, PlayedWithoutAReachableDisplay)
     // Qt ends a process whose application cannot reach its display; without one the application
     // is made on the offscreen platform and metafiles play as anywhere. The child runs the half
     // above with no display at all, and with a display named that nobody serves.
-    for (const char* display : {static_cast<const char*>(nullptr), ":97"}) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string v(*e);
-            if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-                v.rfind("XDG_SESSION_TYPE=", 0) == 0)
-                continue;
-            env.push_back(v);
-        }
-        if (display)
-            env.push_back(std::string("DISPLAY=") + display);
-        std::vector<char*> envp;
-        for (auto& v : env) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string self = "/proc/self/exe", all = "--gtest_also_run_disabled_tests",
-                    filter = "--gtest_filter=Metafile.DISABLED_PlayedWithoutADisplay";
-        char* argv[] = {self.data(), all.data(), filter.data(), nullptr};
-        pmtest::ScratchDir dir;
-        const std::string log = dir.file("child.log");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t child = 0;
-        ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        const std::string output = pmtest::ScratchDir::read(log);
-        const std::string which = display ? display : "(none)";
-        ASSERT_TRUE(WIFEXITED(status)) << which << ": the child ended by signal " << WTERMSIG(status) << "\n" << output;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << which << "\n" << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << which << "\n" << output;
-    }
+    const std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
+    const pmtest::ChildRun none = pmtest::runTestInChild("Metafile.DISABLED_PlayedWithoutADisplay", {}, unset);
+    EXPECT_TRUE(none.passed()) << none.output;
+    const pmtest::ChildRun unreachable =
+        pmtest::runTestInChild("Metafile.DISABLED_PlayedWithoutADisplay", {"DISPLAY=:97"}, unset);
+    EXPECT_TRUE(unreachable.passed()) << unreachable.output;
 }

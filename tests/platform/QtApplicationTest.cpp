@@ -38,3 +38,48 @@ TEST(QtApplication, TheX11BackEndIsPreferredWheneverADisplayOffersIt) {
         EXPECT_STREQ(got, c.expected) << (c.qpa ? c.qpa : "(unset)") << " / " << (c.display ? c.display : "(unset)");
     }
 }
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <thread>
+
+TEST(QtApplication, ThePlatformFallsBackToOffscreenWhereNoDisplayCanBeReached) {
+    struct Case {
+        const char* qpa;
+        const char* display;
+        const char* wayland;
+        const char* expected;
+    } cases[] = {
+        {"", "", "", "offscreen"},                    // a headless run or a tool
+        {"", ":0", "", "xcb;offscreen"},              // X11, and offscreen should it not answer
+        {"", ":0", "wayland-0", "xcb;offscreen"},     // XWayland beats native Wayland
+        {"", "", "wayland-0", "wayland;offscreen"},   // only Wayland
+        {"xcb", "", "", "xcb;offscreen"},             // the user's choice, with the fallback
+        {"offscreen", ":0", "", "offscreen"},
+    };
+    for (const Case& c : cases) {
+        const pmtest::ScopedEnv qpa("QT_QPA_PLATFORM", c.qpa), display("DISPLAY", c.display),
+            wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_STREQ(qtPlatformChoice(), c.expected) << c.qpa << " / " << c.display << " / " << c.wayland;
+    }
+}
+
+TEST(QtApplication, MadeOnceOnTheMainThreadAndNeverByAWorker) {
+    ASSERT_TRUE(onMainThread());
+    QCoreApplication* app = QCoreApplication::instance();
+    ASSERT_NE(app, nullptr) << "made at start-up, before any test";
+    EXPECT_TRUE(startQtApplication());
+    EXPECT_EQ(QCoreApplication::instance(), app) << "made once";
+    bool workerMain = true, workerStart = true, workerEnsure = true;
+    std::thread worker([&] {
+        workerMain = onMainThread();
+        workerStart = startQtApplication();
+        workerEnsure = ensureQtApplication();
+    });
+    worker.join();
+    EXPECT_FALSE(workerMain);
+    EXPECT_FALSE(workerStart);
+    EXPECT_FALSE(workerEnsure);
+    EXPECT_EQ(app->thread(), QThread::currentThread());
+}

@@ -1,18 +1,16 @@
-// Tests of the screen, mouse and wait-cursor stand-ins with a GUI application on the offscreen
-// platform.
+// Tests of the screen, mouse and wait-cursor stand-ins with the GUI application on the offscreen
+// platform, and without any.
 #include "platform/win32/SystemFacts.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/ChildProcess.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
 TEST(SystemFacts, ScreenMetricsAndWaitCursorWithAnApplication) {
-    int argc = 1;
-    char name[] = "test_platform";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-
+    ASSERT_NE(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr) << "made at start-up";
     int w = -1, h = -1, aw = -1, ah = -1, x = -99999, y = -99999;
     ASSERT_TRUE(pmwin32::screenSize(w, h));
     ASSERT_TRUE(pmwin32::workAreaSize(aw, ah));
@@ -36,7 +34,8 @@ TEST(SystemFacts, ScreenMetricsAndWaitCursorWithAnApplication) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST(SystemFacts, WithoutAnApplicationEverythingAnswersFalse) {
+// Run by the test below in a child process that makes no application object.
+TEST(SystemFacts, DISABLED_WithoutAnApplication) {
     int w = 7, h = 7;
     EXPECT_FALSE(pmwin32::screenSize(w, h));
     EXPECT_FALSE(pmwin32::workAreaSize(w, h));
@@ -44,4 +43,10 @@ TEST(SystemFacts, WithoutAnApplicationEverythingAnswersFalse) {
     EXPECT_EQ(w, 7);
     EXPECT_FALSE(pmwin32::pushWaitCursor());
     pmwin32::popWaitCursor();
+}
+
+TEST(SystemFacts, WithoutAnApplicationEverythingAnswersFalse) {
+    const pmtest::ChildRun run =
+        pmtest::runTestInChild("SystemFacts.DISABLED_WithoutAnApplication", {std::string(pmtest::kWithoutApplication) + "=1"});
+    EXPECT_TRUE(run.passed()) << run.output;
 }

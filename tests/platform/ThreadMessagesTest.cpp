@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
+
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +164,26 @@ TEST(ThreadMessages, AWorkThreadInvalidatesAndTheMainThreadPaints)
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(view.paints, std::vector<TRect>{TRect(5, 5, 25, 15)});
+}
+
+// Run by the test below in a child process, whose main loop it ends.
+TEST(ThreadMessages, DISABLED_SendsAfterTheMainLoopEnded)
+{
+    Receiver r;
+    const HWND h = r.Handle();
+    PostMessage(h, WM_STEP, 0, 0);   // the queue exists before the loop runs
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    // Nobody handles messages any more: a sender gets 0 at once instead of waiting for ever.
+    LRESULT answer = -1;
+    std::thread late([&] { answer = SendMessage(h, WM_ASK, 5, 0); });
+    late.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(r.asks.empty());
+}
+
+TEST(ThreadMessages, SendsAfterTheMainLoopEndedAnswerAtOnce)
+{
+    const pmtest::ChildRun run = pmtest::runTestInChild("ThreadMessages.DISABLED_SendsAfterTheMainLoopEnded", {});
+    EXPECT_TRUE(run.passed()) << run.output;
 }

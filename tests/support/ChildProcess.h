@@ -1,10 +1,12 @@
 // A forked child process for tests of things that processes share: it runs a function and ends
-// with its result, reporting bytes back through a pipe.
+// with its result, reporting bytes back through a pipe. Also: one test of the running program run
+// again in a child with a changed environment (QT_SCALE_FACTOR, no display, no application object).
 #pragma once
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace pmtest {
 
@@ -37,5 +39,22 @@ private:
     int status_ = 0;
     bool reaped_ = false;
 };
+
+
+// Set in the child's environment: TestMain makes no application object then.
+constexpr const char* kWithoutApplication = "PM_TEST_WITHOUT_APPLICATION";
+
+struct ChildRun {
+    bool exited = false;   // ended normally (not by a signal)
+    int exitCode = -1;
+    std::string output;    // standard output and error together
+    // Ended normally with 0, having passed the one test.
+    bool passed() const { return exited && exitCode == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos; }
+};
+
+// Runs the test named (Suite.Name; disabled tests run too) in a child: the variables of unset
+// removed from the environment, each "NAME=value" of set added.
+ChildRun runTestInChild(const std::string& test, const std::vector<std::string>& set,
+                        const std::vector<std::string>& unset = {});
 
 } // namespace pmtest

@@ -3,6 +3,7 @@
 // process, so that tests run side by side under CTest without meeting each other's files.
 #include "platform/win32/ModuleInfo.h"
 #include "platform/win32/QtApplication.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,9 @@ int main(int argc, char** argv)
     // program keeps its own name.
     const std::string self = pmwin32::executablePath();
     pmwin32::setExecutablePath(std::string(PM_TEST_BIN_DIR) + "/" + self.substr(self.rfind('/') + 1));
-    if (!startQtApplication())
+    // A child run for the behaviour of a process without one makes none.
+    const char* without = std::getenv(pmtest::kWithoutApplication);
+    if (!(without && *without) && !startQtApplication())
         return 2;
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
