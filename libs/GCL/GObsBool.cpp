@@ -12,10 +12,18 @@ void GObsBool::set(bool v)
     if (v == value)
         return;
     value = v;
-    // By index over the observers present now: an observer may add another while being called.
-    const std::size_t n = observers.size();
-    for (std::size_t i = 0; i < n; ++i)
-        (*observers[i])(v);
+    // Over the observers present now: one may add another while being called (it is not
+    // called this time) or remove one (which is then not called).
+    const CbObsBoolVector present = observers;
+    for (GFunctorBase1_void<bool>* o : present)
+        if (observers.indexOf(o) >= 0)
+            (*o)(v);
+}
+
+void GObsBool::removeObserver(GFunctorBase1_void<bool>* observer)
+{
+    if (observer && observers.removeFirst(observer))
+        delete observer;
 }
 
 void GObsBool::addObserver(GFunctorBase1_void<bool>* observer)

@@ -25,6 +25,9 @@ public:
     void toggle() { set(!value); }
     // The flag owns the observer from now on.
     void addObserver(GFunctorBase1_void<bool>* observer);
+    // Takes the observer out and deletes it (one that goes away before the flag withdraws its
+    // observer this way); unknown observers are ignored. Safe while the flag notifies.
+    void removeObserver(GFunctorBase1_void<bool>* observer);
 
 private:
     bool value = false;

@@ -221,7 +221,7 @@ void GcWebLink::setCaption(const GString& text)
 
 void GcWebLink::resized()
 {
-    label->SetBounds(0, 0, width, height);
+    label->SetBounds(0, 0, getWidth(), getHeight());
 }
 
 void GcWebLink::open()

@@ -376,8 +376,30 @@ private:
             };
             msg = ids[kind][b];
         }
+        if (kind != 1 && kind != 3 && !g_capture && !mouseActivate(ids0(e->button())))
+            return;
         g_mouseWindow = target->Handle();
         target->Perform(msg, keys, MAKELPARAM(local.X, local.Y));
+    }
+
+    static unsigned ids0(Qt::MouseButton b)
+    {
+        return b == Qt::LeftButton ? WM_LBUTTONDOWN : b == Qt::RightButton ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+    }
+
+    // A press on a child window, or on a top-level window that is not active, first asks the
+    // window (and through it its parents) with WM_MOUSEACTIVATE; the answers "and eat" drop the
+    // press. Answers whether the press goes on.
+    bool mouseActivate(unsigned downMsg)
+    {
+        TWinControl* top = control_;
+        while (top->Parent())
+            top = top->Parent();
+        if (top == control_ && isActiveWindow())
+            return true;
+        const HWND self = control_->Handle();
+        const LRESULT answer = control_->Perform(WM_MOUSEACTIVATE, top->Handle(), MAKELPARAM(HTCLIENT, int(downMsg)));
+        return FindControl(self) && answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
     }
 
     TWinControl* control_;
@@ -580,6 +602,13 @@ void TWinControl::WndProc(TMessage& m)
     }
     case WM_MOUSEHWHEEL:
         passUp(m);
+        break;
+    case WM_MOUSEACTIVATE:
+        // The parent decides first; without an answer the window is activated.
+        if (parent_)
+            m.Result = parent_->Perform(m.Msg, m.WParam, m.LParam);
+        if (m.Result == 0)
+            m.Result = MA_ACTIVATE;
         break;
     case WM_SETFOCUS:
         if (OnEnter)

@@ -1,6 +1,9 @@
 // Menus over QMenu.
 #include "platform/vcl/Menus.h"
 
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/MenuBuild.h"
+
 #include "platform/vcl/ThreadMessages.h"
 #include "platform/win32/QtApplication.h"
 
@@ -34,8 +37,9 @@ QPointer<QMenu>& openMenu()
     return *m;
 }
 
-// Fills a Qt menu with the visible sub-items of item; actions remember their items.
-void fill(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
+} // namespace
+
+void pmvcl::buildQtMenu(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
 {
     QActionGroup* group = nullptr;
     for (int i = 0; i < item.Count(); ++i) {
@@ -51,7 +55,7 @@ void fill(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
         if (sub->Count() > 0) {
             QMenu* child = menu.addMenu(text);
             child->setEnabled(sub->Enabled);
-            fill(*child, *sub, actions);
+            buildQtMenu(*child, *sub, actions);
             continue;
         }
         QAction* action = menu.addAction(text);
@@ -71,16 +75,20 @@ void fill(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
     }
 }
 
+namespace {
+
 // The item the user (or the test's hook) chose from menu's sub-items; null when dismissed.
 TMenuItem* choose(TMenuItem& menu, int x, int y)
 {
+    // A popup menu takes the mouse: whoever held the capture hears that it ended.
+    ReleaseCapture();
     if (hook())
         return hook()(menu, TPoint(x, y));
     if (!userCanAnswer())
         return nullptr;
     QMenu qmenu;
     std::map<QAction*, TMenuItem*> actions;
-    fill(qmenu, menu, actions);
+    pmvcl::buildQtMenu(qmenu, menu, actions);
     if (qmenu.isEmpty())
         return nullptr;
     openMenu() = &qmenu;

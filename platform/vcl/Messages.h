@@ -46,6 +46,7 @@ constexpr unsigned WM_MOUSELEAVE = 0x02A3;
 // Keyboard, focus, activation and top-level window messages.
 constexpr unsigned WM_ACTIVATE = 0x0006;
 constexpr unsigned WM_ACTIVATEAPP = 0x001C;
+constexpr unsigned WM_MOUSEACTIVATE = 0x0021;
 constexpr unsigned WM_GETMINMAXINFO = 0x0024;
 constexpr unsigned WM_NCACTIVATE = 0x0086;
 constexpr unsigned WM_SYSKEYDOWN = 0x0104;
@@ -58,6 +59,15 @@ constexpr unsigned WM_MOUSEHWHEEL = 0x020E;
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
 constexpr WPARAM WA_CLICKACTIVE = 2;
+
+// Answers to WM_MOUSEACTIVATE (WParam the top-level window, LParam the hit-test code and the
+// button-down message): activate or not, and whether the press is dropped ("and eat").
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
+// The hit-test code of the client area.
+constexpr LRESULT HTCLIENT = 1;
 
 // WParam of WM_SYSCOMMAND.
 constexpr WPARAM SC_SIZE = 0xF000;

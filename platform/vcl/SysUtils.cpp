@@ -42,6 +42,39 @@ struct Decimal {
     bool negative = false;
 };
 
+// Rounds the digits half away from zero to keep digits (0 or less: to the nearest unit of the
+// first place left out).
+void roundDigits(Decimal& d, int keep)
+{
+    if (keep >= int(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits = "0";
+        d.exponent = 1;
+        return;
+    }
+    const bool up = d.digits[std::size_t(keep)] >= '5';
+    d.digits.resize(std::size_t(keep));
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0 && d.digits[std::size_t(i)] == '9'; --i)
+            d.digits[std::size_t(i)] = '0';
+        if (i >= 0)
+            ++d.digits[std::size_t(i)];
+        else {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        }
+    }
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty() || d.digits == "0") {
+        d.digits = "0";
+        d.exponent = 1;
+    }
+}
+
+// The value's decimal digits, rounded half away from zero to `significant` digits.
 Decimal toDecimal(long double value, int significant)
 {
     Decimal d;
@@ -53,15 +86,16 @@ Decimal toDecimal(long double value, int significant)
         d.negative = false;
         return d;
     }
+    // Seventeen digits tell every double apart; rounding is then done on them.
     char buf[64];
-    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, significant - 1);
+    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
     std::string s(buf, r.ptr);
     const std::size_t e = s.find('e');
-    int exp10 = std::atoi(s.c_str() + e + 1);
     for (std::size_t i = 0; i < e; ++i)
         if (s[i] != '.')
             d.digits += s[i];
-    d.exponent = exp10 + 1;
+    d.exponent = std::atoi(s.c_str() + e + 1) + 1;
+    roundDigits(d, significant);
     return d;
 }
 
@@ -116,19 +150,26 @@ std::string FloatToStrF(long double value, TFloatFormat format, int precision, i
         return out + exponentText(d.digits == "0" ? 0 : d.exponent - 1, std::max(digits, 3), true);
     }
     case ffFixed: {
-        const Decimal d = toDecimal(value, precision);
+        Decimal d = toDecimal(value, 17);
         if (d.exponent > precision)
             return general(value, precision, digits);
-        // Rounded to precision significant digits first, then to the decimals shown.
-        const long double rounded = std::stold((d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent));
-        char buf[128];
-        std::snprintf(buf, sizeof buf, "%.*Lf", digits, rounded);
-        std::string out(buf);
-        for (char& c : out)
-            if (c == '.' || c == ',')
-                c = DecimalSeparator;
-        if (out.find_first_not_of("-0,.") == std::string::npos && out[0] == '-')
-            out.erase(0, 1);   // no "-0.00"
+        // One rounding, to precision significant digits or to the decimals shown, whichever
+        // keeps fewer.
+        roundDigits(d, std::min(precision, d.exponent + digits));
+        std::string out = (d.negative && d.digits != "0") ? "-" : "";
+        const int n = int(d.digits.size());
+        auto digitAt = [&](int i) { return (i >= 0 && i < n) ? d.digits[std::size_t(i)] : '0'; };
+        if (d.digits == "0")
+            d.exponent = 1;
+        if (d.exponent <= 0)
+            out += '0';
+        for (int i = 0; i < d.exponent; ++i)
+            out += digitAt(i);
+        if (digits > 0) {
+            out += DecimalSeparator;
+            for (int i = 0; i < digits; ++i)
+                out += digitAt(d.exponent + i);
+        }
         return out;
     }
     case ffGeneral:

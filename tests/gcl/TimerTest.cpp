@@ -184,3 +184,32 @@ TEST(GObsBool, ObserversHearChangesOnlyInOrder)
     EXPECT_EQ(log.calls, (std::vector<std::string>{"first:1", "second:1", "first:0", "second:0", "first:1", "second:1"}));
     EXPECT_TRUE(flag.get());
 }
+
+TEST(GObsBool, RemovedObserverIsDeletedAndNotCalledEvenDuringANotification)
+{
+    FlagLog log;
+    GObsBool flag;
+    auto* first = new GFunctor1_void<FlagLog, bool>(&log, &FlagLog::first);
+    auto* second = new GFunctor1_void<FlagLog, bool>(&log, &FlagLog::second);
+    flag.addObserver(first);
+    flag.addObserver(second);
+    flag.removeObserver(first);   // deleted here (ASan would report it leaked otherwise)
+    flag.set(true);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"second:1"}));
+
+    // An observer that withdraws a later one while the flag notifies: the later one is not called.
+    struct Remover {
+        GObsBool* flag;
+        GFunctorBase1_void<bool>* victim;
+        void call(bool) { flag->removeObserver(victim); }
+    } remover{&flag, nullptr};
+    flag.removeObserver(second);
+    log.calls.clear();
+    auto* later = new GFunctor1_void<FlagLog, bool>(&log, &FlagLog::second);
+    remover.victim = later;
+    flag.addObserver(new GFunctor1_void<Remover, bool>(&remover, &Remover::call));
+    flag.addObserver(later);
+    flag.set(false);
+    EXPECT_TRUE(log.calls.empty());
+    flag.removeObserver(nullptr);
+}

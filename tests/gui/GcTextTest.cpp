@@ -110,6 +110,7 @@ TEST_F(GcTextTest, LinkHighlightsUnderThePointerAndCallsBackOncePerRelease)
     TWinControl& w = *link.getHost();
     const int x = size.width + 10;   // right of the text: only the background shows there
     EXPECT_EQ(rgb(grab(link), x, 2), unsigned(RGB(248, 248, 248)));
+    pmtest::mouseMove(form, TPoint(350, 250));   // the pointer starts away from the link
     pmtest::mouseMove(w, TPoint(x, 2));
     EXPECT_TRUE(link.isMouseOver());
     EXPECT_EQ(rgb(grab(link), x, 2), 0xB1B4B9u);

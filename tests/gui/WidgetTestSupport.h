@@ -11,6 +11,7 @@
 #include "tests/gui/SkinTestSupport.h"
 #include "tests/support/WindowInput.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -53,6 +54,10 @@ protected:
         c.setBounds(left, top, w, h);
         c.setParentWindow(&form);
         pmtest::showActive(form);
+        // A button an earlier test left held would make every move a drag.
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            if (QGuiApplication::mouseButtons() & b)
+                pmtest::mouseRelease(form, TPoint(399, 299), b);
     }
     static QImage grab(GcComponent& c) { return c.getHost()->Widget()->grab().toImage(); }
     static unsigned rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }

@@ -74,8 +74,9 @@ TEST(Controls, ReplacedWindowProcSeesMessagesAndChainsTheRest)
     pmtest::mouseRelease(control, TPoint(7, 9));
     EXPECT_EQ(GetCapture(), 0u);
 
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), WM_LBUTTONDOWN);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], WM_MOUSEACTIVATE);
+    EXPECT_EQ(seen[1], WM_LBUTTONDOWN);
     EXPECT_EQ(control.Perform(WM_ERASEBKGND, 0, 0), 1);
     EXPECT_EQ(seen.back(), WM_ERASEBKGND);
 }

@@ -77,6 +77,11 @@ TEST(Keyboard, KeyPressesBecomeVirtualKeysAndCharacters)
         {Qt::Key_Delete, Qt::NoModifier, {"down 2E n1 ext", "up 2E n1 prev ext"}},
         {Qt::Key_5, Qt::KeypadModifier, {"down 65 n1", "char 0035", "up 65 n1 prev"}},
         {Qt::Key_Return, Qt::NoModifier, {"down 0D n1", "char 000D", "up 0D n1 prev"}},
+        {Qt::Key_F10, Qt::NoModifier, {"sysdown 79 n1", "sysup 79 n1 prev"}},
+        {Qt::Key_Home, Qt::NoModifier, {"down 24 n1 ext", "up 24 n1 prev ext"}},
+        {Qt::Key_Home, Qt::KeypadModifier, {"down 24 n1", "up 24 n1 prev"}},   // the pad's 7 without Num Lock
+        {Qt::Key_Exclam, Qt::ShiftModifier, {"down 10 n1", "down 31 n1", "char 0021", "up 31 n1 prev", "up 10 n1 prev"}},
+        {Qt::Key_Escape, Qt::NoModifier, {"down 1B n1", "char 001B", "up 1B n1 prev"}},
     };
     KeyFixture f;
     ASSERT_EQ(GetFocus(), f.box.Handle());

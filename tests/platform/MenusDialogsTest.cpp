@@ -2,13 +2,18 @@
 // through their hooks as a user would.
 #include "platform/vcl/CommonDialogs.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/MenuBuild.h"
 #include "platform/vcl/Menus.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,4 +211,42 @@ TEST(CommonDialogs, HooksAnswerAndHeadlessRunsCancel)
     EXPECT_TRUE(MessageBeep(MB_BEEP_SIMPLE));
     EXPECT_EQ(beeps, (std::vector<unsigned>{MB_BEEP_OK, MB_BEEP_SIMPLE}));
     pmvcl::setMessageBeepHook(oldBeep);
+}
+
+TEST(Menus, TheQtMenuShowsTheVisibleItemsAsTheySay)
+{
+    TMenuItem root;
+    item(&root, "&Open");
+    item(&root, "-");
+    TMenuItem* hidden = item(&root, "Hidden");
+    hidden->Visible = false;
+    TMenuItem* grey = item(&root, "Grey");
+    grey->Enabled = false;
+    TMenuItem* fit = item(&root, "Fit");
+    fit->RadioItem = true;
+    fit->Checked = true;
+    TMenuItem* fill = item(&root, "Fill");
+    fill->RadioItem = true;
+    TMenuItem* sub = item(&root, "More");
+    TMenuItem* deep = item(sub, "Deep");
+    deep->Checked = true;
+
+    QMenu menu;
+    std::map<QAction*, TMenuItem*> actions;
+    pmvcl::buildQtMenu(menu, root, actions);
+    const QList<QAction*> shown = menu.actions();
+    ASSERT_EQ(shown.size(), 6) << "the hidden item is left out";
+    EXPECT_EQ(shown[0]->text(), "&Open") << "the access key mark is Qt's too";
+    EXPECT_TRUE(shown[1]->isSeparator());
+    EXPECT_FALSE(shown[2]->isEnabled());
+    EXPECT_TRUE(shown[3]->isChecked());
+    EXPECT_FALSE(shown[4]->isChecked());
+    ASSERT_NE(shown[3]->actionGroup(), nullptr);
+    EXPECT_EQ(shown[3]->actionGroup(), shown[4]->actionGroup()) << "radio items exclude each other";
+    ASSERT_NE(shown[5]->menu(), nullptr);
+    const QAction* deepAction = shown[5]->menu()->actions().value(0);
+    ASSERT_NE(deepAction, nullptr);
+    EXPECT_TRUE(deepAction->isChecked());
+    EXPECT_EQ(actions.size(), 5u) << "every entry but the separator and the sub-menu can be chosen";
+    EXPECT_EQ(actions[const_cast<QAction*>(deepAction)], deep);
 }

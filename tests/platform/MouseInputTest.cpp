@@ -148,3 +148,66 @@ TEST(Mouse, CaptureGetsMovesOutsideAndHearsWhenItEnds)
     EXPECT_EQ(GetCapture(), 0u);
     EXPECT_EQ(changedA, (std::vector<LPARAM>{0}));
 }
+
+TEST(Mouse, APressOnAChildAsksMouseActivateFirst)
+{
+    TwoControls f;
+    std::vector<unsigned> order;
+    std::vector<TMessage> asked;
+    LRESULT formAnswer = 0;
+    TWndMethod oldA = f.a.WindowProc, oldForm = f.form.WindowProc;
+    f.a.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_MOUSEACTIVATE || m.Msg == WM_LBUTTONDOWN)
+            order.push_back(m.Msg);
+        if (m.Msg == WM_MOUSEACTIVATE)
+            asked.push_back(m);
+        oldA(m);
+    };
+    f.form.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_MOUSEACTIVATE) {
+            order.push_back(0);   // the parent, asked through the child's default procedure
+            m.Result = formAnswer;
+            return;
+        }
+        oldForm(m);
+    };
+    pmtest::mouseClick(f.a, TPoint(5, 5));
+    EXPECT_EQ(order, (std::vector<unsigned>{WM_MOUSEACTIVATE, 0, WM_LBUTTONDOWN}));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(HWND(asked[0].WParam), f.form.Handle());
+    EXPECT_EQ(LOWORD(std::uintptr_t(asked[0].LParam)), unsigned(HTCLIENT));
+    EXPECT_EQ(HIWORD(std::uintptr_t(asked[0].LParam)), WM_LBUTTONDOWN);
+
+    order.clear();
+    formAnswer = MA_ACTIVATEANDEAT;
+    pmtest::mouseClick(f.a, TPoint(5, 5));
+    EXPECT_EQ(order, (std::vector<unsigned>{WM_MOUSEACTIVATE, 0})) << "the press is eaten";
+}
+
+#include "platform/vcl/Menus.h"
+
+TEST(Mouse, APopupMenuEndsTheCapture)
+{
+    TwoControls f;
+    std::vector<LPARAM> changed;
+    TWndMethod old = f.a.WindowProc;
+    f.a.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_CAPTURECHANGED)
+            changed.push_back(m.LParam);
+        old(m);
+    };
+    TMenuItem root;
+    auto* item = new TMenuItem;
+    item->Caption = "Item";
+    root.Add(item);
+    HWND holderWhileOpen = 99;
+    auto previous = pmvcl::setPopupMenuHook([&](TMenuItem&, TPoint) {
+        holderWhileOpen = GetCapture();
+        return nullptr;
+    });
+    SetCapture(f.a.Handle());
+    TrackPopupMenu(&root, TPM_RETURNCMD, 10, 10, f.form.Handle());
+    pmvcl::setPopupMenuHook(previous);
+    EXPECT_EQ(holderWhileOpen, 0u);
+    EXPECT_EQ(changed, (std::vector<LPARAM>{0}));
+}

@@ -1,5 +1,7 @@
-// Forked child processes for tests.
+// Child processes for tests: a forked child that runs a function, and one test of this program run again with its own environment.
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestSupport.h"
+#include <spawn.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -97,15 +99,6 @@ void ChildProcess::report(int reportFd, const std::string& bytes)
 }
 
 } // namespace pmtest
-
-// One test of this program again, in a child process with its own environment.
-
-#include "tests/support/TestSupport.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 

@@ -1,12 +1,11 @@
-// A forked child process for tests of things that processes share: it runs a function and ends
-// with its result, reporting bytes back through a pipe. Also: one test of the running program run
-// again in a child with a changed environment (QT_SCALE_FACTOR, no display, no application object).
+// Child processes for tests. A forked child process for things that processes share: it runs a function and ends
+// with its result, reporting bytes back through a pipe.
 #pragma once
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+#include <sys/types.h>
 
 namespace pmtest {
 
@@ -40,7 +39,9 @@ private:
     bool reaped_ = false;
 };
 
-
+// Runs one test of the running test program again in a child process with a changed
+// environment: for what must be set before the application object is made (QT_SCALE_FACTOR), a
+// process without a display, or one without an application object at all.
 // Set in the child's environment: TestMain makes no application object then.
 constexpr const char* kWithoutApplication = "PM_TEST_WITHOUT_APPLICATION";
 
