@@ -2,9 +2,12 @@
 
 #include "libs/GCL/GDebugMessage.h"
 #include "libs/GUI/GcButton.h"
+#include "libs/GUI/GcCheckBox.h"
+#include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcImage.h"
 #include "libs/GUI/GcPanel.h"
 #include "libs/GUI/GcText.h"
+#include "libs/GUI/GcTrackBar.h"
 #include "platform/win32/Resources.h"
 
 #include <tinyxml.h>
@@ -43,6 +46,10 @@ const TemplateClass templateClasses[] = {
     {"Image", &makeImage},
     {"Button", &make<GcButton>},
     {"Panel", &makePanel},
+    {"TrackBar", &make<GcTrackBar>},
+    {"NumEdit", &make<GcNumEdit>},
+    {"CheckBox", &make<GcCheckBox>},
+    {"ComboBox", &make<GcComboBox>},
 };
 
 // The template document: parsed from exactly the bytes it is given.
