@@ -128,7 +128,7 @@ bool GcButton::loadFromXml(const TiXmlElement* element, GDlgCompPtrMap& names)
                     return true;
                 }
     }
-    setCaption(getCaption());
+    setCaption(GString(text));
     setFixedSize(GSize(width, height));
     return true;
 }
