@@ -121,6 +121,8 @@ void GcSnapPanel::open()
         return;
     collapsed = false;
     content->setVisible(true);
+    // A content that is no container does not ask for a new layout itself.
+    layoutChanged();
 }
 
 void GcSnapPanel::close()
@@ -129,4 +131,5 @@ void GcSnapPanel::close()
         return;
     collapsed = true;
     content->setVisible(false);
+    layoutChanged();
 }
