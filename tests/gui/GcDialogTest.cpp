@@ -2,10 +2,13 @@
 // task-assistant templates.
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcDialog.h"
+#include "libs/GUI/GcImage.h"
 #include "libs/GUI/GcPanel.h"
 #include "libs/GUI/GcText.h"
 #include "tests/gui/WidgetTestSupport.h"
 #include "tests/support/RecordedBoxes.h"
+
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <memory>
@@ -296,4 +299,29 @@ TEST_F(GcDialogTest, ShippedTextsComeThroughWithTheirCharacters)
     ASSERT_NE(first, nullptr);
     EXPECT_NE(std::string(first->getChildren()[1]->getCaption().c_str()).find("\"Available images\""),
               std::string::npos);
+}
+
+TEST_F(GcDialogTest, RelativeImageFilesAreTakenInThePictureFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(5, 4, QImage::Format_RGB32);
+    picture.fill(QColor(200, 10, 10));
+    ASSERT_TRUE(picture.save(dir.filePath("1.png")));
+    const std::string folder = dir.path().toStdString() + "/";
+
+    pmtest::RecordedBoxes boxes;
+    TextDialog d;
+    const GFileName before = GcImage::setPictureFolder(GFileName(folder.c_str()));
+    const bool built = d.build(wrap("<Component class=\"Image\" name=\"I\" file=\"1.png\"/>\n"
+                                    "<Component class=\"Image\" name=\"J\" file=\"missing.png\"/>\n"));
+    GcImage::setPictureFolder(before);
+    ASSERT_TRUE(built);
+    auto* found = dynamic_cast<GcImage*>(d.componentMap.valueOr("I", nullptr));
+    auto* missing = dynamic_cast<GcImage*>(d.componentMap.valueOr("J", nullptr));
+    ASSERT_TRUE(found && missing);
+    ASSERT_NE(found->getImage(), nullptr);
+    EXPECT_EQ(found->getPreferredSize(), GSize(5, 4));
+    EXPECT_EQ(missing->getImage(), nullptr);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
