@@ -1,6 +1,8 @@
 // GcContainer with its layout managers BorderLayout and FlowLayout.
 #include "libs/GUI/GcContainer.h"
 
+#include "libs/GUI/GcDialog.h"
+
 #include "libs/GCL/GDebugMessage.h"
 
 #include <tinyxml.h>
@@ -195,6 +197,20 @@ bool GcContainer::loadFromXml(const TiXmlElement* element, GDlgCompPtrMap& names
             made->loadFromXml(layoutElement);
             setLayout(made);
         }
+    }
+    // From the first Component on, every sibling element is a child, whatever its name; text and
+    // comments between them are not elements and are passed over.
+    for (const TiXmlElement* child = element->FirstChildElement("Component"); child;
+         child = child->NextSiblingElement()) {
+        const char* cls = child->Attribute("class");
+        GcComponent* made = createTemplateComponent(cls ? cls : "", this);
+        if (!made) {
+            debugMessage(GString("[GcDialog] Unknown component: ") + (cls ? cls : ""), "libs/GUI/GcContainer", 1257);
+            continue;
+        }
+        if (!made->loadFromXml(child, names))
+            return false;
+        add(made);
     }
     return true;
 }

@@ -11,15 +11,23 @@ enum : unsigned {
     MB_OKCANCEL = 0x1,
     MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_CANCELTRYCONTINUE = 0x6,
     MB_ICONSTOP = 0x10,
+    MB_ICONERROR = 0x10,
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
     MB_TASKMODAL = 0x2000,
+    // Adds a Help button; pressing it does not close the box.
+    MB_HELP = 0x4000,
 };
 
 // Answers of a message box: the button that closed it.
-enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+enum : int {
+    IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
+    IDTRYAGAIN = 10, IDCONTINUE = 11,
+};
 
 struct MessageBoxRequest {
     std::string caption;
@@ -37,5 +45,9 @@ int messageBox(const MessageBoxRequest& request);
 // restores the real box. Returns the hook that was set before.
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
+
+// Restores the application's active window when it is minimised and raises it, so that a box
+// that follows is seen above it; nothing without a widget application or an active window.
+void bringApplicationToFront();
 
 } // namespace pmwin32
