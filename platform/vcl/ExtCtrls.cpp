@@ -143,40 +143,6 @@ void TBevel::Paint()
     }
 }
 
-// ---- TLabel -----------------------------------------------------------------------------------
-
-TLabel::TLabel() = default;
-
-void TLabel::SetAutoSize(bool a)
-{
-    autoSize_ = a;
-    adjustSize();
-}
-
-void TLabel::TextChanged()
-{
-    adjustSize();
-    Invalidate();
-}
-
-void TLabel::adjustSize()
-{
-    if (!autoSize_)
-        return;
-    TSize s = Canvas->TextExtent(Text().empty() ? std::string(" ") : Text());
-    SetBounds(Left(), Top(), Text().empty() ? 0 : s.cx, s.cy);
-}
-
-void TLabel::Paint()
-{
-    Canvas->Brush->Style = bsSolid;
-    Canvas->Brush->Color = parentColor(this);
-    Canvas->FillRect(ClientRect());
-    Canvas->Brush->Style = bsClear;
-    Canvas->TextOut(0, 0, Text());
-    Canvas->Brush->Style = bsSolid;
-}
-
 // ---- TScrollBar -------------------------------------------------------------------------------
 
 TScrollBar::TScrollBar() = default;

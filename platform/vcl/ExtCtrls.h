@@ -73,24 +73,6 @@ private:
     TBevelStyle style_ = bsLowered;
 };
 
-// A line of text on the parent's colour; with AutoSize the control takes the text's size.
-class TLabel : public TGraphicControl {
-public:
-    TLabel();
-    std::string Caption() const { return Text(); }
-    void SetCaption(const std::string& caption) { SetText(caption); }
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool a);
-    TFont* Font() { return Canvas->Font; }
-
-protected:
-    void Paint() override;
-    void TextChanged() override;
-
-private:
-    void adjustSize();
-    bool autoSize_ = true;
-};
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };

@@ -673,6 +673,7 @@ void TLabel::ApplyFont()
     const auto c = COLORREF(Font.Color);
     p.setColor(QPalette::WindowText, QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))));
     label_->setPalette(p);
+    adjustSize();
 }
 
 void TLabel::SetCursor(TCursor c)
@@ -694,4 +695,19 @@ void TLabel::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 void TLabel::TextChanged()
 {
     label_->setText(qs(Text()));
+    adjustSize();
+}
+
+void TLabel::SetAutoSize(bool a)
+{
+    autoSize_ = a;
+    adjustSize();
+}
+
+void TLabel::adjustSize()
+{
+    if (!autoSize_)
+        return;
+    const QSize hint = label_->sizeHint();
+    SetBounds(Left(), Top(), Text().empty() ? 0 : hint.width(), hint.height());
 }

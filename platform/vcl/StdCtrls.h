@@ -203,6 +203,11 @@ public:
     void ApplyFont();
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor c);
+    std::string Caption() const { return Text(); }
+    void SetCaption(const std::string& caption) { SetText(caption); }
+    // With AutoSize the control takes the size of its text (an empty text is 0 wide).
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool a);
     TNotifyEvent OnClick;
 
 protected:
@@ -210,6 +215,8 @@ protected:
     void TextChanged() override;
 
 private:
+    void adjustSize();
     QLabel* label_;
     TCursor cursor_ = crDefault;
+    bool autoSize_ = false;
 };

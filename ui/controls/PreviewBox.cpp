@@ -103,6 +103,7 @@ TPreviewBoxEx3::TPreviewBoxEx3(TWinControl* owner)
 
     auto label = [this](const std::string& caption) {
         auto* l = new TLabel;
+        l->SetAutoSize(true);
         l->SetParent(this);
         l->SetCaption(caption);
         return l;

@@ -3,6 +3,7 @@
 // rendered on a thread of its own, row by row, asking the effect only for what is visible.
 #pragma once
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Threads.h"
 #include "ui/controls/EffectEnv.h"
 #include "ui/controls/PreviewRender.h"
