@@ -1,4 +1,5 @@
-// The one main of the widget layer's benchmark program; windows draw without a display.
+// The one main of the benchmark programs that draw through windows: Qt made first, offscreen
+// unless a display is asked for.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
