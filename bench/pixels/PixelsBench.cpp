@@ -1,4 +1,4 @@
-// Benchmarks of the pixel loops on a 4000 x 3000 map, with libvips on the same memory image doing
+// Benchmarks of the pixel loops on a 6000 x 4000 map (24 megapixels, a camera's picture), with libvips on the same memory image doing
 // the same work, each at one thread and at all; prints the medians side by side and their ratio.
 #include "libs/GCL/GParallel.h"
 #include "model/pixels/ChannelFilters.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kWidth = 4000;
-constexpr int kHeight = 3000;
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
 
 // Deterministic photo-like content: smooth gradients with a little noise, alpha varying.
 void paint(PixMapARGB32& map, uint32_t seed, bool varyAlpha)
