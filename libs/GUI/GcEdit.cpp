@@ -174,12 +174,7 @@ void GcNumEdit::textChanged()
             return;   // left as typed until it reads as a number
         }
     }
-    if (typed > maximum)
-        typed = maximum;
-    if (typed < minimum)
-        typed = minimum;
-    value = typed;
-    showValue();
+    (void)setValue(typed);   // clamped into the range
     if (onChange)
         (*onChange)(this);
 }
@@ -204,13 +199,7 @@ bool GcNumEdit::keyDown(int virtualKey)
         factor = 10;
     else
         factor = std::pow(10.0, double(++repeatCount / 50));
-    double v = value + factor * (virtualKey == int(VK_UP) ? step : -step);
-    if (v > maximum)
-        v = maximum;
-    if (v < minimum)
-        v = minimum;
-    value = v;
-    showValue();
+    (void)setValue(value + factor * (virtualKey == int(VK_UP) ? step : -step));
     if (onChange)
         (*onChange)(this);
     return true;
