@@ -1,0 +1,148 @@
+// Menu and control states: the session stack decides, the main window applies its answers to the
+// menus, the tool bars and the tool windows.
+#include "app/mainform/MainForm.h"
+
+#include "canvas/session/SessionSrv.h"
+#include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GcButton.h"
+#include "libs/GUI/GcEdit.h"
+#include "libs/GUI/GcStatusBar.h"
+#include "libs/GUI/GcToolBar.h"
+#include "libs/GUI/GcTrackBar.h"
+#include "platform/vcl/Menus.h"
+#include "ui/Config.h"
+
+bool TMainForm::Enabled(int controlId) const
+{
+    return services.sessions && services.sessions->isControlEnabled(PM::ControlID(controlId));
+}
+
+bool TMainForm::Visible(int controlId) const
+{
+    return services.sessions && services.sessions->isControlVisible(PM::ControlID(controlId));
+}
+
+bool TMainForm::IsCommandBuilt(Mi::Id id) const
+{
+    const MenuRow* rows = menuRows();
+    if (rows[id].command || id == Mi::PicWinsMI)
+        return true;
+    // A submenu can be used when one of its items can.
+    for (int i = id + 1; i < Mi::Count && rows[i].depth > rows[id].depth; ++i)
+        if (rows[i].command)
+            return true;
+    return false;
+}
+
+void TMainForm::MenuOpened(Mi::Id menu)
+{
+    switch (menu) {
+    case Mi::EditMI:
+        EditMenuStates();
+        break;
+    case Mi::EffectsMI:
+        EffectsMenuStates();
+        break;
+    case Mi::WindowsMI:
+        ApplyMenuStates(menu);
+        WindowsMenuStates();
+        break;
+    case Mi::FileMI:
+    case Mi::PictureMI:
+    case Mi::LayerMI:
+    case Mi::SelectionMI:
+    case Mi::ViewMI:
+        ApplyMenuStates(menu);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ApplyMenuStates(Mi::Id menu)
+{
+    const MenuRow* rows = menuRows();
+    for (int i = menu + 1; i < Mi::Count && rows[i].depth > 0; ++i) {
+        if (rows[i].controlId < 0)
+            continue;
+        const Mi::Id id = Mi::Id(i);
+        items[std::size_t(i)]->Enabled = IsCommandBuilt(id) && Enabled(rows[i].controlId);
+    }
+    // TWAIN is enabled only where scanning is offered.
+    if (menu == Mi::FileMI && !theConfig.twainAvailable)
+        items[Mi::TWAINItem]->Enabled = false;
+}
+
+void TMainForm::EditMenuStates()
+{
+    const MenuRow* rows = menuRows();
+    for (Mi::Id id : {Mi::CutItem, Mi::CopyItem, Mi::PasteMenu})
+        items[id]->Enabled = IsCommandBuilt(id) && Enabled(rows[id].controlId);
+    // Undo and redo come with their commands; until then they keep their plain captions.
+    items[Mi::UndoItem]->Caption = LoadRStrG(49969).c_str();
+    items[Mi::RedoItem]->Caption = LoadRStrG(50187).c_str();
+    items[Mi::UndoItem]->Enabled = false;
+    items[Mi::RedoItem]->Enabled = false;
+}
+
+void TMainForm::EffectsMenuStates()
+{
+    // No effect can be started yet, so the repeat item has nothing to repeat.
+    items[Mi::RepeatEffectMI]->Caption = LoadRStrG(50336).c_str();
+    items[Mi::RepeatEffectMI]->Enabled = false;
+}
+
+void TMainForm::UpdateAllMenus()
+{
+    for (Mi::Id menu : {Mi::FileMI, Mi::EditMI, Mi::PictureMI, Mi::LayerMI, Mi::SelectionMI, Mi::EffectsMI,
+                        Mi::ViewMI, Mi::WindowsMI})
+        MenuOpened(menu);
+}
+
+void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
+{
+    if (!mainWindowReady)
+        return;
+    UpdateAllMenus();
+    if (frame && !closing)
+        SyncZoomControlsTo(frame);
+    if (frame && closing) {
+        if (PictureWindowCount() != 1)
+            return;
+        if (IsDVDLayoutPictureActive())
+            (void)closeTimer.start();
+    }
+
+    for (int i = 0; i < Bt::Count; ++i) {
+        const Bt::Id id = Bt::Id(i);
+        const int control = buttonControl(id);
+        if (control < 0)
+            continue;
+        const bool built = buttonCommand(id) || (id >= Bt::Mover && id <= Bt::Pipette);
+        buttons[std::size_t(i)]->setEnabled(built && Enabled(control));
+    }
+    // The bars whose every control is there follow their own controls.
+    toolsBar->setEnabled(Enabled(29));
+    zoomBar->setEnabled(Enabled(32));
+
+    rootPanel->setAutoLayout(false);
+    toolsBar->setVisible(Visible(29));
+    effectsBar->setVisible(Visible(31));
+    zoomBar->setVisible(Visible(32));
+    statusBar->setVisible(statusBarVisible && Visible(39));
+    rootPanel->setAutoLayout(true);
+
+    SetChildButtonsAllowed(Visible(123));
+    SetShortcutsEnabled(Enabled(124));
+}
+
+void TMainForm::WindowsMenuStates()
+{
+    RebuildPictureWindowsMenu();
+    items[Mi::ToolsToolBarMI]->Checked = toolsBar->isVisible();
+    items[Mi::StandardToolBarMI]->Checked = standardBar->isVisible();
+    items[Mi::OneClickToolBarMI]->Checked = oneClickBar->isVisible();
+    items[Mi::EffectsToolBarMI]->Checked = effectsBar->isVisible();
+    items[Mi::ZoomToolBarMI]->Checked = zoomBar->isVisible();
+    items[Mi::StatusBarMI]->Checked = statusBar->isVisible();
+}

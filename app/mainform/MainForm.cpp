@@ -1,0 +1,266 @@
+// The main window's construction, placement, close and tear-down.
+#include "app/mainform/MainForm.h"
+
+#include "canvas/Shell.h"
+#include "canvas/session/SessionSrv.h"
+#include "canvas/session/Sessions.h"
+#include "canvas/tools/ToolModeSrv.h"
+#include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GIniFile.h"
+#include "libs/GCL/GStringTable.h"
+#include "libs/GCL/GUsageLog.h"
+#include "libs/GUI/GcButton.h"
+#include "libs/GUI/GcEdit.h"
+#include "libs/GUI/GcStatusBar.h"
+#include "libs/GUI/GcToolBar.h"
+#include "libs/GUI/GcTrackBar.h"
+#include "libs/GUI/GuiContext.h"
+#include "libs/GUI/SkinSrv.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/NonClient.h"
+#include "ui/Config.h"
+
+#include <memory>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The program cursors of the skinned windows, by id (id 2 has none).
+struct CursorRow {
+    GMouseCursorIcon id;
+    const char* resource;
+};
+constexpr CursorRow kCursors[] = {
+    {1, "CUR_MAGNIFY"},      {3, "CUR_SKEWHORZ"},    {4, "CUR_SKEWVERT"},    {5, "CUR_COLORPICKER"},
+    {6, "CUR_TEXT"},         {7, "CUR_GRADIENTFILL"}, {8, "CUR_CROP"},       {9, "CUR_FILL"},
+    {10, "CUR_HORIZON"},     {11, "CUR_WHITEBALANCE"}, {12, "CUR_ROTATE_N"},  {13, "CUR_ROTATE_NE"},
+    {14, "CUR_ROTATE_E"},    {15, "CUR_ROTATE_SE"},   {16, "CUR_ROTATE_S"},   {17, "CUR_ROTATE_SW"},
+    {18, "CUR_ROTATE_W"},    {19, "CUR_ROTATE_NW"},   {20, "CUR_ALTERNATE_CURSOR"},
+    {21, "CUR_ALTERNATE_CURSOR_REFPOINT"},
+};
+
+// The main window's settings as an empty settings file gives them.
+void applyDefaultSettings(Config& c)
+{
+    c.paintColor = GColor(255, 0, 0, 0);
+    c.slideshowLoop = 1;
+    c.slideshowInterval = 5;
+    c.slideshowDisplay = 1;
+    c.allowUndo = 1;
+    c.allowRedo = 1;
+    c.limitSteps = 0;
+    c.limitSize = 1;
+    c.maxSteps = 50;
+    c.maxMB = 200;
+    c.monitorGammaEnabled = 0;
+    c.gammaRed = c.gammaGreen = c.gammaBlue = 1.0;
+    c.filterPluginType = 1;
+    c.filterPluginSubs = 0;
+    c.defaultSaveFormat = 5;
+    c.keepPaintLayerAtEffectSwitch = 0;
+    c.showNewsCenter = 1;
+    c.jpx = 1;
+    c.jpxImportDescription = 1;
+    c.readExif = 1;
+    c.autoSize = 1;
+    c.rotDlgSize = GSize(412, 378);
+    c.mergeDlgSize = GSize(656, 522);
+    c.recentFilesNumber = 10;
+    c.twainAvailable = 0;
+    c.scanRunning = 0;
+}
+
+} // namespace
+
+TMainForm::TMainForm(TForm* owner, const MainServices& s)
+    : MainSkinForm(owner, true),
+      services(s),
+      closeTimer(new GFunctor1_void<TMainForm, GTimer*>(this, &TMainForm::OnCloseTimer), 500)
+{
+    MainForm = this;
+    guiContext().mainWindow = this;
+    OnClose = [this](TWinControl*, TCloseAction& action) { FormClose(action); };
+
+    BuildMenu();
+    {
+        std::unique_ptr<GIniFile> install(OpenInstallConfig());
+        BuildUpgradeItem(install.get());
+    }
+    BuildPanels();
+    SetCaption(guiContext().productTitle(true, true));
+    {
+        std::unique_ptr<GIniFile> install(OpenInstallConfig());
+        BuildMoreOptionsMenu(install.get());
+    }
+    for (const CursorRow& c : kCursors)
+        SkinForm::RegisterMouseCursor(c.id, c.resource);
+    if (services.startUsageSession)
+        services.startUsageSession();
+
+    // The settings the main window keeps are those of an empty settings file for now: the
+    // settings dialog and their reading come with their own work.
+    applyDefaultSettings(theConfig);
+    statusBarVisible = true;
+    statusBar->setVisible(statusBarVisible);
+
+    BuildToolBars();
+    ApplySkin(guiContext().skinSrv->mainSkin);
+    SetBounds(0, 0, 1024, 768);
+    SetWindowState(swsMaximized);
+    // Scanning is not offered on this system yet.
+    items[Mi::SelectSourceItem]->Enabled = theConfig.twainAvailable != 0;
+    items[Mi::ScanItem]->Enabled = theConfig.twainAvailable != 0;
+    SetMenu(MainMenu1.get());
+    BuildToolButtons();
+    SetToolMode(tmZoom, false);
+    InstallShellHooks();
+}
+
+void TMainForm::InstallShellHooks()
+{
+    ShellHooks& h = shellHooks();
+    h.refreshControls = [this] { UpdateControlStates(ActivePictureFrame(), false); };
+    h.activeWindow = [this]() -> PictureWindow* { return ActivePictureWindow(); };
+    h.pictureWindowCount = [this] { return PictureWindowCount(); };
+    h.isDVDLayoutPictureActive = [this] { return IsDVDLayoutPictureActive(); };
+    h.mainWindowState = [this] { return std::uint8_t(GetWindowState()); };
+    h.showStatus = [this](const GString& text) {
+        if (statusBar)
+            statusBar->setCaption(text);
+    };
+}
+
+TMainForm::~TMainForm()
+{
+    (void)closeTimer.setRunning(false);
+    shellHooks() = ShellHooks();
+    FormDestroy();
+    if (MainForm == this)
+        MainForm = nullptr;
+    if (guiContext().mainWindow == this)
+        guiContext().mainWindow = nullptr;
+}
+
+void TMainForm::BuildPanels()
+{
+    rootPanel = new GcPanel(nullptr, new BorderLayout);
+    rootPanel->setAutoLayout(false);
+    rootPanel->setParentWindow(this);
+    rootPanel->setBackgroundColor(theConfig.panelColor);
+
+    northPanel = new GcPanel(nullptr, new FlowLayout(FlowLayout::Vertical, FlowLayout::Start, FlowLayout::Start, 0, 0));
+    northPanel->setBorderRegion(1);
+    rootPanel->add(northPanel);
+    southPanel = new GcPanel(nullptr, new FlowLayout(FlowLayout::Vertical, FlowLayout::Start, FlowLayout::Start, 0, 0));
+    southPanel->setBorderRegion(3);
+    rootPanel->add(southPanel);
+
+    mainToolBarPanel = new GcMainToolBarPanel(nullptr);
+    mainToolBarPanel->setBackgroundColor(theConfig.panelColor);
+    northPanel->add(mainToolBarPanel);
+
+    toolBarPanel = new GcToolBarPanel(nullptr);
+    toolBarPanel->setBorderRegion(0);
+    toolBarPanel->setPreferredSize(GSize(33, 0));
+    rootPanel->add(toolBarPanel);
+
+    toolWinPanel = new GcToolWinPanel(nullptr);
+    toolWinPanel->setBorderRegion(2);
+    toolWinPanel->setPreferredSize(GSize(100, 0));
+    toolWinPanel->setBackgroundColor(theConfig.panelColor);
+    rootPanel->add(toolWinPanel);
+
+    statusBar = new GcStatusBar(nullptr);
+}
+
+void TMainForm::FormDestroy()
+{
+    if (destroyed)
+        return;
+    destroyed = true;
+    if (rootPanel)
+        rootPanel->setAutoLayout(false);
+    for (GcButton*& b : buttons) {
+        delete b;
+        b = nullptr;
+    }
+    delete zoomTrackBar;
+    zoomTrackBar = nullptr;
+    delete zoomComboBox;
+    zoomComboBox = nullptr;
+    for (GcToolBar** bar : {&standardBar, &oneClickBar, &effectsBar, &zoomBar, &toolsBar}) {
+        delete *bar;
+        *bar = nullptr;
+    }
+    // A deleted container only lets its children go, so the order does not matter.
+    for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, mainToolBarPanel, northPanel, southPanel,
+                                                              statusBar, toolBarPanel, toolWinPanel})
+        delete c;
+    rootPanel = northPanel = southPanel = nullptr;
+    mainToolBarPanel = nullptr;
+    statusBar = nullptr;
+    toolBarPanel = nullptr;
+    toolWinPanel = nullptr;
+}
+
+void TMainForm::FormClose(TCloseAction& action)
+{
+    if (services.endUsageSession)
+        services.endUsageSession();
+    action = caFree;
+}
+
+GSizeConstraints TMainForm::GetSizeLimits()
+{
+    const TRect screen = GetWorkArea();
+    return GSizeConstraints(800, 600, std::max(800, int(screen.Width())), std::max(600, int(screen.Height())));
+}
+
+void TMainForm::Resize()
+{
+    MainSkinForm::Resize();
+    if (rootPanel)
+        rootPanel->setBounds(0, 0, GetSkinClientWidth(), GetSkinClientHeight());
+}
+
+GIniFile* TMainForm::OpenInstallConfig() const
+{
+    return services.openInstallConfig ? services.openInstallConfig() : nullptr;
+}
+
+GIniFile* TMainForm::OpenUserIni() const
+{
+    return services.openUserIni ? services.openUserIni() : nullptr;
+}
+
+bool TMainForm::SetToolMode(ToolModeID id, bool force)
+{
+    if (services.setToolMode)
+        return services.setToolMode(id, force);
+    if (!services.toolModes || !services.toolModes->mode(id))
+        return false;
+    ToolMode* current = services.toolModes->current(false);
+    if (!force && current && current->id() == id)
+        return true;
+    services.toolModes->setMode(id);
+    PressToolButton(id);
+    return true;
+}
+
+void TMainForm::CountUsage(const char* name) const
+{
+    if (services.usage)
+        services.usage->count(name);
+}
+
+void TMainForm::FileExit1Execute()
+{
+    CloseForm();
+}
+
+void TMainForm::OnCloseTimer(GTimer*)
+{
+    (void)closeTimer.stop();
+    CloseForm();
+}

@@ -1,0 +1,261 @@
+// TMainForm: the editor's one top-level window with its menus, five tool bars, status bar, tool
+// windows and the panel that holds the picture windows.
+#pragma once
+#include "app/mainform/MainMenuItems.h"
+#include "app/mainform/MainServices.h"
+#include "canvas/tools/ToolMode.h"
+#include "imageio/loaders/GImageFormat.h"
+#include "libs/GCL/GFileName.h"
+#include "libs/GCL/GString.h"
+#include "libs/GCL/GTimer.h"
+#include "ui/skin/SkinFormKinds.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GcButton;
+class GcButtonGroup;
+class GcComboBox;
+class GcComponent;
+class GcContainer;
+class GcMainToolBarPanel;
+class GcPanel;
+class GcStatusBar;
+class GcToolBar;
+class GcToolBarPanel;
+class GcToolWinPanel;
+class GcTrackBar;
+class GIniFile;
+class TMainMenu;
+class TMenuItem;
+class TPicFrame;
+class GcPictureFramePanel;
+class PictureAction;
+class PictureWindow;
+
+namespace PM {
+class DefaultSession;
+class Picture;
+}
+
+// The buttons of the five tool bars, in the order in which they are made.
+namespace Bt {
+enum Id : int {
+    New, Open, FileBrowser, Save, Print, Undo, Redo, PicBrowser, LayerWin,
+    OneClick,
+    FxBrCtr, FxGamma, FxRGB, AutoContrast, AutoColor, WhiteBalance, Warp, Penvara, FxBrowser,
+    Mover, Zoom, SelRect, SelLasso, SelPaint, MagicWand, Crop, Horizon, Text, RedEyes, Smooth, Sharpen, Clone,
+    FloodFill, Gradient, Paint, Pen, Pipette,
+    Zoom100, ZoomFit,
+    Count
+};
+} // namespace Bt
+
+class TMainForm : public MainSkinForm {
+public:
+    using Command = void (TMainForm::*)();
+
+    // Builds the whole window skeleton, reads the main-window settings and selects the start-up
+    // tool; shows nothing. The services stay the caller's.
+    TMainForm(TForm* owner, const MainServices& services);
+    ~TMainForm() override;
+
+    // ---- Close and destroy ---------------------------------------------------------------------
+    // The form's close handler: ends the usage-log session and frees the form.
+    void FormClose(TCloseAction& action);
+    // Tears the panels and bars down; run by the destructor.
+    void FormDestroy();
+
+    // ---- SkinForm ------------------------------------------------------------------------------
+    GSizeConstraints GetSizeLimits() override;
+
+    // ---- Start (default session, promotion, reminder, recommendation) -------------------------
+    bool StartDefaultSession();
+    void ShowPromotionPanel();
+    bool HasRecommendationLink();
+    void AskRecommendation();
+    void SendRecommendation();
+
+    // ---- Control states ------------------------------------------------------------------------
+    // Brings menus, buttons and tool windows in line with the session stack; frame is the picture
+    // window that became active or, with closing, the one that closes (null: none).
+    void UpdateControlStates(TPicFrame* frame, bool closing);
+    void UpdateAllMenus();
+    // Runs the menu's open handler (the same one the menu bar runs).
+    void MenuOpened(Mi::Id menu);
+
+    // ---- Tools ---------------------------------------------------------------------------------
+    // Latches the tool button of the mode (none for a mode without a button).
+    void PressToolButton(ToolModeID id);
+    bool SetToolMode(ToolModeID id, bool force);
+
+    // ---- Zoom controls -------------------------------------------------------------------------
+    // Shows the zoom in the combo box and on the track bar, without running their handlers.
+    void SyncZoomControls(double zoom, const GString& zoomText);
+
+    // ---- Picture windows -----------------------------------------------------------------------
+    PM::Picture* ActivePicture() const;
+    // The open window whose picture has exactly this file name; null when none has.
+    TPicFrame* FindPictureFrame(const GString& path) const;
+    // Opens the file in a new window (or brings up the window that has it open); null when
+    // nothing was opened.
+    TPicFrame* OpenImageFile(const GString& path);
+    // Gives the picture a window, which takes it; null (the caller keeps it) when its default
+    // session cannot start.
+    TPicFrame* AddPictureWindow(PM::Picture* picture);
+    GSize GetFramePanelSize() const;
+    void FitFrameToPanel(TPicFrame* frame, bool alwaysScale);
+    void AdaptFrameSize(TPicFrame* frame);
+    void OnFrameActivated(TPicFrame* frame);
+    void OnPictureFrameActivate(TPicFrame* frame);
+    void OnPictureFrameDeactivate(TPicFrame* frame);
+    void OnPictureAction(PM::Picture* picture, PictureAction* action);
+    bool QueryClosePictureFrame(TPicFrame* frame);
+    void PictureWindowItemClick(TMenuItem* item);
+
+    // ---- Opening -------------------------------------------------------------------------------
+    // Loads the file into a new picture the caller owns; null, after telling the user why, when it
+    // cannot (a cancelled options dialog is not a failure and says nothing).
+    PM::Picture* LoadPictureFile(const GString& path);
+
+    // ---- Saving (results: 0 saved, 2 failed, 3 cancelled) ---------------------------------------
+    int SavePicture(PM::Picture& picture, bool askForCopy);
+    int SavePictureToFile(PM::Picture& picture, const GFileName& name, GImageFormat format, bool askForCopy,
+                          bool adoptName);
+    int SavePictureAs(PM::Picture& picture);
+    void ShowSaveError();
+
+    // ---- Helpers -------------------------------------------------------------------------------
+    TPicFrame* ActivePictureFrame() const;
+    int NextUnnamedNumber() { return unnamedCounter++; }
+    void CountUsage(const char* name) const;
+
+    // ---- Read access (tests, the start-up code) ----------------------------------------------------
+    TMenuItem* menuItem(Mi::Id id) const { return items[std::size_t(id)]; }
+    GcButton* button(Bt::Id id) const { return buttons[std::size_t(id)]; }
+    GcToolBar* getToolsBar() const { return toolsBar; }
+    GcToolBar* getZoomBar() const { return zoomBar; }
+    GcTrackBar* getZoomTrackBar() const { return zoomTrackBar; }
+    GcComboBox* getZoomComboBox() const { return zoomComboBox; }
+    GcStatusBar* getStatusBar() const { return statusBar; }
+    GcPanel* getRootPanel() const { return rootPanel; }
+    bool isMainWindowReady() const { return mainWindowReady; }
+    const GString& menuHint(Mi::Id id) const { return hints[std::size_t(id)]; }
+    // The zoom the zoom controls asked for last (for the active picture window).
+    double requestedZoom() const { return lastRequestedZoom; }
+
+    // ---- Commands of the menus and tool bars --------------------------------------------------
+    void FileExit1Execute();
+    void FileClose1Execute();
+    void Zoom100ButtonClick();
+    void ViewAllItemClick();
+
+    // One row of the menu table: the item, its depth (0 a top-level menu), its text (string id,
+    // 0 for a separator or a text set elsewhere, "..." appended when dots), its hint id, short-cut,
+    // command and the session control that enables it (-1 none).
+    struct MenuRow {
+        Mi::Id id;
+        std::int8_t depth;
+        int textId;
+        bool dots;
+        int hintId;
+        std::uint16_t shortCut;
+        Command command;
+        int controlId;
+        bool hidden;
+    };
+    static const MenuRow* menuRows();
+
+protected:
+    void Resize() override;
+
+private:
+
+    // Construction pieces.
+    void BuildPanels();
+    void BuildMenu();
+    void BuildUpgradeItem(GIniFile* install);
+    void BuildMoreOptionsMenu(GIniFile* install);
+    void BuildToolBars();
+    void BuildToolButtons();
+    void BuildZoomControls();
+    static Command buttonCommand(Bt::Id id);
+    static int buttonControl(Bt::Id id);
+    void ReadWindowSettings(GIniFile* ini);
+    GIniFile* OpenInstallConfig() const;
+    GIniFile* OpenUserIni() const;
+
+    // Picture windows.
+    void InstallShellHooks();
+    // The picture's window and thumbnail show its new name.
+    void PictureRenamed(PM::Picture& picture);
+    PictureWindow* ActivePictureWindow() const;
+    int PictureWindowCount() const;
+    bool IsDVDLayoutPictureActive() const;
+    void SyncZoomControlsTo(TPicFrame* frame);
+    void RebuildPictureWindowsMenu();
+
+    // A question with its own buttons (result code and text each); an answer the user asked to keep
+    // under dialogId ([MessageDlgResult] of the settings file) comes back without showing it.
+    struct QuestionButton {
+        int result;
+        GString text;
+    };
+    int AskQuestion(int dialogId, const GString& text, const std::vector<QuestionButton>& buttons);
+
+    // Menu states.
+    void ApplyMenuStates(Mi::Id menu);
+    void EditMenuStates();
+    void EffectsMenuStates();
+    void WindowsMenuStates();
+    bool IsCommandBuilt(Mi::Id id) const;
+    bool Enabled(int controlId) const;
+    bool Visible(int controlId) const;
+
+    // Tool-bar handlers.
+    void OnToolButton(GcButton* b);
+    void OnCommandButton(GcButton* b);
+    void OnZoomTrackBar(GcTrackBar* bar, bool tracking);
+    void OnZoomComboBox(GcComboBox* box);
+    void RequestZoom(double zoom);
+
+    void OnCloseTimer(GTimer*);
+
+    MainServices services;
+    std::unique_ptr<TMainMenu> MainMenu1;
+    std::array<TMenuItem*, Mi::Count> items{};
+    std::array<GString, Mi::Count> hints;
+    std::array<GcButton*, Bt::Count> buttons{};
+
+    GcPanel* rootPanel = nullptr;
+    GcPanel* northPanel = nullptr;
+    GcPanel* southPanel = nullptr;
+    GcMainToolBarPanel* mainToolBarPanel = nullptr;
+    GcToolBarPanel* toolBarPanel = nullptr;
+    GcToolWinPanel* toolWinPanel = nullptr;
+    GcStatusBar* statusBar = nullptr;
+    GcPictureFramePanel* framePanel = nullptr;
+    GcToolBar* standardBar = nullptr;
+    GcToolBar* oneClickBar = nullptr;
+    GcToolBar* effectsBar = nullptr;
+    GcToolBar* zoomBar = nullptr;
+    GcToolBar* toolsBar = nullptr;
+    GcButtonGroup* toolButtonGroup = nullptr;
+    GcTrackBar* zoomTrackBar = nullptr;
+    GcComboBox* zoomComboBox = nullptr;
+    GTimer closeTimer;
+
+    PM::DefaultSession* defaultSession = nullptr;
+    bool mainWindowReady = false;
+    bool autoShowObjectManager = true;
+    bool closeCancellable = true;
+    int unnamedCounter = 1;
+    bool statusBarVisible = true;
+    double lastRequestedZoom = 1.0;
+    bool destroyed = false;
+};
+
+// The program's one main window; null while there is none.
+extern TMainForm* MainForm;

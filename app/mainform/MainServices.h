@@ -1,0 +1,35 @@
+// What the main window takes from the program's services: start-up hands it the ones the core
+// owns, tests hand it their own.
+#pragma once
+#include "canvas/tools/ToolMode.h"
+
+#include <functional>
+
+class GIniFile;
+class GUsageLog;
+class LoaderSrv;
+class ToolModeSrv;
+
+namespace PM {
+class SessionSrv;
+}
+
+struct MainServices {
+    PM::SessionSrv* sessions = nullptr;
+    ToolModeSrv* toolModes = nullptr;
+    LoaderSrv* loader = nullptr;
+    // Counts the usage events of the commands; null counts nothing.
+    GUsageLog* usage = nullptr;
+    // "Install.cfg" and the per-user settings file, each a new object the caller deletes; null
+    // (or an empty functor) when there is none.
+    std::function<GIniFile*()> openInstallConfig;
+    std::function<GIniFile*()> openUserIni;
+    // How many times the program has started, this start included.
+    std::function<int()> startCount;
+    // Switches the tool mode (the core's switch also sets up the tool's brush and option panel);
+    // empty: the tool-mode service alone switches.
+    std::function<bool(ToolModeID id, bool force)> setToolMode;
+    // The usage log's session, started by the main window's construction and ended at its close.
+    std::function<void()> startUsageSession;
+    std::function<void()> endUsageSession;
+};

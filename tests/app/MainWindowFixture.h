@@ -1,0 +1,96 @@
+// The main-window tests: the built skins and string table, a session stack and the tool modes, and
+// a scratch folder holding the window's "Install.cfg" and settings file.
+#pragma once
+#include "PMBuildInfo.h"
+#include "app/mainform/MainForm.h"
+#include "canvas/session/SessionSrv.h"
+#include "canvas/tools/ToolModeSrv.h"
+#include "libs/GCL/GIniFile.h"
+#include "libs/GCL/GStringTable.h"
+#include "libs/GCL/GUsageLog.h"
+#include "libs/GUI/GuiContext.h"
+#include "libs/GUI/SkinSrv.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Resources.h"
+#include "tests/gui/SkinTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WindowInput.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace mainwintest {
+
+// Counts usage events by name.
+struct UsageRecorder : GUsageLog {
+    void count(const GString& name) override { ++counts[name.c_str()]; }
+    std::map<std::string, int> counts;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        previousFolder = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
+        guiContext().programFolder = PM_BIN_DIR "/";
+        ASSERT_TRUE(loadStringTable(PM_BIN_DIR "/strings.txt"));
+        loader = new skintest::LoaderInContext();
+        skins = new SkinSrv();
+        guiContext().skinSrv = skins;
+        parking = new TForm();
+        guiContext().parkingWindow = parking;
+    }
+    static void TearDownTestSuite()
+    {
+        guiContext().parkingWindow = nullptr;
+        delete parking;
+        guiContext().skinSrv = nullptr;
+        delete skins;
+        delete loader;
+        guiContext().programFolder = GFileName();
+        pmwin32::setResourceFolder(previousFolder);
+    }
+
+    // The services as start-up would hand them over, over this test's files.
+    MainServices services()
+    {
+        MainServices s;
+        s.sessions = &sessions;
+        s.toolModes = &toolModes;
+        s.loader = &loader->loader;
+        s.usage = &usage;
+        const std::string install = dir.file("Install.cfg");
+        const std::string user = dir.file("PictoMender.ini");
+        s.openInstallConfig = [install]() -> GIniFile* { return new GIniFile(install.c_str()); };
+        s.openUserIni = [user]() -> GIniFile* { return new GIniFile(user.c_str()); };
+        s.startCount = [this] { return startCount; };
+        return s;
+    }
+    // A main window over this test's files, its default session started.
+    std::unique_ptr<TMainForm> makeWindow(bool start = true)
+    {
+        auto w = std::make_unique<TMainForm>(nullptr, services());
+        if (start)
+            EXPECT_TRUE(w->StartDefaultSession());
+        return w;
+    }
+    void writeInstall(const std::string& text) { dir.write("Install.cfg", text); }
+    void writeSettings(const std::string& text) { dir.write("PictoMender.ini", text); }
+    GIniFile settings() const { return GIniFile(dir.file("PictoMender.ini").c_str()); }
+
+    pmtest::ScratchDir dir;
+    PM::SessionSrv sessions;
+    ToolModeSrv toolModes;
+    UsageRecorder usage;
+    int startCount = 1;
+
+    static inline std::string previousFolder;
+    static inline skintest::LoaderInContext* loader = nullptr;
+    static inline SkinSrv* skins = nullptr;
+    static inline TForm* parking = nullptr;
+};
+
+} // namespace mainwintest
