@@ -53,3 +53,13 @@ struct Config {
 
 // The program's one settings object.
 extern Config theConfig;
+
+// Pixel rows of the 24-bit bitmaps that travel with pictures, in and out of tight 32-bit rows.
+// A 24-bit row holds width pixels of blue, green, red and width % 4 bytes of padding, which makes
+// it a multiple of 4 bytes long; its rows run bottom-up. The 32-bit rows run top-down, 4 bytes a
+// pixel. source and target must hold the whole picture in their form.
+// The first 24-bit row read is the last of the source; the fourth byte of each target pixel is 0.
+void expandRows24To32(const uint8_t* source, uint8_t* target, int width, int height);
+// The reverse: the fourth byte is dropped, the first 32-bit row becomes the last 24-bit row, and
+// padding bytes are left as they are.
+void packRows32To24(const uint8_t* source, uint8_t* target, int width, int height);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <string>
@@ -16,12 +18,6 @@
 #include "platform/win32/RuntimeFolder.h"
 
 namespace {
-
-// The POSIX name of a block: one slash, the user id, the name made safe.
-std::string sharedName(const GString& name)
-{
-    return "/PictoMender-" + std::to_string(::geteuid()) + "-" + pmwin32::fileSafeName(name.c_str());
-}
 
 // A lock file of ours in the runtime folder; -1 when it cannot be had or what is there is not a
 // plain file of the user's.
@@ -62,10 +58,23 @@ bool flockWithin(int fd, int operation, unsigned timeoutMs)
 
 } // namespace
 
+// The POSIX name of a block: one slash, the user id, a short hash of the runtime folder and the
+// name made safe. The block's locks live in that folder, so processes that see another folder
+// (another login session's) must not meet on the block either.
+std::string GSharedMemory::systemName(const GString& name)
+{
+    std::uint32_t hash = 2166136261u;   // FNV-1a over the folder's path
+    for (unsigned char c : pmwin32::runtimeFolder())
+        hash = (hash ^ c) * 16777619u;
+    char folderHash[9];
+    std::snprintf(folderHash, sizeof folderHash, "%08x", hash);
+    return "/PictoMender-" + std::to_string(::geteuid()) + "-" + folderHash + "-" + pmwin32::fileSafeName(name.c_str());
+}
+
 GSharedMemory::GSharedMemory(const GString& blockName, std::uint32_t size) : dataSize(size), name(blockName)
 {
     const std::string folder = pmwin32::runtimeFolder();
-    const std::string shmName = sharedName(name);
+    const std::string shmName = systemName(name);
     if (folder.empty() || shmName.size() > NAME_MAX)
         throw GExSharedMemory();
     const std::uint64_t total = std::uint64_t(dataSize) + 4;
@@ -134,7 +143,7 @@ GSharedMemory::~GSharedMemory()
     // name stays; the next opener finds nobody holding it and starts afresh.
     if (mutex >= 0 && holders >= 0 && flockWithin(mutex, LOCK_EX, kLockWaitMs)) {
         if (::flock(holders, LOCK_EX | LOCK_NB) == 0)
-            ::shm_unlink(sharedName(name).c_str());
+            ::shm_unlink(systemName(name).c_str());
         // Let go of the block while still under the lock, so that the next one to leave sees
         // exactly who is left.
         ::close(holders);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <string>
 
 #include "libs/GCL/GString.h"
 
@@ -49,6 +50,9 @@ public:
     void unlock();
     // The block's name followed by "-Mutex".
     GString mutexName() const;
+    // The name of the block's POSIX shared memory object: the user id, a hash of the runtime
+    // folder (whose locks guard it) and the name made safe for the file system.
+    static std::string systemName(const GString& name);
 
 protected:
     int mapping = -1;        // the shared memory object

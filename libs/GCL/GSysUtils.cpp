@@ -246,6 +246,11 @@ GSize screenSize() {
     return GSize(w, h);
 }
 
+int monitorCount() {
+    int n = 1;
+    return pmwin32::monitorCount(n) ? n : 1;
+}
+
 GSize workAreaSize() {
     int w = 0, h = 0;
     pmwin32::workAreaSize(w, h);

@@ -51,3 +51,5 @@ GPoint cursorPosition();
 GSize screenSize();
 // The size of the desktop's work area (the screen without panels); (0, 0) without a display.
 GSize workAreaSize();
+// The number of monitors; 1 when the system cannot tell.
+int monitorCount();

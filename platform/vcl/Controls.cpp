@@ -6,6 +6,7 @@
 
 #include "platform/vcl/InputEvents.h"
 #include "platform/vcl/NonClient.h"
+#include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/WindowRegistry.h"
@@ -59,6 +60,20 @@ TWinControl* FindControl(HWND window)
     auto it = registry().find(window);
     return it == registry().end() ? nullptr : it->second;
 }
+
+namespace pmvcl::detail {
+
+void registerHandleAlias(HWND alias, TWinControl* window)
+{
+    registry()[alias] = window;
+}
+
+void unregisterHandleAlias(HWND alias)
+{
+    registry().erase(alias);
+}
+
+} // namespace pmvcl::detail
 
 namespace {
 
@@ -465,8 +480,9 @@ void TSizeConstraints::changed()
 TWinControl::TWinControl() : Constraints(this)
 {
     ensureQtApplication();
+    // Published handles (the top bit) are handed out apart; the own ones stay below.
     do {
-        ++g_lastHandle;
+        g_lastHandle = (g_lastHandle + 1) & ~pmvcl::kPublishedHandleBit;
     } while (g_lastHandle == 0 || registry().count(g_lastHandle));
     handle_ = g_lastHandle;
     registry()[handle_] = this;
@@ -493,6 +509,7 @@ TWinControl::~TWinControl()
     }
     if (g_mouseWindow == handle_)
         g_mouseWindow = 0;
+    pmvcl::detail::windowDestroyed(this);
     registry().erase(handle_);
     unregisterWindowWidget(handle_);
     widget_.reset();

@@ -1,6 +1,7 @@
 // Forms: top-level windows that hold controls.
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/InputEvents.h"
 #include "platform/vcl/WindowSystem.h"
 
@@ -124,6 +125,7 @@ TForm::TForm(TForm* owner) : owner_(owner)
 
 TForm::~TForm()
 {
+    Application->FormDestroyed(this);
     if (modalLoop_)
         modalLoop_->exit();
     if (g_active == Handle())
@@ -186,6 +188,9 @@ void TForm::Close()
     TCloseAction action = caHide;
     if (OnClose)
         OnClose(this, action);
+    // Closing the program's main form ends its message loop.
+    if (action == caHide || action == caFree)
+        Application->FormClosed(this);
     switch (action) {
     case caHide:
         Hide();

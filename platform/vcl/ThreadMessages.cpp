@@ -2,6 +2,7 @@
 #include "platform/vcl/ThreadMessages.h"
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/QtApplication.h"
 
 #include <QCoreApplication>
@@ -158,10 +159,19 @@ bool PostMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam)
 {
-    if (window == 0 || !QCoreApplication::instance())
+    if (window == 0)
         return 0;
+    // A copy-data request to a window of another process travels over that window's socket; one
+    // of our own windows is called, never sent to.
+    const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (msg == WM_COPYDATA && pmvcl::isOtherProcessHandle(window))
+        return pmvcl::sendCopyDataToProcess(window, wParam, record);
+    if (!QCoreApplication::instance())
+        return msg == WM_COPYDATA ? pmvcl::sendCopyDataToProcess(window, wParam, record) : 0;
     if (onApplicationThread()) {
         TWinControl* c = FindControl(window);
+        if (!c && msg == WM_COPYDATA)
+            return pmvcl::sendCopyDataToProcess(window, wParam, record);
         return c ? c->Perform(msg, wParam, lParam) : 0;
     }
     SentCall call{window, msg, wParam, lParam};

@@ -21,7 +21,8 @@ bool PostMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam);
 // those of one thread in the order sent. A window that is gone answers 0, and so does every send
 // once the main loop has ended (the application quits). The sender must not
 // hold anything the main thread waits for (the main thread waiting for the sender deadlocks, as
-// it does on the system).
+// it does on the system). WM_COPYDATA to a window of another process (ProcessWindows.h) goes to that
+// process and answers its result, 0 when it is not reached or does not answer in time.
 LRESULT SendMessage(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam);
 
 namespace pmvcl {

@@ -28,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kHeaderBytes = 8;   // code, then payload size, 32 bits each
+constexpr std::size_t kHeaderBytes = 16;   // message, wParam, code, payload size: 32 bits each
 // Connected senders that have not sent their frame yet; more are turned away, so that idle
 // connections cannot pile up.
 constexpr std::size_t kMaxPending = 32;
@@ -81,6 +81,25 @@ struct LocalReceiver {
 };
 std::mutex g_localMutex;
 std::map<std::uint32_t, LocalReceiver> g_local;
+
+// Clears a socket file under our name when nobody listens on it any more.
+bool clearStale(const std::string& path, const sockaddr_un& address)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISSOCK(st.st_mode)) {
+        const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (probe < 0)
+            return false;
+        const int rc = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        const int err = errno;
+        ::close(probe);
+        if (rc == 0 || err != ECONNREFUSED)
+            return false;   // somebody listens there
+    }
+    return ::unlink(path.c_str()) == 0;
+}
 
 } // namespace
 
@@ -138,25 +157,6 @@ struct CopyDataReceiver::Impl {
             if (::lstat(path.c_str(), &st) == 0 && st.st_ino == inode)
                 ::unlink(path.c_str());
         }
-    }
-
-    // Clears a socket file under our name when nobody listens on it any more.
-    static bool clearStale(const std::string& path, const sockaddr_un& address)
-    {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0)
-            return errno == ENOENT;
-        if (S_ISSOCK(st.st_mode)) {
-            const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            if (probe < 0)
-                return false;
-            const int rc = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-            const int err = errno;
-            ::close(probe);
-            if (rc == 0 || err != ECONNREFUSED)
-                return false;   // somebody listens there
-        }
-        return ::unlink(path.c_str()) == 0;
     }
 
     bool listen()
@@ -261,14 +261,16 @@ struct CopyDataReceiver::Impl {
             return false;
         if (got < ssize_t(kHeaderBytes) || std::size_t(got) > capacity)
             return true;
-        std::uint32_t code, size;
-        std::memcpy(&code, frame.get(), 4);
-        std::memcpy(&size, frame.get() + 4, 4);
+        std::uint32_t header[4];
+        std::memcpy(header, frame.get(), sizeof header);
+        const std::uint32_t code = header[2], size = header[3];
         if (size != std::size_t(got) - kHeaderBytes)
             return true;
 
         CopyDataMessage message;
         message.window = window;
+        message.message = header[0];
+        message.wParam = header[1];
         message.code = code;
         message.data = frame.get() + kHeaderBytes;
         message.size = size;
@@ -311,6 +313,34 @@ std::uint32_t CopyDataReceiver::window() const
 std::uint32_t sendCopyData(std::uint32_t window, std::uint32_t code, const void* data, std::size_t size,
                            unsigned timeoutMs)
 {
+    return sendWindowMessage(window, kCopyDataMessage, 0, code, data, size, timeoutMs);
+}
+
+bool copyDataWindowListens(std::uint32_t window)
+{
+    sockaddr_un address;
+    if (!socketAddress(copyDataSocketPath(window), address))
+        return false;
+    const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (probe < 0)
+        return false;
+    // A full backlog (EAGAIN) still means somebody listens.
+    const bool connected = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool listens = connected ? peerIsOurUser(probe, nullptr) : errno == EAGAIN;
+    ::close(probe);
+    return listens;
+}
+
+bool removeStaleCopyDataSocket(std::uint32_t window)
+{
+    const std::string path = copyDataSocketPath(window);
+    sockaddr_un address;
+    return socketAddress(path, address) && clearStale(path, address);
+}
+
+std::uint32_t sendWindowMessage(std::uint32_t window, std::uint32_t messageId, std::uint32_t wParam,
+                                std::uint32_t code, const void* data, std::size_t size, unsigned timeoutMs)
+{
     if (size > kCopyDataMaxBytes || (size > 0 && !data))
         return 0;
     {
@@ -320,7 +350,7 @@ std::uint32_t sendCopyData(std::uint32_t window, std::uint32_t code, const void*
             QThread::currentThread() == QCoreApplication::instance()->thread()) {
             CopyDataHandler handler = it->second.impl->handler;
             guard.unlock();
-            CopyDataMessage message{window, code, data, std::uint32_t(size), int(::getpid())};
+            CopyDataMessage message{window, messageId, wParam, code, data, std::uint32_t(size), int(::getpid())};
             return handler ? handler(message) : 0;
         }
     }
@@ -349,7 +379,7 @@ std::uint32_t sendCopyData(std::uint32_t window, std::uint32_t code, const void*
     if (!peerIsOurUser(fd, nullptr))
         return finish(0);
 
-    std::uint32_t header[2] = {code, std::uint32_t(size)};
+    std::uint32_t header[4] = {messageId, wParam, code, std::uint32_t(size)};
     iovec parts[2] = {{header, sizeof header}, {const_cast<void*>(data), size}};
     msghdr frame{};
     frame.msg_iov = parts;

@@ -1,5 +1,7 @@
-// WM_COPYDATA between processes of one user: a frame {code, size, payload} over a Unix socket in
-// the runtime folder named after the receiving window, answered with the 32-bit result.
+// WM_COPYDATA between processes of one user: a frame {message, wParam, code, size, payload} over a
+// Unix socket in the runtime folder named after the receiving window, answered with the 32-bit
+// result. The same socket carries the few other messages one program sends another's window
+// (showing it, bringing it to the front).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +15,14 @@ namespace pmwin32 {
 constexpr std::uint32_t kCopyDataMaxBytes = 64 * 1024;
 // How long a sender waits for its answer, and a receiver for a connected sender's frame.
 constexpr unsigned kCopyDataTimeoutMs = 5000;
+// The message id of a copy-data request (the system's WM_COPYDATA).
+constexpr std::uint32_t kCopyDataMessage = 0x004A;
 
 // One message as the receiving window gets it. data is valid during the handler's call only.
 struct CopyDataMessage {
     std::uint32_t window = 0;   // the receiving window
+    std::uint32_t message = kCopyDataMessage;   // which window message the frame carries
+    std::uint32_t wParam = 0;   // the message's first parameter (a copy-data request's sender window)
     std::uint32_t code = 0;     // the request code (the message's dwData)
     const void* data = nullptr;
     std::uint32_t size = 0;
@@ -35,6 +41,16 @@ std::string copyDataSocketPath(std::uint32_t window);
 // belongs to another user, it refuses the message, or no answer came within timeoutMs.
 std::uint32_t sendCopyData(std::uint32_t window, std::uint32_t code, const void* data, std::size_t size,
                            unsigned timeoutMs = kCopyDataTimeoutMs);
+// The same for any message the receiver knows: sendCopyData is this with kCopyDataMessage and
+// wParam 0.
+std::uint32_t sendWindowMessage(std::uint32_t window, std::uint32_t message, std::uint32_t wParam, std::uint32_t code,
+                                const void* data, std::size_t size, unsigned timeoutMs = kCopyDataTimeoutMs);
+
+// Whether a live receiver of the user listens for the window (a connection is taken at once);
+// false for a socket left behind by a process that died, or none at all.
+bool copyDataWindowListens(std::uint32_t window);
+// Takes away the window's socket when nobody listens on it any more; true when none is left.
+bool removeStaleCopyDataSocket(std::uint32_t window);
 
 // Listens for the window while it lives, delivering each message to the handler on the main
 // thread's event loop and sending back the handler's answer. It takes only senders of its own

@@ -42,6 +42,16 @@ bool workAreaSize(int& width, int& height) {
     return true;
 }
 
+bool monitorCount(int& count) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    const int n = int(QGuiApplication::screens().size());
+    if (n < 1)
+        return false;
+    count = n;
+    return true;
+}
+
 bool pushWaitCursor() {
     if (!primaryScreen())
         return false;

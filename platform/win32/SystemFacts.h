@@ -10,6 +10,8 @@ bool cursorPosition(int& x, int& y);
 bool screenSize(int& width, int& height);
 // Width and height of the primary screen's work area (without panels and task bars).
 bool workAreaSize(int& width, int& height);
+// The number of screens the display offers.
+bool monitorCount(int& count);
 
 // Shows the wait cursor over the application's own cursor; popWaitCursor shows the one before.
 // pushWaitCursor answers false (and nothing is to be popped) when no GUI application exists.

@@ -167,7 +167,7 @@ TEST_F(SharedMemory, BlocksAndLocksThatAreNotOursAreRefused)
     ASSERT_FALSE(folder.empty());
     // The system's own name for a block, to plant what another user or program might have left.
     auto posixName = [](const std::string& blockName) {
-        return "/PictoMender-" + std::to_string(::geteuid()) + "-" + pmwin32::fileSafeName(blockName);
+        return GSharedMemory::systemName(blockName.c_str());
     };
     struct Case {
         const char* what;

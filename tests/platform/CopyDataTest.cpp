@@ -5,6 +5,8 @@
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/RuntimeFolder.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,33 +32,13 @@ namespace {
 
 using namespace pmwin32;
 using pmtest::ChildProcess;
+using pmtest::pumpUntil;
 using Clock = std::chrono::steady_clock;
-
-// Runs the main thread's event loop until done() holds or ms pass; answers done(). done() is
-// called until it first holds and not again, so it may consume what it looks at.
-bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    bool reached = done();
-    if (reached)
-        return true;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!reached && (reached = done()))
-            loop.quit();
-    });
-    check.start(2);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return reached;
-}
 
 std::string frame(std::uint32_t code, std::uint32_t sizeField, const std::string& payload)
 {
-    std::string bytes(8, '\0');
-    std::memcpy(bytes.data(), &code, 4);
-    std::memcpy(bytes.data() + 4, &sizeField, 4);
-    return bytes + payload;
+    const std::uint32_t header[4] = {kCopyDataMessage, 0, code, sizeField};
+    return std::string(reinterpret_cast<const char*>(header), sizeof header) + payload;
 }
 
 sockaddr_un addressOf(const std::string& path)
@@ -158,7 +140,7 @@ TEST_F(CopyData, FramesWhoseSizeDoesNotMatchWhatCameAreRefused)
     const Case cases[] = {
         {"size field above the payload", frame(1, 100, std::string(10, 'a'))},
         {"size field below the payload", frame(1, 10, std::string(100, 'a'))},
-        {"a header cut short", std::string("\x01\x00\x00\x00", 4)},
+        {"a header cut short", frame(1, 0, "").substr(0, 12)},
         {"above the cap", frame(1, kCopyDataMaxBytes + 1, std::string(kCopyDataMaxBytes + 1, 'a'))},
     };
     for (const Case& c : cases) {
@@ -184,29 +166,6 @@ TEST_F(CopyData, FramesWhoseSizeDoesNotMatchWhatCameAreRefused)
     EXPECT_EQ(recorded.payloads[0], "page");
 }
 
-// Opens the way to the runtime folder for another user, as only root can set up. The folder is
-// closed again by the next look-up of it, so every path is found before.
-void openFolderToOthers(const std::string& scratch, const std::string& runtime)
-{
-    // Every folder above must let the other user pass (the test process's own folders are
-    // private).
-    for (std::string above = scratch; above.size() > 1; above = above.substr(0, above.rfind('/'))) {
-        struct stat st;
-        if (::stat(above.c_str(), &st) == 0 && st.st_uid == ::geteuid() && !(st.st_mode & S_IXOTH))
-            ASSERT_EQ(::chmod(above.c_str(), (st.st_mode & 07777) | 0011), 0) << above;
-        if (above.rfind('/') == 0)
-            break;
-    }
-    ASSERT_EQ(::chmod(scratch.c_str(), 0711), 0);
-    ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0);
-}
-
-void becomeNobody()
-{
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-        ::_exit(90);
-}
-
 TEST_F(CopyData, PeersOfAnotherUserAreRefusedBothWays)
 {
     if (::geteuid() != 0)
@@ -217,12 +176,12 @@ TEST_F(CopyData, PeersOfAnotherUserAreRefusedBothWays)
     const std::string runtime = runtimeFolder();
     const std::string receiverPath = copyDataSocketPath(7003);
     const std::string listenerPath = copyDataSocketPath(7004);
-    openFolderToOthers(scratch.path(), runtime);
+    pmtest::openFolderToOthers(scratch.path(), runtime);
     ASSERT_EQ(::chmod(receiverPath.c_str(), 0666), 0);
 
     // A sender of another user reaches the socket but is turned away unheard.
     ChildProcess foreignSender([&](int report) {
-        becomeNobody();
+        pmtest::becomeOtherUser();
         const int fd = rawConnect(receiverPath);
         if (fd < 0)
             return 91;
@@ -238,7 +197,7 @@ TEST_F(CopyData, PeersOfAnotherUserAreRefusedBothWays)
 
     // A listener of another user under a window's name gets nothing from us.
     ChildProcess foreignListener([&](int report) {
-        becomeNobody();
+        pmtest::becomeOtherUser();
         const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
         const sockaddr_un address = addressOf(listenerPath);
         if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)

@@ -1,0 +1,53 @@
+// Making and destroying the main window through the installed hooks.
+#include "app/MainWindows.h"
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+MainWindowHooks& hooks()
+{
+    static MainWindowHooks installed;
+    return installed;
+}
+
+TForm* g_mainWindow = nullptr;
+
+} // namespace
+
+void installMainWindowHooks(MainWindowHooks h)
+{
+    hooks() = std::move(h);
+}
+
+const MainWindowHooks& mainWindowHooks()
+{
+    return hooks();
+}
+
+bool createMainWindows()
+{
+    if (g_mainWindow || !hooks().createMainForm)
+        return false;
+    TForm* form = hooks().createMainForm();
+    if (!form)
+        return false;
+    g_mainWindow = form;
+    Application->SetMainForm(form);
+    return true;
+}
+
+void destroyMainWindows()
+{
+    TForm* form = g_mainWindow;
+    g_mainWindow = nullptr;
+    if (Application->MainForm() == form)
+        Application->SetMainForm(nullptr);
+    delete form;
+}
+
+TForm* mainWindow()
+{
+    return g_mainWindow;
+}

@@ -1,0 +1,31 @@
+// The main window and the tool windows made at start: the program installs how its main window
+// is made and the two start-up steps that call it; start-up makes and destroys them in order.
+#pragma once
+#include <functional>
+
+class TForm;
+
+struct MainWindowHooks {
+    // Makes the main window, which becomes the application's main form; null when it cannot be
+    // made. The form is deleted by destroyMainWindows.
+    std::function<TForm*()> createMainForm;
+    // Pushes the main window's default session; false ends the start-up.
+    std::function<bool()> startDefaultSession;
+    // Shows the promotion panel after the main window appeared.
+    std::function<void()> showPromotionPanel;
+};
+
+// Installed by the program before the entry point runs; until then no main window can be made
+// and the start-up ends without one.
+void installMainWindowHooks(MainWindowHooks hooks);
+const MainWindowHooks& mainWindowHooks();
+
+// Makes the main window through the installed hook and then the tool windows of the main window
+// that exist (the debug console, brush dialog, object manager and the effect and picture browsers
+// are not made in this version: their places stay empty). False when the main window cannot be
+// made.
+[[nodiscard]] bool createMainWindows();
+// Deletes the main window; the tool-window places are left empty.
+void destroyMainWindows();
+// The main window made by createMainWindows; null before and after.
+TForm* mainWindow();

@@ -1,0 +1,107 @@
+// The entry point: single instance, then core, main window and message loop of the first one.
+#include "app/WinMain.h"
+
+#include "app/CommandLine.h"
+#include "app/Core.h"
+#include "app/IPCInfo.h"
+#include "app/MainWindows.h"
+#include "app/NervDialog.h"
+#include "app/log/UserLogSrv.h"
+#include "libs/GCL/GModule.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Paint.h"
+#include "platform/vcl/ProcessWindows.h"
+
+#include <cerrno>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The first instance's run, from the splash to the end of the message loop. ipc is null when the
+// single-instance block could not be had: the editor then runs without being found by later starts.
+void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
+{
+    std::unique_ptr<TNervDialog> splash;
+    std::unique_ptr<Core> core;
+    try {
+        if (!Application->Initialize())
+            return;
+        Application->SetHelpFile("");
+        splash = std::make_unique<TNervDialog>(nullptr);
+        splash->Show();
+        splash->Repaint();
+        core = std::make_unique<Core>();
+        Application->SetTitle(core->productTitle(true, true).c_str());
+        core->setSplash(splash.get());
+        if (core->init()) {
+            if (splash->Visible() && core->userLogSrv)
+                core->userLogSrv->count("StandaloneRuns");
+            if (createMainWindows()) {
+                TForm* main = mainWindow();
+                // Published under a handle of its own among the user's processes; where nothing
+                // can listen, later starts find no window and run on their own.
+                const HWND own = pmvcl::publishWindow(main);
+                if (ipc && own != 0)
+                    ipc->setMainWindow(own);
+                const MainWindowHooks& hooks = mainWindowHooks();
+                if (hooks.startDefaultSession && hooks.startDefaultSession()) {
+                    // The own arguments take the way a later start's take, before the window shows.
+                    forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
+                    main->Show();
+                    SetForegroundWindow(main->Handle());
+                    main->Repaint();
+                    core->closeSplash();
+                    if (hooks.showPromotionPanel)
+                        hooks.showPromotionPanel();
+                    Application->Run();
+                }
+                // Also when the default session failed: the window goes before the services it
+                // uses.
+                destroyMainWindows();
+            }
+        }
+    } catch (const std::exception&) {
+        // A failure that escaped start-up, the loop or the shutdown ends the program quietly.
+        destroyMainWindows();
+    }
+    core.reset();
+    splash.reset();
+}
+
+} // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int)
+{
+    gclInit(instance);
+    errno = 0;
+    const GString line(commandLine ? commandLine : "");
+    const GString lower = line.toLower();
+    if (lower.compare("/register") == 0 || lower.compare("/unregister") == 0)
+        return 0;
+
+    GStringVector arguments;
+    splitCommandLine(line, arguments);
+
+    std::unique_ptr<IPCInfo> ipc;
+    try {
+        ipc = std::make_unique<IPCInfo>(Core::singleInstanceName());
+    } catch (const GExSharedMemory&) {
+        // No block to be had (no private runtime folder): run unseen by later starts.
+    }
+
+    const HWND running = ipc && !ipc->isFirst() ? ipc->waitForMainWindow() : 0;
+    if (running != 0) {
+        ShowWindow(running, SW_SHOW);
+        SetForegroundWindow(running);
+        forwardCommandLine(running, arguments);
+    } else if (!ipc || ipc->isFirst()) {
+        runFirstInstance(ipc.get(), arguments);
+    }
+    // Otherwise a first instance lives but stayed out of reach within the bound: nothing to do.
+
+    gclExit();
+    ipc.reset();
+    return 0;
+}

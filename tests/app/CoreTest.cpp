@@ -1,0 +1,232 @@
+// The core: the services' lifetime around the outside bridge, the settings it keeps, the splash's
+// parking panel, the tool-mode switch and the product title.
+#include "app/Core.h"
+
+#include "app/NervDialog.h"
+#include "app/bridge/Bridge.h"
+#include "app/log/UserLogSrv.h"
+#include "canvas/tools/ToolModeSrv.h"
+#include "libs/GCL/GIniFile.h"
+#include "libs/GUI/GuiContext.h"
+#include "model/pixels/MemSrv.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/outside/RecordingHosts.h"
+#include "tests/support/RecordedBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using pmtest::ScratchProgram;
+
+void expectNoService(const Core& core)
+{
+    EXPECT_EQ(core.memSrv, nullptr);
+    EXPECT_EQ(core.sessionSrv, nullptr);
+    EXPECT_EQ(core.userLogSrv, nullptr);
+    EXPECT_EQ(core.brushSrv, nullptr);
+    EXPECT_EQ(core.effectSrv, nullptr);
+    EXPECT_EQ(core.presetSrv, nullptr);
+    EXPECT_EQ(core.loaderSrv, nullptr);
+    EXPECT_EQ(core.skinSrv, nullptr);
+    EXPECT_EQ(core.toolModeSrv, nullptr);
+    EXPECT_EQ(core.bridge, nullptr);
+    // Nothing of the program still reaches a service that is gone.
+    EXPECT_EQ(guiContext().skinSrv, nullptr);
+    EXPECT_EQ(guiContext().loaderSrv, nullptr);
+    EXPECT_NE(&coreMemSrv(), nullptr);
+}
+
+GString userIniValue(const ScratchProgram& program, const char* section, const char* key)
+{
+    return GIniFile(GFileName(program.file("PictoMender.ini").c_str())).readString(section, key, "");
+}
+
+// Without the bridge library the start ends quietly: no box, every service made before it
+// destroyed (the sanitizers see any twice or never), no start counted.
+TEST(Core, WithoutTheBridgeLibraryInitEndsSilentlyAndUnwindsEveryService)
+{
+    ScratchProgram program({"Bridge.so"});
+    pmtest::RecordedBoxes boxes;
+    {
+        Core core;
+        EXPECT_EQ(theCore, &core);
+        EXPECT_FALSE(core.init());
+        expectNoService(core);
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(core.startCount(), 0);
+    }
+    EXPECT_EQ(theCore, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(program.file("PictoMender.ini")));
+}
+
+TEST(Core, InitMakesEveryServiceCountsTheStartAndShutdownEndsThem)
+{
+    ScratchProgram program;
+    for (int run = 1; run <= 2; ++run) {
+        Core core;
+        ASSERT_TRUE(core.init());
+        EXPECT_EQ(GString(core.programFolder()), GString((program.path() + "/").c_str()));
+        EXPECT_NE(core.memSrv, nullptr);
+        EXPECT_EQ(&coreMemSrv(), core.memSrv);
+        EXPECT_NE(core.sessionSrv, nullptr);
+        EXPECT_NE(core.userLogSrv, nullptr);
+        EXPECT_NE(core.brushSrv, nullptr);
+        EXPECT_NE(core.effectSrv, nullptr);
+        EXPECT_NE(core.presetSrv, nullptr);
+        EXPECT_NE(core.toolModeSrv, nullptr);
+        EXPECT_NE(core.bridge, nullptr);
+        EXPECT_EQ(guiContext().skinSrv, core.skinSrv);
+        EXPECT_EQ(guiContext().loaderSrv, core.loaderSrv);
+        ASSERT_NE(core.skinSrv, nullptr);
+        // A second init of a core that is up makes nothing and counts nothing.
+        EXPECT_TRUE(core.init());
+        EXPECT_EQ(core.startCount(), run);
+        EXPECT_EQ(userIniValue(program, "Statistics", "StartCount"), GString(run));
+        // The usage log lives in the settings folder too, which the writable program folder is.
+        ASSERT_TRUE(core.userLogSrv->startSession());
+        ASSERT_TRUE(core.userLogSrv->endSession());
+        const GIniFile crm(GFileName(program.file("crm.ini").c_str()));
+        EXPECT_EQ(crm.readInt("SESSION", "StartCount", 0), run);
+        EXPECT_EQ(crm.readInt("SESSION", "EndCount", 0), run);
+        EXPECT_EQ(crm.readString("SESSIONS", "StartSessionFirst", "1"), crm.readString("SESSIONS", "StartSession", "2"));
+        core.shutdown();
+        expectNoService(core);
+    }
+}
+
+struct BridgeCase {
+    bool attachAnswer;
+    bool initAnswer;
+    const char* callsDuringInit;
+    const char* callsAtTheEnd;
+};
+
+class CoreBridge : public testing::TestWithParam<BridgeCase> {};
+
+// The library is bound for the whole run: attached at init, detached and freed at shutdown; one
+// that refuses the editor stops the start, and is still detached and freed.
+TEST_P(CoreBridge, IsAttachedForTheRunAndFreedAtTheEnd)
+{
+    const BridgeCase& c = GetParam();
+    ScratchProgram program;
+    program.link("Bridge.so", pmtest::hostLibrary("RecordingBridge.so"));
+    // Held open by the test as well, so its record outlives the core's unloading.
+    void* handle = dlopen(program.file("Bridge.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr);
+    auto reset = reinterpret_cast<RecordingBridgeResetFn>(dlsym(handle, "RecordingBridgeReset"));
+    auto calls = reinterpret_cast<RecordingBridgeLogFn>(dlsym(handle, "RecordingBridgeLog"));
+    reset(c.attachAnswer);
+    {
+        Core core;
+        EXPECT_EQ(core.init(), c.initAnswer);
+        EXPECT_STREQ(calls(), c.callsDuringInit);
+        if (core.bridge)
+            core.bridge->showServicesOverview();
+    }
+    EXPECT_STREQ(calls(), c.callsAtTheEnd);
+    dlclose(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CoreBridge,
+                         testing::Values(BridgeCase{true, true, "instantiate;attach;", "instantiate;attach;overview;detach;delete;"},
+                                         BridgeCase{false, false, "instantiate;attach;detach;delete;",
+                                                    "instantiate;attach;detach;delete;"}));
+
+TEST(Core, ProductTitleAndSingleInstanceName)
+{
+    Core core;
+    EXPECT_EQ(core.productTitle(true, true), GString("TALVEN Picto Mender 6"));
+    EXPECT_EQ(core.productTitle(true, false), GString("TALVEN Picto Mender"));
+    EXPECT_EQ(core.productTitle(false, true), GString("Picto Mender 6"));
+    EXPECT_EQ(Core::singleInstanceName(), GString("TALVEN 6"));
+    EXPECT_EQ(core.formatWithProductTitle(50097, true, true), GString("About TALVEN Picto Mender 6"));
+    // An id without a text gives nothing, not a bare title.
+    EXPECT_EQ(core.formatWithProductTitle(1, true, true), GString());
+}
+
+TEST(Core, SettingsFilesLiveInTheProgramFolderWhenItIsWritable)
+{
+    ScratchProgram program;
+    Core core;
+    EXPECT_EQ(core.progName(), GString());
+    EXPECT_EQ(core.startCount(), 0);
+    program.write("Install.cfg", "[Web]\nProgName=PM-STD-6\n");
+    program.write("PictoMender.ini", "[Statistics]\nStartCount=41\n");
+    EXPECT_EQ(core.progName(), GString("PM-STD-6"));
+    EXPECT_EQ(core.startCount(), 41);
+    core.incrementStartCount();
+    EXPECT_EQ(userIniValue(program, "Statistics", "StartCount"), GString("42"));
+}
+
+// The splash's hidden panel parks unplaced controls for the whole run and goes with the core,
+// before the splash form itself.
+TEST(Core, TheSplashPanelParksControlsUntilTheCoreEnds)
+{
+    auto splash = std::make_unique<TNervDialog>();
+    TCustomPanel* panel = splash->panel();
+    ASSERT_NE(panel, nullptr);
+    {
+        Core core;
+        core.setSplash(splash.get());
+        EXPECT_EQ(core.splash, splash.get());
+        EXPECT_EQ(core.splashPanel, panel);
+        EXPECT_EQ(guiContext().parkingWindow, panel);
+        EXPECT_FALSE(panel->Visible());
+        EXPECT_EQ(splash->panel(), nullptr);
+        splash->Show();
+        core.closeSplash();
+        EXPECT_FALSE(splash->Visible());
+    }
+    EXPECT_EQ(guiContext().parkingWindow, nullptr);
+    EXPECT_TRUE(splash->Controls().empty());
+}
+
+class CoreToolModes : public testing::Test {
+protected:
+    CoreToolModes()
+    {
+        core.toolModeSrv = new ToolModeSrv;
+        core.windowHooks.pressToolButton = [this](ToolModeID id) { pressed.push_back(id); };
+        core.windowHooks.showToolOptions = [this](ToolModeID id) { panels.push_back(id); };
+    }
+    ToolModeID current() const { return core.toolModeSrv->current(false)->id(); }
+
+    Core core;
+    std::vector<int> pressed, panels;
+};
+
+TEST_F(CoreToolModes, TheCurrentModeAgainChangesNothingUnlessForced)
+{
+    EXPECT_TRUE(core.setToolMode(tmHand, false));
+    EXPECT_TRUE(core.setToolMode(tmHand, false));
+    EXPECT_EQ(pressed, (std::vector<int>{tmHand}));
+    EXPECT_TRUE(core.setToolMode(tmHand, true));
+    EXPECT_EQ(pressed, (std::vector<int>{tmHand, tmHand}));
+    EXPECT_EQ(panels, pressed);
+    EXPECT_EQ(current(), tmHand);
+    // An id no mode has leaves the current mode alone.
+    EXPECT_FALSE(core.setToolMode(static_cast<ToolModeID>(50), true));
+    EXPECT_EQ(current(), tmHand);
+}
+
+TEST_F(CoreToolModes, PushAndPopReturnOnceToTheModeBefore)
+{
+    core.popToolMode();
+    EXPECT_TRUE(pressed.empty());
+    ASSERT_TRUE(core.setToolMode(tmZoom, false));
+    ASSERT_TRUE(core.pushToolMode(tmPipette));
+    EXPECT_EQ(current(), tmPipette);
+    core.popToolMode();
+    EXPECT_EQ(current(), tmZoom);
+    EXPECT_EQ(core.savedToolMode, 0);
+    core.popToolMode();
+    EXPECT_EQ(pressed, (std::vector<int>{tmZoom, tmPipette, tmZoom}));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// Start-up as the user meets it: editor starts are child processes running the entry point, a
+// later start hands its arguments to the first and ends, and a first instance that died (before
+// or after publishing its window) never holds up the next start.
+#include "app/Core.h"
+#include "app/IPCInfo.h"
+#include "platform/win32/CopyData.h"
+#include "platform/win32/RuntimeFolder.h"
+#include "tests/app/EditorInstance.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/OtherUser.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using pmtest::EditorInstance;
+
+// The single-instance block as another process holds it: it outlives a killed first instance.
+class HeldBlock : public GSharedMemory {
+public:
+    HeldBlock() : GSharedMemory(Core::singleInstanceName(), 4) {}
+    std::uint32_t openers() const
+    {
+        std::uint32_t n;
+        std::memcpy(&n, view, 4);
+        return n;
+    }
+};
+
+bool blockExists()
+{
+    const int fd = ::shm_open(GSharedMemory::systemName(Core::singleInstanceName()).c_str(), O_RDONLY, 0);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+bool socketExists(HWND window)
+{
+    struct stat st;
+    return ::lstat(pmwin32::copyDataSocketPath(window).c_str(), &st) == 0;
+}
+
+// Whether the condition (of another process's progress) comes to hold within ms, looking every
+// millisecond.
+bool within(int ms, const std::function<bool()>& holds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Ends a recording first instance the way its user would, by closing its main window.
+int closeFirst(EditorInstance& first, HWND window)
+{
+    pmwin32::sendCopyData(window, pmtest::kCloseRequest, nullptr, 0);
+    return first.waitExit();
+}
+
+TEST(Startup, RegistrationSwitchesEndAtOnceWithoutABlock)
+{
+    for (const char* line : {"/UNREGISTER", "/register", "/Unregister"}) {
+        EditorInstance start(line);
+        EXPECT_EQ(start.nextLine(), "end") << line << ": no window, no session";
+        EXPECT_EQ(start.waitExit(), 0) << line;
+        EXPECT_FALSE(blockExists()) << line;
+    }
+}
+
+TEST(Startup, LaterStartsHandTheirArgumentsToTheFirstInOrderAndEnd)
+{
+    // The first instance opens its own arguments through the same requests, before it shows.
+    EditorInstance first("own.jpg");
+    EXPECT_EQ(first.nextLine(), "session");
+    EXPECT_EQ(first.nextLine(), "req 1 own.jpg hidden");
+    const HWND window = first.waitReady();
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(window & 0x80000000u) << "a handle unique to the user's processes";
+
+    EditorInstance second("a.jpg b.jpg");
+    EXPECT_EQ(second.waitExit(), 0);
+    EXPECT_EQ(first.nextLine(), "req 1 a.jpg shown");
+    EXPECT_EQ(first.nextLine(), "req 1 b.jpg shown");
+
+    // Starts whose arguments make no request send nothing: the next request is the one after.
+    for (const char* line : {"-p", "-assi 0 p.jpg", "-assi x p.jpg", "-dvdlayout a.png", "-templateeditor zz 1,2,3,4 t.jpg"}) {
+        EditorInstance nothing(line);
+        EXPECT_EQ(nothing.waitExit(), 0) << line;
+    }
+    EditorInstance third("-assi 3 \"my pictures/p.jpg\"");
+    EXPECT_EQ(third.waitExit(), 0);
+    EXPECT_EQ(first.nextLine(), "req 3 my pictures/p.jpg page 3 shown");
+
+    EXPECT_EQ(closeFirst(first, window), 0);
+    EXPECT_EQ(first.nextLine(), "end");
+    EXPECT_FALSE(socketExists(window));
+}
+
+TEST(Startup, AFirstInstanceKilledBeforePublishingLetsTheWaitingStartBecomeFirst)
+{
+    EditorInstance dying("", EditorInstance::Mode::HangBeforeMain);
+    ASSERT_EQ(dying.nextLine(), "creating");
+    // The later start is waiting on the block when the first instance dies: the block stays.
+    HeldBlock block;
+    EditorInstance next("b.jpg");
+    ASSERT_TRUE(within(10000, [&] { return block.openers() == 3; })) << "the later start opened the block";
+    dying.kill();
+
+    EXPECT_EQ(next.nextLine(), "session");
+    EXPECT_EQ(next.nextLine(), "req 1 b.jpg hidden");
+    const HWND window = next.waitReady();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(closeFirst(next, window), 0);
+}
+
+TEST(Startup, AFirstInstanceKilledAfterPublishingLeavesNoStaleWindowBehind)
+{
+    EditorInstance crashed("");
+    const HWND stale = crashed.waitReady();
+    ASSERT_NE(stale, 0u);
+    HeldBlock block;   // the block outlives the crash
+    crashed.kill();
+    ASSERT_TRUE(socketExists(stale)) << "a killed process leaves its socket";
+
+    EditorInstance next("b.jpg");
+    EXPECT_EQ(next.nextLine(), "session");
+    EXPECT_EQ(next.nextLine(), "req 1 b.jpg hidden");
+    const HWND window = next.waitReady();
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(socketExists(stale)) << "the stale socket was taken away";
+
+    // A start after that finds the new first instance.
+    EditorInstance later("c.jpg");
+    EXPECT_EQ(later.waitExit(), 0);
+    EXPECT_EQ(next.nextLine(), "req 1 c.jpg shown");
+    EXPECT_EQ(closeFirst(next, window), 0);
+}
+
+TEST(Startup, ALaterStartGivesUpOnALiveFirstInstanceThatNeverPublishes)
+{
+    EditorInstance stuck("", EditorInstance::Mode::HangBeforeMain);
+    ASSERT_EQ(stuck.nextLine(), "creating");
+    IPCInfo later(Core::singleInstanceName());
+    EXPECT_FALSE(later.isFirst());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(later.waitForMainWindow(300), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_FALSE(later.isFirst()) << "never a second first instance while the first lives";
+}
+
+TEST(Startup, RequestsFromAnotherUserAreRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a process as another user";
+    pmtest::ScratchDir scratch;
+    pmtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", scratch.path()};
+    EditorInstance first("");
+    const HWND window = first.waitReady();
+    ASSERT_NE(window, 0u);
+    const std::string socket = pmwin32::copyDataSocketPath(window);
+    pmtest::openFolderToOthers(scratch.path(), pmwin32::runtimeFolder());
+    ASSERT_EQ(::chmod(socket.c_str(), 0666), 0);
+
+    // The other user's process reaches the socket (its own runtime folder is elsewhere) and
+    // sends a sound open request; it is turned away unanswered.
+    pmtest::ChildProcess foreign([&](int report) {
+        pmtest::becomeOtherUser();
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        socket.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return 91;
+        const std::uint32_t header[4] = {pmwin32::kCopyDataMessage, 0, 1, 260};
+        std::string frame(reinterpret_cast<const char*>(header), sizeof header);
+        frame += std::string("evil.jpg") + std::string(252, '\0');
+        ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        pollfd p{fd, POLLIN, 0};
+        std::uint32_t answer = 0;
+        const bool answered = ::poll(&p, 1, 5000) > 0 && ::recv(fd, &answer, 4, 0) == 4;
+        pmtest::ChildProcess::report(report, answered ? "answered" : "refused!");
+        return 0;
+    });
+    EXPECT_EQ(foreign.readReport(8), "refused!");
+    EXPECT_EQ(foreign.wait(), 0);
+
+    EditorInstance own("mine.jpg");
+    EXPECT_EQ(own.waitExit(), 0);
+    EXPECT_EQ(first.nextLine(), "req 1 mine.jpg shown") << "nothing arrived from the other user";
+    EXPECT_EQ(closeFirst(first, window), 0);
+}
+
+} // namespace
