@@ -58,4 +58,44 @@ void showBrush(PM::Brush* brush)
         shellHooks().showBrush(brush);
 }
 
+void pictureFrameActivated(TPicFrame* frame)
+{
+    if (shellHooks().pictureFrameActivated)
+        shellHooks().pictureFrameActivated(frame);
+}
+
+void pictureFrameDeactivated(TPicFrame* frame)
+{
+    if (shellHooks().pictureFrameDeactivated)
+        shellHooks().pictureFrameDeactivated(frame);
+}
+
+bool queryClosePictureFrame(TPicFrame* frame)
+{
+    return !shellHooks().queryClosePictureFrame || shellHooks().queryClosePictureFrame(frame);
+}
+
+void dropOnPictureFrame(TPicFrame* frame, uint8_t format, const void* data, std::size_t size, GPoint picturePoint)
+{
+    if (shellHooks().dropOnPictureFrame)
+        shellHooks().dropOnPictureFrame(frame, format, data, size, picturePoint);
+}
+
+void frameCommand(FrameCommand command)
+{
+    if (shellHooks().frameCommand)
+        shellHooks().frameCommand(command);
+}
+
+bool adaptWindowSize()
+{
+    return shellHooks().adaptWindowSize && shellHooks().adaptWindowSize();
+}
+
+void refreshObjectManager()
+{
+    if (shellHooks().refreshObjectManager)
+        shellHooks().refreshObjectManager();
+}
+
 } // namespace Shell

@@ -1,15 +1,35 @@
 // The calls the picture window subsystem makes up to the application shell.
 #pragma once
+#include "libs/GCL/GPoint.h"
 #include "libs/GCL/GString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 class PictureWindow;
+class TPicFrame;
 
 namespace PM {
 class Brush;
 }
+
+// The main window's commands that a picture window's pop-up menus run.
+enum class FrameCommand : uint8_t {
+    SelectMoverTool,
+    Cut,
+    Copy,
+    PasteAsObject,
+    PasteInNewImage,
+    PasteAsObjectInNewPicture,
+    DeleteObject,
+    MergeObject,
+    MergeAllObjects,
+    ViewAll,
+    ActualPixels,
+    ZoomIn,
+    ZoomOut,
+};
 
 // One set of functors that the main window and start-up fill in. An unset functor does nothing
 // and its question gets the answer that holds while no main window exists.
@@ -31,6 +51,23 @@ struct ShellHooks {
     std::function<void(const GString&)> showStatus;
     // Shows a tool's new brush in the brush dialog.
     std::function<void(PM::Brush*)> showBrush;
+
+    // A picture window became the active form (the main window makes it the frame panel's
+    // active window) or stopped being it (the main window ends its picture's tool sessions).
+    std::function<void(TPicFrame*)> pictureFrameActivated;
+    std::function<void(TPicFrame*)> pictureFrameDeactivated;
+    // Whether the picture window may close (asks to save a changed picture); unset: it may.
+    std::function<bool(TPicFrame*)> queryClosePictureFrame;
+    // Data dropped on a picture window: format 1 the layer format, 253 a device-independent
+    // bitmap; size is how many bytes data really holds; the point is in picture coordinates.
+    std::function<void(TPicFrame*, uint8_t format, const void* data, std::size_t size, GPoint picturePoint)>
+        dropOnPictureFrame;
+    // One of the main window's commands, chosen in a picture window's pop-up menu.
+    std::function<void(FrameCommand)> frameCommand;
+    // Whether zooming fits the window to the zoomed picture (the user's setting).
+    std::function<bool()> adaptWindowSize;
+    // The object manager shows the current picture's layers again.
+    std::function<void()> refreshObjectManager;
 };
 
 // The program's one set; tests fill it with recorders and clear it again.
@@ -47,4 +84,11 @@ uint8_t mainWindowState();
 void setFullScreen(bool on, uint8_t restoreState);
 void showStatus(const GString& text);
 void showBrush(PM::Brush* brush);
+void pictureFrameActivated(TPicFrame* frame);
+void pictureFrameDeactivated(TPicFrame* frame);
+bool queryClosePictureFrame(TPicFrame* frame);
+void dropOnPictureFrame(TPicFrame* frame, uint8_t format, const void* data, std::size_t size, GPoint picturePoint);
+void frameCommand(FrameCommand command);
+bool adaptWindowSize();
+void refreshObjectManager();
 } // namespace Shell

@@ -160,6 +160,8 @@ public:
     // Stroke state read by the stroke renderer.
     GColor color;
     void beginStroke() { lastPointSet_ = false; fade_ = 1.0; }
+    // The next dab starts a new segment where the pointer is (the stroke's fading goes on).
+    void resetStroke() { lastPointSet_ = false; }
 
 private:
     void setTipParam(int32_t& field, int value);

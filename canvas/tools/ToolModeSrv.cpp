@@ -23,8 +23,19 @@
 #include "canvas/tools/WhiteBalanceToolMode.h"
 #include "canvas/tools/ZoomToolMode.h"
 
+namespace {
+ToolModeSrv* theService = nullptr;
+} // namespace
+
+ToolModeSrv* toolModeSrv()
+{
+    return theService;
+}
+
 ToolModeSrv::ToolModeSrv()
 {
+    if (!theService)
+        theService = this;
     // The one list of modes, in the order they are made.
     ToolMode* all[] = {new ZoomToolMode,     new PaintBrushToolMode, new PaintPenToolMode,    new SelMagicWandToolMode,
                        new PipetteToolMode,  new SelFormToolMode,    new SelLassoToolMode,    new TextToolMode,
@@ -37,6 +48,8 @@ ToolModeSrv::ToolModeSrv()
 
 ToolModeSrv::~ToolModeSrv()
 {
+    if (theService == this)
+        theService = nullptr;
     for (auto& [id, m] : modes_)
         delete m;
 }
@@ -61,6 +74,19 @@ void ToolModeSrv::setMode(ToolModeID id)
         if (current_)
             current_->activate(window);
     }
+}
+
+ToolMode* ToolModeSrv::exchangeMode(ToolMode* mode)
+{
+    if (!mode)
+        return nullptr;
+    ToolMode* old = modes_.valueOr(mode->id(), nullptr);
+    modes_[mode->id()] = mode;
+    if (old && current_ == old)
+        current_ = mode;
+    if (old && temporary_ == old)
+        temporary_ = mode;
+    return old;
 }
 
 bool ToolModeSrv::isSelectionMode(ToolModeID id) const

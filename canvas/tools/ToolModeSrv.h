@@ -6,13 +6,15 @@
 
 using ToolModeMap = GMap<ToolModeID, ToolMode*>;
 
+// The program has one; picture windows reach it through toolModeSrv().
 class ToolModeSrv {
 public:
-    // Creates every mode; none is current afterwards.
+    // Creates every mode; none is current afterwards. Becomes the program's service unless
+    // another one is.
     ToolModeSrv();
     ToolModeSrv(const ToolModeSrv&) = delete;
     ToolModeSrv& operator=(const ToolModeSrv&) = delete;
-    // Deletes every mode in id order.
+    // Deletes every mode in id order; stops being the program's service.
     ~ToolModeSrv();
 
     // The temporary mode when asked for and set, else the current mode (null before the first switch).
@@ -27,9 +29,15 @@ public:
     void setTemporaryMode(ToolModeID id) { temporary_ = mode(id); }
     void clearTemporaryMode() { temporary_ = nullptr; }
     const ToolModeMap& modes() const { return modes_; }
+    // Puts the mode (owned from now on) in place of the one of its id, which the caller gets back
+    // and owns; current and temporary modes follow. Tools built later replace their least forms so.
+    ToolMode* exchangeMode(ToolMode* mode);
 
 private:
     ToolMode* current_ = nullptr;
     ToolMode* temporary_ = nullptr;
     ToolModeMap modes_;
 };
+
+// The program's tool-mode service, or null while none exists.
+ToolModeSrv* toolModeSrv();

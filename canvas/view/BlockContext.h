@@ -31,6 +31,7 @@ struct BlockContext {
     double zoom = 1.0;
     int scrollX = 0;
     int scrollY = 0;
+    bool showOutline = true;
     // Relative to the origin.
     GRect blockRect;
     // The part of the block the picture covers, relative to the origin; may be empty.

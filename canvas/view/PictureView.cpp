@@ -185,6 +185,7 @@ void PictureView::render(const RenderRequest& request, BlockRenderer& renderer)
     b.zoom = request.zoom;
     b.scrollX = request.scrollX;
     b.scrollY = request.scrollY;
+    b.showOutline = request.showOutline;
     // Fixed-point positions reach past 32 bits for wide pictures and windows at low zoom.
     b.step = int64_t(65536 / request.zoom);
     const int64_t startX = int64_t(request.scrollX * 65536.0 / request.zoom);
@@ -418,7 +419,7 @@ void BlockRenderer::compositeLayer(const BlockContext& b, int layerIndex)
 
 void BlockRenderer::drawSelectionOutline(const BlockContext& b, int phase)
 {
-    if (b.picture->currentObject() || !b.picture->hasSelection())
+    if (!b.showOutline || b.picture->currentObject() || !b.picture->hasSelection())
         return;
     const Selection* sel = b.picture->selection();
     if (sel)

@@ -28,6 +28,8 @@ struct RenderRequest {
     int scrollY = 0;
     // Marching-ants phase.
     int phase = 0;
+    // The selection outline is drawn (the text tool hides it while it edits).
+    bool showOutline = true;
     bool showForeground = false;
     // Thumbnails only.
     GPoint destOffset;

@@ -7,6 +7,7 @@
 #include "libs/GCL/GColor.h"
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GPoint.h"
 #include "libs/GCL/GRect.h"
 #include "libs/GCL/GSize.h"
 #include "libs/GCL/GString.h"
@@ -93,6 +94,8 @@ public:
     Layer* currentLayer() const;
     int currentLayerIndex() const;
     Object* currentObject() const { return currentObject_; }
+    // The objects whose rectangle holds the picture point, topmost first.
+    std::vector<Object*> objectsAt(GPoint p) const;
 
     // ---- selection ----
     Selection* selection(bool saved = false) const { return saved ? savedSelection_ : selection_; }

@@ -1,0 +1,310 @@
+// The picture window's input: what reaches the tool (drag threshold, double clicks, second
+// buttons, the space-bar hand), auto-scroll, brush repeat, pop-up menus, drops, activation and
+// closing.
+#include "canvas/brush/Brush.h"
+#include "libs/GCL/GClipboardFormat.h"
+#include "libs/GCL/GStringTable.h"
+#include "platform/vcl/Menus.h"
+#include "tests/canvas/frame/FrameTestSupport.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+
+using namespace frametest;
+
+namespace {
+
+class PicFrameInputTest : public FrameTest {
+protected:
+    // A 2000 x 1500 picture in a shown 400 x 300 window scrolled to (200, 200).
+    PicFrameInputTest() : frame(nullptr, gradientPicture(2000, 1500), nullptr)
+    {
+        showFrame(frame);
+        frame.ScrollTo(GPoint(200, 200));
+    }
+    TPicFrame frame;
+};
+
+// Chooses the item with the caption in the next pop-up menu, after the test has looked at it.
+struct MenuChoice {
+    explicit MenuChoice(std::string caption = "")
+    {
+        previous = pmvcl::setPopupMenuHook([this, caption](TMenuItem& menu, TPoint) -> TMenuItem* {
+            TMenuItem* chosen = nullptr;
+            for (int i = 0; i < menu.Count(); ++i) {
+                captions.push_back(menu.Items(i)->Caption);
+                enabled.push_back(menu.Items(i)->Enabled);
+                if (menu.Items(i)->Caption == caption)
+                    chosen = menu.Items(i);
+            }
+            return chosen;
+        });
+    }
+    ~MenuChoice() { pmvcl::setPopupMenuHook(previous); }
+    pmvcl::PopupMenuHook previous;
+    std::vector<std::string> captions;
+    std::vector<bool> enabled;
+};
+
+// The events from the first press on (a press moves the pointer there first).
+std::vector<std::string> fromPress(const std::vector<std::string>& log)
+{
+    auto it = std::find_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("down", 0) == 0; });
+    return std::vector<std::string>(it, log.end());
+}
+
+} // namespace
+
+TEST_F(PicFrameInputTest, DragThresholdSwallowsSmallMoves)
+{
+    tool->dragThreshold = true;
+    // The first move outside the square from (96, 96) to (104, 104), exclusive, starts the drag.
+    for (GPoint out : {GPoint(104, 100), GPoint(95, 100), GPoint(100, 104)}) {
+        tool->log.clear();
+        press(frame, 100, 100);
+        move(frame, 103, 96);
+        move(frame, 96, 103);
+        move(frame, out.x, out.y);
+        move(frame, 101, 101);
+        release(frame, 101, 101);
+        const std::vector<std::string> expected = {
+            "down 100,100 b0", "move " + std::to_string(out.x) + "," + std::to_string(out.y), "move 101,101",
+            "up 101,101 b0"};
+        EXPECT_EQ(fromPress(tool->log), expected) << out.x << "," << out.y;
+    }
+    tool->dragThreshold = false;
+    tool->log.clear();
+    press(frame, 100, 100);
+    move(frame, 101, 100);
+    release(frame, 101, 100);
+    EXPECT_EQ(fromPress(tool->log), (std::vector<std::string>{"down 100,100 b0", "move 101,100", "up 101,100 b0"}))
+        << "without the threshold every move passes";
+}
+
+TEST_F(PicFrameInputTest, DoubleClickReleaseAndSecondButtonsReachNoTool)
+{
+    pmtest::mouseDoubleClick(frame, at(frame, 50, 50));
+    EXPECT_EQ(tool->count("dbl"), 1);
+    EXPECT_EQ(tool->count("down"), 1) << "the second press of a double click is ignored";
+    EXPECT_EQ(tool->count("up"), 1) << "the release after the double click reaches no tool";
+    tool->log.clear();
+    press(frame, 60, 60);
+    release(frame, 60, 60);
+    EXPECT_EQ(fromPress(tool->log), (std::vector<std::string>{"down 60,60 b0", "up 60,60 b0"}));
+
+    tool->log.clear();
+    press(frame, 70, 70);
+    press(frame, 70, 70, Qt::RightButton);
+    release(frame, 70, 70, Qt::RightButton);
+    release(frame, 70, 70);
+    EXPECT_EQ(fromPress(tool->log), (std::vector<std::string>{"down 70,70 b0", "up 70,70 b0"}));
+}
+
+TEST_F(PicFrameInputTest, SpaceBarGivesTheHandForAWhile)
+{
+    frame.SetFocusToWindow();
+    move(frame, 80, 80);
+    pmtest::keyPress(frame, Qt::Key_Space);
+    ASSERT_NE(frame.CurrentToolMode(true), nullptr);
+    EXPECT_EQ(frame.CurrentToolMode(true)->id(), tmHand);
+    EXPECT_EQ(frame.CurrentToolMode(false), tool);
+    pmtest::keyRepeat(frame, Qt::Key_Space);
+    EXPECT_EQ(frame.CurrentToolMode(true)->id(), tmHand);
+    pmtest::keyRelease(frame, Qt::Key_Space);
+    EXPECT_EQ(frame.CurrentToolMode(true), tool);
+    EXPECT_EQ(tool->count("key"), 0) << "the space bar is the window's";
+
+    press(frame, 80, 80);
+    pmtest::keyPress(frame, Qt::Key_Space);
+    EXPECT_EQ(frame.CurrentToolMode(true), tool) << "not while the left button is down";
+    pmtest::keyRelease(frame, Qt::Key_Space);
+    release(frame, 80, 80);
+
+    tool->spaceHand = false;   // a tool that edits text takes the space bar as a key
+    tool->log.clear();
+    pmtest::keyClick(frame, Qt::Key_Space);
+    EXPECT_EQ(frame.CurrentToolMode(true), tool);
+    EXPECT_EQ(tool->log, (std::vector<std::string>{"key 32", "keyup 32"}));
+    // A key the tool leaves unused types its character for the tool.
+    tool->keysUsed = false;
+    tool->log.clear();
+    pmtest::keyClick(frame, Qt::Key_A);
+    EXPECT_EQ(tool->log, (std::vector<std::string>{"key 65", "char a", "keyup 65"}));
+}
+
+TEST_F(PicFrameInputTest, AutoScrollMovesByTheDistanceOutsideTheInnerArea)
+{
+    pmtest::TestClock clock;
+    tool->scrolls = true;
+    frame.ScrollTo(GPoint(50, 200));
+    press(frame, 100, 100);
+    move(frame, 10, 100);
+    ASSERT_TRUE(frame.IsAutoScrolling());
+    clock.advance(50);
+    EXPECT_EQ(frame.scrollX(), 30);
+    EXPECT_EQ(frame.scrollY(), 200);
+    clock.advance(50);
+    EXPECT_EQ(frame.scrollX(), 10);
+    clock.advance(100);
+    EXPECT_EQ(frame.scrollX(), 0) << "stops at the range's start";
+    move(frame, 100, 100);
+    EXPECT_FALSE(frame.IsAutoScrolling()) << "moving out of the band stops it";
+    move(frame, 10, 100);
+    EXPECT_TRUE(frame.IsAutoScrolling());
+    release(frame, 10, 100);
+    EXPECT_FALSE(frame.IsAutoScrolling()) << "the release stops it";
+}
+
+TEST_F(PicFrameInputTest, BrushRepeatFollowsTheFlowRate)
+{
+    pmtest::TestClock clock;
+    BrushParams params;
+    const uint8_t tip = 255;
+    auto* brush = new PM::Brush(params, &tip, "b");
+    tool->setBrush(brush);
+    // Flow rate: repeats in 300 ms of a resting pointer. Flow 100 repeats on every tick of the
+    // timer, which the system runs at most every 10 ms.
+    struct Case {
+        int flow, repeats;
+    } cases[] = {{0, 0}, {10, 3}, {100, 30}};
+    for (const Case& c : cases) {
+        brush->setSpray(c.flow);
+        press(frame, 120, 120);
+        frame.SetBrushRepeat(true);
+        tool->log.clear();
+        clock.advance(300);
+        EXPECT_EQ(tool->count("move"), c.repeats) << "flow " << c.flow;
+        frame.SetBrushRepeat(false);
+        release(frame, 120, 120);
+    }
+    brush->setSpray(100);
+    frame.SetBrushRepeat(true);
+    tool->log.clear();
+    clock.advance(50);
+    EXPECT_EQ(tool->count("move"), 0) << "only while a button is down";
+    frame.SetBrushRepeat(false);
+}
+
+TEST_F(PicFrameInputTest, ObjectMenuListsTheObjectsUnderThePoint)
+{
+    PM::Picture* p = frame.GetPicture();
+    auto* lower = new PM::Object(GPoint(200, 200), GSize(100, 100), p);
+    auto* upper = new PM::Object(GPoint(250, 250), GSize(100, 100), p);
+    ASSERT_TRUE(p->insertLayer(lower, -1));
+    ASSERT_TRUE(p->insertLayer(upper, -1));
+    lower->setName("Lower & co");
+    upper->setName("Upper");
+    const GPoint w = frame.PictureToView(GPoint(260, 260));
+    {
+        MenuChoice choice("Lower && co");
+        frame.ShowObjectPopup(w, false);
+        ASSERT_GE(choice.captions.size(), 4u);
+        EXPECT_EQ(choice.captions[0], "Upper") << "topmost first";
+        EXPECT_EQ(choice.captions[1], "Lower && co");
+        EXPECT_EQ(choice.captions[2], "-");
+        EXPECT_EQ(choice.captions[3], std::string(LoadRStrG(49822).c_str()));
+    }
+    EXPECT_EQ(p->currentLayerIndex(), 1) << "choosing an object makes it current";
+    {
+        MenuChoice choice;
+        frame.ShowObjectPopup(frame.PictureToView(GPoint(210, 210)), false);
+        ASSERT_GE(choice.captions.size(), 3u);
+        EXPECT_EQ(choice.captions[0], "Lower && co") << "last time's entries are gone";
+        EXPECT_EQ(choice.captions[1], "-");
+        EXPECT_EQ(choice.captions[2], std::string(LoadRStrG(49822).c_str()));
+    }
+    std::vector<FrameCommand> commands;
+    shell.hooks.frameCommand = [&](FrameCommand c) { commands.push_back(c); };
+    {
+        MenuChoice choice(LoadRStrG(49257).c_str());
+        frame.ShowObjectPopup(frame.PictureToView(GPoint(10, 10)), false);
+        EXPECT_EQ(choice.captions[0], std::string(LoadRStrG(49822).c_str())) << "no object there";
+    }
+    {
+        MenuChoice choice(LoadRStrG(49443).c_str());
+        frame.ShowZoomPopup(GPoint(5, 5));
+        EXPECT_EQ(choice.captions.size(), 4u);
+    }
+    EXPECT_EQ(commands, (std::vector<FrameCommand>{FrameCommand::Cut, FrameCommand::ZoomIn}));
+}
+
+TEST_F(PicFrameInputTest, DropsHandTheDataWithItsTrueSize)
+{
+    ASSERT_TRUE(registerClipboardFormat(1, "PictoMender Layer 1.0"));
+    ASSERT_TRUE(frame.RegisterDropTarget());
+    struct Drop {
+        uint8_t format;
+        std::string bytes;
+        GPoint at;
+    };
+    std::vector<Drop> drops;
+    shell.hooks.dropOnPictureFrame = [&](TPicFrame* f, uint8_t format, const void* data, std::size_t size, GPoint p) {
+        EXPECT_EQ(f, &frame);
+        drops.push_back({format, std::string(static_cast<const char*>(data), size), p});
+    };
+    auto drag = [&](const QMimeData& mime, QPoint clientPoint) {
+        QWidget* w = frame.Widget();
+        const TRect nc = frame.NcInsets();
+        const QPoint p = clientPoint + QPoint(nc.Left, nc.Top);
+        QDragEnterEvent enter(p, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QDropEvent drop(QPointF(p), Qt::CopyAction | Qt::MoveAction, &mime, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &drop);
+    };
+    // A layer block whose header would claim more than it holds: the size says what is there.
+    QMimeData both;
+    both.setData("application/x-pictomender-layer-1.0", QByteArray("\xff\xff\x00\x10L", 5));
+    QImage img(2, 2, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    both.setImageData(img);
+    drag(both, QPoint(30, 40));
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].format, 1) << "a drag offering both formats is a layer";
+    EXPECT_EQ(drops[0].bytes, std::string("\xff\xff\x00\x10L", 5));
+    EXPECT_EQ(drops[0].at, frame.ViewToPicture(GPoint(30, 40)));
+
+    QMimeData bitmap;
+    bitmap.setImageData(img);
+    drag(bitmap, QPoint(5, 6));
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[1].format, 253);
+    EXPECT_GT(drops[1].bytes.size(), 40u) << "the bitmap's header and pixels";
+}
+
+TEST_F(PicFrameInputTest, ActivationAndClosingAskTheMainWindow)
+{
+    std::vector<std::string> calls;
+    shell.hooks.pictureFrameActivated = [&](TPicFrame*) { calls.push_back("activated"); };
+    shell.hooks.pictureFrameDeactivated = [&](TPicFrame*) { calls.push_back("deactivated"); };
+    bool mayClose = false;
+    shell.hooks.queryClosePictureFrame = [&](TPicFrame* f) {
+        EXPECT_EQ(f, &frame);
+        calls.push_back("close?");
+        return mayClose;
+    };
+    frame.SetActive(false);
+    frame.SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"deactivated", "activated"}));
+    EXPECT_FALSE(frame.CloseForm());
+    EXPECT_TRUE(frame.Visible()) << "a refused close keeps the window";
+}
+
+TEST(PicFrameClose, ClosingFreesTheWindowAndItsPicture)
+{
+    canvastest::ShellHooksGuard shell;
+    auto* f = new TPicFrame(nullptr, new PM::Picture(GSize(64, 64)), nullptr);
+    bool asked = false;
+    shell.hooks.queryClosePictureFrame = [&](TPicFrame*) { return asked = true; };
+    QPointer<QWidget> widget = f->Widget();
+    f->Show();
+    EXPECT_TRUE(f->CloseForm());
+    EXPECT_TRUE(asked);
+    for (int i = 0; i < 5 && !widget.isNull(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(widget.isNull()) << "the form frees itself after its close";
+}

@@ -1,0 +1,247 @@
+// The picture window's geometry and repainting: zoom, caption, conversions, wheel zoom,
+// scrolling, size fitting, changed-area repaints, overlays and the outline animation.
+#include "canvas/overlay/OverlayObject.h"
+#include "libs/GUI/GCanvas.h"
+#include "model/pixels/Selection.h"
+#include "platform/vcl/Paint.h"
+#include "tests/canvas/frame/FrameTestSupport.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace frametest;
+
+namespace {
+
+// The colour of the gradient picture's pixel (x, y) as a screen shows it.
+unsigned colourAt(int x, int y)
+{
+    return unsigned(x & 0xFF) << 16 | unsigned(y & 0xFF) << 8 | 40u;
+}
+
+// A picture window that writes down the rectangles its client paints cover.
+class PaintRecordingFrame : public TPicFrame {
+public:
+    using TPicFrame::TPicFrame;
+    void PaintClient(GCanvas* canvas) override
+    {
+        painted.push_back(canvas->getClipRect());
+        TPicFrame::PaintClient(canvas);
+    }
+    std::vector<GRect> painted;
+};
+
+// A frame panel of a fixed size.
+class FixedPanel : public SkinFramePanel {
+public:
+    explicit FixedPanel(GSize s) : size(s) {}
+    GSize getSize() const override { return size; }
+    void frameMaximized(SkinForm*) override {}
+    void frameRestored(SkinForm*) override {}
+    void frameClosing(SkinForm*) override {}
+    GSize size;
+};
+
+class PicFrameTest : public FrameTest {};
+
+} // namespace
+
+TEST_F(PicFrameTest, ZoomIsClampedAndShownAsPercent)
+{
+    TPicFrame f(nullptr, gradientPicture(640, 480), nullptr);
+    struct Case {
+        double asked, kept;
+        const char* text;
+    } cases[] = {
+        {0.05, 0.1, "10.00%"}, {25, 20, "2000%"}, {1, 1, " 100%"},   {0.5, 0.5, "50.00%"},
+        {1.5, 1.5, "150.0%"},  {12.5, 12.5, "1250%"}, {3, 3, " 300%"}, {NAN, 0.1, "10.00%"},
+    };
+    for (const Case& c : cases) {
+        f.SetZoom(c.asked, false);
+        EXPECT_EQ(f.GetZoom(), c.kept) << c.asked;
+        EXPECT_EQ(std::string(f.ZoomText().c_str()), c.text) << c.asked;
+    }
+}
+
+TEST_F(PicFrameTest, CaptionAndZoomListeners)
+{
+    TPicFrame f(nullptr, gradientPicture(640, 480), nullptr);
+    EXPECT_EQ(std::string(f.GetCaption().c_str()), "title, [640x480]  100%");
+    widgettest::Counter<TPicFrame*> first, second;
+    f.AddCallback(first.make());
+    f.AddCallback(second.make());
+    f.SetZoom(0.25, false);
+    EXPECT_EQ(std::string(f.GetCaption().c_str()), "title, [640x480] 25.00%");
+    ASSERT_EQ(first.count(), 1);
+    EXPECT_EQ(first.calls[0], &f);
+    EXPECT_EQ(second.count(), 1);
+}
+
+TEST_F(PicFrameTest, ConversionsFollowZoomAndScroll)
+{
+    TPicFrame f(nullptr, gradientPicture(2000, 1500), nullptr);
+    showFrame(f);
+    f.SetZoom(0.5, false);
+    f.ScrollTo(GPoint(0, 0));
+    ASSERT_EQ(f.scrollX(), 0);
+    EXPECT_EQ(f.ViewToPicture(GPoint(1, 1)), GPoint(2, 2));
+    f.SetZoom(3, false);
+    f.ScrollTo(GPoint(0, 0));
+    EXPECT_EQ(f.PictureToView(GPoint(1, 1)), GPoint(3, 3));
+    EXPECT_EQ(f.PictureToViewRect(GRect(1, 1, 1, 1), true), GRect(0, 0, 0, 0));
+    EXPECT_EQ(f.PictureToViewRect(GRect(1, 1, 2, 2), true), GRect(2, 2, 8, 8));
+    // What the window shows agrees: at zoom 2 picture pixel (1, 1) covers window pixels 2 and 3.
+    f.SetZoom(2, false);
+    f.ScrollTo(GPoint(0, 0));
+    for (int w : {2, 3})
+        EXPECT_EQ(shown(f, w, w), colourAt(1, 1)) << w;
+    EXPECT_EQ(shown(f, 4, 4), colourAt(2, 2));
+    f.ScrollTo(GPoint(20, 40));
+    EXPECT_EQ(f.ViewToPicture(GPoint(0, 0)), GPoint(10, 20));
+    EXPECT_EQ(f.ScrollOriginInPicture(), GPoint(10, 20));
+    EXPECT_EQ(shown(f, 0, 0), colourAt(10, 20));
+}
+
+TEST_F(PicFrameTest, SmallPictureIsCentredOnTheViewBackground)
+{
+    TPicFrame f(nullptr, gradientPicture(100, 80), nullptr);
+    showFrame(f);
+    const GSize client = f.GetSkinClientSize();
+    EXPECT_EQ(f.scrollX(), (100 - client.width) / 2);
+    const GPoint corner = f.PictureToView(GPoint(0, 0));
+    EXPECT_EQ(shown(f, corner.x, corner.y), colourAt(0, 0));
+    EXPECT_EQ(shown(f, corner.x - 1, corner.y), 0x777777u);
+}
+
+TEST_F(PicFrameTest, WheelZoomKeepsThePointUnderThePointer)
+{
+    TPicFrame f(nullptr, gradientPicture(2000, 1500), nullptr);
+    showFrame(f);
+    f.ScrollTo(GPoint(500, 400));
+    const GPoint pointer(100, 80);
+    const GPoint under = f.ViewToPicture(pointer);
+    pmtest::wheel(f, at(f, pointer.x, pointer.y), 120);
+    EXPECT_DOUBLE_EQ(f.GetZoom(), 1.3);
+    EXPECT_EQ(f.ViewToPicture(pointer), under);
+    pmtest::wheel(f, at(f, pointer.x, pointer.y), -120);
+    EXPECT_NEAR(f.GetZoom(), 1.0, 1e-12);
+    EXPECT_EQ(f.ViewToPicture(pointer), under);
+    f.SetZoom(0.1, false);
+    pmtest::wheel(f, at(f, pointer.x, pointer.y), -120);
+    EXPECT_EQ(f.GetZoom(), 0.1);
+}
+
+TEST_F(PicFrameTest, ScrollRepaintsOnlyTheUncoveredStrip)
+{
+    PaintRecordingFrame f(nullptr, gradientPicture(2000, 1500), nullptr);
+    showFrame(f);
+    f.ScrollTo(GPoint(100, 100));
+    f.Update();
+    (void)shown(f, 0, 0);
+    f.painted.clear();
+    const GSize client = f.GetSkinClientSize();
+    f.ScrollBy(50, 0);
+    f.Update();
+    ASSERT_EQ(f.painted.size(), 1u);
+    EXPECT_EQ(f.painted[0], GRect(client.width - 50, 0, client.width, client.height));
+    // Moved and new pixels both show the picture where it now stands.
+    for (int x : {0, client.width - 60, client.width - 1})
+        EXPECT_EQ(shown(f, x, 10), colourAt(150 + x, 110)) << x;
+    EXPECT_EQ(f.GetCentrePoint(), f.ViewToPicture(GPoint(client.width / 2, client.height / 2)));
+}
+
+TEST_F(PicFrameTest, ZoomWithResizeFitsThePictureInsideThePanel)
+{
+    FixedPanel panel(GSize(700, 500));
+    TPicFrame f(nullptr, gradientPicture(200, 100), &panel);
+    f.SetBounds(0, 0, 300, 300);
+    const int fw = f.GetNcWidth(false), fh = f.GetNcHeight(false);
+    f.SetZoom(1.5, true);
+    EXPECT_EQ(f.Width(), 300 + fw);
+    EXPECT_EQ(f.Height(), 150 + fh);
+    f.SetZoom(4, true);
+    EXPECT_EQ(f.Width(), 700) << "stops at the panel's right edge";
+    EXPECT_EQ(f.Height(), 400 + fh);
+    f.SetZoom(2, false);
+    EXPECT_EQ(f.Width(), 700) << "without resize the size stays";
+}
+
+TEST_F(PicFrameTest, UpdateViewRepaintsTheChangedArea)
+{
+    PaintRecordingFrame f(nullptr, gradientPicture(300, 200), nullptr);
+    showFrame(f);
+    f.ScrollTo(GPoint(0, 0));
+    (void)shown(f, 0, 0);
+    PM::Picture* p = f.GetPicture();
+    p->layer(0)->pixMap(false)->row(20)[10] = 0xFF123456u;
+    p->invalidate(ClipRect(10, 20, 11, 21));
+    const GPoint w = f.PictureToView(GPoint(10, 20));
+    f.painted.clear();
+    f.UpdateView();
+    EXPECT_TRUE(p->dirtyRect().isEmpty());
+    EXPECT_TRUE(f.PendingRect().isEmpty());
+    EXPECT_TRUE(f.painted.empty()) << "drawn straight from the back buffer, no window repaint";
+    EXPECT_EQ(shown(f, w.x, w.y), 0x123456u);
+    EXPECT_EQ(shown(f, w.x + 1, w.y), colourAt(11, 20));
+
+    // Nothing changed: only the pending area is drawn.
+    f.UpdateView();
+    EXPECT_TRUE(f.PendingRect().isEmpty());
+    f.invalidateRect(GRect(-50, -50, 5, 5));
+    EXPECT_EQ(f.PendingRect(), GRect(0, 0, 5, 5)) << "kept inside the window";
+    f.ClearInvalidRect();
+    EXPECT_TRUE(f.PendingRect().isEmpty());
+}
+
+TEST_F(PicFrameTest, ToolOverlaysShowOnlyInTheActiveWindow)
+{
+    TPicFrame f(nullptr, gradientPicture(300, 200), nullptr);
+    // A tool's figures belong to the main window's active picture window.
+    shell.hooks.activeWindow = [&]() -> PictureWindow* { return &f; };
+    showFrame(f);
+    f.ScrollTo(GPoint(0, 0));
+    (void)shown(f, 0, 0);
+    RectOvOb toolFigure, ownFigure;
+    toolFigure.setRect(GRect(10, 10, 11, 11));
+    toolFigure.setVisible(true);
+    ownFigure.setRect(GRect(40, 10, 41, 11));
+    ownFigure.setVisible(true);
+    tool->figures().push_back(&toolFigure);
+    f.AddOverlayObject(&ownFigure);
+    const GPoint t = f.PictureToView(GPoint(10, 10)), o = f.PictureToView(GPoint(40, 10));
+    auto flushAll = [&] {
+        f.InvalidateAll();
+        f.FlushToScreen();
+    };
+    f.SetActive(false);
+    flushAll();
+    EXPECT_EQ(shown(f, t.x - 1, t.y - 1), colourAt(9, 9)) << "another window is active";
+    EXPECT_NE(shown(f, o.x - 1, o.y - 1), colourAt(39, 9)) << "the window's own overlay is drawn";
+    f.SetActive(true);
+    flushAll();
+    EXPECT_NE(shown(f, t.x - 1, t.y - 1), colourAt(9, 9));
+    f.RemoveOverlayObject(&ownFigure);
+    tool->figures().clear();
+    f.FlushToScreen();
+    EXPECT_EQ(shown(f, o.x - 1, o.y - 1), colourAt(39, 9)) << "removing repaints where it stood";
+}
+
+TEST_F(PicFrameTest, OutlineAnimatesOnlyWithSelectionOrObject)
+{
+    TPicFrame f(nullptr, gradientPicture(300, 200), nullptr);
+    showFrame(f);
+    f.OutlineTick();
+    EXPECT_EQ(f.OutlinePhase(), 0) << "nothing to outline";
+    ASSERT_TRUE(f.GetPicture()->selection()->selectRect(0, GRect(10, 10, 50, 40), 0));
+    f.OutlineTick();
+    f.OutlineTick();
+    EXPECT_EQ(f.OutlinePhase(), 2);
+
+    pmtest::TestClock clock;
+    f.SetActive(false);
+    clock.advance(600);
+    EXPECT_EQ(f.OutlinePhase(), 2) << "stopped while inactive";
+    f.SetActive(true);
+    clock.advance(450);
+    EXPECT_EQ(f.OutlinePhase(), 5) << "every 150 ms while active";
+}
