@@ -1,41 +1,91 @@
-// The main window following its picture windows: the active window, the windows' list in the
-// Window menu, zoom requests and the shell's questions about the picture windows.
+// The main window following its picture windows: activation, the picture's actions, the close
+// question, fitting windows to the panel, the Window menu's picture list and the zoom requests.
 #include "app/mainform/MainForm.h"
 
+#include "app/mainform/MainTexts.h"
+#include "canvas/frame/PicFrame.h"
+#include "canvas/frame/PictureFramePanel.h"
+#include "canvas/tools/ToolModeSrv.h"
+#include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GcSystemDialogs.h"
+#include "model/picture/Picture.h"
+#include "model/undo/Action.h"
+#include "model/undo/ModalSession.h"
 #include "platform/vcl/Menus.h"
+
+#include <algorithm>
 
 TPicFrame* TMainForm::ActivePictureFrame() const
 {
-    return nullptr;
+    return framePanel ? framePanel->activeFrame() : nullptr;
 }
 
 PictureWindow* TMainForm::ActivePictureWindow() const
 {
-    return nullptr;
+    return ActivePictureFrame();
+}
+
+PM::Picture* TMainForm::ActivePicture() const
+{
+    TPicFrame* frame = ActivePictureFrame();
+    return frame ? frame->GetPicture() : nullptr;
 }
 
 int TMainForm::PictureWindowCount() const
 {
-    return 0;
+    return framePanel ? framePanel->frameCount() : 0;
 }
 
 bool TMainForm::IsDVDLayoutPictureActive() const
 {
-    return false;
+    const PM::Picture* picture = ActivePicture();
+    return picture && (picture->kind() == 1 || picture->kind() == 2);
 }
 
-void TMainForm::SyncZoomControlsTo(TPicFrame*)
+void TMainForm::SyncZoomControlsTo(TPicFrame* frame)
 {
+    if (frame)
+        SyncZoomControls(frame->GetZoom(), frame->ZoomText());
 }
 
 void TMainForm::RebuildPictureWindowsMenu()
 {
-    items[Mi::PicWinsMI]->Clear();
+    TMenuItem* list = items[Mi::PicWinsMI];
+    list->Clear();
+    if (!framePanel)
+        return;
+    TPicFrame* active = ActivePictureFrame();
+    // In the panel's order, the active window last.
+    std::vector<TPicFrame*> frames(framePanel->frames().begin(), framePanel->frames().end());
+    std::stable_partition(frames.begin(), frames.end(), [active](TPicFrame* f) { return f != active; });
+    for (TPicFrame* frame : frames) {
+        auto* item = new TMenuItem;
+        item->Caption = frame->GetPicture() ? frame->GetPicture()->title().c_str() : "";
+        item->Tag = reinterpret_cast<std::intptr_t>(frame);
+        item->Checked = frame == active;
+        item->OnClick = [this](TMenuItem* sender) { PictureWindowItemClick(sender); };
+        list->Add(item);
+    }
+}
+
+void TMainForm::PictureWindowItemClick(TMenuItem* item)
+{
+    auto* frame = reinterpret_cast<TPicFrame*>(item->Tag);
+    if (!framePanel || !frame)
+        return;
+    const auto& frames = framePanel->frames();
+    if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+        return;
+    framePanel->setActiveFrame(frame);
+    CountUsage("WinBringToFront");
 }
 
 void TMainForm::RequestZoom(double zoom)
 {
     lastRequestedZoom = zoom;
+    if (TPicFrame* frame = ActivePictureFrame())
+        frame->SetZoom(zoom, false);
 }
 
 void TMainForm::Zoom100ButtonClick()
@@ -45,13 +95,144 @@ void TMainForm::Zoom100ButtonClick()
 
 void TMainForm::ViewAllItemClick()
 {
+    if (TPicFrame* frame = ActivePictureFrame())
+        FitFrameToPanel(frame, true);
 }
 
-void TMainForm::PictureRenamed(PM::Picture&)
+GSize TMainForm::GetFramePanelSize() const
 {
+    return framePanel ? framePanel->getSize() : GSize(0, 0);
 }
 
-int TMainForm::SavePictureAs(PM::Picture&)
+void TMainForm::FitFrameToPanel(TPicFrame* frame, bool alwaysScale)
 {
-    return 2;
+    PM::Picture* picture = frame->GetPicture();
+    if (!picture || picture->width() <= 0 || picture->height() <= 0)
+        return;
+    const int pw = picture->width(), ph = picture->height();
+    const int nw = frame->GetNcWidth(true), nh = frame->GetNcHeight(true);
+    const GSize panel = GetFramePanelSize();
+    if (!alwaysScale && pw + nw < panel.width && ph + nh < panel.height) {
+        frame->SetZoom(1.0, true);
+        AdaptFrameSize(frame);
+        return;
+    }
+    const double zoom = std::min(double(panel.width - nw) / pw, double(panel.height - nh) / ph);
+    frame->SetZoom(zoom, true);
+}
+
+void TMainForm::AdaptFrameSize(TPicFrame* frame)
+{
+    PM::Picture* picture = frame->GetPicture();
+    if (!picture || frame->IsMaximized())
+        return;
+    const GSize panel = GetFramePanelSize();
+    int width = frame->GetNcWidth(true) + int(frame->GetZoom() * picture->width());
+    int height = frame->GetNcHeight(true) + int(frame->GetZoom() * picture->height());
+    if (frame->GetLeft() + width > panel.width)
+        width = panel.width - frame->GetLeft();
+    if (frame->GetTop() + height > panel.height)
+        height = panel.height - frame->GetTop();
+    frame->SetFormSize(GSize(width, height));
+}
+
+void TMainForm::OnFrameActivated(TPicFrame* frame)
+{
+    OnPictureFrameActivate(frame);
+}
+
+void TMainForm::OnPictureFrameActivate(TPicFrame* frame)
+{
+    if (!framePanel || !frame)
+        return;
+    framePanel->setActiveFrame(frame);
+    UpdateControlStates(frame, false);
+    if (services.toolModes)
+        if (ToolMode* mode = services.toolModes->current(false))
+            mode->activate(frame);
+}
+
+void TMainForm::OnPictureFrameDeactivate(TPicFrame* frame)
+{
+    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture)
+        return;
+    PM::ModalSession* session = picture->currentModalSession();
+    // A task-assistant page stays; effect, paint, text, lasso and crop sessions end.
+    if (session && session->kind() == 5)
+        return;
+    while ((session = picture->currentModalSession()) && session->kind() != 4)
+        if (!picture->endModalSession(session->implicitEndMode()))
+            break;
+}
+
+void TMainForm::OnPictureAction(PM::Picture* picture, PictureAction* action)
+{
+    TPicFrame* frame = ActivePictureFrame();
+    if (!frame || !picture || !action || frame->GetPicture() != picture)
+        return;
+    bool sizeChanged = false;
+    for (const auto& [target, rect] : action->operationTargetRects()) {
+        if (target == TargetPicture || target == TargetLayer) {
+            if (action->changesPictureSize()) {
+                FitFrameToPanel(frame, false);
+                sizeChanged = true;
+            } else {
+                picture->invalidate(rect);
+            }
+        } else {
+            frame->InvalidateRect(frame->PictureToViewRect(GRect(rect.left, rect.top, rect.right, rect.bottom), false));
+        }
+    }
+    if (sizeChanged) {
+        picture->clearDirtyRect();
+        frame->ClearInvalidRect();
+    } else {
+        frame->UpdateView();
+    }
+    UpdateAllMenus();
+}
+
+bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
+{
+    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (picture && picture->isModified()) {
+        const GString text = withArgument(LoadRStrG(49225), picture->title());
+        const int answer = messageBox(text, closeCancellable ? 4 : 3, 2, false);
+        if (answer == mbrCancel)
+            return false;
+        if (answer == mbrYes) {
+            const int result = SavePicture(*picture, true);
+            if (result == 2)
+                ShowSaveError();
+            if (result != 0)
+                return false;
+        }
+    }
+    UpdateControlStates(frame, true);
+    return true;
+}
+
+void TMainForm::PictureRenamed(PM::Picture& picture)
+{
+    if (TPicFrame* frame = framePanel ? framePanel->findFrame(&picture) : nullptr)
+        frame->UpdateCaption();
+}
+
+void TMainForm::OnFrameCommand(FrameCommand command)
+{
+    switch (command) {
+    case FrameCommand::ViewAll:
+        ViewAllItemClick();
+        break;
+    case FrameCommand::ActualPixels:
+        Zoom100ButtonClick();
+        break;
+    case FrameCommand::SelectMoverTool:
+        SetToolMode(tmMover, false);
+        break;
+    default:
+        // The other commands of the pop-up menus come with the picture commands.
+        break;
+    }
 }

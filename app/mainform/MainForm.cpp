@@ -2,6 +2,8 @@
 #include "app/mainform/MainForm.h"
 
 #include "canvas/Shell.h"
+#include "canvas/frame/PicFrame.h"
+#include "canvas/frame/PictureFramePanel.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/session/Sessions.h"
 #include "canvas/tools/ToolModeSrv.h"
@@ -125,6 +127,10 @@ void TMainForm::InstallShellHooks()
     h.pictureWindowCount = [this] { return PictureWindowCount(); };
     h.isDVDLayoutPictureActive = [this] { return IsDVDLayoutPictureActive(); };
     h.mainWindowState = [this] { return std::uint8_t(GetWindowState()); };
+    h.pictureFrameActivated = [this](TPicFrame* frame) { OnPictureFrameActivate(frame); };
+    h.pictureFrameDeactivated = [this](TPicFrame* frame) { OnPictureFrameDeactivate(frame); };
+    h.queryClosePictureFrame = [this](TPicFrame* frame) { return QueryClosePictureFrame(frame); };
+    h.frameCommand = [this](FrameCommand command) { OnFrameCommand(command); };
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -172,6 +178,12 @@ void TMainForm::BuildPanels()
     rootPanel->add(toolWinPanel);
 
     statusBar = new GcStatusBar(nullptr);
+
+    framePanel = new GcPictureFramePanel(nullptr);
+    framePanel->setBorderRegion(4);
+    framePanel->setMainForm(this);
+    framePanel->setActivationListener(new GFunctor1_void<TMainForm, TPicFrame*>(this, &TMainForm::OnFrameActivated));
+    rootPanel->add(framePanel);
 }
 
 void TMainForm::FormDestroy()
@@ -181,6 +193,14 @@ void TMainForm::FormDestroy()
     destroyed = true;
     if (rootPanel)
         rootPanel->setAutoLayout(false);
+    // Windows still open go without being asked: the close question ran before, or there was none.
+    if (framePanel) {
+        const std::vector<TPicFrame*> frames(framePanel->frames().begin(), framePanel->frames().end());
+        for (TPicFrame* frame : frames) {
+            framePanel->removeFrame(frame);
+            delete frame;
+        }
+    }
     for (GcButton*& b : buttons) {
         delete b;
         b = nullptr;
@@ -194,10 +214,11 @@ void TMainForm::FormDestroy()
         *bar = nullptr;
     }
     // A deleted container only lets its children go, so the order does not matter.
-    for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, mainToolBarPanel, northPanel, southPanel,
+    for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, mainToolBarPanel, northPanel, southPanel,
                                                               statusBar, toolBarPanel, toolWinPanel})
         delete c;
     rootPanel = northPanel = southPanel = nullptr;
+    framePanel = nullptr;
     mainToolBarPanel = nullptr;
     statusBar = nullptr;
     toolBarPanel = nullptr;
@@ -208,7 +229,8 @@ void TMainForm::FormClose(TCloseAction& action)
 {
     if (services.endUsageSession)
         services.endUsageSession();
-    action = caFree;
+    // Start-up deletes the main window once its message loop has ended.
+    action = caHide;
 }
 
 GSizeConstraints TMainForm::GetSizeLimits()

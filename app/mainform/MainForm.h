@@ -3,6 +3,7 @@
 #pragma once
 #include "app/mainform/MainMenuItems.h"
 #include "app/mainform/MainServices.h"
+#include "canvas/Shell.h"
 #include "canvas/tools/ToolMode.h"
 #include "imageio/loaders/GImageFormat.h"
 #include "libs/GCL/GFileName.h"
@@ -63,7 +64,8 @@ public:
     ~TMainForm() override;
 
     // ---- Close and destroy ---------------------------------------------------------------------
-    // The form's close handler: ends the usage-log session and frees the form.
+    // The form's close handler: ends the usage-log session; the window hides and the message loop
+    // ends.
     void FormClose(TCloseAction& action);
     // Tears the panels and bars down; run by the destructor.
     void FormDestroy();
@@ -115,6 +117,21 @@ public:
     bool QueryClosePictureFrame(TPicFrame* frame);
     void PictureWindowItemClick(TMenuItem* item);
 
+    void OnFrameCommand(FrameCommand command);
+    bool CanCloseForm() override;
+
+    // A new picture as the new-picture dialog describes it.
+    struct NewPictureRequest {
+        int width = 0;
+        int height = 0;
+        int dpiX = 72;
+        int dpiY = 72;
+        std::uint32_t paperColor = 0xFFFFFF;   // 0x00RRGGBB
+    };
+    // The picture named name, its background the paper colour made opaque; null, after telling
+    // the user, when its memory cannot be had.
+    PM::Picture* MakeNewPicture(const NewPictureRequest& request, const GString& name);
+
     // ---- Opening -------------------------------------------------------------------------------
     // Loads the file into a new picture the caller owns; null, after telling the user why, when it
     // cannot (a cancelled options dialog is not a failure and says nothing).
@@ -130,6 +147,10 @@ public:
     // ---- Helpers -------------------------------------------------------------------------------
     TPicFrame* ActivePictureFrame() const;
     int NextUnnamedNumber() { return unnamedCounter++; }
+    int PictureWindowCount() const;
+    bool IsDVDLayoutPictureActive() const;
+    // Cleared while the program closes for an update: the save question then offers no Cancel.
+    void SetCloseCancellable(bool on) { closeCancellable = on; }
     void CountUsage(const char* name) const;
 
     // ---- Read access (tests, the start-up code) ----------------------------------------------------
@@ -170,6 +191,7 @@ public:
 
 protected:
     void Resize() override;
+    void WndProc(TMessage& message) override;
 
 private:
 
@@ -192,8 +214,6 @@ private:
     // The picture's window and thumbnail show its new name.
     void PictureRenamed(PM::Picture& picture);
     PictureWindow* ActivePictureWindow() const;
-    int PictureWindowCount() const;
-    bool IsDVDLayoutPictureActive() const;
     void SyncZoomControlsTo(TPicFrame* frame);
     void RebuildPictureWindowsMenu();
 

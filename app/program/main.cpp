@@ -2,6 +2,7 @@
 // one command line.
 #include "app/CommandLine.h"
 #include "app/WinMain.h"
+#include "app/mainform/MainWindowInstall.h"
 #include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/QtApplication.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
 {
     if (!startQtApplication())
         return 1;
+    installMainForm();
     return WinMain(nullptr, nullptr, commandLineOf(argc, argv).c_str(), SW_SHOWNORMAL);
 }

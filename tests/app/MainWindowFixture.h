@@ -69,12 +69,16 @@ protected:
         s.startCount = [this] { return startCount; };
         return s;
     }
+    void SetUp() override { guiContext().userIniPath = GFileName(dir.file("PictoMender.ini").c_str()); }
+    void TearDown() override { guiContext().userIniPath = GFileName(); }
+
     // A main window over this test's files, its default session started.
     std::unique_ptr<TMainForm> makeWindow(bool start = true)
     {
         auto w = std::make_unique<TMainForm>(nullptr, services());
-        if (start)
+        if (start) {
             EXPECT_TRUE(w->StartDefaultSession());
+        }
         return w;
     }
     void writeInstall(const std::string& text) { dir.write("Install.cfg", text); }

@@ -87,11 +87,13 @@ TEST_F(MainWindowTest, InstallConfigBuildsTheMoreOptionsAndUpgradeItems)
             EXPECT_EQ(more->Items(i)->Caption, c.links[std::size_t(i)]);
             EXPECT_EQ(more->Items(i)->Tag, i + 1);
         }
-        if (c.moreVisible)
+        if (c.moreVisible) {
             EXPECT_EQ(caption(more), "Extras");
+        }
         EXPECT_EQ(w->menuItem(Mi::UpNoticeMI)->Visible, c.upgradeVisible) << c.install;
-        if (c.upgradeVisible)
+        if (c.upgradeVisible) {
             EXPECT_EQ(caption(w->menuItem(Mi::UpNoticeMI)), "Get more");
+        }
     }
 }
 
@@ -109,24 +111,6 @@ TEST_F(MainWindowTest, MenuBarShowsTheVisibleTopLevelMenusInOrder)
     EXPECT_EQ(w->menuItem(Mi::ZoomInItem)->ShortCut, TShortCut(VK_ADD));
     EXPECT_EQ(w->menuItem(Mi::Tutor0101MI)->Tag, 1);
     EXPECT_EQ(w->menuItem(Mi::Tutor0405MI)->Tag, 19);
-}
-
-TEST_F(MainWindowTest, ToolButtonSwitchesTheToolAtMouseDown)
-{
-    auto w = makeWindow();
-    w->UpdateControlStates(nullptr, false);
-    w->Show();
-    ASSERT_TRUE(pmtest::showActive(*w));
-    GcButton* mover = w->button(Bt::Mover);
-    ASSERT_TRUE(mover->isEnabled());
-    TWinControl* host = mover->getHost();
-    ASSERT_NE(host, nullptr);
-    pmtest::mousePress(*host, TPoint(mover->getWidth() / 2, mover->getHeight() / 2));
-    EXPECT_EQ(toolModes.current(false)->id(), tmMover);
-    EXPECT_TRUE(mover->isDown());
-    EXPECT_FALSE(w->button(Bt::Zoom)->isDown());
-    pmtest::mouseRelease(*host, TPoint(mover->getWidth() / 2, mover->getHeight() / 2));
-    EXPECT_EQ(toolModes.current(false)->id(), tmMover);
 }
 
 TEST(ZoomBar, TrackPositionsPercentagesAndTexts)

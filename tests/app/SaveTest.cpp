@@ -4,7 +4,7 @@
 #include "imageio/service/LoaderSrv.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
-#include "platform/win32/MessageBox.h"
+#include "tests/app/DialogAnswers.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <filesystem>
@@ -14,19 +14,8 @@ using namespace mainwintest;
 
 namespace {
 
-// Answers every box with one answer and keeps the texts.
-struct Boxes {
-    explicit Boxes(int answer)
-    {
-        previous = pmwin32::setMessageBoxHook([this, answer](const pmwin32::MessageBoxRequest& r) {
-            texts.push_back(r.text);
-            return answer;
-        });
-    }
-    ~Boxes() { pmwin32::setMessageBoxHook(previous); }
-    std::vector<std::string> texts;
-    pmwin32::MessageBoxHook previous;
-};
+// The copy question's answers.
+constexpr int kMakeCopy = 4, kCancel = 2;
 
 // A picture of the kind with a background and one object.
 class KindPicture : public PM::Picture {
@@ -72,7 +61,7 @@ TEST_F(MainWindowTest, MakeCopyWritesThePmFileAndTheNextSaveAsksNothing)
     picture.setFormat(5);
     picture.setModified(true);
     {
-        Boxes boxes(pmwin32::IDNO);   // the second button: Make copy
+        DialogAnswers boxes({kMakeCopy});
         EXPECT_EQ(w->SavePicture(picture, true), 0);
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_EQ(boxes.texts[0], "Do you want to overwrite the original or create a copy of the image?");
@@ -82,7 +71,7 @@ TEST_F(MainWindowTest, MakeCopyWritesThePmFileAndTheNextSaveAsksNothing)
     EXPECT_EQ(std::string(picture.fileName().c_str()), dir.file("beach_pm.jpg"));
     EXPECT_FALSE(picture.isModified());
     EXPECT_EQ(usage.counts["SavedImages"], 1);
-    Boxes none(pmwin32::IDCANCEL);
+    DialogAnswers none({kCancel});
     EXPECT_EQ(w->SavePicture(picture, true), 0);
     EXPECT_TRUE(none.texts.empty());
     EXPECT_EQ(usage.counts["SavedImages"], 2);
@@ -97,7 +86,7 @@ TEST_F(MainWindowTest, KeptOverwriteAsksNothingAndCancelWritesNothing)
     picture.setFormat(5);
     writeSettings("[MessageDlgResult]\n1=3\n");
     {
-        Boxes boxes(pmwin32::IDCANCEL);
+        DialogAnswers boxes({kCancel});
         EXPECT_EQ(w->SavePicture(picture, true), 0);
         EXPECT_TRUE(boxes.texts.empty());
     }
@@ -106,7 +95,7 @@ TEST_F(MainWindowTest, KeptOverwriteAsksNothingAndCancelWritesNothing)
 
     writeSettings("");
     std::filesystem::remove(photo);
-    Boxes cancel(pmwin32::IDCANCEL);
+    DialogAnswers cancel({kCancel});
     EXPECT_EQ(w->SavePicture(picture, true), 3);
     EXPECT_EQ(cancel.texts.size(), 1u);
     EXPECT_FALSE(exists(photo));
@@ -126,7 +115,7 @@ TEST_F(MainWindowTest, LayoutPicturesAreWrittenFlatAndKeepTheirObjects)
         EXPECT_EQ(picture.layerCount(), 2) << int(kind);
         EXPECT_TRUE(picture.isModified());
         // One that succeeds writes one flat picture and still keeps them; no copy question.
-        Boxes boxes(pmwin32::IDNO);
+        DialogAnswers boxes({kMakeCopy});
         const std::string target = dir.file("layout" + std::to_string(kind) + ".png");
         EXPECT_EQ(w->SavePictureToFile(picture, target.c_str(), 10, true, true), 0) << int(kind);
         EXPECT_TRUE(boxes.texts.empty());

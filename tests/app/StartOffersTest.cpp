@@ -2,7 +2,7 @@
 // turns into a kept No, and the update reminder's date rule.
 #include "app/mainform/StartRules.h"
 #include "platform/vcl/Menus.h"
-#include "platform/win32/MessageBox.h"
+#include "tests/app/DialogAnswers.h"
 #include "platform/win32/ModuleInfo.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -17,23 +17,15 @@ namespace {
 struct Answers {
     Answers()
     {
-        previousBox = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest& r) {
-            questions.push_back(r.text);
-            return pmwin32::IDYES;
-        });
         previousMail = pmwin32::setMailAddressHook([this](const std::string& address) {
             mails.push_back(address);
             return true;
         });
     }
-    ~Answers()
-    {
-        pmwin32::setMessageBoxHook(previousBox);
-        pmwin32::setMailAddressHook(previousMail);
-    }
-    std::vector<std::string> questions;
+    ~Answers() { pmwin32::setMailAddressHook(previousMail); }
+    DialogAnswers yes{{3}};
+    std::vector<std::string>& questions = yes.texts;
     std::vector<std::string> mails;
-    pmwin32::MessageBoxHook previousBox;
     pmwin32::MailAddressHook previousMail;
 };
 

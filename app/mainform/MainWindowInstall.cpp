@@ -1,0 +1,54 @@
+// How start-up makes the main window: the core's services handed to it, and the core told how to
+// press the tool buttons.
+#include "app/mainform/MainWindowInstall.h"
+
+#include "app/Core.h"
+#include "app/MainWindows.h"
+#include "app/log/UserLogSrv.h"
+#include "app/mainform/MainForm.h"
+
+namespace {
+
+MainServices coreServices()
+{
+    MainServices s;
+    s.sessions = theCore->sessionSrv;
+    s.toolModes = theCore->toolModeSrv;
+    s.loader = theCore->loaderSrv;
+    s.usage = theCore->userLogSrv;
+    s.openInstallConfig = [] { return theCore->openInstallConfig(); };
+    s.openUserIni = [] { return theCore->openUserIni(); };
+    s.startCount = [] { return theCore->startCount(); };
+    s.setToolMode = [](ToolModeID id, bool force) { return theCore->setToolMode(id, force); };
+    s.startUsageSession = [] {
+        if (theCore->userLogSrv)
+            (void)theCore->userLogSrv->startSession();
+    };
+    s.endUsageSession = [] {
+        if (theCore->userLogSrv)
+            (void)theCore->userLogSrv->endSession();
+    };
+    return s;
+}
+
+} // namespace
+
+void installMainForm()
+{
+    MainWindowHooks hooks;
+    hooks.createMainForm = []() -> TForm* {
+        if (!theCore)
+            return nullptr;
+        theCore->windowHooks.pressToolButton = [](ToolModeID id) {
+            if (MainForm)
+                MainForm->PressToolButton(id);
+        };
+        return new TMainForm(nullptr, coreServices());
+    };
+    hooks.startDefaultSession = [] { return MainForm && MainForm->StartDefaultSession(); };
+    hooks.showPromotionPanel = [] {
+        if (MainForm)
+            MainForm->ShowPromotionPanel();
+    };
+    installMainWindowHooks(hooks);
+}

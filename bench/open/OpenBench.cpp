@@ -1,0 +1,184 @@
+// Opening a 24-megapixel JPEG through the main window until its window's first paint, and saving
+// it through the main window, each beside TurboJPEG doing the plain decode or encode of the same
+// file and pixels.
+#include "PMBuildInfo.h"
+#include "app/mainform/MainForm.h"
+#include "canvas/frame/PicFrame.h"
+#include "canvas/session/SessionSrv.h"
+#include "canvas/tools/ToolModeSrv.h"
+#include "imageio/service/LoaderSrv.h"
+#include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GuiContext.h"
+#include "libs/GUI/SkinSrv.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Resources.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000, kQuality = 75;
+
+// A photo-like picture: smooth gradients with a little noise, blue, green, red, unused.
+std::vector<std::uint32_t> photo()
+{
+    std::vector<std::uint32_t> p(std::size_t(kWidth) * kHeight);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int n = int(seed >> 30);
+            const int b = (x * 255 / kWidth + n) & 0xFF, g = (y * 255 / kHeight + n) & 0xFF,
+                      r = ((x + y) * 255 / (kWidth + kHeight)) & 0xFF;
+            p[std::size_t(y) * kWidth + x] = std::uint32_t(b) | std::uint32_t(g) << 8 | std::uint32_t(r) << 16 | 0xFF000000u;
+        }
+    return p;
+}
+
+// Everything the main window stands on, made once.
+struct World {
+    World()
+    {
+        pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
+        guiContext().programFolder = PM_BIN_DIR "/";
+        (void)loadStringTable(PM_BIN_DIR "/strings.txt");
+        guiContext().loaderSrv = &loader;
+        skins = std::make_unique<SkinSrv>();
+        guiContext().skinSrv = skins.get();
+        guiContext().parkingWindow = &parking;
+        MainServices s;
+        s.sessions = &sessions;
+        s.toolModes = &toolModes;
+        s.loader = &loader;
+        window = std::make_unique<TMainForm>(nullptr, s);
+        (void)window->StartDefaultSession();
+        window->Show();
+
+        const std::vector<std::uint32_t> pixels = photo();
+        tjhandle h = tjInitCompress();
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        tjCompress2(h, reinterpret_cast<const unsigned char*>(pixels.data()), kWidth, kWidth * 4, kHeight, TJPF_BGRX, &out,
+                    &size, TJSAMP_420, 90, 0);
+        jpeg.assign(reinterpret_cast<char*>(out), size);
+        tjFree(out);
+        tjDestroy(h);
+        std::ofstream(path, std::ios::binary).write(jpeg.data(), std::streamsize(jpeg.size()));
+    }
+    ~World() { std::remove(path.c_str()); std::remove(savePath.c_str()); }
+
+    LoaderSrv loader;
+    std::unique_ptr<SkinSrv> skins;
+    TForm parking;
+    PM::SessionSrv sessions;
+    ToolModeSrv toolModes;
+    std::unique_ptr<TMainForm> window;
+    std::string jpeg;
+    std::string path = "/tmp/bench_open_" + std::to_string(getpid()) + ".jpg";
+    std::string savePath = "/tmp/bench_open_" + std::to_string(getpid()) + "_saved.jpg";
+};
+
+World& world()
+{
+    static World w;
+    return w;
+}
+
+void closeWindow(TPicFrame* frame)
+{
+    frame->CloseForm();
+    QCoreApplication::processEvents();
+}
+
+void BM_OpenImageFileUntilFirstPaint(benchmark::State& state)
+{
+    World& w = world();
+    for (auto _ : state) {
+        TPicFrame* frame = w.window->OpenImageFile(w.path.c_str());
+        if (!frame) {
+            state.SkipWithError("the picture did not open");
+            return;
+        }
+        frame->Widget()->repaint();
+        state.PauseTiming();
+        closeWindow(frame);
+        state.ResumeTiming();
+    }
+    state.counters["MP"] = kWidth * kHeight / 1e6;
+}
+BENCHMARK(BM_OpenImageFileUntilFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor: TurboJPEG decoding the same file into 32-bit pixels.
+void BM_TurboJpegDecode(benchmark::State& state)
+{
+    World& w = world();
+    std::vector<unsigned char> pixels(std::size_t(kWidth) * kHeight * 4);
+    tjhandle h = tjInitDecompress();
+    for (auto _ : state) {
+        std::ifstream in(w.path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        tjDecompress2(h, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), pixels.data(), kWidth, 0,
+                      kHeight, TJPF_BGRX, 0);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    tjDestroy(h);
+}
+BENCHMARK(BM_TurboJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SavePictureToFile(benchmark::State& state)
+{
+    World& w = world();
+    PM::Picture* picture = nullptr;
+    if (w.loader.load(w.path.c_str(), picture, 0, false, false, nullptr) != kLoadDone) {
+        state.SkipWithError("the picture did not load");
+        return;
+    }
+    std::unique_ptr<PM::Picture> owned(picture);
+    for (auto _ : state) {
+        if (w.window->SavePictureToFile(*picture, w.savePath.c_str(), 5, false, false) != 0) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SavePictureToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor: TurboJPEG encoding the same pixels at the same quality and sampling, written out.
+void BM_TurboJpegEncode(benchmark::State& state)
+{
+    World& w = world();
+    PM::Picture* picture = nullptr;
+    if (w.loader.load(w.path.c_str(), picture, 0, false, false, nullptr) != kLoadDone) {
+        state.SkipWithError("the picture did not load");
+        return;
+    }
+    std::unique_ptr<PM::Picture> owned(picture);
+    const PixMapARGB32* map = picture->background()->pixMap(false);
+    tjhandle h = tjInitCompress();
+    for (auto _ : state) {
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        tjCompress2(h, reinterpret_cast<const unsigned char*>(map->data()), kWidth, kWidth * 4, kHeight, TJPF_BGRX, &out,
+                    &size, TJSAMP_444, kQuality, TJFLAG_ACCURATEDCT);
+        std::ofstream(w.savePath, std::ios::binary).write(reinterpret_cast<char*>(out), std::streamsize(size));
+        tjFree(out);
+    }
+    tjDestroy(h);
+}
+BENCHMARK(BM_TurboJpegEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,289 @@
+// The editor end to end on a real X server: started with a picture, it shows the picture's four
+// quadrants on the screen, and Ctrl+S with a kept "Make copy" writes the "_pm" copy beside it.
+#include "PMBuildInfo.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <turbojpeg.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A program run for the test; killed and reaped when the object goes.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry(*e);
+            bool replaced = false;
+            for (const std::string& x : extraEnv)
+                if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0)
+                    replaced = true;
+            if (!replaced)
+                env.push_back(entry);
+        }
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        std::vector<char*> args, envp;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const std::string& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), envp.data()) != 0)
+            pid_ = -1;
+    }
+    ~Process() { stop(SIGKILL); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    bool started() const { return pid_ > 0; }
+    bool running()
+    {
+        if (pid_ <= 0)
+            return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    // Sends the signal and waits up to ten seconds for the end.
+    bool stop(int signal)
+    {
+        if (pid_ <= 0)
+            return true;
+        ::kill(pid_, signal);
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < until) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return false;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+int run(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+{
+    Process p(argv, env);
+    if (!p.started())
+        return -1;
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (p.running() && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return p.running() ? -1 : 0;
+}
+
+// Waits, polling, until the condition holds or the time is up.
+template <class F>
+bool waitFor(F condition, int seconds)
+{
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+constexpr Rgb kQuadrants[4] = {{220, 30, 30}, {30, 200, 40}, {40, 60, 210}, {230, 210, 40}};
+
+// 640 x 480, the four quadrants in the colours above.
+std::string quadrantJpeg()
+{
+    const int w = 640, h = 480;
+    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb& c = kQuadrants[(y >= h / 2) * 2 + (x >= w / 2)];
+            unsigned char* p = &rgb[(std::size_t(y) * w + x) * 3];
+            p[0] = (unsigned char)c.r;
+            p[1] = (unsigned char)c.g;
+            p[2] = (unsigned char)c.b;
+        }
+    tjhandle h0 = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    tjCompress2(h0, rgb.data(), w, w * 3, h, TJPF_RGB, &out, &size, TJSAMP_444, 95, 0);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    tjFree(out);
+    tjDestroy(h0);
+    return bytes;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// A JPEG file's pixels; empty when it cannot be read.
+Image decodeJpeg(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Image img;
+    tjhandle h = tjInitDecompress();
+    int sub = 0, cs = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (tjDecompressHeader3(h, data, (unsigned long)bytes.size(), &img.width, &img.height, &sub, &cs) == 0) {
+        img.rgb.resize(std::size_t(img.width) * img.height * 3);
+        if (tjDecompress2(h, data, (unsigned long)bytes.size(), img.rgb.data(), img.width, 0, img.height, TJPF_RGB, 0) != 0)
+            img = Image();
+    }
+    tjDestroy(h);
+    return img;
+}
+
+// A binary PPM ("P6", maximum 255).
+Image readPpm(const std::string& path)
+{
+    Image img;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    if (!(in >> magic >> img.width >> img.height >> maxValue) || magic != "P6" || maxValue != 255)
+        return Image();
+    in.get();
+    img.rgb.resize(std::size_t(img.width) * img.height * 3);
+    if (!in.read(reinterpret_cast<char*>(img.rgb.data()), std::streamsize(img.rgb.size())))
+        return Image();
+    return img;
+}
+
+// Whether the image holds a block of at least size x size pixels, each within tolerance of c.
+bool hasBlock(const Image& img, const Rgb& c, int size, int tolerance)
+{
+    if (img.width < size || img.height < size)
+        return false;
+    const int w = img.width, h = img.height;
+    std::vector<int> sum(std::size_t(w + 1) * (h + 1), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = &img.rgb[(std::size_t(y) * w + x) * 3];
+            const int inside = std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+                               std::abs(p[2] - c.b) <= tolerance;
+            sum[std::size_t(y + 1) * (w + 1) + x + 1] = inside + sum[std::size_t(y) * (w + 1) + x + 1] +
+                                                      sum[std::size_t(y + 1) * (w + 1) + x] -
+                                                      sum[std::size_t(y) * (w + 1) + x];
+        }
+    for (int y = 0; y + size <= h; ++y)
+        for (int x = 0; x + size <= w; ++x) {
+            const int s = sum[std::size_t(y + size) * (w + 1) + x + size] - sum[std::size_t(y) * (w + 1) + x + size] -
+                          sum[std::size_t(y + size) * (w + 1) + x] + sum[std::size_t(y) * (w + 1) + x];
+            if (s == size * size)
+                return true;
+        }
+    return false;
+}
+
+// The screen of the display as an image, through xwd and GraphicsMagick.
+Image grabScreen(const std::string& display, const std::string& folder)
+{
+    const std::string xwd = folder + "/screen.xwd", ppm = folder + "/screen.ppm";
+    if (run({"xwd", "-root", "-silent", "-display", display, "-out", xwd}, {}) != 0)
+        return Image();
+    if (run({"gm", "convert", xwd, "ppm:" + ppm}, {}) != 0)
+        return Image();
+    return readPpm(ppm);
+}
+
+} // namespace
+
+TEST(EditorOnX, ShowsThePictureAndSavesItsCopyWithCtrlS)
+{
+    const std::string program = PM_BIN_DIR "/PictoMender";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    pmtest::ScratchDir dir;
+    // A private copy of the program folder: the settings file lives beside the program.
+    const fs::path bin = fs::path(dir.path()) / "bin";
+    std::error_code ec;
+    fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) {
+        fs::remove_all(bin);
+        fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive);
+    }
+    fs::remove(bin / "PictoMender.ini");
+    {
+        std::ofstream ini(bin / "PictoMender.ini");
+        ini << "[MessageDlgResult]\n1=4\n";
+    }
+    const std::string picture = dir.write("quad.jpg", quadrantJpeg());
+
+    const std::string display = ":" + std::to_string(90 + getpid() % 100);
+    Process xvfb({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+    ASSERT_TRUE(xvfb.started());
+    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(socket); }, 10));
+
+    const std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+    Process editor({(bin / "PictoMender").string(), picture}, env);
+    ASSERT_TRUE(editor.started());
+
+    bool shown = waitFor(
+        [&] {
+            const Image screen = grabScreen(display, dir.path());
+            for (const Rgb& c : kQuadrants)
+                if (!hasBlock(screen, c, 200, 8))
+                    return false;
+            return true;
+        },
+        30);
+    ASSERT_TRUE(shown) << "the four quadrants never showed as blocks of 200 x 200";
+
+    ASSERT_EQ(run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "PictoMender", "windowfocus", "--sync",
+                   "key", "ctrl+s"},
+                  {"DISPLAY=" + display}),
+              0);
+    const std::string copy = dir.file("quad_pm.jpg");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(copy) && fs::file_size(copy) > 0; }, 20));
+    // The file is written under a temporary name and renamed; once there it is whole.
+    const Image original = decodeJpeg(picture), saved = decodeJpeg(copy);
+    ASSERT_EQ(original.width, 640);
+    EXPECT_EQ(saved.width, 640);
+    EXPECT_EQ(saved.height, 480);
+    ASSERT_EQ(saved.rgb.size(), original.rgb.size());
+    double diff = 0;
+    for (std::size_t i = 0; i < saved.rgb.size(); ++i)
+        diff += std::abs(int(saved.rgb[i]) - int(original.rgb[i]));
+    EXPECT_LE(diff / double(saved.rgb.size()), 3.0);
+
+    EXPECT_TRUE(editor.stop(SIGTERM));
+    xvfb.stop(SIGTERM);
+}
