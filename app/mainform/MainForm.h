@@ -170,6 +170,8 @@ public:
     // ---- Commands of the menus and tool bars --------------------------------------------------
     void FileExit1Execute();
     void FileClose1Execute();
+    void FileSaveItemClick();
+    void FileSaveAsItemClick();
     void Zoom100ButtonClick();
     void ViewAllItemClick();
 

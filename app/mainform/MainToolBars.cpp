@@ -76,6 +76,8 @@ static_assert(sizeof kButtons / sizeof kButtons[0] == Bt::Count);
 TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
 {
     switch (id) {
+    case Bt::Save:
+        return &TMainForm::FileSaveItemClick;
     case Bt::Zoom100:
         return &TMainForm::Zoom100ButtonClick;
     case Bt::ZoomFit:

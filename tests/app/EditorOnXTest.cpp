@@ -59,6 +59,7 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     bool running()
     {
         if (pid_ <= 0)
@@ -171,14 +172,27 @@ Image decodeJpeg(const std::string& path)
     return img;
 }
 
+// The next header token of a PPM, past blanks and "#" comment lines.
+std::string ppmToken(std::istream& in)
+{
+    std::string token;
+    while (in >> token && token[0] == '#') {
+        std::string rest;
+        std::getline(in, rest);
+    }
+    return token;
+}
+
 // A binary PPM ("P6", maximum 255).
 Image readPpm(const std::string& path)
 {
     Image img;
     std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    if (!(in >> magic >> img.width >> img.height >> maxValue) || magic != "P6" || maxValue != 255)
+    if (ppmToken(in) != "P6")
+        return Image();
+    img.width = std::atoi(ppmToken(in).c_str());
+    img.height = std::atoi(ppmToken(in).c_str());
+    if (ppmToken(in) != "255" || img.width <= 0 || img.height <= 0)
         return Image();
     in.get();
     img.rgb.resize(std::size_t(img.width) * img.height * 3);
@@ -219,7 +233,7 @@ Image grabScreen(const std::string& display, const std::string& folder)
     const std::string xwd = folder + "/screen.xwd", ppm = folder + "/screen.ppm";
     if (run({"xwd", "-root", "-silent", "-display", display, "-out", xwd}, {}) != 0)
         return Image();
-    if (run({"gm", "convert", xwd, "ppm:" + ppm}, {}) != 0)
+    if (run({"gm", "convert", xwd, "-depth", "8", "ppm:" + ppm}, {}) != 0)
         return Image();
     return readPpm(ppm);
 }
@@ -265,10 +279,16 @@ TEST(EditorOnX, ShowsThePictureAndSavesItsCopyWithCtrlS)
             return true;
         },
         30);
-    ASSERT_TRUE(shown) << "the four quadrants never showed as blocks of 200 x 200";
+    const Image last = grabScreen(display, dir.path());
+    ASSERT_TRUE(shown) << "the four quadrants never showed as blocks of 200 x 200; the screen is " << last.width
+                       << " x " << last.height << ", its pixel (200, 200) "
+                       << (last.rgb.empty() ? std::string("-")
+                                            : std::to_string(last.rgb[(200 * std::size_t(last.width) + 200) * 3]) + "," +
+                                                  std::to_string(last.rgb[(200 * std::size_t(last.width) + 200) * 3 + 1]));
 
-    ASSERT_EQ(run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "PictoMender", "windowfocus", "--sync",
-                   "key", "ctrl+s"},
+    // The main window carries the product title; Ctrl+S goes to it with the focus.
+    ASSERT_EQ(run({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(editor.pid()), "--name",
+                   "Mender", "windowfocus", "--sync", "key", "ctrl+s"},
                   {"DISPLAY=" + display}),
               0);
     const std::string copy = dir.file("quad_pm.jpg");
