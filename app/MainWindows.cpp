@@ -1,6 +1,7 @@
 // Making and destroying the main window through the installed hooks.
 #include "app/MainWindows.h"
 
+#include "app/Core.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 
@@ -45,6 +46,13 @@ void destroyMainWindows()
     if (Application->MainForm() == form)
         Application->SetMainForm(nullptr);
     delete form;
+    // The tool windows belong to the main window; their places in the core go with it.
+    if (theCore) {
+        theCore->objectManager = nullptr;
+        theCore->brushDialog = nullptr;
+        theCore->effectBrowser = nullptr;
+        theCore->pictureBrowser = nullptr;
+    }
 }
 
 TForm* mainWindow()

@@ -25,7 +25,7 @@ const MainWindowHooks& mainWindowHooks();
 // are not made in this version: their places stay empty). False when the main window cannot be
 // made.
 [[nodiscard]] bool createMainWindows();
-// Deletes the main window; the tool-window places are left empty.
+// Deletes the main window and empties the four tool-window places of the core.
 void destroyMainWindows();
 // The main window made by createMainWindows; null before and after.
 TForm* mainWindow();

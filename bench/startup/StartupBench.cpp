@@ -1,9 +1,13 @@
 // What start-up and the hand-over to the update launcher spend: packing a file into a zip archive
-// at level 9 beside zlib's deflate of the same bytes, and a message to another process's window
-// beside a plain Unix-socket round trip of the same bytes.
+// at level 9 beside zlib's deflate of the same bytes; a message to another process's window, and a
+// later start forwarding 20 paths to the running editor's main window, beside plain Unix-socket
+// round trips of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include "app/CommandLine.h"
 #include "libs/GCL/GZip.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/CopyData.h"
 #include "platform/win32/QtApplication.h"
 
@@ -105,6 +109,72 @@ BENCHMARK(BM_ZlibDeflateLevel9)->Unit(benchmark::kMillisecond)->UseRealTime();
 const std::string kPayload(260, 'p');
 constexpr std::uint32_t kWindow = 4242;
 
+// The running editor's main window: answers each open request after reading its path.
+class AnsweringForm : public TForm {
+protected:
+    void WndProc(TMessage& m) override
+    {
+        if (m.Msg == WM_COPYDATA) {
+            const auto* r = reinterpret_cast<const COPYDATASTRUCT*>(m.LParam);
+            m.Result = LRESULT(::strnlen(static_cast<const char*>(r->lpData), r->cbData) + 1);
+            return;
+        }
+        TForm::WndProc(m);
+    }
+};
+
+// A running editor in a child process: its published main window, answering from its event loop.
+// The handle, 0 when it could not be published; the pid through pid.
+HWND startEditorWindow(pid_t& pid)
+{
+    ::setenv("XDG_RUNTIME_DIR", benchFolder().c_str(), 1);
+    int ready[2];
+    if (::pipe(ready) != 0)
+        std::abort();
+    pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ensureQtApplication();
+        AnsweringForm form;
+        const HWND handle = pmvcl::publishWindow(&form);
+        (void)!::write(ready[1], &handle, sizeof handle);
+        QCoreApplication::exec();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    HWND handle = 0;
+    if (::read(ready[0], &handle, sizeof handle) != ssize_t(sizeof handle))
+        handle = 0;
+    ::close(ready[0]);
+    return handle;
+}
+
+constexpr int kForwardedPaths = 20;
+
+// A later start's whole hand-over: 20 paths, each an open request answered before the next goes.
+void BM_ForwardTwentyPaths(benchmark::State& state)
+{
+    pid_t editor = -1;
+    const HWND window = startEditorWindow(editor);
+    GStringVector paths;
+    for (int i = 0; i < kForwardedPaths; ++i)
+        paths.push_back(GString((std::string(240, 'p') + "/picture" + std::to_string(100 + i) + ".jpg").c_str()));
+    if (window != 0) {
+        for (auto _ : state)
+            forwardCommandLine(window, paths);
+    } else {
+        state.SkipWithError("the editor window could not be published");
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * kForwardedPaths);
+    state.counters["per_request"] = benchmark::Counter(double(kForwardedPaths), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                    benchmark::Counter::kInvert);
+    ::kill(editor, SIGKILL);
+    ::waitpid(editor, nullptr, 0);
+    ::unlink(pmwin32::copyDataSocketPath(window).c_str());
+}
+BENCHMARK(BM_ForwardTwentyPaths)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // A receiving process with its own event loop, as a running editor is.
 pid_t startReceiver()
 {
@@ -149,7 +219,8 @@ void BM_CopyDataRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_CopyDataRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The anchor: a blocking server that reads the same bytes from each connection and answers 4.
+// The anchor: a blocking server that reads the same bytes from each connection and answers their
+// count; state.range(0) round trips an iteration (1 beside one message, 20 beside the hand-over).
 void BM_PlainSocketRoundTrip(benchmark::State& state)
 {
     const std::string path = benchFolder() + "/plain";
@@ -174,20 +245,26 @@ void BM_PlainSocketRoundTrip(benchmark::State& state)
         }
     }
     ::close(server);
+    const int trips = int(state.range(0));
     for (auto _ : state) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        std::uint32_t answer = 0;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::write(fd, kPayload.data(), kPayload.size()) != ssize_t(kPayload.size()) ||
-            ::read(fd, &answer, sizeof answer) != ssize_t(sizeof answer) || answer != kPayload.size())
-            state.SkipWithError("no answer");
-        ::close(fd);
+        for (int i = 0; i < trips; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            std::uint32_t answer = 0;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::write(fd, kPayload.data(), kPayload.size()) != ssize_t(kPayload.size()) ||
+                ::read(fd, &answer, sizeof answer) != ssize_t(sizeof answer) || answer != kPayload.size())
+                state.SkipWithError("no answer");
+            ::close(fd);
+        }
     }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * trips);
+    state.counters["per_request"] =
+        benchmark::Counter(double(trips), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ::unlink(path.c_str());
 }
-BENCHMARK(BM_PlainSocketRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainSocketRoundTrip)->Arg(1)->Arg(kForwardedPaths)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

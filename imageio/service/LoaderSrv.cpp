@@ -10,6 +10,7 @@
 #include "imageio/service/JPX.h"
 #include "imageio/loaders/SafeFileWriter.h"
 #include "imageio/service/Thumbnail.h"
+#include "model/picture/EditorPictures.h"
 #include "model/picture/Layer.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -191,8 +192,6 @@ void LoaderSrv::countUsage(const char *prefix, const GString &path) const
 
 PM::Picture *LoaderSrv::buildPicture(GImage &image, int kind)
 {
-    // The editor picture kinds (3 and 4) are plain pictures until those kinds exist.
-    (void)kind;
     if (image.layers.empty())
         return nullptr;
     GSize size;
@@ -200,7 +199,13 @@ PM::Picture *LoaderSrv::buildPicture(GImage &image, int kind)
         return nullptr;
     std::unique_ptr<PM::Picture> picture;
     try {
-        picture = std::make_unique<PM::Picture>(size);
+        // The editor picture kinds for the skin and template editors; every other kind is plain.
+        if (kind == 3)
+            picture = std::make_unique<PM::GcEditorPicture>(size);
+        else if (kind == 4)
+            picture = std::make_unique<PM::TemplateEditorPicture>(size);
+        else
+            picture = std::make_unique<PM::Picture>(size);
     } catch (const GExNoMemory &) {
         return nullptr;
     } catch (const std::bad_alloc &) {

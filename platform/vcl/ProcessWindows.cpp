@@ -3,12 +3,14 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ThreadMessages.h"
 #include "platform/win32/CopyData.h"
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/WindowRegistry.h"
 
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -64,11 +66,18 @@ std::uint32_t deliver(HWND handle, const pmwin32::CopyDataMessage& m)
     }
 }
 
+// Whether the window is another process's: published by one, or (on the main thread, where the
+// window registry is read) none of ours.
+bool elsewhere(HWND window)
+{
+    return window != 0 && (pmvcl::isOtherProcessHandle(window) || (onMainThread() && !FindControl(window)));
+}
+
 } // namespace
 
 bool ShowWindow(HWND window, int command)
 {
-    if (pmvcl::isOtherProcessHandle(window) || (window != 0 && onMainThread() && !FindControl(window)))
+    if (elsewhere(window))
         return pmwin32::sendWindowMessage(window, kShowMessage, 0, std::uint32_t(command), nullptr, 0) != 0;
     TWinControl* control = FindControl(window);
     if (!control)
@@ -104,7 +113,7 @@ bool ShowWindow(HWND window, int command)
 
 bool SetForegroundWindow(HWND window)
 {
-    if (pmvcl::isOtherProcessHandle(window) || (window != 0 && onMainThread() && !FindControl(window)))
+    if (elsewhere(window))
         return pmwin32::sendWindowMessage(window, kForegroundMessage, 0, 0, nullptr, 0) != 0;
     TWinControl* control = FindControl(window);
     if (!control || !control->Visible())
@@ -113,6 +122,14 @@ bool SetForegroundWindow(HWND window)
     top->raise();
     top->activateWindow();
     return true;
+}
+
+LRESULT SendMessageTimeout(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam, unsigned timeoutMs)
+{
+    if (msg == WM_COPYDATA && elsewhere(window))
+        return pmvcl::sendCopyDataToProcess(window, wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam),
+                                            std::max(1u, timeoutMs));
+    return SendMessage(window, msg, wParam, lParam);
 }
 
 namespace pmvcl {
@@ -153,12 +170,13 @@ HWND publicHandle(TWinControl* window)
     return found != published().end() ? found->second.handle : window->Handle();
 }
 
-LRESULT sendCopyDataToProcess(HWND window, WPARAM wParam, const COPYDATASTRUCT* record)
+LRESULT sendCopyDataToProcess(HWND window, WPARAM wParam, const COPYDATASTRUCT* record, unsigned timeoutMs)
 {
     if (!record || window == 0)
         return 0;
     return LRESULT(pmwin32::sendWindowMessage(window, pmwin32::kCopyDataMessage, std::uint32_t(wParam),
-                                              std::uint32_t(record->dwData), record->lpData, record->cbData));
+                                              std::uint32_t(record->dwData), record->lpData, record->cbData,
+                                              timeoutMs ? timeoutMs : pmwin32::kCopyDataTimeoutMs));
 }
 
 bool isOtherProcessHandle(HWND window)

@@ -35,6 +35,11 @@ bool ShowWindow(HWND window, int command);
 // process's window: whether it was reached).
 bool SetForegroundWindow(HWND window);
 
+// SendMessage with a bound on the wait for a window of another process: its answer, 0 when it was
+// not reached or did not answer within timeoutMs. Windows of this process are called as by
+// SendMessage.
+LRESULT SendMessageTimeout(HWND window, unsigned msg, WPARAM wParam, LPARAM lParam, unsigned timeoutMs);
+
 namespace pmvcl {
 
 // Published handles carry this bit, the process id and a count; the layer's own handles stay below.
@@ -51,8 +56,8 @@ HWND publishWindow(TWinControl* window);
 HWND publicHandle(TWinControl* window);
 
 // Sends a WM_COPYDATA to a window this process does not know, over its socket; 0 when it is not
-// reached or does not answer in time.
-LRESULT sendCopyDataToProcess(HWND window, WPARAM wParam, const COPYDATASTRUCT* record);
+// reached or does not answer within timeoutMs (the transport's bound when 0).
+LRESULT sendCopyDataToProcess(HWND window, WPARAM wParam, const COPYDATASTRUCT* record, unsigned timeoutMs = 0);
 // Whether the handle is another process's published window (callable from any thread).
 bool isOtherProcessHandle(HWND window);
 

@@ -506,3 +506,24 @@ TEST_F(LoaderSrvTest, DamagedMaskFilesAreRefused)
     EXPECT_FALSE(srv.loadMask(dir.file("absent.pam").c_str(), p.get()));
     EXPECT_EQ(boxes, std::vector<std::string>{text(49490)});
 }
+
+namespace {
+
+// The skin and template editors' kinds come from the loader with the file's pixels; any other kind
+// asked for is a plain picture.
+TEST_F(LoaderSrvTest, EditorKindsAreMadeByTheLoader)
+{
+    auto source = ramp(5, 3);
+    const std::string path = dir.file("skin.png");
+    ASSERT_EQ(srv.save(path.c_str(), *source, 10, nullptr), kLoadDone);
+    for (int kind : {0, 3, 4, 1}) {
+        PM::Picture *raw = nullptr;
+        ASSERT_EQ(srv.load(path.c_str(), raw, kind, false, false, nullptr), kLoadDone) << kind;
+        std::unique_ptr<PM::Picture> picture(raw);
+        EXPECT_EQ(picture->kind(), kind == 1 ? 0 : kind);
+        EXPECT_EQ(picture->size(), GSize(5, 3));
+        EXPECT_EQ(picture->background()->pixMap()->row(2)[4], source->background()->pixMap()->row(2)[4]) << kind;
+    }
+}
+
+} // namespace
