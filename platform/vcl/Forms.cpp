@@ -293,6 +293,29 @@ void TForm::SetWindowState(TWindowState state)
     Widget()->setWindowState(s);
 }
 
+void TForm::SetFullScreen(bool on)
+{
+    Qt::WindowStates s = Widget()->windowState();
+    s = on ? (s | Qt::WindowFullScreen) : (s & ~Qt::WindowFullScreen);
+    Widget()->setWindowState(s);
+}
+
+bool TForm::FullScreen() const
+{
+    return (Widget()->windowState() & Qt::WindowFullScreen) != 0;
+}
+
+TRect TForm::NormalBounds() const
+{
+    const QWidget* w = Widget();
+    const QRect r = (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+                        ? w->normalGeometry()
+                        : w->geometry();
+    if (!r.isValid())
+        return TRect(Left(), Top(), Left() + Width(), Top() + Height());
+    return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
 void TForm::applyWindowFlags()
 {
     QWidget* w = Widget();

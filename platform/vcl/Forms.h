@@ -74,6 +74,13 @@ public:
     TWindowState WindowState() const;
     // Minimises, maximises or restores; WM_SIZE tells the kind (SIZE_MINIMIZED, ...).
     void SetWindowState(TWindowState state);
+    // Covers the whole screen, panels and docks too (WM_SIZE says SIZE_MAXIMIZED), or leaves
+    // that for the state kept beneath it.
+    void SetFullScreen(bool on);
+    bool FullScreen() const;
+    // Where the window stands when neither maximised nor full screen (the window system's
+    // record while it is), screen coordinates.
+    TRect NormalBounds() const;
 
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle style);

@@ -159,22 +159,46 @@ bool GetClipCursor(TRect* rect)
     return true;
 }
 
+namespace {
+
+TRect toTRect(const QRect& r)
+{
+    return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+// The screen under the centre of the window's top-level window; the primary screen otherwise.
+QScreen* screenOf(HWND window)
+{
+    if (TWinControl* control = window ? FindControl(window) : nullptr) {
+        const QWidget* top = control->Widget()->window();
+        if (QScreen* screen = QGuiApplication::screenAt(top->frameGeometry().center()))
+            return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
 TRect GetScreenRect()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return TRect(0, 0, 0, 0);
-    const QRect r = screen->geometry();
-    return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    return GetScreenRectOf(0);
 }
 
 TRect GetWorkArea()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return TRect(0, 0, 0, 0);
-    const QRect r = screen->availableGeometry();
-    return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    return GetWorkAreaOf(0);
+}
+
+TRect GetScreenRectOf(HWND window)
+{
+    QScreen* screen = screenOf(window);
+    return screen ? toTRect(screen->geometry()) : TRect(0, 0, 0, 0);
+}
+
+TRect GetWorkAreaOf(HWND window)
+{
+    QScreen* screen = screenOf(window);
+    return screen ? toTRect(screen->availableGeometry()) : TRect(0, 0, 0, 0);
 }
 
 namespace pmvcl {

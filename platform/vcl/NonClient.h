@@ -94,3 +94,8 @@ bool GetCursorPos(TPoint* point);
 TRect GetScreenRect();
 // The desktop's work area (the primary screen without panels and docks), screen coordinates.
 TRect GetWorkArea();
+// The rectangle and the work area of the screen that shows the window (the one under the
+// centre of its top-level window), screen coordinates; the primary screen's for an unknown
+// window or one outside every screen.
+TRect GetScreenRectOf(HWND window);
+TRect GetWorkAreaOf(HWND window);

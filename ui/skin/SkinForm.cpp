@@ -164,7 +164,7 @@ void SkinForm::SetCaptionText(const char* text)
 
 GSizeConstraints SkinForm::GetSizeLimits()
 {
-    const TRect screen = GetScreenRect();
+    const TRect screen = GetScreenRectOf(Handle());
     return GSizeConstraints(0, 0, std::max(1, screen.Width()), std::max(1, screen.Height()));
 }
 
@@ -669,14 +669,19 @@ void SkinForm::SkinWndProc(TMessage& m)
             Pass(m);
         return;
     case WM_SIZE:
+        FollowSystemState(m.WParam);
         OnSize();
         if (skinApplied)
             Pass(m);
         return;
     case WM_SHOWWINDOW:
-        // A screen-centred form opens in the middle of the work area the first time it shows.
+        // A screen-centred form opens in the middle of the work area the first time it shows,
+        // on the screen of the form the user works in.
         if (m.WParam && screenCentred && !shownOnce && !placedByCode && !Parent()) {
-            const TRect work = GetWorkArea();
+            HWND near = GetActiveWindow();
+            if (!near && guiContext().mainWindow)
+                near = guiContext().mainWindow->Handle();
+            const TRect work = GetWorkAreaOf(near == Handle() ? 0 : near);
             inFirstShow = true;
             SetPosition(GPoint(work.Left + (work.Width() - Width()) / 2, work.Top + (work.Height() - Height()) / 2));
             inFirstShow = false;
@@ -1170,17 +1175,22 @@ void SkinForm::SetWindowState(SkinWindowState state)
             return;
         savedBounds = GetBoundsRect();
         windowState = swsMaximized;
+        if (UsesSystemStates()) {
+            // The window system sizes it to its screen's work area (the whole screen in full
+            // screen); the size returns as WM_SIZE.
+            TForm::SetWindowState(wsMaximized);
+            if (fullScreen)
+                TForm::SetFullScreen(true);
+            return;
+        }
         GSize size;
-        GPoint at(0, 0);
         if (kind == skPictureFrame && framePanel) {
             size = framePanel->getSize();
         } else {
-            const TRect work = GetWorkArea();
+            const TRect work = GetWorkAreaOf(Handle());
             size = GSize(work.Width(), work.Height());
-            if (!Parent())
-                at = GPoint(work.Left, work.Top);
         }
-        SetBoundsRect(GRect(at, size));
+        SetBoundsRect(GRect(GPoint(0, 0), size));
         if (kind == skPictureFrame && framePanel)
             framePanel->frameMaximized(this);
     } else if (state == swsMinimized) {
@@ -1192,11 +1202,14 @@ void SkinForm::SetWindowState(SkinWindowState state)
     } else {
         if (windowState != swsMaximized && windowState != swsMinimized)
             return;
-        const bool fromMinimized = windowState == swsMinimized;
         windowState = swsNormal;
-        // Brought back from the window system's minimised state first.
-        if (fromMinimized && !Parent() && TForm::WindowState() == wsMinimized)
-            TForm::SetWindowState(wsNormal);
+        // Brought back from the window system's state first.
+        if (UsesSystemStates()) {
+            if (TForm::FullScreen())
+                TForm::SetFullScreen(false);
+            if (TForm::WindowState() != wsNormal)
+                TForm::SetWindowState(wsNormal);
+        }
         SetBoundsRect(savedBounds);
         if (kind == skPictureFrame) {
             if (maximizeButton)
@@ -1204,6 +1217,36 @@ void SkinForm::SetWindowState(SkinWindowState state)
             if (framePanel)
                 framePanel->frameRestored(this);
         }
+    }
+}
+
+bool SkinForm::UsesSystemStates() const
+{
+    return !Parent() && !(kind == skPictureFrame && framePanel);
+}
+
+void SkinForm::FollowSystemState(WPARAM sizeKind)
+{
+    // A top-level window may change its state by the window system's own means (its keys, the
+    // task bar): the form's state follows, so that its buttons and restore stay right. The
+    // form's own changes set its state before the window system answers, and match here.
+    if (!skinApplied || !UsesSystemStates())
+        return;
+    if (sizeKind == SIZE_MINIMIZED) {
+        if (windowState == swsNormal)
+            savedBounds = GetBoundsRect();
+        windowState = swsMinimized;
+    } else if (sizeKind == SIZE_MAXIMIZED) {
+        if (TForm::WindowState() != wsMaximized)
+            return;
+        if (windowState == swsNormal) {
+            const TRect normal = NormalBounds();
+            savedBounds = GRect(normal.Left, normal.Top, normal.Right, normal.Bottom);
+        }
+        windowState = swsMaximized;
+    } else if (sizeKind == SIZE_RESTORED && windowState != swsNormal && TForm::WindowState() == wsNormal
+               && !TForm::FullScreen()) {
+        windowState = swsNormal;
     }
 }
 
@@ -1226,6 +1269,8 @@ void SkinForm::SetFullScreen(bool on)
         return;
     fullScreen = on;
     if (windowState == swsMaximized) {
+        if (UsesSystemStates())
+            TForm::SetFullScreen(on);
         ComputeNcInsets();
         RefreshFrame();
         OnSize();

@@ -301,6 +301,9 @@ private:
     void CollectShortcuts(TMenuItem* item);
     void DispatchShortCut(TMessage& msg, bool& handled);
     bool TryStartSystemDrag(NcZone zone);
+    // Whether maximise, minimise and restore go through the window system (a top-level form).
+    bool UsesSystemStates() const;
+    void FollowSystemState(WPARAM sizeKind);
     bool ActiveLook() const { return active || alwaysActiveLook; }
     GPoint LastWindowPoint(LPARAM screenPoint);
 

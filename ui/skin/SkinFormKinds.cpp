@@ -68,10 +68,14 @@ DialogSkinForm::DialogSkinForm(TForm* owner, bool createEmpty) : SkinForm(owner,
 
 void DialogSkinForm::PlaceOnMainWindow()
 {
-    const TRect work = GetWorkArea();
+    TForm* main = guiContext().mainWindow;
+    if (main == this)
+        main = nullptr;
+    // The work area of the main window's screen.
+    const TRect work = GetWorkAreaOf(main ? main->Handle() : 0);
     const int w = Width(), h = Height();
     int left, top;
-    if (TForm* main = guiContext().mainWindow; main && main != this) {
+    if (main) {
         left = main->Left() + (main->Width() - w) / 2;
         top = main->Top() + (main->Height() - h) / 2;
     } else {

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 namespace skinformtest {
 
@@ -82,7 +83,16 @@ public:
     bool CanCloseForm() override { return canClose; }
     void FormClosing() override { ++closings; }
 
+    // The system commands that reach the VCL's own handling.
+    void WndProc(TMessage& m) override
+    {
+        if (m.Msg == WM_SYSCOMMAND)
+            vclSysCommands.push_back(unsigned(m.WParam));
+        SkinForm::WndProc(m);
+    }
+
     GSizeConstraints limits{0, 0, 4000, 4000};
+    std::vector<unsigned> vclSysCommands;
     bool refuseScroll = false;
     int scrolledBy = 0;
     int afterScrolls = 0;

@@ -2,6 +2,8 @@
 #include "platform/vcl/WindowSystem.h"
 #include "tests/ui/skin/SkinFormFixture.h"
 
+#include <QCoreApplication>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,8 @@ TEST_F(SkinForms, StatesChangeOnlyAlongTheirPaths)
     EXPECT_EQ(f.GetBoundsRect(), GRect(30, 40, 330, 240)) << "a restore while normal does nothing";
 
     f.Maximize();
+    for (int i = 0; i < 5; ++i)   // the window system's answer
+        QCoreApplication::processEvents();
     const TRect work = GetWorkArea();
     EXPECT_EQ(f.GetWindowState(), swsMaximized);
     EXPECT_EQ(f.GetSize(), GSize(work.Width(), work.Height()));
@@ -82,14 +86,17 @@ TEST_F(SkinForms, MaximiseAndRestoreCommandsStayWithTheSkinnedForm)
     f.Show();
     f.Perform(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     EXPECT_EQ(f.GetWindowState(), swsMaximized);
-    EXPECT_EQ(f.TForm::WindowState(), wsNormal) << "SC_MAXIMIZE never reaches the VCL";
     f.Perform(WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_EQ(f.GetWindowState(), swsNormal);
     EXPECT_EQ(f.TForm::WindowState(), wsNormal);
     EXPECT_EQ(f.GetBoundsRect(), GRect(30, 40, 330, 240));
+    EXPECT_TRUE(f.vclSysCommands.empty()) << "SC_MAXIMIZE and SC_RESTORE never reach the VCL";
     f.Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_EQ(f.GetWindowState(), swsMinimized);
-    EXPECT_EQ(f.TForm::WindowState(), wsMinimized) << "SC_MINIMIZE does";
+    EXPECT_EQ(f.TForm::WindowState(), wsMinimized);
+    ASSERT_FALSE(f.vclSysCommands.empty()) << "SC_MINIMIZE does";
+    for (unsigned command : f.vclSysCommands)
+        EXPECT_EQ(command, SC_MINIMIZE);
 }
 
 TEST_F(SkinForms, TitleDragMovesByTheDragDistanceButNotWhenMaximized)
