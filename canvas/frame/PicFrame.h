@@ -111,11 +111,6 @@ public:
     void UpdateObjectPopup();
     void ShowZoomPopup(GPoint windowPoint);
     TPopupMenu* ObjectPopup() const { return objectPopup_.get(); }
-    // The one-line edit dialog that renaming a layer shows: label, title and the text to edit;
-    // true when it ended with OK. Without one the rename item is disabled.
-    using EditTextDialog =
-        std::function<bool(TPicFrame* owner, const GString& label, const GString& title, GString& text)>;
-    static void SetEditTextDialog(EditTextDialog dialog) { renameHandler_ = std::move(dialog); }
     TPopupMenu* ZoomPopup() const { return zoomPopup_.get(); }
     // The picture point under the cursor for the status bar: "x,y"; empty when the cursor is
     // outside the client area.
@@ -175,6 +170,7 @@ private:
     void invalidateWindow();
     GPoint cursorInWindow();
     void buildMenus();
+    // Asks for the current layer's new name in the one-line edit dialog.
     void renameCurrentLayer();
     bool isLeftDown() const;
     void timerTick(GTimer* timer);
@@ -199,7 +195,6 @@ private:
         uint8_t control;
     };
     std::vector<ControlItem> controlItems_;
-    static inline EditTextDialog renameHandler_;
     std::unique_ptr<TPopupMenu> zoomPopup_;
     std::unique_ptr<GTimer> outlineTimer_;
     std::unique_ptr<GTimer> brushRepeatTimer_;

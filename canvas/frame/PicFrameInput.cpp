@@ -15,6 +15,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "platform/win32/WinTimer.h"
+#include "ui/skin/EditDlg.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -436,7 +437,7 @@ void TPicFrame::UpdateObjectPopup()
     for (const ControlItem& c : controlItems_)
         c.item->Enabled = controlEnabled(c.control);
     if (renameItem_)
-        renameItem_->Enabled = picture_ && picture_->currentLayer() && renameHandler_;
+        renameItem_->Enabled = picture_ && picture_->currentLayer();
 }
 
 void TPicFrame::ShowObjectPopup(GPoint p, bool isScreenPoint)
@@ -480,10 +481,13 @@ void TPicFrame::ShowZoomPopup(GPoint windowPoint)
 void TPicFrame::renameCurrentLayer()
 {
     PM::Layer* layer = picture_ ? picture_->currentLayer() : nullptr;
-    if (!layer || !renameHandler_)
+    if (!layer)
         return;
-    GString name = layer->name();
-    if (renameHandler_(this, LoadRStrG(49781) + ":", LoadRStrG(50299), name))
-        layer->setName(name);
+    {
+        TEditDlg dialog(this, LoadRStrG(50299), LoadRStrG(49781) + ":");
+        dialog.SetText(layer->name());
+        if (dialog.ShowModal() == mrOk)
+            layer->setName(dialog.GetText());
+    }
     Shell::refreshObjectManager();
 }

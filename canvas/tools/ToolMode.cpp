@@ -4,6 +4,7 @@
 #include "canvas/PictureWindow.h"
 #include "canvas/Shell.h"
 #include "canvas/brush/Brush.h"
+#include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 
 #include <algorithm>
@@ -40,6 +41,16 @@ GPoint ToolMode::snapToPixelCorner(const PictureWindow& frame, const GPoint& w, 
         r.y = std::clamp(r.y, 0, std::max(0, picture->height() - 1));
     }
     return r;
+}
+
+PM::Object* ToolMode::pickObject(PM::Picture* picture, const GPoint& picturePoint)
+{
+    if (!picture)
+        return nullptr;
+    PM::Object* object = picture->objectAt(picturePoint);
+    if (object != picture->currentObject())
+        (void)picture->setCurrentLayer(object ? picture->layerIndexOf(object) : 0);
+    return object;
 }
 
 void ToolMode::setBrush(PM::Brush* brush)

@@ -12,6 +12,8 @@ class ToolParamsDlg;
 
 namespace PM {
 class Brush;
+class Object;
+class Picture;
 }
 
 // The tool-mode numbers.
@@ -98,6 +100,10 @@ public:
     static GString positionText(const GPoint& picturePoint);
     // The picture point moved to the nearer pixel corner of the window point, kept inside the picture.
     static GPoint snapToPixelCorner(const PictureWindow& frame, const GPoint& windowPoint, const GPoint& picturePoint);
+
+    // The topmost object at the picture point, or null; when it is not the current object it
+    // becomes current (no object under the point makes the background current).
+    static PM::Object* pickObject(PM::Picture* picture, const GPoint& picturePoint);
 
     // Takes the brush (null allowed); the brush held before is deleted.
     void setBrush(PM::Brush* brush);

@@ -251,6 +251,12 @@ std::vector<Object*> Picture::objectsAt(GPoint p) const
     return found;
 }
 
+Object* Picture::objectAt(GPoint p) const
+{
+    const std::vector<Object*> found = objectsAt(p);
+    return found.empty() ? nullptr : found.front();
+}
+
 bool Picture::hasSelection() const
 {
     return !selection_->isEmpty();

@@ -96,6 +96,8 @@ public:
     Object* currentObject() const { return currentObject_; }
     // The objects whose rectangle holds the picture point, topmost first.
     std::vector<Object*> objectsAt(GPoint p) const;
+    // The topmost of them, or null.
+    Object* objectAt(GPoint p) const;
 
     // ---- selection ----
     Selection* selection(bool saved = false) const { return saved ? savedSelection_ : selection_; }

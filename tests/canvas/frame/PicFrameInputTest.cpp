@@ -4,13 +4,16 @@
 #include "canvas/brush/Brush.h"
 #include "libs/GCL/GClipboardFormat.h"
 #include "libs/GCL/GStringTable.h"
+#include "platform/vcl/InputEvents.h"
 #include "platform/vcl/Menus.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
+#include "ui/skin/EditDlg.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -231,6 +234,38 @@ TEST_F(PicFrameInputTest, ObjectMenuListsTheObjectsUnderThePoint)
         EXPECT_EQ(choice.captions.size(), 4u);
     }
     EXPECT_EQ(commands, (std::vector<FrameCommand>{FrameCommand::Cut, FrameCommand::ZoomIn}));
+}
+
+TEST_F(PicFrameInputTest, RenameAsksForTheCurrentLayersName)
+{
+    int refreshed = 0;
+    shell.hooks.refreshObjectManager = [&] { ++refreshed; };
+    PM::Layer* background = frame.GetPicture()->currentLayer();
+    background->setName("Background");
+    GString offered;
+    // Chooses Rename and, once the dialog runs, answers it.
+    auto rename = [&](const char* name, TModalResult answer) {
+        bool found = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = dynamic_cast<TEditDlg*>(pmvcl::controlOfWidget(w)); d && d->Modal()) {
+                    found = true;
+                    offered = d->GetText();
+                    d->SetText(name);
+                    d->SetModalResult(answer);
+                }
+        });
+        MenuChoice choice(LoadRStrG(50106).c_str());
+        frame.ShowObjectPopup(GPoint(5, 5), false);
+        return found;
+    };
+    ASSERT_TRUE(rename("Sky", mrOk));
+    EXPECT_EQ(offered, GString("Background"));
+    EXPECT_EQ(background->name(), GString("Sky"));
+    EXPECT_EQ(refreshed, 1);
+    ASSERT_TRUE(rename("Sea", mrCancel));
+    EXPECT_EQ(background->name(), GString("Sky")) << "cancelled";
+    EXPECT_EQ(refreshed, 2) << "the object manager is refreshed either way";
 }
 
 TEST_F(PicFrameInputTest, DropsHandTheDataWithItsTrueSize)

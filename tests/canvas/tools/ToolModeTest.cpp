@@ -5,6 +5,7 @@
 #include "canvas/tools/PaintToolMode.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "canvas/brush/Brush.h"
+#include "model/picture/Layer.h"
 #include "model/undo/ModalSession.h"
 #include "tests/canvas/CanvasTestSupport.h"
 
@@ -118,6 +119,28 @@ TEST(ToolMode, PositionTextAndSnapping)
     EXPECT_EQ(ToolMode::snapToPixelCorner(w, GPoint(43, 40), GPoint(10, 10)), GPoint(11, 10));
     EXPECT_EQ(ToolMode::snapToPixelCorner(w, GPoint(41, 41), GPoint(10, 10)), GPoint(10, 10));
     EXPECT_EQ(ToolMode::snapToPixelCorner(w, GPoint(79, 79), GPoint(19, 19)), GPoint(19, 19)) << "kept inside";
+}
+
+TEST(ToolMode, PickObjectMakesTheTopmostObjectCurrent)
+{
+    PM::Picture p(GSize(100, 100));
+    auto* lower = new PM::Object(GPoint(10, 10), GSize(50, 50), &p);
+    auto* upper = new PM::Object(GPoint(40, 40), GSize(50, 50), &p);
+    ASSERT_TRUE(p.insertLayer(lower, -1));
+    ASSERT_TRUE(p.insertLayer(upper, -1));
+    struct Row {
+        GPoint at;
+        PM::Object* picked;
+        int current;
+    } rows[] = {
+        {GPoint(45, 45), upper, 2}, {GPoint(15, 15), lower, 1}, {GPoint(59, 59), upper, 2},
+        {GPoint(60, 39), nullptr, 0}, {GPoint(90, 90), nullptr, 0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(ToolMode::pickObject(&p, r.at), r.picked) << r.at.x << "," << r.at.y;
+        EXPECT_EQ(p.currentLayerIndex(), r.current) << r.at.x << "," << r.at.y;
+    }
+    EXPECT_EQ(ToolMode::pickObject(nullptr, GPoint(1, 1)), nullptr);
 }
 
 TEST(ToolMode, BrushesAndEditing)
