@@ -1,0 +1,39 @@
+// CtColorChooser: a skinned button that shows a colour as a swatch painted into its "Color"
+// button phases. The colour dialog it will open is not part of the program yet: a click only
+// tells the listener, as after a cancelled choice, and the colour stays.
+#pragma once
+#include "libs/GCL/GFunctor.h"
+#include "libs/GUI/GcButton.h"
+
+#include <cstdint>
+
+class GButtonPhases;
+class GSkin;
+class CtColorChooser;
+
+using CbCtColorChooser = GFunctorBase1_void<CtColorChooser*>;
+
+class CtColorChooser : public GcButton {
+public:
+    // Drawn from a copy of the skin's "Color" phase set (the tool-bar buttons' skin); without
+    // a skin or such a set it falls back to the framed look with the swatch's colour unseen.
+    CtColorChooser(GcComponent* owner, const GSkin* skin);
+    ~CtColorChooser() override;
+
+    // The colour as 0x00RRGGBB; 0 until set.
+    std::uint32_t getColor() const { return color; }
+    // Stores the colour, paints it into every phase and repaints the button.
+    void setColor(std::uint32_t rgb);
+    // Called with the button after a click; owned, replacing (and deleting) the previous one.
+    void setListener(CbCtColorChooser* listener);
+
+    // The swatch: columns 6 to 24 of rows 4 to 18 of each phase take the colour as it is.
+    static void paintSwatch(GButtonPhases& set, std::uint32_t rgb);
+
+private:
+    void onClick(GcButton*);
+
+    std::uint32_t color = 0;
+    GButtonPhases* ownPhases = nullptr;
+    CbCtColorChooser* listener = nullptr;
+};

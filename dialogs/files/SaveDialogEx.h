@@ -1,0 +1,53 @@
+// The editor's save dialog: the platform's file dialog with the writable file types; choosing a
+// type gives the name that type's extension, and a name confirmed without an extension gets it
+// before the dialog asks whether to replace an existing file.
+//
+// The main window uses it as:
+//     SaveFileDlgFilter filter(loader);
+//     SaveDialogEx dialog(filter);
+//     dialog.setFileName(picture.fileName());      // a full path starts in its folder
+//     dialog.setFolder(theConfig.saveDir);         // for a name without a folder
+//     dialog.setFilterIndex(filter.indexOf(GFormat::JPG));
+//     if (dialog.execute()) save to dialog.getFileName() as filter.formatAt(dialog.getFilterIndex());
+#pragma once
+#include "libs/GCL/GFileName.h"
+#include "libs/GCL/GString.h"
+
+class SaveFileDlgFilter;
+class TFileDialog;
+
+class SaveDialogEx {
+public:
+    explicit SaveDialogEx(const SaveFileDlgFilter& filter);
+    virtual ~SaveDialogEx();
+    SaveDialogEx(const SaveDialogEx&) = delete;
+    SaveDialogEx& operator=(const SaveDialogEx&) = delete;
+
+    // The name the dialog proposes (at most 259 characters); a name with a folder opens there.
+    void setFileName(const GString& name);
+    // The chosen path after execute (absolute), else the name set.
+    GFileName getFileName() const { return fileName_; }
+    // The folder the dialog starts in when the name has none; the process's current folder
+    // never changes.
+    void setFolder(const GFileName& folder) { folder_ = folder; }
+    // Selects the file type (0-based) and gives the name its extension.
+    void setFilterIndex(int index);
+    int getFilterIndex() const { return filterIndex_; }
+
+    // Shows the dialog modally, titled "Save as..."; true when the user chose a file.
+    bool execute();
+
+    // The platform dialog while execute runs (for tests).
+    TFileDialog* dialog() const { return dialog_; }
+    // The extension of a file type (0-based): the first pattern's, without "*."; "" for none.
+    GString extensionOf(int index) const;
+
+private:
+    void typeChanged();
+
+    const SaveFileDlgFilter& filter_;
+    GFileName fileName_;
+    GFileName folder_;
+    int filterIndex_ = 0;
+    TFileDialog* dialog_ = nullptr;
+};

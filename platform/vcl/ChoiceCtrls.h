@@ -1,0 +1,97 @@
+// Group boxes, radio buttons, radio groups and track bars over Qt's own widgets, for the small
+// option dialogs built in code.
+#pragma once
+#include "platform/vcl/StdCtrls.h"
+
+#include <string>
+#include <vector>
+
+class QGroupBox;
+class QRadioButton;
+class QSlider;
+
+// A frame with a caption (the control's text) around child controls placed inside it.
+class TGroupBox : public TQtInnerControl {
+public:
+    TGroupBox();
+    ~TGroupBox() override;
+
+protected:
+    void TextChanged() override;
+
+private:
+    QGroupBox* box_;
+};
+
+// A radio button. Checking it, by the user or by code, unchecks the other radio buttons of the
+// same parent. OnClick follows the user's clicks and keys that check it.
+class TRadioButton : public TQtInnerControl {
+public:
+    TRadioButton();
+    ~TRadioButton() override;
+    bool Checked() const;
+    void SetChecked(bool checked);
+    TNotifyEvent OnClick;
+
+protected:
+    void KeyPress(char16_t& key) override;
+    void TextChanged() override;
+
+private:
+    void uncheckSiblings();
+    QRadioButton* button_;
+    bool setting_ = false;
+};
+
+// A group box holding one radio button per item, one under the other; ItemIndex is the checked
+// item (-1 for none). OnClick follows the user's choices.
+class TRadioGroup : public TGroupBox {
+public:
+    TRadioGroup();
+    ~TRadioGroup() override;
+    // Replaces the items by the lines of the text (CR LF or LF between them); none is checked.
+    void SetItemsText(const std::string& text);
+    int ItemCount() const { return int(buttons_.size()); }
+    std::string Item(int index) const;
+    int ItemIndex() const;
+    // Checks the item; an index outside the items checks none.
+    void SetItemIndex(int index);
+    // The item's radio button, for placing input on it; null outside the items.
+    TRadioButton* Button(int index) const;
+    TNotifyEvent OnClick;
+
+protected:
+    void Resize() override;
+
+private:
+    void clearItems();
+    void arrange();
+    std::vector<TRadioButton*> buttons_;
+};
+
+enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+
+// A horizontal slider over [Min, Max] with a tick every Frequency steps. OnChange follows every
+// change of Position, by the user or by code.
+class TTrackBar : public TQtInnerControl {
+public:
+    TTrackBar();
+    ~TTrackBar() override;
+    int Position() const;
+    // Clamped into the range.
+    void SetPosition(int position);
+    int Min() const;
+    int Max() const;
+    void SetRange(int min, int max);
+    void SetFrequency(int steps);
+    void SetTickMarks(TTickMark marks);
+    TNotifyEvent OnChange;
+    QSlider* Slider() const { return slider_; }
+
+protected:
+    // The arrow, page and end keys move the slider.
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+
+private:
+    QSlider* slider_;
+};

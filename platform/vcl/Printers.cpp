@@ -1,0 +1,152 @@
+// Printers, print dialog and print jobs over QPrinter, QPrintDialog and QPainter.
+#include "platform/vcl/Printers.h"
+
+#include "platform/vcl/Controls.h"
+#include "platform/win32/QtApplication.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <utility>
+
+namespace {
+
+pmvcl::PrintDialogHook& printHook()
+{
+    static auto* hook = new pmvcl::PrintDialogHook;
+    return *hook;
+}
+
+QString qs(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    printer_->setFullPage(false);
+}
+
+TPrinter::~TPrinter()
+{
+    Abort();
+}
+
+std::vector<std::string> TPrinter::Printers()
+{
+    std::vector<std::string> names;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        names.push_back(name.toStdString());
+    return names;
+}
+
+void TPrinter::SetPrinterName(const std::string& name)
+{
+    printer_->setOutputFormat(QPrinter::NativeFormat);
+    printer_->setPrinterName(qs(name));
+}
+
+std::string TPrinter::PrinterName() const
+{
+    return printer_->printerName().toStdString();
+}
+
+void TPrinter::SetOutputFile(const std::string& pdfPath)
+{
+    printer_->setOutputFileName(qs(pdfPath));
+    if (!pdfPath.empty())
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+}
+
+std::string TPrinter::OutputFile() const
+{
+    return printer_->outputFileName().toStdString();
+}
+
+bool TPrinter::BeginDoc(const std::string& title)
+{
+    if (painter_)
+        return false;
+    printer_->setDocName(qs(title));
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(printer_.get()))
+        return false;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter_ = std::move(painter);
+    return true;
+}
+
+bool TPrinter::NewPage()
+{
+    return painter_ && printer_->newPage();
+}
+
+bool TPrinter::EndDoc()
+{
+    if (!painter_)
+        return false;
+    const bool ended = painter_->end();
+    painter_.reset();
+    return ended && printer_->printerState() != QPrinter::Error;
+}
+
+void TPrinter::Abort()
+{
+    if (!painter_)
+        return;
+    printer_->abort();
+    painter_->end();
+    painter_.reset();
+}
+
+TRect TPrinter::PageRect() const
+{
+    const QRect r = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    return TRect(0, 0, r.width(), r.height());
+}
+
+int TPrinter::DpiX() const
+{
+    return printer_->logicalDpiX();
+}
+
+int TPrinter::DpiY() const
+{
+    return printer_->logicalDpiY();
+}
+
+bool TPrinter::DrawPixels(const TRect& dest, const std::uint32_t* pixels, int width, int height, int rowWords)
+{
+    if (!painter_ || !pixels || width <= 0 || height <= 0 || rowWords < width)
+        return false;
+    // The pixels are used where they are; the image only describes them.
+    const QImage image(reinterpret_cast<const uchar*>(pixels), width, height, qsizetype(rowWords) * 4,
+                       QImage::Format_RGB32);
+    painter_->drawImage(QRect(dest.Left, dest.Top, dest.Width(), dest.Height()), image);
+    return true;
+}
+
+bool ExecutePrintDialog(TPrinter& printer, HWND owner)
+{
+    if (auto& hook = printHook())
+        return hook(printer);
+    if (!userCanAnswer())
+        return false;
+    TWinControl* ownerControl = FindControl(owner);
+    QPrintDialog dialog(printer.printer_.get(), ownerControl ? ownerControl->Widget() : nullptr);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+namespace pmvcl {
+
+PrintDialogHook setPrintDialogHook(PrintDialogHook hook)
+{
+    return std::exchange(printHook(), std::move(hook));
+}
+
+} // namespace pmvcl

@@ -1,0 +1,70 @@
+// Printing over Qt print support: the printers of the system (CUPS) or a PDF file, the print
+// dialog that chooses among them, and a job that draws 32-bit pixels onto its pages.
+#pragma once
+#include "platform/vcl/VclTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+class TPrinter;
+bool ExecutePrintDialog(TPrinter& printer, HWND owner);
+
+class TPrinter {
+public:
+    // The system's default printer (none when the system has no printer).
+    TPrinter();
+    ~TPrinter();
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // The names of the system's printers.
+    static std::vector<std::string> Printers();
+    // Prints on the named printer from now on.
+    void SetPrinterName(const std::string& name);
+    std::string PrinterName() const;
+    // Prints into a PDF file at the path instead of a printer ("" goes back to the printer).
+    void SetOutputFile(const std::string& pdfPath);
+    std::string OutputFile() const;
+
+    // Starts a job of one document; false when the printer or the file cannot take one.
+    bool BeginDoc(const std::string& title);
+    // Starts the next page of the running job.
+    bool NewPage();
+    // Ends the job and hands it to the printer (or finishes the file); false when that failed.
+    bool EndDoc();
+    // Drops the running job.
+    void Abort();
+    bool Printing() const { return painter_ != nullptr; }
+
+    // The page's printable area and resolution, in the printer's pixels.
+    TRect PageRect() const;
+    int DpiX() const;
+    int DpiY() const;
+    // Draws pixels (blue, green, red, unused; rows top first, rowWords apart) stretched into the
+    // rectangle of the page. Only while a job runs.
+    bool DrawPixels(const TRect& dest, const std::uint32_t* pixels, int width, int height, int rowWords);
+
+private:
+    friend bool ExecutePrintDialog(TPrinter& printer, HWND owner);
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+// Lets the user choose the printer (and how many copies) for the next job; true when
+// confirmed, false when cancelled or when nobody can answer (a headless run).
+bool ExecutePrintDialog(TPrinter& printer, HWND owner);
+
+namespace pmvcl {
+
+// Tests answer instead of a user: the hook may set up the printer (a PDF file) and answers as
+// the dialog would. An empty hook gives the real dialog back; returns the hook set before.
+using PrintDialogHook = std::function<bool(TPrinter&)>;
+PrintDialogHook setPrintDialogHook(PrintDialogHook hook);
+
+} // namespace pmvcl

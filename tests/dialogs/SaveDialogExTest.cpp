@@ -1,0 +1,105 @@
+// The save dialog: the proposed name takes the chosen type's extension, the dialog starts in
+// the name's folder, and a name confirmed without an extension gets the type's.
+#include "dialogs/files/SaveDialogEx.h"
+#include "imageio/service/FileDlgFilter.h"
+#include "imageio/service/LoaderSrv.h"
+#include "platform/vcl/FileDialog.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/FileDialogTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <filesystem>
+
+namespace {
+
+class SaveDialogExTest : public dialogtest::DialogTest {
+protected:
+    // Closes a file dialog a failed check left open.
+    template <class D>
+    static std::function<bool()> closer(D& dialog)
+    {
+        return [&dialog] {
+            TFileDialog* d = dialog.dialog();
+            const bool open = d && d->ModalResult() == mrNone;
+            if (open)
+                d->CloseDialog();
+            return open;
+        };
+    }
+    pmtest::ScratchDir dir;
+};
+
+TEST_F(SaveDialogExTest, TypeIndexGivesTheNameItsExtension)
+{
+    SaveFileDlgFilter filter(loaderSrv());
+    SaveDialogEx dialog(filter);
+    dialog.setFileName((dir.path() + "/beach.jpg").c_str());
+    const struct {
+        int format;
+        const char* name;
+    } cases[] = {{10, "beach.png"}, {18, "beach.tif"}, {1, "beach.bmp"}, {5, "beach.jpg"}};
+    for (const auto& c : cases) {
+        dialog.setFilterIndex(filter.indexOf(GImageFormat(c.format)));
+        EXPECT_EQ(dialog.getFilterIndex(), filter.indexOf(GImageFormat(c.format)));
+        EXPECT_EQ(std::string(dialog.getFileName().c_str()), dir.path() + "/" + c.name);
+    }
+    // A name without an extension gets one; an empty name stays empty.
+    dialog.setFileName("Unnamed1");
+    dialog.setFilterIndex(filter.indexOf(GImageFormat(5)));
+    EXPECT_EQ(std::string(dialog.getFileName().c_str()), "Unnamed1.jpg");
+    SaveDialogEx blank(filter);
+    blank.setFilterIndex(filter.indexOf(GImageFormat(10)));
+    EXPECT_EQ(std::string(blank.getFileName().c_str()), "");
+}
+
+TEST_F(SaveDialogExTest, ChosenTypeCompletesATypedNameWithoutExtension)
+{
+    SaveFileDlgFilter filter(loaderSrv());
+    SaveDialogEx dialog(filter);
+    dialog.setFileName((dir.path() + "/beach.jpg").c_str());
+    dialog.setFilterIndex(filter.indexOf(GImageFormat(5)));
+    whenModal([&] {
+        TFileDialog* d = dialog.dialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->FileNameText(), "beach.jpg");
+        EXPECT_EQ(std::filesystem::canonical(d->Folder()), std::filesystem::canonical(dir.path()));
+        // The user picks the third type after JPEG (TVB, PVI, PCX).
+        auto* types = d->Chooser()->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        dialogtest::clickWidget(types);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        for (int i = 0; i < 3; ++i)
+            QTest::sendKeyEvent(QTest::Click, dialogtest::topWindowOf(popup), Qt::Key_Down, QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, dialogtest::topWindowOf(popup), Qt::Key_Return, QString(), Qt::NoModifier);
+        EXPECT_EQ(d->FilterIndex() - 1, filter.indexOf(GImageFormat(9)));
+        EXPECT_EQ(d->FileNameText(), "beach.pcx") << "the new type's extension replaces the old one";
+        dialogtest::typeFileName(*d, "sunset");
+        dialogtest::clickStandardButton(*d, QDialogButtonBox::Save);
+    }, closer(dialog));
+    ASSERT_TRUE(dialog.execute());
+    EXPECT_EQ(dialog.getFilterIndex(), filter.indexOf(GImageFormat(9)));
+    EXPECT_EQ(std::string(dialog.getFileName().c_str()), std::filesystem::canonical(dir.path()).string() + "/sunset.pcx");
+}
+
+TEST_F(SaveDialogExTest, CancelChoosesNothing)
+{
+    SaveFileDlgFilter filter(loaderSrv());
+    SaveDialogEx dialog(filter);
+    dialog.setFolder(dir.path().c_str());
+    dialog.setFileName("Unnamed3");
+    dialog.setFilterIndex(filter.indexOf(GImageFormat(5)));
+    whenModal([&] {
+        EXPECT_EQ(dialog.dialog()->FileNameText(), "Unnamed3.jpg");
+        EXPECT_EQ(std::filesystem::canonical(dialog.dialog()->Folder()), std::filesystem::canonical(dir.path()));
+        ASSERT_TRUE(pmtest::showActive(*dialog.dialog()));
+        pmtest::keyClick(*dialog.dialog(), Qt::Key_Escape);
+    }, closer(dialog));
+    EXPECT_FALSE(dialog.execute());
+    EXPECT_EQ(std::string(dialog.getFileName().c_str()), "Unnamed3.jpg");
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The new-picture dialog: its four number fields and paper colour, what OK hands the caller and
+// remembers for the next dialog, and that Cancel remembers nothing.
+#include "dialogs/color/CtColorChooser.h"
+#include "dialogs/picture/TNewDialog.h"
+#include "libs/GUI/GcEdit.h"
+#include "tests/dialogs/DialogTestSupport.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace {
+
+class TNewDialogTest : public dialogtest::DialogTest {
+protected:
+    void SetUp() override { TNewDialog::ResetRemembered(); }
+    void TearDown() override { TNewDialog::ResetRemembered(); }
+    // Selects the number with a double click and types the digits over it.
+    static void retype(GcNumEdit* field, const std::string& digits)
+    {
+        TWinControl& edit = *field->getEdit();
+        pmtest::mouseDoubleClick(edit, TPoint(edit.Width() / 2, edit.Height() / 2));
+        type(edit, digits);
+    }
+    static bool closeIfOpen(TNewDialog& dialog)
+    {
+        const bool open = dialog.Modal() && dialog.ModalResult() == mrNone;
+        if (open)
+            dialog.CancelClick();
+        return open;
+    }
+    static std::vector<int> values(const TNewDialog& d)
+    {
+        return {d.GetWidth(), d.GetHeight(), d.GetDpiX(), d.GetDpiY()};
+    }
+};
+
+TEST_F(TNewDialogTest, OkHandsOverAndRemembersTheValuesCancelForgetsThem)
+{
+    {
+        TNewDialog dialog(nullptr);
+        EXPECT_EQ(values(dialog), (std::vector<int>{800, 600, 72, 72}));
+        EXPECT_EQ(dialog.GetPaperColor(), 0xFFFFFFu) << "white paper at first";
+        whenModal([&] {
+            retype(dialog.WidthEdit(), "640");
+            retype(dialog.HeightEdit(), "480");
+            retype(dialog.DpiXEdit(), "300");
+            retype(dialog.DpiYEdit(), "300");
+            dialog.PaperButton()->setColor(0xFF0000);   // as the colour dialog will answer
+            click(dialog.OkButton());
+        }, [&] { return closeIfOpen(dialog); });
+        ASSERT_EQ(dialog.ShowModal(), mrOk);
+        EXPECT_EQ(values(dialog), (std::vector<int>{640, 480, 300, 300}));
+        EXPECT_EQ(dialog.GetPaperColor(), 0xFF0000u);
+    }
+    {
+        TNewDialog dialog(nullptr);
+        EXPECT_EQ(values(dialog), (std::vector<int>{640, 480, 300, 300})) << "the last OK comes back";
+        EXPECT_EQ(dialog.GetPaperColor(), 0xFF0000u);
+        whenModal([&] {
+            retype(dialog.WidthEdit(), "50000");
+            EXPECT_EQ(dialog.GetWidth(), 32000) << "kept within the range";
+            retype(dialog.DpiXEdit(), "0");
+            EXPECT_EQ(dialog.GetDpiX(), 1);
+            click(dialog.CancelButton());
+        }, [&] { return closeIfOpen(dialog); });
+        EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    }
+    TNewDialog dialog(nullptr);
+    EXPECT_EQ(values(dialog), (std::vector<int>{640, 480, 300, 300})) << "a cancel remembers nothing";
+}
+
+TEST_F(TNewDialogTest, ColourButtonShowsItsColourAsASwatch)
+{
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    CtColorChooser chooser(nullptr, skins->toolsToolBarButtonsSkin);
+    chooser.setPosition(10, 10);
+    chooser.setParentWindow(&form);
+    pmtest::showActive(form);
+    ASSERT_GT(chooser.getWidth(), 12);
+    ASSERT_GT(chooser.getHeight(), 18);
+    const int right = std::min(24, chooser.getWidth() - 1);
+    int clicks = 0;
+    struct Listener {
+        int* count;
+        void call(CtColorChooser*) { ++*count; }
+    } listener{&clicks};
+    chooser.setListener(new GFunctor1_void<Listener, CtColorChooser*>(&listener, &Listener::call));
+
+    for (std::uint32_t colour : {0x00FF0000u, 0x000080FFu}) {
+        chooser.setColor(colour);
+        const QImage shown = chooser.getHost()->Widget()->grab().toImage();
+        EXPECT_EQ(shown.pixel(15, 11) & 0xFFFFFF, colour);
+        EXPECT_EQ(shown.pixel(6, 4) & 0xFFFFFF, colour);
+        EXPECT_EQ(shown.pixel(right, 18) & 0xFFFFFF, colour);
+        EXPECT_NE(shown.pixel(2, 2) & 0xFFFFFF, colour) << "the button's own face around the swatch";
+    }
+    click(&chooser);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(chooser.getColor(), 0x000080FFu) << "no dialog yet: the colour stays";
+    form.Hide();
+}
+
+} // namespace
