@@ -4,6 +4,7 @@
 
 #include "canvas/session/SessionSrv.h"
 #include "libs/GCL/GStringTable.h"
+#include "dialogs/color/CtColorChooser.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcStatusBar.h"
@@ -103,15 +104,24 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
 {
     if (!mainWindowReady)
         return;
+    if (frame && closing && PictureWindowCount() != 1) {
+        // Another window becomes active and brings the states up to date.
+        UpdateAllMenus();
+        return;
+    }
+    if (frame && closing) {
+        if (IsDVDLayoutPictureActive())
+            (void)closeTimer.start();
+        // From here the states are those without a window: the closing one no longer counts.
+        closingFrame = frame;
+    }
+    struct ClosingReset {
+        TPicFrame*& frame;
+        ~ClosingReset() { frame = nullptr; }
+    } reset{closingFrame};
     UpdateAllMenus();
     if (frame && !closing)
         SyncZoomControlsTo(frame);
-    if (frame && closing) {
-        if (PictureWindowCount() != 1)
-            return;
-        if (IsDVDLayoutPictureActive())
-            (void)closeTimer.start();
-    }
 
     for (int i = 0; i < Bt::Count; ++i) {
         const Bt::Id id = Bt::Id(i);
@@ -121,6 +131,7 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
         const bool built = buttonCommand(id) || (id >= Bt::Mover && id <= Bt::Pipette);
         buttons[std::size_t(i)]->setEnabled(built && Enabled(control));
     }
+    colorChooser->setEnabled(Enabled(27));
     // The bars whose every control is there follow their own controls.
     toolsBar->setEnabled(Enabled(29));
     zoomBar->setEnabled(Enabled(32));

@@ -18,7 +18,8 @@
 
 TPicFrame* TMainForm::ActivePictureFrame() const
 {
-    return framePanel ? framePanel->activeFrame() : nullptr;
+    TPicFrame* frame = framePanel ? framePanel->activeFrame() : nullptr;
+    return frame == closingFrame ? nullptr : frame;
 }
 
 PictureWindow* TMainForm::ActivePictureWindow() const
@@ -34,7 +35,8 @@ PM::Picture* TMainForm::ActivePicture() const
 
 int TMainForm::PictureWindowCount() const
 {
-    return framePanel ? framePanel->frameCount() : 0;
+    const int count = framePanel ? framePanel->frameCount() : 0;
+    return closingFrame ? count - 1 : count;
 }
 
 bool TMainForm::IsDVDLayoutPictureActive() const

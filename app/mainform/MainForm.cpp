@@ -7,6 +7,7 @@
 #include "canvas/session/SessionSrv.h"
 #include "canvas/session/Sessions.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "dialogs/color/CtColorChooser.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
@@ -205,6 +206,8 @@ void TMainForm::FormDestroy()
         delete b;
         b = nullptr;
     }
+    delete colorChooser;
+    colorChooser = nullptr;
     delete zoomTrackBar;
     zoomTrackBar = nullptr;
     delete zoomComboBox;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class CtColorChooser;
 class GcButton;
 class GcButtonGroup;
 class GcComboBox;
@@ -160,6 +161,7 @@ public:
     GcToolBar* getZoomBar() const { return zoomBar; }
     GcTrackBar* getZoomTrackBar() const { return zoomTrackBar; }
     GcComboBox* getZoomComboBox() const { return zoomComboBox; }
+    CtColorChooser* getColorChooser() const { return colorChooser; }
     GcStatusBar* getStatusBar() const { return statusBar; }
     GcPanel* getRootPanel() const { return rootPanel; }
     bool isMainWindowReady() const { return mainWindowReady; }
@@ -169,6 +171,11 @@ public:
 
     // ---- Commands of the menus and tool bars --------------------------------------------------
     void FileExit1Execute();
+    void FileNew1Execute();
+    void FileOpen1Execute();
+    void PrintItemClick();
+    void OnColorChooserChanged(CtColorChooser* chooser);
+    void UpdateColorButton();
     void FileClose1Execute();
     void FileSaveItemClick();
     void FileSaveAsItemClick();
@@ -259,12 +266,15 @@ private:
     GcToolWinPanel* toolWinPanel = nullptr;
     GcStatusBar* statusBar = nullptr;
     GcPictureFramePanel* framePanel = nullptr;
+    // The last picture window while its close brings the controls to the states without one.
+    TPicFrame* closingFrame = nullptr;
     GcToolBar* standardBar = nullptr;
     GcToolBar* oneClickBar = nullptr;
     GcToolBar* effectsBar = nullptr;
     GcToolBar* zoomBar = nullptr;
     GcToolBar* toolsBar = nullptr;
     GcButtonGroup* toolButtonGroup = nullptr;
+    CtColorChooser* colorChooser = nullptr;
     GcTrackBar* zoomTrackBar = nullptr;
     GcComboBox* zoomComboBox = nullptr;
     GTimer closeTimer;

@@ -27,8 +27,8 @@ const TMainForm::MenuRow* TMainForm::menuRows()
     // Separators and hidden design items carry text 0.
     static const MenuRow rows[Mi::Count] = {
         {FileMI, 0, 49356, false, 0, 0, none, -1, false},
-        {FileNewItem, 1, 49790, false, 0, 'N' | Ctrl, none /*FileNew1Execute*/, 42, false},
-        {FileOpenItem, 1, 49856, true, 0, 'O' | Ctrl, none /*FileOpen1Execute*/, 43, false},
+        {FileNewItem, 1, 49790, false, 0, 'N' | Ctrl, &M::FileNew1Execute, 42, false},
+        {FileOpenItem, 1, 49856, true, 0, 'O' | Ctrl, &M::FileOpen1Execute, 43, false},
         {SearchImageMI, 1, 49412, true, 0, 0, none, 44, false},
         {MRUFilesMI, 1, 49676, false, 0, 0, none, 45, false},
         {N17, 1, 0, false, 0, 0, none, -1, false},
@@ -51,7 +51,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {N20, 1, 0, false, 0, 0, none, -1, false},
         {BatchItem, 1, 50046, true, 0, 0, none, 53, false},
         {N4, 1, 0, false, 0, 0, none, -1, false},
-        {PrintItem, 1, 49401, true, 49403, 'P' | Ctrl, none /*PrintItemClick*/, 54, false},
+        {PrintItem, 1, 49401, true, 49403, 'P' | Ctrl, &M::PrintItemClick, 54, false},
         {LayoutPrintItem, 1, 49745, true, 0, 0, none, 55, false},
         {N13, 1, 0, false, 0, 0, none, -1, false},
         {PrefsItem, 1, 49217, true, 49457, 0, none, 56, false},

@@ -3,6 +3,8 @@
 #include "app/mainform/MainForm.h"
 
 #include "app/mainform/ZoomMath.h"
+#include "dialogs/color/CtColorChooser.h"
+#include "ui/Config.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
@@ -76,8 +78,14 @@ static_assert(sizeof kButtons / sizeof kButtons[0] == Bt::Count);
 TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
 {
     switch (id) {
+    case Bt::New:
+        return &TMainForm::FileNew1Execute;
+    case Bt::Open:
+        return &TMainForm::FileOpen1Execute;
     case Bt::Save:
         return &TMainForm::FileSaveItemClick;
+    case Bt::Print:
+        return &TMainForm::PrintItemClick;
     case Bt::Zoom100:
         return &TMainForm::Zoom100ButtonClick;
     case Bt::ZoomFit:
@@ -132,6 +140,12 @@ void TMainForm::BuildToolButtons()
         bars[row.bar]->add(b);
         buttons[std::size_t(row.id)] = b;
     }
+    colorChooser = new CtColorChooser(nullptr, skins->toolsToolBarButtonsSkin);
+    colorChooser->setHint(LoadRStrG(49716));
+    colorChooser->setListener(new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::OnColorChooserChanged));
+    toolsBar->add(colorChooser);
+    UpdateColorButton();
+
     mainToolBarPanel->add(standardBar);
     mainToolBarPanel->add(oneClickBar);
     mainToolBarPanel->add(effectsBar);
@@ -215,4 +229,16 @@ void TMainForm::SyncZoomControls(double zoom, const GString& zoomText)
         zoomComboBox->setItemIndex(int(zoombar::kPercentages.size()), false);
     }
     zoomTrackBar->setPosition(zoombar::positionOfZoom(zoom, zoomTrackBar->getMin(), zoomTrackBar->getMax()), false);
+}
+
+void TMainForm::OnColorChooserChanged(CtColorChooser* chooser)
+{
+    // The painting colour keeps no alpha.
+    theConfig.paintColor.setARGB(chooser->getColor() & 0xFFFFFFu);
+}
+
+void TMainForm::UpdateColorButton()
+{
+    if (colorChooser)
+        colorChooser->setColor(theConfig.paintColor.toARGB() & 0xFFFFFFu);
 }

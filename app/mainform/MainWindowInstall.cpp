@@ -6,6 +6,7 @@
 #include "app/MainWindows.h"
 #include "app/log/UserLogSrv.h"
 #include "app/mainform/MainForm.h"
+#include "dialogs/format/FormatDialogs.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ void installMainForm()
     hooks.createMainForm = []() -> TForm* {
         if (!theCore)
             return nullptr;
+        if (theCore->loaderSrv)
+            installFormatOptionsDialogs(*theCore->loaderSrv);
         theCore->windowHooks.pressToolButton = [](ToolModeID id) {
             if (MainForm)
                 MainForm->PressToolButton(id);

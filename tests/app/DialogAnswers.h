@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -42,13 +43,15 @@ private:
             current_ = nullptr;
             return;
         }
-        if (form == current_) {
+        // A form deleted since may leave a new one at its address: its widget tells them apart.
+        if (form == current_ && currentWidget_ == modal) {
             // The step ran and the form is still up: end it.
             if (++stalls_ > 50)
                 form->SetModalResult(mrAbort);
             return;
         }
         current_ = form;
+        currentWidget_ = modal;
         stalls_ = 0;
         if (steps_.empty())
             return;
@@ -59,6 +62,7 @@ private:
 
     std::vector<Step> steps_;
     TForm* current_ = nullptr;
+    QPointer<QWidget> currentWidget_;
     int ran_ = 0;
     int stalls_ = 0;
     QTimer timer_;

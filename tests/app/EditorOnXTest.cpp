@@ -1,6 +1,7 @@
 // The editor end to end on a real X server: started with a picture, it shows the picture's four
 // quadrants on the screen, and Ctrl+S with a kept "Make copy" writes the "_pm" copy beside it.
 #include "PMBuildInfo.h"
+#include "libs/GCL/GSharedMemory.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -70,6 +72,14 @@ public:
             return false;
         }
         return true;
+    }
+    // Waits up to the seconds for the end; true when it ended.
+    bool waitExit(int seconds)
+    {
+        const auto until = Clock::now() + std::chrono::seconds(seconds);
+        while (running() && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !running();
     }
     // Sends the signal and waits up to ten seconds for the end.
     bool stop(int signal)
@@ -258,6 +268,18 @@ TEST(EditorOnX, ShowsThePictureAndSavesItsCopyWithCtrlS)
         std::ofstream ini(bin / "PictoMender.ini");
         ini << "[MessageDlgResult]\n1=4\n";
     }
+    // A maker's name of its own gives this editor a single-instance block of its own, so that it
+    // neither receives nor hands over the arguments of other editors started meanwhile.
+    const std::string maker = "EndToEnd" + std::to_string(getpid());
+    {
+        std::ifstream in(fs::path(PM_BIN_DIR) / "strings.txt");
+        std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = table.find("\n50286\t");
+        ASSERT_NE(at, std::string::npos);
+        table.replace(at + 7, table.find('\n', at + 1) - (at + 7), maker);
+        fs::remove(bin / "strings.txt");
+        std::ofstream(bin / "strings.txt") << table;
+    }
     const std::string picture = dir.write("quad.jpg", quadrantJpeg());
 
     const std::string display = ":" + std::to_string(90 + getpid() % 100);
@@ -304,6 +326,15 @@ TEST(EditorOnX, ShowsThePictureAndSavesItsCopyWithCtrlS)
         diff += std::abs(int(saved.rgb[i]) - int(original.rgb[i]));
     EXPECT_LE(diff / double(saved.rgb.size()), 3.0);
 
-    EXPECT_TRUE(editor.stop(SIGTERM));
+    // File > Exit: the File menu of the menu bar, then its last item.
+    run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(editor.pid()), "--name", "Mender", "mousemove",
+         "--window", "%1", "19", "37", "click", "1"},
+        {"DISPLAY=" + display});
+    run({"xdotool", "key", "--delay", "100", "Up", "Return"}, {"DISPLAY=" + display});
+    EXPECT_TRUE(editor.waitExit(20)) << "File > Exit did not end the editor";
+    if (editor.running()) {
+        editor.stop(SIGTERM);
+        ::shm_unlink(GSharedMemory::systemName(GString((maker + " 6").c_str())).c_str());
+    }
     xvfb.stop(SIGTERM);
 }
