@@ -122,10 +122,26 @@ void BM_OpenImageFileUntilFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_OpenImageFileUntilFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The loader service alone, to tell its share of the open from the window's.
+void BM_LoaderSrvLoad(benchmark::State& state)
+{
+    World& w = world();
+    for (auto _ : state) {
+        PM::Picture* picture = nullptr;
+        if (w.loader.load(w.path.c_str(), picture, 0, false, false, nullptr) != kLoadDone) {
+            state.SkipWithError("the picture did not load");
+            return;
+        }
+        delete picture;
+    }
+}
+BENCHMARK(BM_LoaderSrvLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The anchor: TurboJPEG decoding the same file into 32-bit pixels.
 void BM_TurboJpegDecode(benchmark::State& state)
 {
     World& w = world();
+    // The pixels are made once: the anchor gets no page faults that a new picture's pixels cost.
     std::vector<unsigned char> pixels(std::size_t(kWidth) * kHeight * 4);
     tjhandle h = tjInitDecompress();
     for (auto _ : state) {
