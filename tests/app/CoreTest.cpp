@@ -6,6 +6,7 @@
 #include "app/bridge/Bridge.h"
 #include "app/log/UserLogSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GUI/GuiContext.h"
 #include "model/pixels/MemSrv.h"
@@ -142,6 +143,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, CoreBridge,
                          testing::Values(BridgeCase{true, true, "instantiate;attach;", "instantiate;attach;overview;detach;delete;"},
                                          BridgeCase{false, false, "instantiate;attach;detach;delete;",
                                                     "instantiate;attach;detach;delete;"}));
+
+// Pictures opened through the core's loaders count in the core's usage log.
+TEST(Core, TheLoadersCountIntoTheUsageLog)
+{
+    ScratchProgram program;
+    pmtest::ScratchDir pictures;
+    const std::string path = pictures.write("tiny.ppm", std::string("P6 1 1 255\n") + std::string("\x01\x02\x03", 3));
+    Core core;
+    ASSERT_TRUE(core.init());
+    PM::Picture* picture = nullptr;
+    ASSERT_EQ(core.loaderSrv->load(path.c_str(), picture, 3, false, false, nullptr), kLoadDone);
+    delete picture;
+    EXPECT_EQ(core.userLogSrv->counter("LoadFileFormatPPM"), 1);
+}
 
 // The library that ships says plainly that it offers nothing, and poses as no service.
 TEST(Core, TheShippedBridgeAnswersTheServicesOverviewWithAPlainMessage)
