@@ -8,6 +8,7 @@
 #include "app/NervDialog.h"
 #include "app/log/UserLogSrv.h"
 #include "libs/GCL/GModule.h"
+#include "model/picture/EditorPictures.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Paint.h"
@@ -45,6 +46,8 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                 const HWND own = pmvcl::publishWindow(main);
                 if (ipc && own != 0)
                     ipc->setMainWindow(own);
+                // Template-editor pictures name the main window as the sender of what they report.
+                PM::TemplateEditorPicture::setSenderWindow(pmvcl::publicHandle(main));
                 const MainWindowHooks& hooks = mainWindowHooks();
                 if (hooks.startDefaultSession && hooks.startDefaultSession()) {
                     // The own arguments take the way a later start's take, before the window shows.
@@ -59,6 +62,7 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                 }
                 // Also when the default session failed: the window goes before the services it
                 // uses.
+                PM::TemplateEditorPicture::setSenderWindow(0);
                 destroyMainWindows();
             }
         }
