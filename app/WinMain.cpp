@@ -11,7 +11,6 @@
 #include "model/picture/EditorPictures.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Paint.h"
 #include "platform/vcl/ProcessWindows.h"
 
 #include <cerrno>
@@ -30,14 +29,15 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
         if (!Application->Initialize())
             return;
         Application->SetHelpFile("");
+        // The splash has no start-up picture yet: it stays hidden and serves only its parking
+        // panel, so it is not shown (an empty window would flash) and nothing closes it before
+        // the services are up.
         splash = std::make_unique<TNervDialog>(nullptr);
-        splash->Show();
-        splash->Repaint();
         core = std::make_unique<Core>();
         Application->SetTitle(core->productTitle(true, true).c_str());
         core->setSplash(splash.get());
         if (core->init()) {
-            if (splash->Visible() && core->userLogSrv)
+            if (core->userLogSrv)
                 core->userLogSrv->count("StandaloneRuns");
             if (createMainWindows()) {
                 TForm* main = mainWindow();
