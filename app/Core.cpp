@@ -64,6 +64,7 @@ PM::Picture* activePicture()
 Core::Core()
 {
     theCore = this;
+    adaptWindowSize.set(true);
     guiContext().makerName = LoadRStrG(kMakerNameText);
     guiContext().productName = kDisplayName;
 }
@@ -331,10 +332,9 @@ bool Core::beginEffectSession(PM::Layer* layer, bool paintMode, int effectId, in
             return true;
     if (hasEffectSession() && !endEffectSession(2, true))
         return false;
-    auto session = std::make_unique<PM::EffectModalSession>(layer, paintMode, effectId, preset);
-    if (!picture->startModalSession(session.get()))
+    // The picture owns the session whatever the answer, and deletes one that does not start.
+    if (!picture->startModalSession(new PM::EffectModalSession(layer, paintMode, effectId, preset)))
         return false;
-    session.release();
     lastEffectId = static_cast<uint8_t>(effectId);
     return true;
 }

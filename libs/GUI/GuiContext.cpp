@@ -18,7 +18,7 @@ GFileName GuiContext::folder() const
 GString GuiContext::productTitle(bool withMaker, bool withVersion) const
 {
     GString title;
-    if (withMaker) {
+    if (withMaker && makerName.length() > 0) {
         title += makerName;
         title += " ";
     }

@@ -35,7 +35,7 @@ public:
 
     // The program folder as set, else the folder of the running program.
     GFileName folder() const;
-    // "<maker> " when asked, the product's name, and " <major>.<minor>" when asked (a trailing
+    // "<maker> " when asked (and known), the product's name, and " <major>.<minor>" when asked (a trailing
     // ".0" dropped).
     GString productTitle(bool withMaker, bool withVersion) const;
     // The user's settings file as a new object the caller deletes; null when there is none.

@@ -6,11 +6,15 @@
 #include "app/bridge/Bridge.h"
 #include "app/log/UserLogSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GUI/GuiContext.h"
 #include "model/pixels/MemSrv.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/canvas/CanvasTestSupport.h"
 #include "tests/outside/RecordingHosts.h"
 #include "tests/support/RecordedBoxes.h"
 
@@ -56,6 +60,8 @@ TEST(Core, WithoutTheBridgeLibraryInitEndsSilentlyAndUnwindsEveryService)
     {
         Core core;
         EXPECT_EQ(theCore, &core);
+        EXPECT_TRUE(core.adaptWindowSize.get());
+        EXPECT_EQ(core.lastEffectId, 100);
         EXPECT_FALSE(core.init());
         expectNoService(core);
         EXPECT_TRUE(boxes.boxes.empty());
@@ -138,6 +144,32 @@ INSTANTIATE_TEST_SUITE_P(Answers, CoreBridge,
                                          BridgeCase{false, false, "instantiate;attach;detach;delete;",
                                                     "instantiate;attach;detach;delete;"}));
 
+// Pictures opened through the core's loaders count in the core's usage log.
+TEST(Core, TheLoadersCountIntoTheUsageLog)
+{
+    ScratchProgram program;
+    pmtest::ScratchDir pictures;
+    const std::string path = pictures.write("tiny.ppm", std::string("P6 1 1 255\n") + std::string("\x01\x02\x03", 3));
+    Core core;
+    ASSERT_TRUE(core.init());
+    PM::Picture* picture = nullptr;
+    ASSERT_EQ(core.loaderSrv->load(path.c_str(), picture, 3, false, false, nullptr), kLoadDone);
+    delete picture;
+    EXPECT_EQ(core.userLogSrv->counter("LoadFileFormatPPM"), 1);
+}
+
+// The library that ships says plainly that it offers nothing, and poses as no service.
+TEST(Core, TheShippedBridgeAnswersTheServicesOverviewWithAPlainMessage)
+{
+    ScratchProgram program;
+    Core core;
+    ASSERT_TRUE(core.init());
+    testing::internal::CaptureStderr();
+    core.bridge->showServicesOverview();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("No online services are offered"), std::string::npos) << shown;
+}
+
 TEST(Core, ProductTitleAndSingleInstanceName)
 {
     Core core;
@@ -196,7 +228,19 @@ protected:
         core.windowHooks.showToolOptions = [this](ToolModeID id) { panels.push_back(id); };
     }
     ToolModeID current() const { return core.toolModeSrv->current(false)->id(); }
+    // An active picture window on a picture with one object, the object current.
+    void openPictureWithObjectCurrent()
+    {
+        picture = std::make_unique<PM::Picture>(GSize(8, 6));
+        ASSERT_TRUE(picture->insertLayer(new PM::Object(GPoint(0, 0), GSize(4, 4), picture.get()), -1));
+        ASSERT_TRUE(picture->setCurrentLayer(1));
+        window = std::make_unique<canvastest::FakeWindow>(picture.get());
+        shell.hooks.activeWindow = [this]() -> PictureWindow* { return window.get(); };
+    }
 
+    canvastest::ShellHooksGuard shell;
+    std::unique_ptr<PM::Picture> picture;
+    std::unique_ptr<canvastest::FakeWindow> window;
     Core core;
     std::vector<int> pressed, panels;
 };
@@ -227,6 +271,30 @@ TEST_F(CoreToolModes, PushAndPopReturnOnceToTheModeBefore)
     EXPECT_EQ(core.savedToolMode, 0);
     core.popToolMode();
     EXPECT_EQ(pressed, (std::vector<int>{tmZoom, tmPipette, tmZoom}));
+}
+
+TEST_F(CoreToolModes, SelectionToolsWorkOnTheBackground)
+{
+    openPictureWithObjectCurrent();
+    ASSERT_TRUE(core.setToolMode(tmHand, false));
+    EXPECT_EQ(picture->currentLayerIndex(), 1);
+    ASSERT_TRUE(core.setToolMode(tmSelLasso, false));
+    EXPECT_EQ(picture->currentLayerIndex(), 0);
+}
+
+// An effect asked for with a selection tool while an object is current is painted on instead;
+// the session itself is refused while no effect can be made.
+TEST_F(CoreToolModes, AnEffectOnAnObjectSwitchesToThePaintTool)
+{
+    EXPECT_FALSE(core.startEffect(tmSelForm, 6, -1));
+    EXPECT_TRUE(pressed.empty());
+    openPictureWithObjectCurrent();
+    EXPECT_FALSE(core.startEffect(tmSelForm, 6, -1));
+    EXPECT_EQ(pressed, (std::vector<int>{tmPaint}));
+    EXPECT_EQ(picture->currentLayerIndex(), 1);
+    EXPECT_FALSE(core.hasEffectSession());
+    EXPECT_EQ(picture->currentModalSession(), nullptr);
+    EXPECT_FALSE(core.endEffectSession(0, false));
 }
 
 } // namespace
