@@ -23,10 +23,23 @@ std::optional<std::int32_t> pageNumber(const GString& text)
     return std::int32_t(value);
 }
 
+// A path as the running editor can open it: the editor's current folder is not this start's, so a
+// relative path is made absolute here. Empty stays empty.
+GString absolute(const GString& path)
+{
+    if (path.isEmpty() || path.at(0) == '/')
+        return path;
+    GString full = currentDirectory();
+    if (full.isEmpty())
+        return path;
+    full.append(path);
+    return full;
+}
+
 void sendEach(HWND window, CopyDataRequest::Code code, const GStringVector& arguments, std::size_t from)
 {
     for (std::size_t i = from; i < arguments.size(); ++i)
-        if (auto request = CopyDataRequest::path(code, arguments[i]))
+        if (auto request = CopyDataRequest::path(code, absolute(arguments[i])))
             request->send(window);
 }
 
@@ -72,16 +85,16 @@ void forwardCommandLine(HWND window, const GStringVector& a)
     const std::size_t n = a.size();
     if (first.compare("-dvdlayoutbackground") == 0) {
         if (n == 4)
-            sendIf(window, CopyDataRequest::dvdLayoutBackground(a[1], a[2], a[3]));
+            sendIf(window, CopyDataRequest::dvdLayoutBackground(absolute(a[1]), absolute(a[2]), a[3]));
     } else if (first.compare("-dvdlayout") == 0) {
         if (n == 3)
-            sendIf(window, CopyDataRequest::dvdLayoutAlpha(a[1], a[2]));
+            sendIf(window, CopyDataRequest::dvdLayoutAlpha(absolute(a[1]), a[2]));
     } else if (first.compare("-assi") == 0) {
         if (n != 3)
             return;
         const std::optional<std::int32_t> page = pageNumber(a[1]);
         if (page && *page != 0)
-            sendIf(window, CopyDataRequest::assistant(a[2], *page));
+            sendIf(window, CopyDataRequest::assistant(absolute(a[2]), *page));
     } else if (first.compare("-skineditor") == 0) {
         sendEach(window, CopyDataRequest::SkinEditorOpen, a, 1);
     } else if (first.compare("-templateeditor") == 0) {
@@ -96,7 +109,7 @@ void forwardCommandLine(HWND window, const GStringVector& a)
             std::swap(r.Left, r.Right);
         if (r.Top > r.Bottom)
             std::swap(r.Top, r.Bottom);
-        sendIf(window, CopyDataRequest::templateEditor(a[3], HWND(host), r));
+        sendIf(window, CopyDataRequest::templateEditor(absolute(a[3]), HWND(host), r));
     } else if (first.compare("-p") == 0) {
         sendEach(window, CopyDataRequest::PrintLayout, a, 1);
     } else {

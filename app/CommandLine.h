@@ -14,8 +14,9 @@ void splitCommandLine(const GString& commandLine, GStringVector& arguments);
 // the next goes: by the first argument's switch ("-dvdlayoutbackground", "-dvdlayout", "-assi",
 // "-skineditor", "-templateeditor", "-p", any letter case) or, without one, a request 1 for every
 // argument. Arguments that do not fit the switch send nothing; a path that does not fit its field
-// is skipped (codes 1, 2, 10) or stops its request (codes 3, 4, 5, 11). Nothing for window 0 or
-// no arguments.
+// is skipped (codes 1, 2, 10) or stops its request (codes 3, 4, 5, 11). A relative path is sent
+// made absolute from this process's current folder, as the receiver's is another (captions and
+// empty paths go as they are). Nothing for window 0 or no arguments.
 void forwardCommandLine(HWND window, const GStringVector& arguments);
 
 // The command line of a program started with argv: the arguments after the program's path,

@@ -8,9 +8,9 @@
 #include "app/NervDialog.h"
 #include "app/log/UserLogSrv.h"
 #include "libs/GCL/GModule.h"
+#include "model/picture/EditorPictures.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/Paint.h"
 #include "platform/vcl/ProcessWindows.h"
 
 #include <cerrno>
@@ -29,14 +29,15 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
         if (!Application->Initialize())
             return;
         Application->SetHelpFile("");
+        // The splash has no start-up picture yet: it stays hidden and serves only its parking
+        // panel, so it is not shown (an empty window would flash) and nothing closes it before
+        // the services are up.
         splash = std::make_unique<TNervDialog>(nullptr);
-        splash->Show();
-        splash->Repaint();
         core = std::make_unique<Core>();
         Application->SetTitle(core->productTitle(true, true).c_str());
         core->setSplash(splash.get());
         if (core->init()) {
-            if (splash->Visible() && core->userLogSrv)
+            if (core->userLogSrv)
                 core->userLogSrv->count("StandaloneRuns");
             if (createMainWindows()) {
                 TForm* main = mainWindow();
@@ -45,6 +46,8 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                 const HWND own = pmvcl::publishWindow(main);
                 if (ipc && own != 0)
                     ipc->setMainWindow(own);
+                // Template-editor pictures name the main window as the sender of what they report.
+                PM::TemplateEditorPicture::setSenderWindow(pmvcl::publicHandle(main));
                 const MainWindowHooks& hooks = mainWindowHooks();
                 if (hooks.startDefaultSession && hooks.startDefaultSession()) {
                     // The own arguments take the way a later start's take, before the window shows.
@@ -59,6 +62,7 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                 }
                 // Also when the default session failed: the window goes before the services it
                 // uses.
+                PM::TemplateEditorPicture::setSenderWindow(0);
                 destroyMainWindows();
             }
         }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -115,36 +116,36 @@ std::vector<std::string> forwarded(const std::vector<std::string>& arguments)
 
 TEST(CommandLine, EachSwitchSendsItsRequestsOrNothing)
 {
-    const std::string p259(259, 'p'), p260(260, 'p'), c256(256, 'c');
+    const std::string p259 = "/" + std::string(258, 'p'), p260 = "/" + std::string(259, 'p'), c256(256, 'c');
     struct Row {
         std::vector<std::string> arguments;
         std::vector<std::string> requests;
     };
     const Row rows[] = {
-        {{"a.jpg", "b.jpg"}, {"1 a.jpg", "1 b.jpg"}},
-        {{"a.jpg", ""}, {"1 a.jpg", "1 "}},
-        {{"-p", "a.jpg", "b.jpg"}, {"2 a.jpg", "2 b.jpg"}},
-        {{"-P", "a.jpg"}, {"2 a.jpg"}},
+        {{"/p/a.jpg", "/p/b.jpg"}, {"1 /p/a.jpg", "1 /p/b.jpg"}},
+        {{"/p/a.jpg", ""}, {"1 /p/a.jpg", "1 "}},
+        {{"-p", "/p/a.jpg", "/p/b.jpg"}, {"2 /p/a.jpg", "2 /p/b.jpg"}},
+        {{"-P", "/p/a.jpg"}, {"2 /p/a.jpg"}},
         {{"-p"}, {}},
-        {{"-assi", "3", "p.jpg"}, {"3 p.jpg page 3"}},
-        {{"-assi", " -7x", "p.jpg"}, {"3 p.jpg page -7"}},
-        {{"-assi", "0", "p.jpg"}, {}},
-        {{"-assi", "x", "p.jpg"}, {}},
+        {{"-assi", "3", "/p/p.jpg"}, {"3 /p/p.jpg page 3"}},
+        {{"-assi", " -7x", "/p/p.jpg"}, {"3 /p/p.jpg page -7"}},
+        {{"-assi", "0", "/p/p.jpg"}, {}},
+        {{"-assi", "x", "/p/p.jpg"}, {}},
         {{"-assi", "3"}, {}},
-        {{"-assi", "99999999999", "p.jpg"}, {}},
-        {{"-dvdlayout", "a.png", "Menu"}, {"4 a.png | Menu"}},
-        {{"-dvdlayout", "a.png"}, {}},
-        {{"-dvdlayoutbackground", "b.jpg", "a.png", "Menu"}, {"5 b.jpg | a.png | Menu"}},
-        {{"-dvdlayoutbackground", "b.jpg", "a.png"}, {}},
-        {{"-skineditor", "s.jpg", "t.jpg"}, {"10 s.jpg", "10 t.jpg"}},
-        {{"-templateeditor", "1a2b", "10,20,5,5", "t.jpg"}, {"11 t.jpg host 1A2B rect 5,5,10,20"}},
-        {{"-templateeditor", "zz", "10,20,5,5", "t.jpg"}, {}},
-        {{"-templateeditor", "1a2b", "10,20,5", "t.jpg"}, {}},
+        {{"-assi", "99999999999", "/p/p.jpg"}, {}},
+        {{"-dvdlayout", "/p/a.png", "Menu"}, {"4 /p/a.png | Menu"}},
+        {{"-dvdlayout", "/p/a.png"}, {}},
+        {{"-dvdlayoutbackground", "/p/b.jpg", "/p/a.png", "Menu"}, {"5 /p/b.jpg | /p/a.png | Menu"}},
+        {{"-dvdlayoutbackground", "/p/b.jpg", "/p/a.png"}, {}},
+        {{"-skineditor", "/s/s.jpg", "/s/t.jpg"}, {"10 /s/s.jpg", "10 /s/t.jpg"}},
+        {{"-templateeditor", "1a2b", "10,20,5,5", "/t/t.jpg"}, {"11 /t/t.jpg host 1A2B rect 5,5,10,20"}},
+        {{"-templateeditor", "zz", "10,20,5,5", "/t/t.jpg"}, {}},
+        {{"-templateeditor", "1a2b", "10,20,5", "/t/t.jpg"}, {}},
         {{p259}, {"1 " + p259}},
-        {{p260, "b.jpg"}, {"1 b.jpg"}},
+        {{p260, "/p/b.jpg"}, {"1 /p/b.jpg"}},
         {{"-assi", "2", p260}, {}},
-        {{"-dvdlayout", "a.png", c256}, {}},
-        {{"-dvdlayout", "a.png", c256.substr(1)}, {"4 a.png | " + c256.substr(1)}},
+        {{"-dvdlayout", "/p/a.png", c256}, {}},
+        {{"-dvdlayout", "/p/a.png", c256.substr(1)}, {"4 /p/a.png | " + c256.substr(1)}},
     };
     for (const Row& r : rows) {
         std::string args;
@@ -154,8 +155,20 @@ TEST(CommandLine, EachSwitchSendsItsRequestsOrNothing)
     }
     EXPECT_TRUE(forwarded({}).empty());
     GStringVector one;
-    one.push_back("a.jpg");
+    one.push_back("/p/a.jpg");
     forwardCommandLine(0, one);   // no window: nothing, and nothing breaks
+}
+
+// The running editor has a current folder of its own: relative paths travel made absolute from
+// the start's, captions as they are.
+TEST(CommandLine, RelativePathsAreSentAbsolute)
+{
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = std::string(cwd) + "/";
+    EXPECT_EQ(forwarded({"a.jpg", "sub/b.jpg"}), (std::vector<std::string>{"1 " + here + "a.jpg", "1 " + here + "sub/b.jpg"}));
+    EXPECT_EQ(forwarded({"-dvdlayout", "a.png", "Menu"}), std::vector<std::string>{"4 " + here + "a.png | Menu"});
+    EXPECT_EQ(forwarded({"-assi", "3", "p.jpg"}), std::vector<std::string>{"3 " + here + "p.jpg page 3"});
 }
 
 COPYDATASTRUCT record(std::uintptr_t code, std::vector<unsigned char>& bytes)

@@ -88,26 +88,27 @@ TEST(Startup, RegistrationSwitchesEndAtOnceWithoutABlock)
 TEST(Startup, LaterStartsHandTheirArgumentsToTheFirstInOrderAndEnd)
 {
     // The first instance opens its own arguments through the same requests, before it shows.
-    EditorInstance first("own.jpg");
+    EditorInstance first("/pics/own.jpg");
     EXPECT_EQ(first.nextLine(), "session");
-    EXPECT_EQ(first.nextLine(), "req 1 own.jpg hidden");
+    EXPECT_EQ(first.nextLine(), "req 1 /pics/own.jpg hidden");
     const HWND window = first.waitReady();
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(window & 0x80000000u) << "a handle unique to the user's processes";
 
-    EditorInstance second("a.jpg b.jpg");
+    EditorInstance second("/pics/a.jpg /pics/b.jpg");
     EXPECT_EQ(second.waitExit(), 0);
-    EXPECT_EQ(first.nextLine(), "req 1 a.jpg shown");
-    EXPECT_EQ(first.nextLine(), "req 1 b.jpg shown");
+    EXPECT_EQ(first.nextLine(), "req 1 /pics/a.jpg shown");
+    EXPECT_EQ(first.nextLine(), "req 1 /pics/b.jpg shown");
 
     // Starts whose arguments make no request send nothing: the next request is the one after.
-    for (const char* line : {"-p", "-assi 0 p.jpg", "-assi x p.jpg", "-dvdlayout a.png", "-templateeditor zz 1,2,3,4 t.jpg"}) {
+    for (const char* line : {"-p", "-assi 0 /p.jpg", "-assi x /p.jpg", "-dvdlayout /a.png",
+                             "-templateeditor zz 1,2,3,4 /t.jpg"}) {
         EditorInstance nothing(line);
         EXPECT_EQ(nothing.waitExit(), 0) << line;
     }
-    EditorInstance third("-assi 3 \"my pictures/p.jpg\"");
+    EditorInstance third("-assi 3 \"/my pictures/p.jpg\"");
     EXPECT_EQ(third.waitExit(), 0);
-    EXPECT_EQ(first.nextLine(), "req 3 my pictures/p.jpg page 3 shown");
+    EXPECT_EQ(first.nextLine(), "req 3 /my pictures/p.jpg page 3 shown");
 
     EXPECT_EQ(closeFirst(first, window), 0);
     EXPECT_EQ(first.nextLine(), "end");
@@ -120,12 +121,12 @@ TEST(Startup, AFirstInstanceKilledBeforePublishingLetsTheWaitingStartBecomeFirst
     ASSERT_EQ(dying.nextLine(), "creating");
     // The later start is waiting on the block when the first instance dies: the block stays.
     HeldBlock block;
-    EditorInstance next("b.jpg");
+    EditorInstance next("/pics/b.jpg");
     ASSERT_TRUE(within(10000, [&] { return block.openers() == 3; })) << "the later start opened the block";
     dying.kill();
 
     EXPECT_EQ(next.nextLine(), "session");
-    EXPECT_EQ(next.nextLine(), "req 1 b.jpg hidden");
+    EXPECT_EQ(next.nextLine(), "req 1 /pics/b.jpg hidden");
     const HWND window = next.waitReady();
     ASSERT_NE(window, 0u);
     EXPECT_EQ(closeFirst(next, window), 0);
@@ -140,17 +141,17 @@ TEST(Startup, AFirstInstanceKilledAfterPublishingLeavesNoStaleWindowBehind)
     crashed.kill();
     ASSERT_TRUE(socketExists(stale)) << "a killed process leaves its socket";
 
-    EditorInstance next("b.jpg");
+    EditorInstance next("/pics/b.jpg");
     EXPECT_EQ(next.nextLine(), "session");
-    EXPECT_EQ(next.nextLine(), "req 1 b.jpg hidden");
+    EXPECT_EQ(next.nextLine(), "req 1 /pics/b.jpg hidden");
     const HWND window = next.waitReady();
     ASSERT_NE(window, 0u);
     EXPECT_FALSE(socketExists(stale)) << "the stale socket was taken away";
 
     // A start after that finds the new first instance.
-    EditorInstance later("c.jpg");
+    EditorInstance later("/pics/c.jpg");
     EXPECT_EQ(later.waitExit(), 0);
-    EXPECT_EQ(next.nextLine(), "req 1 c.jpg shown");
+    EXPECT_EQ(next.nextLine(), "req 1 /pics/c.jpg shown");
     EXPECT_EQ(closeFirst(next, window), 0);
 }
 
@@ -202,9 +203,9 @@ TEST(Startup, RequestsFromAnotherUserAreRefused)
     EXPECT_EQ(foreign.readReport(8), "refused!");
     EXPECT_EQ(foreign.wait(), 0);
 
-    EditorInstance own("mine.jpg");
+    EditorInstance own("/pics/mine.jpg");
     EXPECT_EQ(own.waitExit(), 0);
-    EXPECT_EQ(first.nextLine(), "req 1 mine.jpg shown") << "nothing arrived from the other user";
+    EXPECT_EQ(first.nextLine(), "req 1 /pics/mine.jpg shown") << "nothing arrived from the other user";
     EXPECT_EQ(closeFirst(first, window), 0);
 }
 
