@@ -86,8 +86,8 @@ void BM_FrameRepaint(benchmark::State& state)
 {
     Scene& s = scene();
     s.show(int(state.range(0)));
-    if (s.frame.GetSkinClientSize() != GSize(clientW, clientH))
-        state.SkipWithError("the client area is not full HD");
+    // A picture smaller than the window shows without scroll bars: the client area grows by them.
+    state.counters["clientWidth"] = s.frame.GetSkinClientWidth();
     for (auto _ : state) {
         s.frame.InvalidateRect(s.frame.GetSkinClientRect());
         s.frame.Update();
