@@ -3,7 +3,7 @@
 // alone.
 #include <benchmark/benchmark.h>
 
-#include "PMBuildInfo.h"
+#include "bench/support/BenchSkins.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GUI/GCanvas.h"
 #include "libs/GUI/GuiContext.h"
@@ -22,25 +22,7 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// The skins the build draws, in the toolkit context for the whole run.
-struct Skins {
-    Skins()
-    {
-        pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
-        guiContext().loaderSrv = &loader;
-        service = std::make_unique<SkinSrv>();
-        guiContext().skinSrv = service.get();
-    }
-    LoaderSrv loader;
-    std::unique_ptr<SkinSrv> service;
-};
-
-Skins& skins()
-{
-    static auto* s = new Skins;
-    return *s;
-}
+using pmbench::skins;
 
 // A main window the size of a full-HD screen (its limits would keep it to the screen's).
 class FullHdMain : public MainSkinForm {

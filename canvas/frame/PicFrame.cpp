@@ -62,6 +62,9 @@ TPicFrame::TPicFrame(TForm*, PM::Picture* picture, SkinFramePanel* panel)
 
 TPicFrame::~TPicFrame()
 {
+    // A window deleted without closing leaves its panel too.
+    if (framePanel)
+        framePanel->frameClosing(this);
     for (GTimer* t : {outlineTimer_.get(), brushRepeatTimer_.get(), autoScrollTimer_.get()})
         (void)t->setRunning(false);
     for (OverlayObject* o : overlays_)

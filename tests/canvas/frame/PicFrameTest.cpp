@@ -164,6 +164,9 @@ TEST_F(PicFrameTest, ZoomWithResizeFitsThePictureInsideThePanel)
     EXPECT_EQ(f.Height(), 400 + fh);
     f.SetZoom(2, false);
     EXPECT_EQ(f.Width(), 700) << "without resize the size stays";
+    f.SetWindowState(swsMaximized);
+    f.SetZoom(0.5, true);
+    EXPECT_EQ(f.GetSize(), GSize(700, 500)) << "a maximised window keeps its size";
 }
 
 TEST_F(PicFrameTest, UpdateViewRepaintsTheChangedArea)

@@ -134,6 +134,9 @@ TEST_F(PictureFramePanelTest, FindFrameAndCloseAllStopAtARefusal)
     EXPECT_EQ(asked, (std::vector<TPicFrame*>{f[2], f[1]})) << "most recently activated first";
     EXPECT_EQ(panel.frameCount(), 2);
     EXPECT_EQ(panel.activeFrame(), f[1]);
+    delete f[1];
+    EXPECT_EQ(panel.frameCount(), 1) << "a window deleted without closing leaves the panel";
+    EXPECT_EQ(panel.activeFrame(), f[0]);
 }
 
 TEST_F(PictureFramePanelTest, MaximisingOneMaximisesAll)
