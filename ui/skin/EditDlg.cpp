@@ -23,6 +23,7 @@ TEditDlg::TEditDlg(TForm* owner, const GString& caption, const GString& labelTex
     label = std::make_unique<TLabel>();
     label->SetBounds(8, 8, 57, 13);
     label->SetCaption(labelText.c_str());
+    label->SetColor(Color());   // on the dialog's background
     label->SetParent(this);
 
     edit = std::make_unique<TEdit>();

@@ -25,6 +25,14 @@ TEST_F(SkinDialogs, EditDialogTypesIntoItsFieldAndAnswersOkOrCancel)
     d.SetText("Holiday");
     EXPECT_EQ(d.GetText(), GString("Holiday"));
 
+    // The label stands on the dialog's background: right of its text, the panel colour.
+    d.Show();
+    const QImage shown = grab(d);
+    d.Hide();
+    const QRgb beside = shown.pixel(d.GetInsets().left + 62, d.GetInsets().top + 12);
+    const auto panel = guiContext().panelColor.toColorRef();
+    EXPECT_EQ(qRgb(qRed(beside), qGreen(beside), qBlue(beside)), qRgb(panel & 0xFF, (panel >> 8) & 0xFF, (panel >> 16) & 0xFF));
+
     // The field has the focus from the start: keys typed into the window land in it.
     ModalDriver driver;
     driver.whenModal(d, [&] {
