@@ -23,6 +23,8 @@ TEditDlg::TEditDlg(TForm* owner, const GString& caption, const GString& labelTex
     label = std::make_unique<TLabel>();
     label->SetBounds(8, 8, 57, 13);
     label->SetCaption(labelText.c_str());
+    label->SetColor(Color());   // on the dialog's background
+    label->SetAutoSize(true);   // as wide as its text: a longer label is not cut
     label->SetParent(this);
 
     edit = std::make_unique<TEdit>();

@@ -670,6 +670,15 @@ void SkinForm::SkinWndProc(TMessage& m)
         return;
     case WM_SIZE:
         FollowSystemState(m.WParam);
+        if (skinApplied && m.WParam != SIZE_MINIMIZED) {
+            // A size the window system chose beyond the form's limits (one that ignores the
+            // limits it was told) is brought back within them; that resize does the rest.
+            const GSizeConstraints limits = GetSizeLimits();
+            if (limits.clampWidth(Width()) != Width() || limits.clampHeight(Height()) != Height()) {
+                ReapplyBounds();
+                return;
+            }
+        }
         OnSize();
         if (skinApplied)
             Pass(m);
@@ -721,6 +730,19 @@ void SkinForm::SkinWndProc(TMessage& m)
         if (pos && !(pos->flags & SWP_NOSIZE))
             UpdateScrollBars(GSize(pos->cx, pos->cy), GPoint(horzScrollBar->position, vertScrollBar->position));
         Pass(m);
+        return;
+    }
+    case WM_GETMINMAXINFO: {
+        // The window system's own sizing (the user's, a maximise) keeps within the form's limits.
+        Pass(m);
+        if (auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam)) {
+            const GSizeConstraints limits = GetSizeLimits();
+            info->ptMinTrackSize = TPoint(std::max(info->ptMinTrackSize.X, limits.minWidth),
+                                          std::max(info->ptMinTrackSize.Y, limits.minHeight));
+            info->ptMaxTrackSize = TPoint(std::max(info->ptMinTrackSize.X, std::min(info->ptMaxTrackSize.X, limits.maxWidth)),
+                                          std::max(info->ptMinTrackSize.Y, std::min(info->ptMaxTrackSize.Y, limits.maxHeight)));
+        }
+        m.Result = 0;
         return;
     }
     case WM_NCCALCSIZE: {

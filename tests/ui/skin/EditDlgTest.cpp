@@ -22,8 +22,24 @@ TEST_F(SkinDialogs, EditDialogTypesIntoItsFieldAndAnswersOkOrCancel)
     EXPECT_EQ(clientOf(d), GSize(205, 85));
     EXPECT_EQ(d.GetCaption(), GString("Rename"));
     EXPECT_EQ(d.GetLabel()->Caption(), "Name:");
+    EXPECT_EQ(d.GetLabel()->Left(), 8);
+    EXPECT_LE(d.GetLabel()->Top() + d.GetLabel()->Height(), 28) << "above the field";
+    {
+        TEditDlg longer(nullptr, "Album", "Name of the new album:");
+        EXPECT_GT(longer.GetLabel()->Width(), 100) << "a longer label is not cut at 57 pixels";
+    }
     d.SetText("Holiday");
     EXPECT_EQ(d.GetText(), GString("Holiday"));
+
+    // The label stands on the dialog's background: below its text's baseline, the panel colour.
+    d.Show();
+    const QImage shown = grab(d);
+    d.Hide();
+    const TWinControl* label = d.GetLabel();
+    const QRgb beside = shown.pixel(d.GetInsets().left + label->Left() + label->Width() - 1,
+                                    d.GetInsets().top + label->Top() + label->Height() - 1);
+    const auto panel = guiContext().panelColor.toColorRef();
+    EXPECT_EQ(qRgb(qRed(beside), qGreen(beside), qBlue(beside)), qRgb(panel & 0xFF, (panel >> 8) & 0xFF, (panel >> 16) & 0xFF));
 
     // The field has the focus from the start: keys typed into the window land in it.
     ModalDriver driver;

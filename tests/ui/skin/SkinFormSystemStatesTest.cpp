@@ -178,3 +178,21 @@ TEST(SkinFormScreens, PlacementFollowsTheScreenOfTheMainWindow)
                                                         {"QT_QPA_PLATFORM=offscreen:configfile=" + path});
     EXPECT_TRUE(run.passed()) << run.output;
 }
+
+TEST_F(SkinForms, WindowSystemMaximiseKeepsWithinTheSizeLimits)
+{
+    TestForm f;
+    sizeable(f, 30, 40, 300, 200);
+    f.limits = GSizeConstraints(150, 100, 500, 400);
+    f.ReapplyBounds();
+    pmtest::showActive(f);
+    f.Maximize();
+    settle();
+    EXPECT_EQ(f.GetWindowState(), swsMaximized);
+    EXPECT_LE(f.GetWidth(), 500);
+    EXPECT_LE(f.GetHeight(), 400);
+    f.SetWindowState(swsNormal);
+    settle();
+    EXPECT_EQ(f.GetBoundsRect(), GRect(30, 40, 330, 240));
+    f.Hide();
+}
