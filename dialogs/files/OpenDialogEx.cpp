@@ -15,6 +15,7 @@
 #include <cinttypes>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -33,6 +34,8 @@ constexpr int kMsgUnknown = 50372;
 constexpr int kPreviewSide = 170;    // the preview the loader renders
 constexpr int kPreviewBoxSide = 174; // the white box it is shown in
 constexpr int kTemplateHeight = 190;
+
+OpenDialogEx* shownDialog = nullptr;
 
 } // namespace
 
@@ -135,7 +138,9 @@ bool OpenDialogEx::execute(bool& browserPressed)
         dialog_ = &dialog;
         template_ = &controls;
         dialog.OnSelectionChange = [this](TWinControl*) { updatePreview(); };
+        OpenDialogEx* const outer = std::exchange(shownDialog, this);
         confirmed = dialog.Execute();
+        shownDialog = outer;
         dialog.OnSelectionChange = nullptr;
         lastFolder_ = GFileName(dialog.Folder().c_str());
         template_ = nullptr;
@@ -146,6 +151,11 @@ bool OpenDialogEx::execute(bool& browserPressed)
             names_.push_back(GFileName(name.c_str()));
     browserPressed = browserPressed_;
     return confirmed && !browserPressed_;
+}
+
+OpenDialogEx* OpenDialogEx::shown()
+{
+    return shownDialog;
 }
 
 GString OpenDialogEx::infoLine(int line) const

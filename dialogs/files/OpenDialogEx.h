@@ -53,6 +53,9 @@ public:
     // The folder on display when the dialog closed (to start there next time).
     GFileName lastFolder() const { return lastFolder_; }
 
+    // The dialog whose execute runs (the innermost), else null; for tests of its callers.
+    static OpenDialogEx* shown();
+
     // While execute runs (for tests and the dialog's own controls): the platform dialog, the
     // three information lines (0 size, 1 colours, 2 resolution and file size), what the last
     // selection told, and the preview as shown (174 x 175, white around the picture).

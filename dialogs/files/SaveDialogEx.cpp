@@ -7,11 +7,14 @@
 #include "platform/vcl/FileDialog.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr int kMsgSaveAs = 50034;
 constexpr std::size_t kMaxName = 259;
+
+SaveDialogEx* shownDialog = nullptr;
 
 // The name part of a path (after the last "/").
 std::string namePart(const std::string& path)
@@ -21,6 +24,11 @@ std::string namePart(const std::string& path)
 }
 
 } // namespace
+
+SaveDialogEx* SaveDialogEx::shown()
+{
+    return shownDialog;
+}
 
 SaveDialogEx::SaveDialogEx(const SaveFileDlgFilter& filter) : filter_(filter) {}
 
@@ -94,7 +102,9 @@ bool SaveDialogEx::execute()
     dialog.SetFileNameText(namePart(name));
     dialog_ = &dialog;
     dialog.OnTypeChange = [this](TWinControl*) { typeChanged(); };
+    SaveDialogEx* const outer = std::exchange(shownDialog, this);
     const bool chosen = dialog.Execute();
+    shownDialog = outer;
     dialog.OnTypeChange = nullptr;
     dialog_ = nullptr;
     if (chosen) {

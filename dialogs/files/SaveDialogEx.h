@@ -37,6 +37,8 @@ public:
     // Shows the dialog modally, titled "Save as..."; true when the user chose a file.
     bool execute();
 
+    // The dialog whose execute runs (the innermost), else null; for tests of its callers.
+    static SaveDialogEx* shown();
     // The platform dialog while execute runs (for tests).
     TFileDialog* dialog() const { return dialog_; }
     // The extension of a file type (0-based): the first pattern's, without "*."; "" for none.

@@ -29,6 +29,8 @@ struct Remembered {
     std::uint32_t paper = 0xFFFFFF;
 };
 
+TNewDialog* currentDialog = nullptr;
+
 Remembered& remembered()
 {
     static Remembered values;
@@ -93,9 +95,19 @@ TNewDialog::TNewDialog(TForm*)
     heightEdit_ = numberField(sizeBox_.get(), 104, 80, 32000, last.height);
     dpiXEdit_ = numberField(resBox_.get(), 36, 20, 10000, last.dpiX);
     dpiYEdit_ = numberField(resBox_.get(), 36, 52, 10000, last.dpiY);
+    currentDialog = this;
 }
 
-TNewDialog::~TNewDialog() = default;
+TNewDialog::~TNewDialog()
+{
+    if (currentDialog == this)
+        currentDialog = nullptr;
+}
+
+TNewDialog* TNewDialog::current()
+{
+    return currentDialog;
+}
 
 int TNewDialog::GetWidth() const
 {

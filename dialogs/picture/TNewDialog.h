@@ -38,6 +38,9 @@ public:
     GcNumEdit* DpiYEdit() const { return dpiYEdit_.get(); }
     CtColorChooser* PaperButton() const { return paper_.get(); }
 
+    // The dialog that exists (the latest made), else null; for tests of its callers.
+    static TNewDialog* current();
+
     // Forgets the values of earlier runs (the start values: 800 x 600 at 72 dpi, white).
     static void ResetRemembered();
 

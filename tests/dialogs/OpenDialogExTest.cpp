@@ -62,6 +62,7 @@ TEST_F(OpenDialogExTest, SelectingAFileShowsItsInformationAndPreview)
 
     bool browser = true;
     whenModal([&] {
+        EXPECT_EQ(OpenDialogEx::shown(), &dialog) << "callers' tests find the dialog on screen";
         TFileDialog* d = dialog.dialog();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->Folder(), std::filesystem::canonical(dir.path()).string());
@@ -103,6 +104,7 @@ TEST_F(OpenDialogExTest, SelectingAFileShowsItsInformationAndPreview)
         dialogtest::clickStandardButton(*d, QDialogButtonBox::Open);
     }, closer(dialog));
     EXPECT_TRUE(dialog.execute(browser));
+    EXPECT_EQ(OpenDialogEx::shown(), nullptr);
     EXPECT_FALSE(browser);
     ASSERT_EQ(dialog.fileNames().size(), 1u);
     EXPECT_EQ(std::string(dialog.fileName().c_str()), std::filesystem::canonical(withDpi).string());

@@ -62,6 +62,7 @@ TEST_F(SaveDialogExTest, ChosenTypeCompletesATypedNameWithoutExtension)
     dialog.setFileName((dir.path() + "/beach.jpg").c_str());
     dialog.setFilterIndex(filter.indexOf(GImageFormat(5)));
     whenModal([&] {
+        EXPECT_EQ(SaveDialogEx::shown(), &dialog);
         TFileDialog* d = dialog.dialog();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->FileNameText(), "beach.jpg");
@@ -81,6 +82,7 @@ TEST_F(SaveDialogExTest, ChosenTypeCompletesATypedNameWithoutExtension)
         dialogtest::clickStandardButton(*d, QDialogButtonBox::Save);
     }, closer(dialog));
     ASSERT_TRUE(dialog.execute());
+    EXPECT_EQ(SaveDialogEx::shown(), nullptr);
     EXPECT_EQ(dialog.getFilterIndex(), filter.indexOf(GImageFormat(9)));
     EXPECT_EQ(std::string(dialog.getFileName().c_str()), std::filesystem::canonical(dir.path()).string() + "/sunset.pcx");
 }

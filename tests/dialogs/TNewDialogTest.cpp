@@ -39,6 +39,7 @@ TEST_F(TNewDialogTest, OkHandsOverAndRemembersTheValuesCancelForgetsThem)
 {
     {
         TNewDialog dialog(nullptr);
+        EXPECT_EQ(TNewDialog::current(), &dialog);
         EXPECT_EQ(values(dialog), (std::vector<int>{800, 600, 72, 72}));
         EXPECT_EQ(dialog.GetPaperColor(), 0xFFFFFFu) << "white paper at first";
         whenModal([&] {

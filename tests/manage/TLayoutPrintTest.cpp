@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -40,24 +41,22 @@ bool near(QRgb p, int r, int g, int b)
     return std::abs(qRed(p) - r) <= 24 && std::abs(qGreen(p) - g) <= 24 && std::abs(qBlue(p) - b) <= 24;
 }
 
-TEST(TLayoutPrint, APicturePrintedIntoAPdfFillsOnePageCentredWithItsColours)
+// Prints the picture into a PDF file chosen in the print dialog and answers its one page
+// rasterised; a null image when the job or the rasterising failed or gave other than one page.
+QImage printedPage(PM::Picture& picture, const pmtest::ScratchDir& dir)
 {
-    pmtest::ScratchDir dir;
     const std::string pdf = dir.file("page.pdf");
-    auto picture = halves(300, 200);
     PrintAnswer answer([&](TPrinter& printer) {
         printer.SetOutputFile(pdf);
         return true;
     });
     TLayoutPrint print(nullptr);
     print.SetSinglePictureMode(true);
-    print.SetPicture(picture.get());
-    ASSERT_EQ(print.ShowModal(), mrOk);
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-
+    print.SetPicture(&picture);
+    EXPECT_EQ(print.ShowModal(), mrOk);
     const std::string prefix = dir.file("page");
     const std::string command = "pdftoppm -r 40 -png '" + pdf + "' '" + prefix + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
     int pages = 0;
     std::string first;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -65,8 +64,15 @@ TEST(TLayoutPrint, APicturePrintedIntoAPdfFillsOnePageCentredWithItsColours)
             ++pages;
             first = entry.path().string();
         }
-    ASSERT_EQ(pages, 1) << "one page";
-    const QImage page(QString::fromStdString(first));
+    EXPECT_EQ(pages, 1) << "one page";
+    return pages == 1 ? QImage(QString::fromStdString(first)) : QImage();
+}
+
+TEST(TLayoutPrint, APicturePrintedIntoAPdfFillsOnePageCentredWithItsColours)
+{
+    pmtest::ScratchDir dir;
+    auto picture = halves(300, 200);
+    const QImage page = printedPage(*picture, dir);
     ASSERT_FALSE(page.isNull());
     const int w = page.width(), h = page.height();
     ASSERT_GT(h, w) << "a portrait page";
@@ -77,6 +83,21 @@ TEST(TLayoutPrint, APicturePrintedIntoAPdfFillsOnePageCentredWithItsColours)
     EXPECT_TRUE(near(page.pixel(w / 2, h / 2 - pictureHeight / 2 - 12), 255, 255, 255)) << "white above";
     EXPECT_TRUE(near(page.pixel(w / 2, h / 2 + pictureHeight / 2 + 12), 255, 255, 255)) << "white below";
     EXPECT_TRUE(near(page.pixel(2, 2), 255, 255, 255));
+}
+
+TEST(TLayoutPrint, ObjectsPrintOverTheBackgroundAndStayObjects)
+{
+    pmtest::ScratchDir dir;
+    auto picture = halves(300, 200);
+    auto* object = new PM::Object(GPoint(150, 0), GSize(150, 100), picture.get());
+    std::fill(object->pixMap()->data(), object->pixMap()->data() + 150 * 100, 0xFF00FF00u);
+    ASSERT_TRUE(picture->insertLayer(object, -1));
+    const QImage page = printedPage(*picture, dir);
+    ASSERT_FALSE(page.isNull());
+    const int w = page.width(), h = page.height(), pictureHeight = (w * 2) / 3;
+    EXPECT_TRUE(near(page.pixel(w / 2 + w / 5, h / 2 - pictureHeight / 4), 0, 255, 0)) << "the object, top right";
+    EXPECT_TRUE(near(page.pixel(w / 2 + w / 5, h / 2 + pictureHeight / 4), 0, 0, 255)) << "the background below it";
+    EXPECT_EQ(picture->layerCount(), 2) << "the picture keeps its object";
 }
 
 TEST(TLayoutPrint, ACancelledPrintDialogPrintsNothing)
