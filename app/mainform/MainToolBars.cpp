@@ -176,6 +176,8 @@ void TMainForm::BuildZoomControls()
     zoomComboBox->tag |= GcToolBar::NoDividerTag;
     zoomComboBox->setOnChange(new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::OnZoomComboBox));
     zoomBar->add(zoomComboBox);
+    // The list itself moves from the parking window into the bar.
+    zoomComboBox->attachToHost();
 }
 
 void TMainForm::OnToolButton(GcButton* b)

@@ -202,6 +202,24 @@ TEST_F(PictureWindowsTest, ControlsFollowTheActiveWindow)
     EXPECT_TRUE(w->menuItem(Mi::PicWinsMI)->Items(0)->Checked);
 }
 
+TEST_F(PictureWindowsTest, ChoosingAPercentageInTheZoomBoxZoomsTheWindow)
+{
+    auto w = makeWindow();
+    w->Show();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    TPicFrame* frame = w->OpenImageFile(picture("a.png", GSize(200, 100)).c_str());
+    ASSERT_NE(frame, nullptr);
+    GcComboBox* box = w->getZoomComboBox();
+    ASSERT_EQ(box->getBox()->Parent(), box->getHost()) << "the list sits in the zoom bar";
+    ASSERT_EQ(std::string(box->getText().c_str()), "100%");
+    box->getBox()->SetFocus();
+    // 100% -> 75% -> 66% -> 50% -> 33%, each step taken at once.
+    for (int i = 0; i < 4; ++i)
+        pmtest::keyClick(*box->getBox(), Qt::Key_Up);
+    EXPECT_EQ(std::string(box->getText().c_str()), "33%");
+    EXPECT_NEAR(frame->GetZoom(), 0.33, 1e-9);
+}
+
 TEST_F(PictureWindowsTest, ToolButtonSwitchesTheToolAtMouseDown)
 {
     auto w = makeWindow();
