@@ -115,9 +115,11 @@ bool LayerSampler::prepare(const BlockContext& b, int layerIndex)
     if (!layer)
         return false;
     const ClipRect lr = layer->rect();
+    // The last column's and row's spans end in the source rectangle's right and bottom pixels, so
+    // a layer that begins there still counts, whatever the block's size.
     const GRect& src = b.sourceRect;
-    if (std::max(lr.left, src.left) >= std::min(lr.right, src.right) ||
-        std::max(lr.top, src.top) >= std::min(lr.bottom, src.bottom))
+    if (std::max(lr.left, src.left) > std::min(lr.right - 1, src.right) ||
+        std::max(lr.top, src.top) > std::min(lr.bottom - 1, src.bottom))
         return false;
     map_ = layer->pixMap(false);
     if (!map_ || map_->width() <= 0 || map_->height() <= 0)
