@@ -201,8 +201,9 @@ void place(BlockContext& b, const Frame& at, const GRect& block, const GPoint& o
 
 // The picture stage of a frame (window background, checkerboard and the visible layers) for the
 // whole rectangle at once, straight into the back buffer: one pass over its rows on the worker
-// pool instead of one per block. Each block column keeps its own layer tables.
-void composeFrame(const Frame& at, const GRect& rect, PixMapARGB32& target)
+// pool instead of one per block. Each block column keeps its own layer tables. With copyTo, each
+// band goes on to copy its finished rows there.
+void composeFrame(const Frame& at, const GRect& rect, PixMapARGB32& target, PixMapARGB32* copyTo)
 {
     struct Column {
         BlockContext b;
@@ -251,7 +252,29 @@ void composeFrame(const Frame& at, const GRect& rect, PixMapARGB32& target)
             for (int k = c.firstSampler; k < c.endSampler; ++k)
                 samplers[size_t(k)]->renderRows(c.b, from, to);
         }
+        if (copyTo)
+            copyTo->copyRect(target, GRect(rect.left, top, rect.right, bottom), GPoint(rect.left, top));
     });
+}
+
+// Whether the blocks of a frame would add nothing to its composed pixels: no display gamma, view
+// effects or text highlights, no selection outline, no visible overlay.
+bool nothingToAdd(const RenderRequest& r, const ViewEffectVector& viewEffects)
+{
+    if (gammaOn() || !viewEffects.empty())
+        return false;
+    for (const ShapeRectVector* group : r.picture->shapeOverlays())
+        if (group && !group->empty())
+            return false;
+    if (!r.picture->currentObject() && r.picture->hasSelection())
+        return false;
+    if (r.overlays) {
+        for (const OverlayObjectVector* v : *r.overlays)
+            for (size_t i = 0; v && i < v->size(); ++i)
+                if ((*v)[i] && (*v)[i]->isVisible())
+                    return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -315,7 +338,17 @@ void PictureView::renderFrame(const RenderRequest& request)
     // With a back buffer to hold it, the picture stage runs for the whole rectangle first.
     if (backBuffer_ && r.picture && r.zoom > 0 && !r.rect.isEmpty() &&
         clip(r.rect, GRect(backBuffer_->size())) == r.rect) {
-        composeFrame(frameOf(r, backBuffer_.get(), &viewEffects_), r.rect, *backBuffer_);
+        // When the blocks would only pass the pixels on, they go from the back buffer to the
+        // window as they are.
+        const bool direct = !renderer.noOutput && r.destOffset == GPoint() && r.targetSize.width <= 0 &&
+                            r.targetSize.height <= 0 && r.target != backBuffer_.get() && nothingToAdd(r, viewEffects_);
+        composeFrame(frameOf(r, backBuffer_.get(), &viewEffects_), r.rect, *backBuffer_,
+                     direct ? r.target : nullptr);
+        if (direct) {
+            if (!r.target)
+                (void)r.canvas->drawPixels(r.rect, r.rect, backBuffer_->data(), backBuffer_->size());
+            return;
+        }
         renderer.composed_ = true;
     }
     render(r, renderer);

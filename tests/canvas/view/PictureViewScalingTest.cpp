@@ -8,6 +8,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/BlendModes.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/Selection.h"
 
 #include <gtest/gtest.h>
 
@@ -208,4 +209,38 @@ TEST(PictureViewScaling, PixelsDoNotDependOnWhereBlocksStart)
             ASSERT_EQ(whole.row(y)[x], split.row(y)[x]) << x << "," << y;
             ASSERT_EQ(whole.row(y)[x], composed.row(y)[x]) << x << "," << y;
         }
+}
+
+TEST(PictureViewScaling, BackBufferFramesMatchBlockFramesWithOutline)
+{
+    // Composed into the back buffer first or block by block, the window gets the same pixels, the
+    // selection outline included, and the back buffer keeps them without it.
+    PM::Picture p(GSize(300, 200));
+    fill(*p.background(), mostlyOpaque);
+    ASSERT_TRUE(p.selection()->selectRect(0, GRect(20, 30, 260, 170), 0));
+    for (double zoom : {0.6, 1.0, 2.0}) {
+        PixMapARGB32 frames[2] = {PixMapARGB32(GSize(windowW, windowH)), PixMapARGB32(GSize(windowW, windowH))};
+        PictureView views[2];
+        ASSERT_TRUE(views[1].setBackBuffer(GSize(windowW, windowH)));
+        for (int k = 0; k < 2; ++k) {
+            RenderRequest r;
+            r.picture = &p;
+            r.target = &frames[k];
+            r.rect = GRect(0, 0, windowW, windowH);
+            r.clientSize = GSize(windowW, windowH);
+            r.zoom = zoom;
+            r.scrollX = 5;
+            r.phase = 2;
+            views[k].renderFrame(r);
+        }
+        // Down the column of picture x 100 the outline crosses the selection's edges.
+        const int x = int(100 * zoom) - 5;
+        int outline = 0;
+        for (int y = 0; y < windowH; ++y)
+            outline += frames[1].row(y)[x] != views[1].backBuffer()->row(y)[x] ? 1 : 0;
+        EXPECT_GE(outline, 1) << zoom << ": the outline only in the window";
+        for (int y = 0; y < windowH; ++y) {
+            ASSERT_TRUE(std::equal(frames[0].row(y), frames[0].row(y) + windowW, frames[1].row(y))) << zoom << " row " << y;
+        }
+    }
 }
