@@ -2,6 +2,7 @@
 #include "canvas/view/PictureView.h"
 
 #include "canvas/overlay/OverlayObject.h"
+#include "canvas/view/LayerSampler.h"
 #include "canvas/view/ViewEffect.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -12,16 +13,18 @@
 #include "ui/Config.h"
 #include "ui/GammaTables.h"
 
+#include "libs/GCL/GParallel.h"
 #include "libs/GUI/GCanvas.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t checkerGrey = 0xD0D0D0;
 constexpr uint32_t checkerWhite = 0xFFFFFF;
-// Widest source span the box filter reads per window pixel, however far the picture is zoomed out.
-constexpr int maxSpan = 6;
 
 // The common part, empty (all zeros) when the two do not overlap.
 GRect clip(const GRect& a, const GRect& b)
@@ -46,37 +49,233 @@ GRect pictureToBlock(const BlockContext& b, const GRect& r)
     return GRect(x(r.left), y(r.top), x(r.right), y(r.bottom));
 }
 
-// One source span of the box filter along an axis: up to six layer positions with their weights.
-struct Span {
-    int count = 0;
-    int pos[maxSpan] = {};
-    uint32_t weight[maxSpan] = {};
-    uint32_t total = 0;
+// The block outside the picture part: the checkerboard and the layers cover the rest.
+void fillAround(PixMapARGB32& buf, const GRect& part, uint32_t colour)
+{
+    if (part.isEmpty()) {
+        buf.fill(colour);
+        return;
+    }
+    const int size = PictureView::blockSize;
+    buf.fillRect(GRect(0, 0, size, part.top), colour);
+    buf.fillRect(GRect(0, part.bottom, size, size), colour);
+    buf.fillRect(GRect(0, part.top, part.left, part.bottom), colour);
+    buf.fillRect(GRect(part.right, part.top, size, part.bottom), colour);
+}
+
+// Grey and white squares over block rows [first, last) of the picture part, anchored at the
+// picture's corner.
+void checkerRows(const BlockContext& b, int shift, int first, int last)
+{
+    const GRect& p = b.picturePart;
+    for (int y = p.top + first; y < p.top + last; ++y) {
+        uint32_t* row = b.buffer->row(y);
+        const int dy = b.originY + y - b.pictureWindowRect.top;
+        for (int x = p.left; x < p.right; ++x) {
+            const int dx = b.originX + x - b.pictureWindowRect.left;
+            row[x] = ((dy ^ dx) >> shift) & 1 ? checkerWhite : checkerGrey;
+        }
+    }
+}
+
+// Layer tables kept between blocks and frames, so that renders allocate nothing once warm (renders
+// of one view run on one thread at a time, but thumbnails of other views may render elsewhere).
+std::vector<std::unique_ptr<LayerSampler>>& samplerCache()
+{
+    thread_local std::vector<std::unique_ptr<LayerSampler>> cache;
+    return cache;
+}
+
+// Prepares samplers from index used on for the layers the block reads; answers the new count and
+// adds the source pixels each window pixel reads to reads.
+int prepareSamplers(const BlockContext& b, const std::vector<int>& layers, int used, int64_t& reads)
+{
+    std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
+    for (int index : layers) {
+        if (used == int(samplers.size()))
+            samplers.push_back(std::make_unique<LayerSampler>());
+        if (samplers[size_t(used)]->prepare(b, index)) {
+            const int taps = samplers[size_t(used)]->taps();
+            reads += int64_t(taps) * taps;
+            ++used;
+        }
+    }
+    return used;
+}
+
+// The visible layers from the background up, or the one the block asks for.
+std::vector<int> layersOf(const BlockContext& b)
+{
+    std::vector<int> layers;
+    if (b.layerIndex != -1) {
+        layers.push_back(b.layerIndex);
+        return layers;
+    }
+    for (int i = 0; i < b.picture->layerCount(); ++i) {
+        const PM::Layer* layer = b.picture->layer(i);
+        if (layer && layer->isVisible())
+            layers.push_back(i);
+    }
+    return layers;
+}
+
+// The checkerboard (shift -1: none), then the layers in order, over the block's picture part. The
+// column tables are built once for the block; the rows go in bands to the worker pool, each band
+// doing every stage for its rows while they are in cache.
+void renderPart(const BlockContext& b, int checkerShift, const std::vector<int>& layers)
+{
+    const GRect& p = b.picturePart;
+    if (p.isEmpty())
+        return;
+    int64_t reads = checkerShift >= 0 ? 1 : 0;
+    const int used = prepareSamplers(b, layers, 0, reads);
+    const int rows = p.bottom - p.top;
+    // Worker threads have caches of their own: the bands read this thread's.
+    const std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
+    GParallel::forRows(rows, int64_t(rows) * (p.right - p.left) * reads, [&](int first, int last) {
+        if (checkerShift >= 0)
+            checkerRows(b, checkerShift, first, last);
+        for (int k = 0; k < used; ++k)
+            samplers[size_t(k)]->renderRows(b, first, last);
+    });
+}
+
+// What every block of a render starts from, and where the window lies over the picture.
+struct Frame {
+    BlockContext base;
+    // Fixed-point picture position of window pixel (0, 0).
+    int64_t startX = 0;
+    int64_t startY = 0;
 };
 
-// The span of one window pixel whose fixed-point start is f; positions relative to the layer
-// (lo is its offset, len its extent). The background clamps outside positions, other layers drop them.
-Span makeSpan(int64_t f, int64_t step, int lo, int len, bool clamp)
+Frame frameOf(const RenderRequest& request, PixMapARGB32* buffer, const ViewEffectVector* viewEffects)
 {
-    Span s;
-    const int64_t x0 = (f >> 16) - lo;
-    // The end column and its weight come from the unclamped span; the layer's edge only cuts it.
-    const int64_t end = std::min(((f + step) >> 16) - lo, x0 + maxSpan - 1);
-    const int64_t x1 = std::max(x0, std::min<int64_t>(end, len - 1));
-    const uint32_t firstW = uint32_t((65536 - (f & 0xFFFF)) >> 8);
-    const uint32_t lastW = uint32_t(((f + step) & 0xFFFF) >> 8);
-    for (int64_t c = x0; c <= x1; ++c) {
-        uint32_t w = c == x0 ? firstW : (c == end ? lastW : 256u);
-        if (!clamp && (c < 0 || c >= len))
-            w = 0;
-        // Columns of weight 0 add nothing (the end of an even span at zoom 0.5, for one).
-        if (w == 0)
-            continue;
-        s.pos[s.count] = int(std::clamp<int64_t>(c, 0, len - 1));
-        s.weight[s.count++] = w;
-        s.total += w;
+    Frame f;
+    BlockContext& b = f.base;
+    PM::Picture* picture = request.picture;
+    b.picture = picture;
+    b.buffer = buffer;
+    b.layerIndex = request.layerIndex;
+    b.overlays = request.overlays;
+    b.viewEffects = viewEffects;
+    b.zoom = request.zoom;
+    b.scrollX = request.scrollX;
+    b.scrollY = request.scrollY;
+    b.showOutline = request.showOutline;
+    // Fixed-point positions reach past 32 bits for wide pictures and windows at low zoom.
+    b.step = int64_t(65536 / request.zoom);
+    f.startX = int64_t(request.scrollX * 65536.0 / request.zoom);
+    f.startY = int64_t(request.scrollY * 65536.0 / request.zoom);
+    const int64_t picRight = int64_t(picture->width() * request.zoom - request.scrollX);
+    const int64_t picBottom = int64_t(picture->height() * request.zoom - request.scrollY);
+    b.pictureWindowRect = GRect(-request.scrollX, -request.scrollY, int(std::min<int64_t>(picRight, INT32_MAX)),
+                                int(std::min<int64_t>(picBottom, INT32_MAX)));
+    return f;
+}
+
+// Fills the block context's geometry for a block (window coordinates) whose rectangles are made
+// relative to origin.
+void place(BlockContext& b, const Frame& at, const GRect& block, const GPoint& origin)
+{
+    b.originX = origin.x;
+    b.originY = origin.y;
+    b.picturePart = clip(block, b.pictureWindowRect);
+    if (!b.picturePart.isEmpty())
+        b.picturePart = b.picturePart - origin;
+    b.blockRect = block - origin;
+    if (b.picturePart.isEmpty()) {
+        b.sourceRect = GRect();
+        return;
     }
-    return s;
+    const int64_t l = (int64_t(origin.x) + b.picturePart.left) * b.step + at.startX;
+    const int64_t t = (int64_t(origin.y) + b.picturePart.top) * b.step + at.startY;
+    const int64_t r = (int64_t(origin.x) + b.picturePart.right) * b.step + at.startX;
+    const int64_t bt = (int64_t(origin.y) + b.picturePart.bottom) * b.step + at.startY;
+    b.sourceRect = GRect(int(l >> 16), int(t >> 16), int(r >> 16), int(bt >> 16));
+    if (b.sourceRect.left == b.sourceRect.right)
+        ++b.sourceRect.right;
+    if (b.sourceRect.top == b.sourceRect.bottom)
+        ++b.sourceRect.bottom;
+    b.fixedX = l;
+    b.fixedY = t;
+}
+
+// The picture stage of a frame (window background, checkerboard and the visible layers) for the
+// whole rectangle at once, straight into the back buffer: one pass over its rows on the worker
+// pool instead of one per block. Each block column keeps its own layer tables. With copyTo, each
+// band goes on to copy its finished rows there.
+void composeFrame(const Frame& at, const GRect& rect, PixMapARGB32& target, PixMapARGB32* copyTo)
+{
+    struct Column {
+        BlockContext b;
+        int firstSampler = 0;
+        int endSampler = 0;
+    };
+    std::vector<Column> columns;
+    const std::vector<int> layers = layersOf(at.base);
+    int used = 0;
+    int64_t reads = 1;
+    for (int x = rect.left; x < rect.right; x += PictureView::blockSize) {
+        Column c;
+        c.b = at.base;
+        c.b.buffer = &target;
+        place(c.b, at, GRect(x, rect.top, std::min(x + PictureView::blockSize, rect.right), rect.bottom), GPoint());
+        c.firstSampler = used;
+        if (!c.b.picturePart.isEmpty())
+            used = prepareSamplers(c.b, layers, used, reads);
+        c.endSampler = used;
+        columns.push_back(c);
+    }
+    const uint32_t background = theConfig.viewBackgroundColor.toARGB() & 0xFFFFFF;
+    const std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
+    const int rows = rect.bottom - rect.top;
+    GParallel::forRows(rows, int64_t(rows) * (rect.right - rect.left) * reads / std::max<int>(1, int(columns.size())),
+                       [&](int first, int last) {
+        const int top = rect.top + first, bottom = rect.top + last;
+        for (const Column& c : columns) {
+            const GRect& p = c.b.picturePart;
+            const GRect& r = c.b.blockRect;
+            for (int y = top; y < bottom; ++y) {
+                uint32_t* row = target.row(y);
+                if (p.isEmpty() || y < p.top || y >= p.bottom) {
+                    std::fill(row + r.left, row + r.right, background);
+                } else {
+                    std::fill(row + r.left, row + p.left, background);
+                    std::fill(row + p.right, row + r.right, background);
+                }
+            }
+            if (p.isEmpty())
+                continue;
+            const int from = std::max(top, p.top) - p.top, to = std::min(bottom, p.bottom) - p.top;
+            if (from >= to)
+                continue;
+            checkerRows(c.b, 3, from, to);
+            for (int k = c.firstSampler; k < c.endSampler; ++k)
+                samplers[size_t(k)]->renderRows(c.b, from, to);
+        }
+        if (copyTo)
+            copyTo->copyRect(target, GRect(rect.left, top, rect.right, bottom), GPoint(rect.left, top));
+    });
+}
+
+// Whether the blocks of a frame would add nothing to its composed pixels: no display gamma, view
+// effects or text highlights, no selection outline, no visible overlay.
+bool nothingToAdd(const RenderRequest& r, const ViewEffectVector& viewEffects)
+{
+    if (gammaOn() || !viewEffects.empty())
+        return false;
+    for (const ShapeRectVector* group : r.picture->shapeOverlays())
+        if (group && !group->empty())
+            return false;
+    if (r.showOutline && !r.picture->currentObject() && r.picture->hasSelection())
+        return false;
+    if (r.overlays) {
+        for (const OverlayObjectVector* v : *r.overlays)
+            for (size_t i = 0; v && i < v->size(); ++i)
+                if ((*v)[i] && (*v)[i]->isVisible())
+                    return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -137,6 +336,22 @@ void PictureView::renderFrame(const RenderRequest& request)
     renderer.phase = request.phase;
     renderer.backBuffer = backBuffer_.get();
     renderer.noOutput = !request.canvas && !request.target;
+    // With a back buffer to hold it, the picture stage runs for the whole rectangle first.
+    if (backBuffer_ && r.picture && r.zoom > 0 && !r.rect.isEmpty() &&
+        clip(r.rect, GRect(backBuffer_->size())) == r.rect) {
+        // When the blocks would only pass the pixels on, they go from the back buffer to the
+        // window as they are.
+        const bool direct = !renderer.noOutput && r.destOffset == GPoint() && r.targetSize.width <= 0 &&
+                            r.targetSize.height <= 0 && r.target != backBuffer_.get() && nothingToAdd(r, viewEffects_);
+        composeFrame(frameOf(r, backBuffer_.get(), &viewEffects_), r.rect, *backBuffer_,
+                     direct ? r.target : nullptr);
+        if (direct) {
+            if (!r.target)
+                (void)r.canvas->drawPixels(r.rect, r.rect, backBuffer_->data(), backBuffer_->size());
+            return;
+        }
+        renderer.composed_ = true;
+    }
     render(r, renderer);
 }
 
@@ -176,24 +391,8 @@ void PictureView::render(const RenderRequest& request, BlockRenderer& renderer)
     PM::Picture* picture = request.picture;
     if (!picture || !(request.zoom > 0))
         return;
-    BlockContext b;
-    b.picture = picture;
-    b.buffer = block_.get();
-    b.layerIndex = request.layerIndex;
-    b.overlays = request.overlays;
-    b.viewEffects = &viewEffects_;
-    b.zoom = request.zoom;
-    b.scrollX = request.scrollX;
-    b.scrollY = request.scrollY;
-    b.showOutline = request.showOutline;
-    // Fixed-point positions reach past 32 bits for wide pictures and windows at low zoom.
-    b.step = int64_t(65536 / request.zoom);
-    const int64_t startX = int64_t(request.scrollX * 65536.0 / request.zoom);
-    const int64_t startY = int64_t(request.scrollY * 65536.0 / request.zoom);
-    const int64_t picRight = int64_t(picture->width() * request.zoom - request.scrollX);
-    const int64_t picBottom = int64_t(picture->height() * request.zoom - request.scrollY);
-    b.pictureWindowRect = GRect(-request.scrollX, -request.scrollY, int(std::min<int64_t>(picRight, INT32_MAX)),
-                                int(std::min<int64_t>(picBottom, INT32_MAX)));
+    const Frame frame = frameOf(request, block_.get(), &viewEffects_);
+    BlockContext b = frame.base;
     const GRect& rect = request.rect;
     const bool output = request.canvas || request.target;
     for (int y = rect.top; y < rect.bottom; y += blockSize) {
@@ -201,28 +400,7 @@ void PictureView::render(const RenderRequest& request, BlockRenderer& renderer)
             const GRect block = clip(GRect(x, y, x + blockSize, y + blockSize), rect);
             if (block.isEmpty())
                 continue;
-            b.originX = x;
-            b.originY = y;
-            const GPoint origin(x, y);
-            b.picturePart = clip(block, b.pictureWindowRect);
-            if (!b.picturePart.isEmpty())
-                b.picturePart = b.picturePart - origin;
-            b.blockRect = block - origin;
-            if (!b.picturePart.isEmpty()) {
-                const int64_t l = (int64_t(x) + b.picturePart.left) * b.step + startX;
-                const int64_t t = (int64_t(y) + b.picturePart.top) * b.step + startY;
-                const int64_t r = (int64_t(x) + b.picturePart.right) * b.step + startX;
-                const int64_t bt = (int64_t(y) + b.picturePart.bottom) * b.step + startY;
-                b.sourceRect = GRect(int(l >> 16), int(t >> 16), int(r >> 16), int(bt >> 16));
-                if (b.sourceRect.left == b.sourceRect.right)
-                    ++b.sourceRect.right;
-                if (b.sourceRect.top == b.sourceRect.bottom)
-                    ++b.sourceRect.bottom;
-                b.fixedX = l;
-                b.fixedY = t;
-            } else {
-                b.sourceRect = GRect();
-            }
+            place(b, frame, block, GPoint(x, y));
             renderer.renderBlock(b);
             if (!output)
                 continue;
@@ -249,9 +427,26 @@ void PictureView::render(const RenderRequest& request, BlockRenderer& renderer)
 void FrameBlockRenderer::renderBlock(const BlockContext& b)
 {
     PixMapARGB32& buf = *b.buffer;
-    buf.fill(theConfig.viewBackgroundColor.toARGB() & 0xFFFFFF);
-    if (!b.picturePart.isEmpty()) {
-        renderLayers(b, 3);
+    const bool picturePart = !b.picturePart.isEmpty();
+    bool highlights = false;
+    if (picturePart) {
+        for (const ShapeRectVector* group : b.picture->shapeOverlays())
+            highlights = highlights || (group && !group->empty());
+    }
+    const bool effects = picturePart && b.viewEffects && !b.viewEffects->empty();
+    // Stages after the picture stage that change the back buffer's pixels.
+    const bool finishing = highlights || effects || gammaOn();
+    const GPoint blockOrigin(b.originX + b.blockRect.left, b.originY + b.blockRect.top);
+    if (composed_) {
+        if (noOutput && !finishing)
+            return;
+        buf.copyRect(*backBuffer, b.blockRect + GPoint(b.originX, b.originY), GPoint(b.blockRect.left, b.blockRect.top));
+    } else {
+        fillAround(buf, b.picturePart, theConfig.viewBackgroundColor.toARGB() & 0xFFFFFF);
+        if (picturePart)
+            renderLayers(b, 3);
+    }
+    if (highlights) {
         // Text highlight areas show as their negative.
         for (ShapeRectVector* group : b.picture->shapeOverlays()) {
             if (!group)
@@ -265,21 +460,21 @@ void FrameBlockRenderer::renderBlock(const BlockContext& b)
                 }
             }
         }
-        if (b.viewEffects) {
-            for (ViewEffect* e : *b.viewEffects) {
-                const GRect r = clip(pictureToBlock(b, e->pictureRect()), b.blockRect);
-                if (!r.isEmpty())
-                    e->process(buf, r);
-            }
+    }
+    if (effects) {
+        for (ViewEffect* e : *b.viewEffects) {
+            const GRect r = clip(pictureToBlock(b, e->pictureRect()), b.blockRect);
+            if (!r.isEmpty())
+                e->process(buf, r);
         }
     }
     if (gammaOn())
         applyDisplayGamma(b);
-    if (backBuffer)
-        backBuffer->copyRect(buf, b.blockRect, GPoint(b.originX + b.blockRect.left, b.originY + b.blockRect.top));
+    if (backBuffer && (!composed_ || finishing))
+        backBuffer->copyRect(buf, b.blockRect, blockOrigin);
     if (noOutput)
         return;
-    if (!b.picturePart.isEmpty())
+    if (picturePart)
         drawSelectionOutline(b, phase);
     drawOverlays(b);
 }
@@ -303,118 +498,17 @@ void ThumbnailBlockRenderer::renderBlock(const BlockContext& b)
 
 void BlockRenderer::renderLayers(const BlockContext& b, int checkerShift)
 {
-    drawCheckerboard(b, checkerShift);
-    if (b.layerIndex != -1) {
-        compositeLayer(b, b.layerIndex);
-        return;
-    }
-    for (int i = 0; i < b.picture->layerCount(); ++i) {
-        if (b.picture->layer(i)->isVisible())
-            compositeLayer(b, i);
-    }
+    renderPart(b, checkerShift, layersOf(b));
 }
 
 void BlockRenderer::drawCheckerboard(const BlockContext& b, int shift)
 {
-    const GRect& p = b.picturePart;
-    for (int y = p.top; y < p.bottom; ++y) {
-        uint32_t* row = b.buffer->row(y);
-        const int dy = b.originY + y - b.pictureWindowRect.top;
-        for (int x = p.left; x < p.right; ++x) {
-            const int dx = b.originX + x - b.pictureWindowRect.left;
-            row[x] = ((dy ^ dx) >> shift) & 1 ? checkerWhite : checkerGrey;
-        }
-    }
+    renderPart(b, shift, {});
 }
 
 void BlockRenderer::compositeLayer(const BlockContext& b, int layerIndex)
 {
-    PM::Layer* layer = b.picture->layer(layerIndex);
-    if (!layer)
-        return;
-    const ClipRect lr = layer->rect();
-    const GRect layerRect(lr.left, lr.top, lr.right, lr.bottom);
-    if (clip(layerRect, b.sourceRect).isEmpty())
-        return;
-    const PixMapARGB32* map = layer->pixMap(false);
-    if (!map)
-        return;
-    const int mode = layer->mixOp();
-    const int transparency = layer->transparency();
-    const bool background = layerIndex == 0;
-    const int lw = map->width();
-    const int lh = map->height();
-    const GRect& p = b.picturePart;
-    const int cols = p.right - p.left;
-    // Plain copies need no blending: opaque pixels in the normal mode without transparency.
-    const bool plain = (mode == BlendNormal || mode >= BlendModeCount || mode < 0) && transparency == 0;
-
-    if (b.step <= 65536) {
-        std::vector<int> colPos(static_cast<size_t>(cols));
-        for (int c = 0; c < cols; ++c) {
-            int64_t sx = ((b.fixedX + int64_t(c) * b.step) >> 16) - lr.left;
-            if (background)
-                sx = std::clamp<int64_t>(sx, 0, lw - 1);
-            colPos[size_t(c)] = (sx < 0 || sx >= lw) ? -1 : int(sx);
-        }
-        for (int y = p.top; y < p.bottom; ++y) {
-            int64_t sy = ((b.fixedY + int64_t(y - p.top) * b.step) >> 16) - lr.top;
-            if (background)
-                sy = std::clamp<int64_t>(sy, 0, lh - 1);
-            if (sy < 0 || sy >= lh)
-                continue;
-            const uint32_t* src = map->row(int(sy));
-            uint32_t* dst = b.buffer->row(y) + p.left;
-            for (int c = 0; c < cols; ++c) {
-                const int sx = colPos[size_t(c)];
-                if (sx < 0)
-                    continue;
-                const uint32_t s = src[sx];
-                const uint32_t a = s >> 24;
-                if (a == 0)
-                    continue;
-                dst[c] = (plain && a == 255) ? (s & 0xFFFFFF) : blendPixel(dst[c], s, mode, transparency);
-            }
-        }
-        return;
-    }
-
-    std::vector<Span> colSpans(static_cast<size_t>(cols));
-    for (int c = 0; c < cols; ++c)
-        colSpans[size_t(c)] = makeSpan(b.fixedX + int64_t(c) * b.step, b.step, lr.left, lw, background);
-    for (int y = p.top; y < p.bottom; ++y) {
-        const Span rs = makeSpan(b.fixedY + int64_t(y - p.top) * b.step, b.step, lr.top, lh, background);
-        if (rs.total == 0)
-            continue;
-        const uint32_t* rows[maxSpan];
-        for (int j = 0; j < rs.count; ++j)
-            rows[j] = map->row(rs.pos[j]);
-        uint32_t* dst = b.buffer->row(y) + p.left;
-        for (int c = 0; c < cols; ++c) {
-            const Span& cs = colSpans[size_t(c)];
-            if (cs.total == 0)
-                continue;
-            uint64_t sb = 0, sg = 0, sr = 0, sa = 0;
-            for (int j = 0; j < rs.count; ++j) {
-                const uint32_t wy = rs.weight[j];
-                const uint32_t* row = rows[j];
-                for (int i = 0; i < cs.count; ++i) {
-                    const uint32_t w = cs.weight[i] * wy;
-                    const uint32_t s = row[cs.pos[i]];
-                    sb += uint64_t(s & 0xFF) * w;
-                    sg += uint64_t((s >> 8) & 0xFF) * w;
-                    sr += uint64_t((s >> 16) & 0xFF) * w;
-                    sa += uint64_t(s >> 24) * w;
-                }
-            }
-            if (sa == 0)
-                continue;
-            const uint64_t div = uint64_t(cs.total) * rs.total;
-            const uint32_t avg = uint32_t(sb / div) | uint32_t(sg / div) << 8 | uint32_t(sr / div) << 16 |
-                                 uint32_t(sa / div) << 24;
-            dst[c] = (plain && (avg >> 24) == 255) ? (avg & 0xFFFFFF) : blendPixel(dst[c], avg, mode, transparency);
-        }
-    }
+    renderPart(b, -1, {layerIndex});
 }
 
 void BlockRenderer::drawSelectionOutline(const BlockContext& b, int phase)
@@ -471,7 +565,10 @@ void BlockRenderer::drawOverlays(const BlockContext& b)
 void BlockRenderer::applyDisplayGamma(const BlockContext& b)
 {
     const GammaTables& t = displayGammaTables();
-    uint32_t* px = b.buffer->data();
-    for (int i = 0; i < PictureView::blockSize * PictureView::blockSize; ++i)
-        px[i] = applyGammaTables(px[i], t);
+    constexpr int size = PictureView::blockSize;
+    GParallel::forRows(size, int64_t(size) * size, [&](int first, int last) {
+        uint32_t* px = b.buffer->row(first);
+        for (int i = 0; i < (last - first) * size; ++i)
+            px[i] = applyGammaTables(px[i], t);
+    });
 }

@@ -100,6 +100,11 @@ public:
     int phase = 0;
     PixMapARGB32* backBuffer = nullptr;
     bool noOutput = true;
+
+private:
+    friend class PictureView;
+    // The back buffer already holds the picture stage of the render's rectangle.
+    bool composed_ = false;
 };
 
 class SelectionBlockRenderer : public BlockRenderer {

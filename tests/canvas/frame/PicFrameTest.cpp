@@ -235,7 +235,18 @@ TEST_F(PicFrameTest, OutlineAnimatesOnlyWithSelectionOrObject)
     showFrame(f);
     f.OutlineTick();
     EXPECT_EQ(f.OutlinePhase(), 0) << "nothing to outline";
-    ASSERT_TRUE(f.GetPicture()->selection()->selectRect(0, GRect(10, 10, 50, 40), 0));
+    ASSERT_TRUE(f.GetPicture()->selection()->selectRect(SelNew, GRect(10, 10, 50, 40), 0));
+    // The outline runs along the selection's edge in black and white; switched off, the picture shows.
+    const GPoint edge = f.PictureToView(GPoint(20, 10));
+    f.InvalidateAll();
+    f.FlushToScreen();
+    const unsigned ant = shown(f, edge.x, edge.y);
+    EXPECT_TRUE(ant == 0u || ant == 0xFFFFFFu) << ant;
+    f.SetShowOutline(false);
+    f.InvalidateAll();
+    f.FlushToScreen();
+    EXPECT_EQ(shown(f, edge.x, edge.y), colourAt(20, 10));
+    f.SetShowOutline(true);
     f.OutlineTick();
     f.OutlineTick();
     EXPECT_EQ(f.OutlinePhase(), 2);

@@ -1,0 +1,61 @@
+// Scaling one layer into the rows of a block: what each window column reads of the layer is worked
+// out once per block, so that the rows (on any thread) only fetch, weigh and blend.
+#pragma once
+#include "canvas/view/BlockContext.h"
+
+#include <cstdint>
+
+// Widest source span the box filter reads per window pixel, however far the picture is zoomed out.
+inline constexpr int maxSpan = 6;
+
+// One source span of the box filter along an axis: up to six layer positions with their weights.
+struct Span {
+    int count = 0;
+    int pos[maxSpan] = {};
+    uint32_t weight[maxSpan] = {};
+    uint32_t total = 0;
+};
+
+// The span of one window pixel whose fixed-point start is f; positions relative to the layer
+// (lo is its offset, len its extent). The background clamps outside positions, other layers drop them.
+Span makeSpan(int64_t f, int64_t step, int lo, int len, bool clamp);
+
+class LayerSampler {
+public:
+    static constexpr int blockWidth = 256;
+
+    // Reads the layer's placement and mode and builds the column tables for the block's picture
+    // part; false when the block reads nothing of the layer.
+    bool prepare(const BlockContext& block, int layerIndex);
+
+    // Blends the layer into block rows [first, last) of the picture part, counted from its top.
+    // Touches only those rows of the block buffer: bands of one block may run at once.
+    void renderRows(const BlockContext& block, int first, int last) const;
+
+    // Source pixels read per window pixel along one axis: 1 when nearest, else the box filter's taps.
+    int taps() const { return nearest_ ? 1 : taps_; }
+
+private:
+    void nearestRow(const BlockContext& block, int y) const;
+    template <int Pairs>
+    void boxRows(const BlockContext& block, int first, int last) const;
+
+    const PixMapARGB32* map_ = nullptr;
+    int mode_ = 0;
+    int transparency_ = 0;
+    bool background_ = false;
+    bool nearest_ = true;
+    // Zoom 1: window column c reads layer column pos_[first_] + c - first_.
+    bool contiguous_ = false;
+    int top_ = 0;
+    // Columns [first_, last_) of the picture part read the layer.
+    int first_ = 0;
+    int last_ = 0;
+    // Box filter: every column reads taps_ positions, an even count (unused ones weigh 0).
+    int taps_ = 2;
+    int pos_[blockWidth * maxSpan];
+    uint32_t weight_[blockWidth * maxSpan];
+    // The weights of taps 2k and 2k + 1 as the low and high 16 bits.
+    uint32_t pairWeight_[blockWidth * maxSpan / 2];
+    double inverseTotal_[blockWidth];
+};
