@@ -290,11 +290,13 @@ TWindowState TForm::WindowState() const
 
 void TForm::SetWindowState(TWindowState state)
 {
-    Qt::WindowStates s = Widget()->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    Qt::WindowStates s = Widget()->windowState();
     if (state == wsMinimized)
-        s |= Qt::WindowMinimized;
+        s |= Qt::WindowMinimized;   // a maximised window comes back maximised, as on Windows
     else if (state == wsMaximized)
-        s |= Qt::WindowMaximized;
+        s = (s & ~Qt::WindowMinimized) | Qt::WindowMaximized;
+    else
+        s &= ~(Qt::WindowMinimized | Qt::WindowMaximized);
     Widget()->setWindowState(s);
 }
 

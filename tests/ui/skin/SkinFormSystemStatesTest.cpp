@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QWidget>
 
 #include <string>
 
@@ -74,6 +75,21 @@ TEST_F(SkinForms, TopLevelStatesGoThroughTheWindowSystem)
     f.SetWindowState(swsNormal);
     settle();
     EXPECT_EQ(f.TForm::WindowState(), wsNormal);
+    EXPECT_EQ(f.GetBoundsRect(), GRect(60, 70, 310, 250));
+
+    // Minimised while maximised, the window system brings it back maximised, and the form
+    // follows (its restore still returns to the rectangle of the maximise).
+    f.Maximize();
+    settle();
+    f.SetWindowState(swsMinimized);
+    settle();
+    EXPECT_EQ(f.TForm::WindowState(), wsMinimized);
+    f.Widget()->setWindowState(f.Widget()->windowState() & ~Qt::WindowMinimized);   // the task bar
+    settle();
+    EXPECT_EQ(f.GetWindowState(), swsMaximized);
+    EXPECT_EQ(f.GetBoundsRect(), rectOf(GetWorkAreaOf(f.Handle())));
+    f.SetWindowState(swsNormal);
+    settle();
     EXPECT_EQ(f.GetBoundsRect(), GRect(60, 70, 310, 250));
     f.Hide();
 }
