@@ -2,6 +2,7 @@
 
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
+#include "model/pixels/BlendModes.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/win32/Resources.h"
@@ -360,8 +361,62 @@ bool TPreviewBoxEx3::takeJob(RenderJob& job)
     return true;
 }
 
+namespace {
+
+// A reduced view (more than one picture column per view column) shows only some columns of each
+// row the effect renders. The mix is a per-pixel operation, so mixing only those columns shows
+// exactly what mixing the whole row would, at a fraction of the work (at 16:1, one column in
+// sixteen); the columns in between keep the effect's output, and every later render asks the
+// effect for its rows again before it mixes them.
+class SampledMix {
+public:
+    // Mixes row r.top of the result over the source at the view's sample columns inside r.
+    void mix(const PreviewViewGeometry& g, const PixMapARGB32& source, PixMapARGB32& result, const PixChannel* mask,
+             int transparency, int mode, const GRect& r)
+    {
+        if (source.size() != result.size() || (mask && mask->size() != result.size()))
+            return;   // as mixMaps: maps of different sizes are not mixed
+        columns_.clear();
+        int64_t fixedX = 0;
+        const int64_t x0 = g.baseX();
+        for (int j = 0; j < g.width; ++j, fixedX += g.step) {
+            const int64_t x = (fixedX >> 16) + x0;
+            if (x >= r.left && x < r.right)
+                columns_.push_back(int(x));
+        }
+        const size_t n = columns_.size();
+        if (n == 0)
+            return;
+        base_.resize(n);
+        overlay_.resize(n);
+        out_.resize(n);
+        mask_.resize(mask ? n : 0);
+        const uint32_t* baseRow = source.row(r.top);
+        uint32_t* resultRow = result.row(r.top);
+        const uint8_t* maskRow = mask ? mask->row(r.top) : nullptr;
+        for (size_t k = 0; k < n; ++k) {
+            base_[k] = baseRow[columns_[k]];
+            overlay_[k] = resultRow[columns_[k]];
+            if (maskRow)
+                mask_[k] = maskRow[columns_[k]];
+        }
+        mixRows(out_.data(), int(n), base_.data(), int(n), overlay_.data(), int(n), maskRow ? mask_.data() : nullptr,
+                int(n), int(n), 1, transparency, mode);
+        for (size_t k = 0; k < n; ++k)
+            resultRow[columns_[k]] = out_[k];
+    }
+
+private:
+    std::vector<int> columns_;
+    std::vector<uint32_t> base_, overlay_, out_;
+    std::vector<uint8_t> mask_;
+};
+
+} // namespace
+
 bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buffer)
 {
+    SampledMix sampled;
     const PreviewViewGeometry& g = job.geometry;
     buffer.assign(size_t(g.width) * size_t(g.height), 0);
     const GRect bounds = job.source ? GRect(job.source->size()) : GRect();
@@ -379,8 +434,11 @@ bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buff
             const GRect r = wanted.intersect(bounds);
             if (!r.isEmpty() && r.right > r.left && r.bottom > r.top) {
                 job.provider->render(r, job.result, job.source, job.mask);
-                job.result->mixMaps(*job.source, *job.result, job.mask, job.transparency, job.mixMode, r.left, r.top,
-                                    r.right, r.bottom);
+                if (g.step > 65536)
+                    sampled.mix(g, *job.source, *job.result, job.mask, job.transparency, job.mixMode, r);
+                else
+                    job.result->mixMaps(*job.source, *job.result, job.mask, job.transparency, job.mixMode, r.left,
+                                        r.top, r.right, r.bottom);
             }
         }
         previousY = y;

@@ -5,11 +5,13 @@
 #include "PMBuildInfo.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
+#include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/WindowInput.h"
 #include "tests/ui/controls/ControlGrab.h"
+#include "ui/controls/PreviewRender.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -303,6 +305,68 @@ TEST_F(PreviewBox, TheEffectIsAskedOncePerVisiblePictureRowOverTheVisibleColumns
     // the effect's output, mixed at transparency 0, shows: R 0x30 -> 207, G 0x60 -> 48, B 0xC0
     EXPECT_EQ(colourAt(grabControl(b->FResultView), 100, 100), RGB(255 - 0x30, 0x60 / 2, 0xC0));
     EXPECT_EQ(colourAt(grabControl(b->FSourceView), 100, 100), RGB(255 - 0x10, 0x20 / 2, 0x30));
+}
+
+// An effect that inverts the colours of what it is asked for and keeps the alpha.
+class InvertingProvider : public EffectCallbackProvider {
+public:
+    bool render(const GRect& rect, PixMapARGB32* destination, PixMapARGB32* source, PixChannel*) override
+    {
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                destination->row(y)[x] = source->row(y)[x] ^ 0x00FFFFFFu;
+        return true;
+    }
+    EffectEnv* environment() override { return &env; }
+    TestEnv env;
+};
+
+// A reduced view mixes the effect's rows at the columns it shows: it must show what mixing every
+// rendered row whole shows, for modes that weigh colours against each other and under a mask.
+TEST_F(PreviewBox, AReducedViewShowsTheWholeRowMix)
+{
+    constexpr int W = 1200, H = 1500;
+    auto source = std::make_unique<PixMapARGB32>(GSize(W, H));
+    PixChannel mask(GSize(W, H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            source->row(y)[x] = uint32_t((x * 7 + y) % 256) << 24 | uint32_t(x % 256) << 16 | uint32_t(y % 256) << 8 |
+                                uint32_t((x * 3 + y * 5) % 256);
+            mask.row(y)[x] = uint8_t((x + 2 * y) % 256);
+        }
+    for (const int mode : {3, 8}) {
+        SCOPED_TRACE(mode);
+        InvertingProvider provider;
+        auto b = box();
+        b->SetupForEffect(GRect(0, 0, W - 1, H - 1), source.get(), &mask, 30, int8_t(mode), &provider, 700, 500, 0, 0);
+        setPosition(*b, 17); // 3:1
+        ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+        const int shown = b->ResultsShown();
+        b->RequestRender();
+        ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > shown && b->RenderIdle(); }));
+
+        PixMapARGB32 expected(GSize(W, H));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                expected.row(y)[x] = source->row(y)[x] ^ 0x00FFFFFFu;
+        expected.mixMaps(*source, expected, &mask, 30, mode, 0, 0, W, H);
+        PreviewViewGeometry g;
+        g.step = previewZoomStep(17);
+        g.offsetX = b->OffsetX();
+        g.offsetY = b->OffsetY();
+        g.width = 330;
+        g.height = 450;
+        ASSERT_GT(g.offsetX, 0) << "a view inside the picture";
+        const QImage view = grabControl(b->FResultView);
+        std::vector<uint32_t> row(330);
+        int wrong = 0;
+        for (int i = 0; i < g.height; ++i) {
+            renderPreviewRow(g, provider.env.tables, &expected, i, row.data());
+            for (int j = 0; j < g.width; ++j)
+                wrong += colourAt(view, j, i) != RGB(row[j] >> 16 & 0xFF, row[j] >> 8 & 0xFF, row[j] & 0xFF);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(PreviewBox, ReadyMapsAreShownAsTheyAre)
