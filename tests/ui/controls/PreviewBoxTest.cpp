@@ -595,4 +595,22 @@ TEST(PreviewRender, RowsSampleBlendOverTheCheckerboardAndStayOutsideTheMap)
     EXPECT_EQ(out[1] & 0xFF, 0u);
     renderPreviewRow(g, env.tables, nullptr, 0, out);
     EXPECT_EQ(out[1] & 0xFFFFFF, 0xCCCCCCu) << "no map: the checkerboard alone";
+
+    // A wide row at 1:1 across the map and past both its edges: the checker changes every 16
+    // columns on both sides of the picture, and the fourth byte of every view pixel stays.
+    g.step = 65536;
+    g.offsetX = -20;   // view column 20 shows picture column 0
+    g.offsetY = -13;   // view row 16, of the second checker row, shows picture row 3
+    g.width = 40;
+    std::vector<uint32_t> wide(40, 0x7F000000u);
+    renderPreviewRow(g, env.tables, &map, 16, wide.data());
+    EXPECT_EQ(wide[15] & 0xFFFFFF, 0xFFFFFFu) << "columns 0-15 of checker row 1 are light";
+    EXPECT_EQ(wide[16] & 0xFFFFFF, 0xCCCCCCu);
+    EXPECT_EQ(wide[19] & 0xFFFFFF, 0xCCCCCCu) << "picture column -1";
+    EXPECT_EQ(wide[20] & 0xFFFFFF, 0xFF0000u) << "picture column 0: blue 0, red's table makes 0 255";
+    EXPECT_EQ(wide[27] & 0xFF, 70u) << "picture column 7";
+    EXPECT_EQ(wide[28] & 0xFFFFFF, 0xCCCCCCu) << "picture column 8 lies outside";
+    EXPECT_EQ(wide[32] & 0xFFFFFF, 0xFFFFFFu);
+    for (uint32_t p : wide)
+        EXPECT_EQ(p >> 24, 0x7Fu);
 }
