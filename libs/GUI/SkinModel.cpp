@@ -5,10 +5,10 @@
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GExNoMemory.h"
 #include "libs/GUI/GuiContext.h"
-#include "model/pixels/MemChunk.h"
-#include "model/pixels/MemSrv.h"
 
 #include <tinyxml.h>
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -77,23 +77,36 @@ std::int64_t alignedWords(std::int64_t words)
 
 SkinPartStore::SkinPartStore(std::size_t minBlockBytes) : minBlockBytes_(minBlockBytes) {}
 
-SkinPartStore::~SkinPartStore() = default;
+SkinPartStore::~SkinPartStore()
+{
+    for (const Block& b : blocks_)
+        std::free(b.bytes);
+}
+
+namespace {
+// Blocks of this size or more start on a large-page boundary and ask for large pages.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+} // namespace
 
 std::uint32_t* SkinPartStore::take(std::int64_t words)
 {
-    // A memory-service block holds at most 2 GB; skins are far smaller.
+    // Far beyond any skin; keeps the byte counts small.
     if (words < 0 || words > (std::int64_t(1) << 28))
         throw GExNoMemory();
     const std::size_t bytes = std::size_t(alignedWords(std::max<std::int64_t>(words, 1))) * 4;
-    if (blocks_.empty() || std::size_t(blocks_.back()->size()) - used_ < bytes) {
+    if (blocks_.empty() || blocks_.back().size - used_ < bytes) {
         const std::size_t size = std::max(bytes, minBlockBytes_);
-        std::unique_ptr<MemChunk> block(MemChunk::create(coreMemSrv(), static_cast<std::int32_t>(size), false));
-        if (!block)
+        void* block = nullptr;
+        if (posix_memalign(&block, size >= kLargePage ? kLargePage : 64, size) != 0)
             throw GExNoMemory();
-        blocks_.push_back(std::move(block));
+        // Only a hint: fresh memory then faults in a few large pages; memory the allocator had
+        // already handed out before stays as it is.
+        if (size >= kLargePage)
+            (void)madvise(block, size / kLargePage * kLargePage, MADV_HUGEPAGE);
+        blocks_.push_back(Block{static_cast<std::uint8_t*>(block), size});
         used_ = 0;
     }
-    auto* room = reinterpret_cast<std::uint32_t*>(blocks_.back()->data() + used_);
+    auto* room = reinterpret_cast<std::uint32_t*>(blocks_.back().bytes + used_);
     used_ += bytes;
     return room;
 }
@@ -103,7 +116,7 @@ void SkinPartStore::giveBack(const std::uint32_t* room, std::int64_t words)
     if (blocks_.empty() || !room)
         return;
     const std::size_t bytes = std::size_t(alignedWords(std::max<std::int64_t>(words, 1))) * 4;
-    const auto* start = blocks_.back()->data() + (used_ >= bytes ? used_ - bytes : 0);
+    const auto* start = blocks_.back().bytes + (used_ >= bytes ? used_ - bytes : 0);
     if (used_ >= bytes && reinterpret_cast<const std::uint8_t*>(room) == start)
         used_ -= bytes;
 }

@@ -13,7 +13,6 @@
 #include <vector>
 
 class GStream;
-class MemChunk;
 class TiXmlElement;
 
 namespace PM {
@@ -85,9 +84,9 @@ public:
 };
 
 // Memory for the pixels of skin parts. A skin's parts live as long as the skin, so they are cut
-// into one block of the memory service instead of one allocation each: fewer allocations, and on
-// fresh memory a few large-page faults instead of one fault per small page. The store outlives
-// every bitmap made over its memory (skins hold it shared).
+// from a few blocks instead of one allocation each: fewer allocations, and where a block is fresh
+// memory, a few large-page faults instead of one fault per small page. The store outlives every
+// bitmap made over its memory (skins hold it shared).
 class SkinPartStore {
 public:
     // Blocks of at least minBlockBytes, so that the skins of one service share a few; 0 gives
@@ -105,7 +104,11 @@ public:
 
 private:
     std::size_t minBlockBytes_;
-    std::vector<std::unique_ptr<MemChunk>> blocks_;
+    struct Block {
+        std::uint8_t* bytes;
+        std::size_t size;
+    };
+    std::vector<Block> blocks_;
     std::size_t used_ = 0; // bytes taken of the last block
 };
 

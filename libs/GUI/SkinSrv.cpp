@@ -54,8 +54,8 @@ Skin* resourceSkin(char* text, const char* image, const std::shared_ptr<SkinPart
     return new Skin(*descriptor, stream, store);
 }
 
-// The skins' parts together take about 6 MB: blocks of 4 MB get large pages from the memory
-// service, so that a start faults in a few pages instead of some 1500.
+// The skins' parts together take about 6 MB: in blocks of 4 MB on large pages, a start faults
+// in a few pages instead of some 1500.
 constexpr std::size_t kPartBlockBytes = std::size_t(4) << 20;
 
 } // namespace
