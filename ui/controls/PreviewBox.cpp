@@ -5,6 +5,7 @@
 #include "model/pixels/BlendModes.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Paint.h"
 #include "platform/win32/Resources.h"
 
 #include <algorithm>
@@ -238,6 +239,7 @@ PreviewViewGeometry TPreviewBoxEx3::geometry() const
     g.offsetY = FOffsetY;
     g.width = std::max(0, FViewWidth);
     g.height = std::max(0, FViewHeight);
+    g.ratio = FViewRatio;
     return g;
 }
 
@@ -379,7 +381,8 @@ public:
         columns_.clear();
         int64_t fixedX = 0;
         const int64_t x0 = g.baseX();
-        for (int j = 0; j < g.width; ++j, fixedX += g.step) {
+        const int step = g.deviceStep();
+        for (int j = 0, n = g.deviceWidth(); j < n; ++j, fixedX += step) {
             const int64_t x = (fixedX >> 16) + x0;
             if (x >= r.left && x < r.right)
                 columns_.push_back(int(x));
@@ -418,10 +421,11 @@ bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buff
 {
     SampledMix sampled;
     const PreviewViewGeometry& g = job.geometry;
-    buffer.assign(size_t(g.width) * size_t(g.height), 0);
+    const int width = g.deviceWidth(), height = g.deviceHeight();
+    buffer.assign(size_t(width) * size_t(height), 0);
     const GRect bounds = job.source ? GRect(job.source->size()) : GRect();
     int64_t previousY = INT64_MIN;
-    for (int i = 0; i < g.height; ++i) {
+    for (int i = 0; i < height; ++i) {
         std::lock_guard<std::mutex> maps(FRenderLock);
         if (stop_.load() || FThread->Terminated())
             return false;
@@ -434,7 +438,7 @@ bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buff
             const GRect r = wanted.intersect(bounds);
             if (!r.isEmpty() && r.right > r.left && r.bottom > r.top) {
                 job.provider->render(r, job.result, job.source, job.mask);
-                if (g.step > 65536)
+                if (g.deviceStep() > 65536)
                     sampled.mix(g, *job.source, *job.result, job.mask, job.transparency, job.mixMode, r);
                 else
                     job.result->mixMaps(*job.source, *job.result, job.mask, job.transparency, job.mixMode, r.left,
@@ -442,7 +446,7 @@ bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buff
             }
         }
         previousY = y;
-        renderPreviewRow(g, job.gamma, job.result, i, buffer.data() + size_t(i) * size_t(g.width));
+        renderPreviewRow(g, job.gamma, job.result, i, buffer.data() + size_t(i) * size_t(width));
     }
     return true;
 }
@@ -454,8 +458,8 @@ void TPreviewBoxEx3::handOver(const RenderJob& job, std::vector<uint32_t>& buffe
         return;   // stale: the box changed while it was rendered
     finished_.swap(buffer);
     finishedGeneration_ = job.generation;
-    finishedWidth_ = job.geometry.width;
-    finishedHeight_ = job.geometry.height;
+    finishedWidth_ = job.geometry.deviceWidth();
+    finishedHeight_ = job.geometry.deviceHeight();
     // Queued under the lock that showFinished takes, so that everything the queuing made is seen
     // as made before the main thread handles and frees it.
     FThread->Queue([this] { showFinished(); });
@@ -469,7 +473,9 @@ void TPreviewBoxEx3::showFinished()
     const bool current = finishedGeneration_ == generation_;
     finishedGeneration_ = 0;
     TBitmap* bmp = FResultView->Bitmap();
-    if (!current || finishedWidth_ != bmp->Width() || finishedHeight_ != bmp->Height())
+    const PreviewViewGeometry g = geometry();
+    if (!current || bmp->DevicePixelRatio() != g.ratio || finishedWidth_ != g.deviceWidth() ||
+        finishedHeight_ != g.deviceHeight() || bmp->Width() != g.width || bmp->Height() != g.height)
         return;
     for (int y = 0; y < finishedHeight_; ++y) {
         auto* row = static_cast<uint32_t*>(bmp->ScanLine(y));
@@ -497,6 +503,8 @@ void TPreviewBoxEx3::LayoutViews()
     FViewHeight = Height() - 50;
     const int w = FViewWidth, h = FViewHeight;
     const int vw = std::max(0, w), vh = std::max(0, h);
+    // The views are drawn in the screen's device pixels.
+    FViewRatio = std::max(1.0, GetWindowDevicePixelRatio(Handle()));
     FResultBevel->SetBounds(one ? 3 : w + 34, 22, vw + 5, vh + 5);
     FZoomBar->SetBounds(one ? w + 18 : w + 12, 24, 16, vh);
     FZoomInButton->SetBounds(one ? w - 7 : w + 1, 0, 21, 21);
@@ -512,9 +520,11 @@ void TPreviewBoxEx3::LayoutViews()
         FSourceView->SetBounds(5, 24, vw, vh);
         FAfterLabel->SetBounds(Width() * 3 / 4 - FAfterLabel->Width() / 2, 6, FAfterLabel->Width(), FAfterLabel->Height());
         FBeforeLabel->SetBounds(Width() / 4 - FBeforeLabel->Width() / 2, 6, FBeforeLabel->Width(), FBeforeLabel->Height());
+        FSourceView->Bitmap()->SetDevicePixelRatio(FViewRatio);
         FSourceView->Bitmap()->SetSize(vw, vh);
     }
     TBitmap* result = FResultView->Bitmap();
+    result->SetDevicePixelRatio(FViewRatio);
     result->SetSize(vw, vh);
     result->Canvas()->Brush->Color = panelColour();
     result->Canvas()->FillRect(TRect(0, 0, vw, vh));
@@ -548,11 +558,11 @@ void TPreviewBoxEx3::RenderSourceView()
         return;
     const PreviewViewGeometry g = geometry();
     TBitmap* bmp = FSourceView->Bitmap();
-    if (bmp->Width() != g.width || bmp->Height() != g.height)
+    if (bmp->Width() != g.width || bmp->Height() != g.height || bmp->DevicePixelRatio() != g.ratio)
         return;
     uint8_t gamma[768];
     fillGamma(gamma);
-    for (int i = 0; i < g.height; ++i)
+    for (int i = 0, n = g.deviceHeight(); i < n; ++i)
         renderPreviewRow(g, gamma, FSource, i, static_cast<uint32_t*>(bmp->ScanLine(i)));
     FSourceView->Repaint();
 }

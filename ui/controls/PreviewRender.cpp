@@ -27,11 +27,11 @@ struct AlphaScale {
 };
 constexpr AlphaScale kAlphaScale;
 
-// The checker grey of view column j in a row whose checker index is rowChecker: the top-left
-// 16 x 16 square is the darker one.
-inline uint32_t checkerGrey(int j, int rowChecker)
+// The checker grey of a pixel by its column's and row's square indices: the top-left 16 x 16
+// square is the darker one.
+inline uint32_t checkerGrey(int columnChecker, int rowChecker)
 {
-    return ((j >> 4) + rowChecker) & 1 ? 255u : 204u;
+    return (columnChecker + rowChecker) & 1 ? 255u : 204u;
 }
 
 // Blue, green and red into the low three bytes of the view word; its fourth byte is kept.
@@ -52,28 +52,30 @@ void renderPreviewRow(const PreviewViewGeometry& g, const uint8_t* gamma, const 
     const uint8_t* gr = gamma;
     const uint8_t* gg = gamma + 256;
     const uint8_t* gb = gamma + 512;
-    const int rowChecker = i >> 4;
+    const int rowChecker = g.checkerIndex(i);
+    const int width = g.deviceWidth();
+    const int step = g.deviceStep();
     auto checker = [&](int from, int to) {
         for (int j = from; j < to; ++j) {
-            const uint32_t c = checkerGrey(j, rowChecker);
+            const uint32_t c = checkerGrey(g.checkerIndex(j), rowChecker);
             put(out[j], c, c, c);
         }
     };
-    if (!src || g.width <= 0 || g.step <= 0) {
-        checker(0, std::max(0, g.width));
+    if (!src || width <= 0) {
+        checker(0, std::max(0, width));
         return;
     }
-    // The picture column of view column j is ((j * step) >> 16) + x0, which grows with j: the
+    // The picture column of device column j is ((j * step) >> 16) + x0, which grows with j: the
     // columns left of the picture, on it and right of it are three runs, and only the middle one
     // reads pixels.
-    auto column = [&](int j) { return ((int64_t(j) * g.step) >> 16) + x0; };
+    auto column = [&](int j) { return ((int64_t(j) * step) >> 16) + x0; };
     int first = 0;
-    while (first < g.width && column(first) < 0)
+    while (first < width && column(first) < 0)
         ++first;
     int last = first;
     {
-        // the first view column whose picture column is w or more, by bisection
-        int lo = first, hi = g.width;
+        // the first device column whose picture column is w or more, by bisection
+        int lo = first, hi = width;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             if (column(mid) < w)
@@ -84,8 +86,8 @@ void renderPreviewRow(const PreviewViewGeometry& g, const uint8_t* gamma, const 
         last = lo;
     }
     checker(0, first);
-    int64_t fixedX = int64_t(first) * g.step;
-    for (int j = first; j < last; ++j, fixedX += g.step) {
+    int64_t fixedX = int64_t(first) * step;
+    for (int j = first; j < last; ++j, fixedX += step) {
         const uint32_t px = src[(fixedX >> 16) + x0];
         const uint32_t alpha = px >> 24;
         const uint32_t b = gb[px & 0xFF], gn = gg[(px >> 8) & 0xFF], r = gr[(px >> 16) & 0xFF];
@@ -94,9 +96,9 @@ void renderPreviewRow(const PreviewViewGeometry& g, const uint8_t* gamma, const 
             continue;
         }
         const int a = kAlphaScale.a[alpha];
-        const int c = int(checkerGrey(j, rowChecker));
+        const int c = int(checkerGrey(g.checkerIndex(j), rowChecker));
         put(out[j], uint8_t(c + (((int(b) - c) * a) >> 8)), uint8_t(c + (((int(gn) - c) * a) >> 8)),
             uint8_t(c + (((int(r) - c) * a) >> 8)));
     }
-    checker(last, g.width);
+    checker(last, width);
 }

@@ -9,6 +9,7 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestInChild.h"
 #include "tests/support/WindowInput.h"
 #include "tests/ui/controls/ControlGrab.h"
 #include "ui/controls/PreviewRender.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -307,18 +309,30 @@ TEST_F(PreviewBox, TheEffectIsAskedOncePerVisiblePictureRowOverTheVisibleColumns
     EXPECT_EQ(colourAt(grabControl(b->FSourceView), 100, 100), RGB(255 - 0x10, 0x20 / 2, 0x30));
 }
 
-// An effect that inverts the colours of what it is asked for and keeps the alpha.
+// An effect that inverts the colours of what it is asked for and keeps the alpha; it notes the
+// rows it is asked for.
 class InvertingProvider : public EffectCallbackProvider {
 public:
     bool render(const GRect& rect, PixMapARGB32* destination, PixMapARGB32* source, PixChannel*) override
     {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            rows.push_back(rect.top);
+        }
         for (int y = rect.top; y < rect.bottom; ++y)
             for (int x = rect.left; x < rect.right; ++x)
                 destination->row(y)[x] = source->row(y)[x] ^ 0x00FFFFFFu;
         return true;
     }
     EffectEnv* environment() override { return &env; }
+    std::vector<int> asked()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return rows;
+    }
     TestEnv env;
+    std::mutex m;
+    std::vector<int> rows;
 };
 
 // A reduced view mixes the effect's rows at the columns it shows: it must show what mixing every
@@ -367,6 +381,81 @@ TEST_F(PreviewBox, AReducedViewShowsTheWholeRowMix)
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+namespace {
+
+// Both views at the screen's device pixel ratio r: a picture pixel shown 1:1 covers r x r device
+// pixels, checker squares stay 16 view pixels, and the effect is still asked once per picture row.
+void checkViewsAtRatio(TForm& form, double r)
+{
+    constexpr int W = 100, H = 60;
+    PixMapARGB32 map(GSize(W, H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            map.row(y)[x] = 0xFF000000u | uint32_t(y) << 8 | uint32_t(x);
+    InvertingProvider provider;
+    TPreviewBoxEx3 b(&form);
+    b.SetupForEffect(GRect(0, 0, W - 1, H - 1), &map, nullptr, 0, 0, &provider, 700, 500, 0, 0);
+    int p = 15;   // 1:1: the picture is centred in the view
+    b.ZoomBarScroll(b.FZoomBar, scTrack, p);
+    ASSERT_TRUE(pumpUntil([&] { return b.ResultsShown() > 0; }) && settle(b));
+    ASSERT_EQ(b.OffsetX(), -115);
+    ASSERT_EQ(b.OffsetY(), -195);
+    {
+        std::lock_guard<std::mutex> lock(provider.m);
+        provider.rows.clear();
+    }
+    const int shown = b.ResultsShown();
+    b.RequestRender();
+    ASSERT_TRUE(pumpUntil([&] { return b.ResultsShown() > shown && b.RenderIdle(); }));
+    std::vector<int> rows = provider.asked();
+    std::sort(rows.begin(), rows.end());
+    ASSERT_EQ(rows.size(), size_t(H)) << "each picture row once, though it covers " << r << " device rows";
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end());
+
+    for (TImage* view : {b.FSourceView, b.FResultView}) {
+        TBitmap* bmp = view->Bitmap();
+        SCOPED_TRACE(view == b.FSourceView ? "source" : "result");
+        ASSERT_EQ(bmp->DevicePixelRatio(), r);
+        ASSERT_EQ(bmp->Width(), 330);
+        auto at = [&](int dx, int dy) { return static_cast<const uint32_t*>(bmp->ScanLine(dy))[dx] & 0xFFFFFFu; };
+        const bool result = view == b.FResultView;
+        // picture pixel (x, y) at view pixel (115 + x, 195 + y): blue x (or inverted), green y / 2
+        for (const int x : {0, 1, 57, W - 1})
+            for (int k = 0; k < int(r); ++k) {
+                const int dx = int((115 + x) * r) + k, dy = int((195 + 5) * r) + k;
+                EXPECT_EQ(at(dx, dy) & 0xFF, uint32_t(result ? 255 - x : x)) << x << " " << k;
+                EXPECT_EQ(at(dx, dy) >> 8 & 0xFF, uint32_t(result ? (255 - 5) / 2 : 5 / 2)) << x << " " << k;
+            }
+        // view column 114 lies left of the picture: checker square (7, 12), a light one
+        EXPECT_EQ(at(int(115 * r) - 1, int(200 * r)), 0xFFFFFFu);
+        // checker squares of 16 view pixels: view columns 15 and 16 of view row 0
+        EXPECT_EQ(at(int(16 * r) - 1, 0), 0xCCCCCCu);
+        EXPECT_EQ(at(int(16 * r), 0), 0xFFFFFFu);
+        EXPECT_EQ(at(int(16 * r), int(16 * r)), 0xCCCCCCu);
+    }
+}
+
+} // namespace
+
+TEST_F(PreviewBox, ViewsAtRatioOneHoldOneDevicePixelPerViewPixel)
+{
+    checkViewsAtRatio(form, 1.0);
+}
+
+// Run by the test below in a child process whose screen is doubled.
+TEST_F(PreviewBox, DISABLED_ViewsAtRatioTwo)
+{
+    checkViewsAtRatio(form, 2.0);
+}
+
+TEST_F(PreviewBox, ViewsFollowTheScreensDevicePixelRatio)
+{
+    // QT_SCALE_FACTOR must be set before the application object is made: a child process.
+    const pmtest::ChildRun run =
+        pmtest::runTestInChild("PreviewBox.DISABLED_ViewsAtRatioTwo", {"QT_SCALE_FACTOR=2", "QT_QPA_PLATFORM=offscreen"});
+    EXPECT_TRUE(run.passed()) << run.output;
 }
 
 TEST_F(PreviewBox, ReadyMapsAreShownAsTheyAre)
