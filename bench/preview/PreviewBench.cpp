@@ -84,7 +84,7 @@ void BM_SourceView(benchmark::State& state)
     for (auto _ : state)
         f.box->RenderSourceView();
 }
-BENCHMARK(BM_SourceView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SourceView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // From a request to the finished result view on the screen: the effect's rows, their mix and the
 // view, on the render thread, and the hand-over.
@@ -98,7 +98,7 @@ void BM_ResultView(benchmark::State& state)
         f.waitForResult(shown);
     }
 }
-BENCHMARK(BM_ResultView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResultView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // Both views, as a pan step redraws them.
 void BM_BothViews(benchmark::State& state)
@@ -111,7 +111,7 @@ void BM_BothViews(benchmark::State& state)
         f.waitForResult(shown);
     }
 }
-BENCHMARK(BM_BothViews)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BothViews)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // The anchor: QPainter drawing the same picture area into an image of one view's size.
 void BM_QPainterDrawImage(benchmark::State& state)
@@ -131,7 +131,7 @@ void BM_QPainterDrawImage(benchmark::State& state)
         benchmark::DoNotOptimize(view.constBits());
     }
 }
-BENCHMARK(BM_QPainterDrawImage)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPainterDrawImage)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // A resize while the thread renders: the main thread must not wait for the render.
 void BM_ResizeDuringRender(benchmark::State& state)
@@ -147,7 +147,7 @@ void BM_ResizeDuringRender(benchmark::State& state)
         f.box->SetViewSize(width, 500);
     }
 }
-BENCHMARK(BM_ResizeDuringRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResizeDuringRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 } // namespace
 

@@ -20,6 +20,12 @@ GBitmap::GBitmap(int w, int h) : width(std::max(0, w)), height(std::max(0, h))
     allocate();
 }
 
+GBitmap::GBitmap(int w, int h, std::uint32_t* storage)
+    : width(std::max(0, w)), height(std::max(0, h)), bits(storage), ownsBits(false)
+{
+    describe();
+}
+
 GBitmap::GBitmap(const std::uint32_t* pixels, int srcWidth, int srcHeight, const GRect& rect)
 {
     // Skin descriptions are edited by users: a rectangle outside the image is clipped to it.
@@ -61,7 +67,8 @@ GBitmap::GBitmap(const GBitmap& other) : TGraphic(other), width(other.width), he
 
 GBitmap::~GBitmap()
 {
-    delete[] bits;
+    if (ownsBits)
+        delete[] bits;
 }
 
 void GBitmap::allocate()
@@ -72,6 +79,11 @@ void GBitmap::allocate()
     bits = new (std::nothrow) std::uint32_t[std::size_t(std::max<std::int64_t>(count, 1))];
     if (!bits)
         throw GExNoMemory();
+    describe();
+}
+
+void GBitmap::describe()
+{
     header = BITMAPINFO();
     header.bmiHeader.biSize = 40;
     header.bmiHeader.biWidth = width;

@@ -19,6 +19,9 @@ public:
     // A bitmap of that size with unset pixels (negative sizes count as 0). Throws GExNoMemory
     // when the pixels cannot be had.
     GBitmap(int width, int height);
+    // A bitmap of that size over width x height words of storage that the caller keeps and frees
+    // after the bitmap is gone (the parts of a skin share one block of their skin's).
+    GBitmap(int width, int height, std::uint32_t* storage);
     // The rectangle (right and bottom exclusive) cut out of a block of srcWidth x srcHeight
     // words whose rows lie srcWidth words apart. The rectangle is first clipped to the block, so
     // a rectangle reaching outside gives the part inside (an empty bitmap when none is).
@@ -59,9 +62,11 @@ public:
 private:
     static const PixMapARGB32* firstLayerMap(const PM::Picture& picture);
     void allocate();
+    void describe();
 
     std::int32_t width;
     std::int32_t height;
     std::uint32_t* bits = nullptr;
+    bool ownsBits = true;
     BITMAPINFO header;
 };

@@ -1,7 +1,8 @@
 // GFormSkin: frame values and named frame parts of a skin.
 #include "libs/GUI/SkinFormSkin.h"
 
-GFormSkin::GFormSkin(const GSkinDescriptor& d, GStream& imageStream) : GSkin(d, imageStream)
+GFormSkin::GFormSkin(const GSkinDescriptor& d, GStream& imageStream, std::shared_ptr<SkinPartStore> store)
+    : GSkin(d, imageStream, std::move(store))
 {
     borderLeft = d.GetInt("BorderSize.Left", 4);
     borderTop = d.GetInt("BorderSize.Top", 4);

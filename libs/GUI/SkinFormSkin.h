@@ -7,7 +7,7 @@
 // turned a quarter turn clockwise and are owned by the form skin.
 class GFormSkin : public GSkin {
 public:
-    GFormSkin(const GSkinDescriptor& descriptor, GStream& imageStream);
+    GFormSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store = nullptr);
     ~GFormSkin() override;
 
     // The width of the "Close" set's bitmaps (third phase); 0 without such a set.

@@ -3,9 +3,12 @@
 
 #include "imageio/loaders/JPGLoader.h"
 #include "imageio/service/LoaderSrv.h"
+#include "libs/GCL/GExNoMemory.h"
 #include "libs/GUI/GuiContext.h"
 
 #include <tinyxml.h>
+
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
@@ -58,6 +61,64 @@ GBorderPhasesMap::~GBorderPhasesMap()
 {
     for (auto& entry : *this)
         delete entry.second;
+}
+
+// ---- Part memory ------------------------------------------------------------------------------
+
+namespace {
+// Parts start on 16-byte boundaries: 4 words.
+constexpr std::int64_t kPartAlignWords = 4;
+
+std::int64_t alignedWords(std::int64_t words)
+{
+    return (words + kPartAlignWords - 1) / kPartAlignWords * kPartAlignWords;
+}
+} // namespace
+
+SkinPartStore::SkinPartStore(std::size_t minBlockBytes) : minBlockBytes_(minBlockBytes) {}
+
+SkinPartStore::~SkinPartStore()
+{
+    for (const Block& b : blocks_)
+        std::free(b.bytes);
+}
+
+namespace {
+// Blocks of this size or more start on a large-page boundary and ask for large pages.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+} // namespace
+
+std::uint32_t* SkinPartStore::take(std::int64_t words)
+{
+    // Far beyond any skin; keeps the byte counts small.
+    if (words < 0 || words > (std::int64_t(1) << 28))
+        throw GExNoMemory();
+    const std::size_t bytes = std::size_t(alignedWords(std::max<std::int64_t>(words, 1))) * 4;
+    if (blocks_.empty() || blocks_.back().size - used_ < bytes) {
+        const std::size_t size = std::max(bytes, minBlockBytes_);
+        void* block = nullptr;
+        if (posix_memalign(&block, size >= kLargePage ? kLargePage : 64, size) != 0)
+            throw GExNoMemory();
+        // Only a hint: fresh memory then faults in a few large pages; memory the allocator had
+        // already handed out before stays as it is.
+        if (size >= kLargePage)
+            (void)madvise(block, size / kLargePage * kLargePage, MADV_HUGEPAGE);
+        blocks_.push_back(Block{static_cast<std::uint8_t*>(block), size});
+        used_ = 0;
+    }
+    auto* room = reinterpret_cast<std::uint32_t*>(blocks_.back().bytes + used_);
+    used_ += bytes;
+    return room;
+}
+
+void SkinPartStore::giveBack(const std::uint32_t* room, std::int64_t words)
+{
+    if (blocks_.empty() || !room)
+        return;
+    const std::size_t bytes = std::size_t(alignedWords(std::max<std::int64_t>(words, 1))) * 4;
+    const auto* start = blocks_.back().bytes + (used_ >= bytes ? used_ - bytes : 0);
+    if (used_ >= bytes && reinterpret_cast<const std::uint8_t*>(room) == start)
+        used_ -= bytes;
 }
 
 // ---- Text forms -------------------------------------------------------------------------------
@@ -206,7 +267,10 @@ void forEachEntry(const GSkinDescriptor& descriptor, const char* section, F f)
 // succeeds; otherwise they are freed with the cutter.
 class SkinCutter final : public JpegRowSink {
 public:
-    explicit SkinCutter(const GSkinDescriptor& descriptor) : descriptor_(descriptor) {}
+    SkinCutter(const GSkinDescriptor& descriptor, SkinPartStore& store) : descriptor_(descriptor), store_(store) {}
+    // Parts not handed over go with the maps (their bitmaps never free borrowed pixels); their
+    // room goes back to the store.
+    ~SkinCutter() override { store_.giveBack(room_, roomWords_); }
 
     bool begin(std::uint32_t width, std::uint32_t height) override
     {
@@ -230,6 +294,21 @@ public:
             if (phaseRects(entryText(e), width_, h, rects))
                 std::copy(std::begin(rects), std::end(rects), borderPlan[GString(e.Value())].begin());
         });
+
+        // One piece of the store for all parts, each part on its own aligned stretch of it.
+        auto words = [](const GRect& r) { return alignedWords(std::int64_t(r.right - r.left) * (r.bottom - r.top)); };
+        std::int64_t total = 0;
+        for (const auto& [name, r] : snippetPlan)
+            total += words(r);
+        for (const auto& [name, rects] : buttonPlan)
+            for (const GRect& r : rects)
+                total += words(r);
+        for (const auto& [name, rects] : borderPlan)
+            for (const GRect& r : rects)
+                total += words(r);
+        room_ = store_.take(total);
+        roomWords_ = total;
+        free_ = room_;
 
         for (const auto& [name, r] : snippetPlan)
             snippets_.emplace(name, part(r));
@@ -286,6 +365,7 @@ public:
         skin.snippets.swap(snippets_);
         skin.buttonPhases.swap(buttonPhases_);
         skin.borderPhases.swap(borderPhases_);
+        room_ = nullptr;
     }
 
 private:
@@ -297,15 +377,22 @@ private:
         GRect rect;
     };
 
-    // A new bitmap for the rectangle, filled as the image is decoded.
+    // A new bitmap for the rectangle over the next stretch of the room, filled as the image is
+    // decoded.
     GBitmap* part(const GRect& r)
     {
-        auto* bitmap = new GBitmap(r.right - r.left, r.bottom - r.top);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        auto* bitmap = new GBitmap(w, h, free_);
+        free_ += alignedWords(std::int64_t(w) * h);
         pieces_.push_back({bitmap->getBits(), r});
         return bitmap;
     }
 
     const GSkinDescriptor& descriptor_;
+    SkinPartStore& store_;
+    std::uint32_t* room_ = nullptr;            // the store's piece for all parts
+    std::int64_t roomWords_ = 0;
+    std::uint32_t* free_ = nullptr;            // the next unused word of the room
     int width_ = 0;
     SnippedMap snippets_;
     GButtonPhasesMap buttonPhases_;
@@ -319,12 +406,13 @@ private:
 
 } // namespace
 
-GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& imageStream)
+GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store)
+    : partStore(store ? std::move(store) : std::make_shared<SkinPartStore>())
 {
     LoaderSrv* loader = guiContext().loaderSrv;
     if (!loader)
         throw std::logic_error("skins need the loader service in the toolkit context");
-    SkinCutter cutter(descriptor);
+    SkinCutter cutter(descriptor, *partStore);
     if (loader->decodeJpegRows(imageStream, cutter) != kLoadDone)
         return;
     cutter.handOver(*this);

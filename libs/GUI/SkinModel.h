@@ -7,6 +7,11 @@
 #include "libs/GUI/GBitmap.h"
 #include "libs/XML/PathAccessXmlDoc.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 class GStream;
 class TiXmlElement;
 
@@ -78,6 +83,35 @@ public:
     ~GBorderPhasesMap();
 };
 
+// Memory for the pixels of skin parts. A skin's parts live as long as the skin, so they are cut
+// from a few blocks instead of one allocation each: fewer allocations, and where a block is fresh
+// memory, a few large-page faults instead of one fault per small page. The store outlives every
+// bitmap made over its memory (skins hold it shared).
+class SkinPartStore {
+public:
+    // Blocks of at least minBlockBytes, so that the skins of one service share a few; 0 gives
+    // each take a block of its own size.
+    explicit SkinPartStore(std::size_t minBlockBytes = 0);
+    SkinPartStore(const SkinPartStore&) = delete;
+    SkinPartStore& operator=(const SkinPartStore&) = delete;
+    ~SkinPartStore();
+
+    // Room for that many words, not cleared, aligned to 16 bytes. Throws GExNoMemory when it
+    // cannot be had.
+    std::uint32_t* take(std::int64_t words);
+    // Gives back the room of the last take (the parts of an image that failed to decode).
+    void giveBack(const std::uint32_t* room, std::int64_t words);
+
+private:
+    std::size_t minBlockBytes_;
+    struct Block {
+        std::uint8_t* bytes;
+        std::size_t size;
+    };
+    std::vector<Block> blocks_;
+    std::size_t used_ = 0; // bytes taken of the last block
+};
+
 // The pixels a skin is cut from: the decoded skin image.
 struct SkinImage {
     const std::uint32_t* pixels = nullptr;
@@ -107,11 +141,16 @@ bool ParseBorderPhasesText(const char* text, const SkinImage& image, GBorderPhas
 // A skin: four maps filled from the description and cut out of the image when it is built, never
 // changed afterwards. Owns everything in its maps; getters hand out borrowed pointers.
 class GSkin {
+    // Declared before the maps, so destroyed after them: their bitmaps stand on its memory.
+    std::shared_ptr<SkinPartStore> partStore;
+
 public:
     // Decodes the JPEG image of the stream through the toolkit's loader service (std::logic_error
     // when the context has none). An image that cannot be decoded leaves all four maps empty,
-    // without a message. The descriptor and the stream stay the caller's.
-    GSkin(const GSkinDescriptor& descriptor, GStream& imageStream);
+    // without a message. The descriptor and the stream stay the caller's. The parts' pixels are
+    // taken from the store (shared by the skins of one service), or from a store of the skin's
+    // own when none is given.
+    GSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store = nullptr);
     GSkin(const GSkin&) = delete;
     GSkin& operator=(const GSkin&) = delete;
     virtual ~GSkin();

@@ -38,7 +38,7 @@ void drop(Skin*& skin)
 // A skin from a description text (owned, freed here; null parses as an empty document and fails)
 // and the image resource of that name.
 template <class Skin>
-Skin* resourceSkin(char* text, const char* image)
+Skin* resourceSkin(char* text, const char* image, const std::shared_ptr<SkinPartStore>& store)
 {
     std::unique_ptr<GSkinDescriptor> descriptor;
     {
@@ -51,8 +51,12 @@ Skin* resourceSkin(char* text, const char* image)
     const std::uint32_t size = pmwin32::SizeofResource(module, resource);
     // The stream only reads; the resource's bytes are not copied.
     GMemStream stream(const_cast<void*>(bytes), bytes ? static_cast<int32_t>(size) : 0, 0);
-    return new Skin(*descriptor, stream);
+    return new Skin(*descriptor, stream, store);
 }
+
+// The skins' parts together take about 6 MB: in blocks of 4 MB on large pages, a start faults
+// in a few pages instead of some 1500.
+constexpr std::size_t kPartBlockBytes = std::size_t(4) << 20;
 
 } // namespace
 
@@ -63,7 +67,7 @@ GFileName SkinSrv::skinFolder()
     return folder;
 }
 
-SkinSrv::SkinSrv()
+SkinSrv::SkinSrv() : partStore(std::make_shared<SkinPartStore>(kPartBlockBytes))
 {
     try {
         build();
@@ -81,7 +85,7 @@ SkinSrv::~SkinSrv()
 void SkinSrv::build()
 {
     const GFileName folder = skinFolder();
-    auto file = [&folder](const char* name) { return loadFileSkin(GFileName(folder + name)); };
+    auto file = [this, &folder](const char* name) { return loadFileSkin(GFileName(folder + name)); };
     controlsSkin = loadResourceSkin("SKIN_CONTROLS", "JPG_CONTROLS");
     pictureWindowSkin = loadResourceFormSkin("SKIN_PICWIN", "JPG_PICWIN");
     mainSkin = loadResourceFormSkin("SKIN_MAIN", "JPG_MAIN");
@@ -143,12 +147,12 @@ char* SkinSrv::loadTextResource(const char* name)
 
 GSkin* SkinSrv::loadResourceSkin(const char* description, const char* image)
 {
-    return resourceSkin<GSkin>(loadTextResource(description), image);
+    return resourceSkin<GSkin>(loadTextResource(description), image, partStore);
 }
 
 GFormSkin* SkinSrv::loadResourceFormSkin(const char* description, const char* image)
 {
-    return resourceSkin<GFormSkin>(loadTextResource(description), image);
+    return resourceSkin<GFormSkin>(loadTextResource(description), image, partStore);
 }
 
 GSkin* SkinSrv::loadFileSkin(const GFileName& descriptionPath)
@@ -158,5 +162,5 @@ GSkin* SkinSrv::loadFileSkin(const GFileName& descriptionPath)
     if (!imageNameStaysInside(imageName))
         throw GExFileStreamError();
     GFileStream stream(GFileName(descriptionPath.getPath() + imageName), 0, 0);
-    return new GSkin(descriptor, stream);
+    return new GSkin(descriptor, stream, partStore);
 }

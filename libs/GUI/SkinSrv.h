@@ -3,8 +3,11 @@
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GString.h"
 
+#include <memory>
+
 class GSkin;
 class GFormSkin;
+class SkinPartStore;
 
 // Four skins come from the program's built-in resources (a description and a JPEG image each),
 // nine from description files in the skin folder "skins/pm/classic/" of the program folder, each
@@ -48,7 +51,10 @@ private:
     // A new NUL-terminated copy of the raw-data resource, cut at a zero byte inside it; null when
     // it is missing or empty. The caller frees it with delete[].
     static char* loadTextResource(const char* name);
-    static GSkin* loadResourceSkin(const char* description, const char* image);
-    static GFormSkin* loadResourceFormSkin(const char* description, const char* image);
-    static GSkin* loadFileSkin(const GFileName& descriptionPath);
+    GSkin* loadResourceSkin(const char* description, const char* image);
+    GFormSkin* loadResourceFormSkin(const char* description, const char* image);
+    GSkin* loadFileSkin(const GFileName& descriptionPath);
+
+    // The pixels of every skin's parts, in a few large blocks; released after the skins.
+    std::shared_ptr<SkinPartStore> partStore;
 };

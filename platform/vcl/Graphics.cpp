@@ -387,6 +387,20 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
             else
                 copyRows(*dst, part.left(), part.top(), src, stride, sx, sy, part.width(), part.height());
         }
+    } else if (dc->UnitScale() == 1 && rowsCopy && dst->format() != QImage::Format_BGR888 &&
+               ((wSrc == 1 && hDest == hSrc) || (hSrc == 1 && wDest == wSrc))) {
+        // One line stretched along itself (a skin's one-pixel strip drawn as a frame edge or a
+        // gradient bar): every target row is a fill with one source pixel, or the one source
+        // row again. Nearest-neighbour sampling gives the same.
+        const QRegion parts = deviceClip(dc, *dst) & QRect(xDest, yDest, wDest, hDest);
+        for (const QRect& part : parts)
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto* d = reinterpret_cast<std::uint32_t*>(dst->scanLine(y)) + part.left();
+                if (wSrc == 1)
+                    std::fill_n(d, part.width(), src[std::int64_t(ySrc + y - yDest) * stride + xSrc] | 0xFF000000u);
+                else
+                    copyRows(*dst, part.left(), y, src, stride, xSrc + (part.left() - xDest), ySrc, part.width(), 1);
+            }
     } else {
         // Stretched, or onto more device pixels than source pixels: nearest-neighbour sampling,
         // so that pixels stay crisp blocks.

@@ -3,6 +3,7 @@
 #include "libs/GUI/SkinModel.h"
 
 #include "imageio/loaders/GImageFormat.h"
+#include "libs/GCL/GExNoMemory.h"
 #include "libs/GCL/GMemStream.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -417,6 +419,63 @@ TEST_F(SkinBuild, EveryPartHoldsTheLoadersPixelsOfItsRectangle)
             }
         }
     }
+}
+
+// Skins of one service cut their parts from one store: a skin built later, or one whose image
+// failed, must not take memory that an earlier skin's parts stand on.
+TEST_F(SkinBuild, SkinsSharingAStoreKeepTheirOwnPixels)
+{
+    const char* description = "<Snippets><All>(0,0,96,64)</All><Dot>(33,9,35,11)</Dot></Snippets>"
+                              "<ButtonPhases><B>(8,8):(8,8)(16,16)</B></ButtonPhases>";
+    auto store = std::make_shared<SkinPartStore>(1 << 20);
+    auto build = [&](const std::string& image) {
+        GSkinDescriptor descriptor(description);
+        GMemStream stream(const_cast<char*>(image.data()), static_cast<int32_t>(image.size()), 0);
+        return std::make_unique<GSkin>(descriptor, stream, store);
+    };
+    auto first = build(jpeg);
+    const GBitmap* all = first->getSnippet("All");
+    ASSERT_NE(all, nullptr);
+    const std::vector<std::uint32_t> kept(all->getBits(), all->getBits() + 96 * 64);
+    auto broken = build("not a jpeg");
+    EXPECT_TRUE(broken->snippets.empty());
+
+    // The other image in the same place: every pixel differs in its blue byte.
+    std::vector<std::uint32_t> other = skintest::blockImage(kWidth, kHeight);
+    for (std::uint32_t& p : other)
+        p = (p & 0xFFFFFF00u) | 40u;
+    auto second = build(skintest::encodeJpeg(other, kWidth, kHeight));
+    ASSERT_NE(second->getSnippet("All"), nullptr);
+    EXPECT_NEAR(int(origin(second->getSnippet("All")) & 0xFF), 40, 4);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), all->getBits())) << "the second skin wrote over the first";
+    EXPECT_NEAR(skintest::red(origin(second->getButtonPhases("B")->phase[1])), 32, 4);
+    EXPECT_NEAR(skintest::red(origin(first->getButtonPhases("B")->phase[0])), 16, 4);
+
+    // The store may go first: each skin keeps it while it lives.
+    store.reset();
+    first.reset();
+    EXPECT_NEAR(skintest::green(origin(second->getSnippet("Dot"))), 16, 4);
+}
+
+TEST(SkinPartStore, TakesAreAlignedApartAndOnlyTheLastGoesBack)
+{
+    SkinPartStore store(4096);
+    std::uint32_t* a = store.take(5);
+    std::uint32_t* b = store.take(3);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % 16, 0u);
+    EXPECT_GE(b, a + 5);
+    store.giveBack(a, 5); // not the last: a stays taken
+    std::uint32_t* c = store.take(3);
+    EXPECT_GE(c, b + 3);
+    store.giveBack(c, 3);
+    EXPECT_EQ(store.take(3), c);
+    // A take larger than the rest of a block gets a block of its own size.
+    std::uint32_t* big = store.take(4096);
+    big[0] = 1;
+    big[4095] = 2;
+    EXPECT_TRUE(big + 4096 <= a || big >= c + 3);
+    EXPECT_THROW(store.take(-1), GExNoMemory);
 }
 
 TEST(SkinWithoutLoader, IsAProgrammingError)

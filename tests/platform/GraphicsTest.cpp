@@ -61,6 +61,27 @@ TEST(Graphics, StretchDIBitsCopiesAndStretchesTopDownRows)
     EXPECT_EQ(at(*bmp, 7, 5), 5u);
 }
 
+// Skin strips are one column or one row of a bitmap stretched along itself: every target row is
+// that column's pixel filled across, or the row again.
+TEST(Graphics, StretchDIBitsStretchesOneLineAlongItself)
+{
+    const std::uint32_t block[6] = {1, 2, 3, 4, 5, 6};
+    BITMAPINFO info = topDown(3, 2);
+    std::unique_ptr<TBitmap> bmp(newBitmap(8, 6));
+    HDC dc = bmp->Canvas()->Handle();
+
+    // The middle column, five wide from x 5: clipped at the right edge.
+    ASSERT_EQ(StretchDIBits(dc, 5, 0, 5, 2, 1, 0, 1, 2, block, &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    // The second row, three rows down from y 3.
+    ASSERT_EQ(StretchDIBits(dc, 1, 3, 3, 3, 0, 1, 3, 1, block, &info, DIB_RGB_COLORS, SRCCOPY), 1);
+    const std::uint32_t expect[6][8] = {{0, 0, 0, 0, 0, 2, 2, 2}, {0, 0, 0, 0, 0, 5, 5, 5}, {0, 0, 0, 0, 0, 0, 0, 0},
+                                        {0, 4, 5, 6, 0, 0, 0, 0}, {0, 4, 5, 6, 0, 0, 0, 0}, {0, 4, 5, 6, 0, 0, 0, 0}};
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(at(*bmp, x, y), expect[y][x]) << x << "," << y;
+    EXPECT_EQ(static_cast<const std::uint32_t*>(bmp->ScanLine(0))[5] >> 24, 0xFFu) << "opaque, as every blit";
+}
+
 TEST(Graphics, StretchDIBitsRefusesWhatItCannotRead)
 {
     const std::uint32_t block[6] = {};

@@ -2,8 +2,10 @@
 
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
+#include "model/pixels/BlendModes.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Paint.h"
 #include "platform/win32/Resources.h"
 
 #include <algorithm>
@@ -237,6 +239,7 @@ PreviewViewGeometry TPreviewBoxEx3::geometry() const
     g.offsetY = FOffsetY;
     g.width = std::max(0, FViewWidth);
     g.height = std::max(0, FViewHeight);
+    g.ratio = FViewRatio;
     return g;
 }
 
@@ -360,13 +363,69 @@ bool TPreviewBoxEx3::takeJob(RenderJob& job)
     return true;
 }
 
+namespace {
+
+// A reduced view (more than one picture column per view column) shows only some columns of each
+// row the effect renders. The mix is a per-pixel operation, so mixing only those columns shows
+// exactly what mixing the whole row would, at a fraction of the work (at 16:1, one column in
+// sixteen); the columns in between keep the effect's output, and every later render asks the
+// effect for its rows again before it mixes them.
+class SampledMix {
+public:
+    // Mixes row r.top of the result over the source at the view's sample columns inside r.
+    void mix(const PreviewViewGeometry& g, const PixMapARGB32& source, PixMapARGB32& result, const PixChannel* mask,
+             int transparency, int mode, const GRect& r)
+    {
+        if (source.size() != result.size() || (mask && mask->size() != result.size()))
+            return;   // as mixMaps: maps of different sizes are not mixed
+        columns_.clear();
+        int64_t fixedX = 0;
+        const int64_t x0 = g.baseX();
+        const int step = g.deviceStep();
+        for (int j = 0, n = g.deviceWidth(); j < n; ++j, fixedX += step) {
+            const int64_t x = (fixedX >> 16) + x0;
+            if (x >= r.left && x < r.right)
+                columns_.push_back(int(x));
+        }
+        const size_t n = columns_.size();
+        if (n == 0)
+            return;
+        base_.resize(n);
+        overlay_.resize(n);
+        out_.resize(n);
+        mask_.resize(mask ? n : 0);
+        const uint32_t* baseRow = source.row(r.top);
+        uint32_t* resultRow = result.row(r.top);
+        const uint8_t* maskRow = mask ? mask->row(r.top) : nullptr;
+        for (size_t k = 0; k < n; ++k) {
+            base_[k] = baseRow[columns_[k]];
+            overlay_[k] = resultRow[columns_[k]];
+            if (maskRow)
+                mask_[k] = maskRow[columns_[k]];
+        }
+        mixRows(out_.data(), int(n), base_.data(), int(n), overlay_.data(), int(n), maskRow ? mask_.data() : nullptr,
+                int(n), int(n), 1, transparency, mode);
+        for (size_t k = 0; k < n; ++k)
+            resultRow[columns_[k]] = out_[k];
+    }
+
+private:
+    std::vector<int> columns_;
+    std::vector<uint32_t> base_, overlay_, out_;
+    std::vector<uint8_t> mask_;
+};
+
+} // namespace
+
 bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buffer)
 {
+    SampledMix sampled;
     const PreviewViewGeometry& g = job.geometry;
-    buffer.assign(size_t(g.width) * size_t(g.height), 0);
+    const int width = g.deviceWidth(), height = g.deviceHeight();
+    buffer.assign(size_t(width) * size_t(height), 0);
     const GRect bounds = job.source ? GRect(job.source->size()) : GRect();
     int64_t previousY = INT64_MIN;
-    for (int i = 0; i < g.height; ++i) {
+    for (int i = 0; i < height; ++i) {
         std::lock_guard<std::mutex> maps(FRenderLock);
         if (stop_.load() || FThread->Terminated())
             return false;
@@ -379,12 +438,15 @@ bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buff
             const GRect r = wanted.intersect(bounds);
             if (!r.isEmpty() && r.right > r.left && r.bottom > r.top) {
                 job.provider->render(r, job.result, job.source, job.mask);
-                job.result->mixMaps(*job.source, *job.result, job.mask, job.transparency, job.mixMode, r.left, r.top,
-                                    r.right, r.bottom);
+                if (g.deviceStep() > 65536)
+                    sampled.mix(g, *job.source, *job.result, job.mask, job.transparency, job.mixMode, r);
+                else
+                    job.result->mixMaps(*job.source, *job.result, job.mask, job.transparency, job.mixMode, r.left,
+                                        r.top, r.right, r.bottom);
             }
         }
         previousY = y;
-        renderPreviewRow(g, job.gamma, job.result, i, buffer.data() + size_t(i) * size_t(g.width));
+        renderPreviewRow(g, job.gamma, job.result, i, buffer.data() + size_t(i) * size_t(width));
     }
     return true;
 }
@@ -396,8 +458,8 @@ void TPreviewBoxEx3::handOver(const RenderJob& job, std::vector<uint32_t>& buffe
         return;   // stale: the box changed while it was rendered
     finished_.swap(buffer);
     finishedGeneration_ = job.generation;
-    finishedWidth_ = job.geometry.width;
-    finishedHeight_ = job.geometry.height;
+    finishedWidth_ = job.geometry.deviceWidth();
+    finishedHeight_ = job.geometry.deviceHeight();
     // Queued under the lock that showFinished takes, so that everything the queuing made is seen
     // as made before the main thread handles and frees it.
     FThread->Queue([this] { showFinished(); });
@@ -411,7 +473,9 @@ void TPreviewBoxEx3::showFinished()
     const bool current = finishedGeneration_ == generation_;
     finishedGeneration_ = 0;
     TBitmap* bmp = FResultView->Bitmap();
-    if (!current || finishedWidth_ != bmp->Width() || finishedHeight_ != bmp->Height())
+    const PreviewViewGeometry g = geometry();
+    if (!current || bmp->DevicePixelRatio() != g.ratio || finishedWidth_ != g.deviceWidth() ||
+        finishedHeight_ != g.deviceHeight() || bmp->Width() != g.width || bmp->Height() != g.height)
         return;
     for (int y = 0; y < finishedHeight_; ++y) {
         auto* row = static_cast<uint32_t*>(bmp->ScanLine(y));
@@ -439,6 +503,8 @@ void TPreviewBoxEx3::LayoutViews()
     FViewHeight = Height() - 50;
     const int w = FViewWidth, h = FViewHeight;
     const int vw = std::max(0, w), vh = std::max(0, h);
+    // The views are drawn in the screen's device pixels.
+    FViewRatio = std::max(1.0, GetWindowDevicePixelRatio(Handle()));
     FResultBevel->SetBounds(one ? 3 : w + 34, 22, vw + 5, vh + 5);
     FZoomBar->SetBounds(one ? w + 18 : w + 12, 24, 16, vh);
     FZoomInButton->SetBounds(one ? w - 7 : w + 1, 0, 21, 21);
@@ -454,9 +520,11 @@ void TPreviewBoxEx3::LayoutViews()
         FSourceView->SetBounds(5, 24, vw, vh);
         FAfterLabel->SetBounds(Width() * 3 / 4 - FAfterLabel->Width() / 2, 6, FAfterLabel->Width(), FAfterLabel->Height());
         FBeforeLabel->SetBounds(Width() / 4 - FBeforeLabel->Width() / 2, 6, FBeforeLabel->Width(), FBeforeLabel->Height());
+        FSourceView->Bitmap()->SetDevicePixelRatio(FViewRatio);
         FSourceView->Bitmap()->SetSize(vw, vh);
     }
     TBitmap* result = FResultView->Bitmap();
+    result->SetDevicePixelRatio(FViewRatio);
     result->SetSize(vw, vh);
     result->Canvas()->Brush->Color = panelColour();
     result->Canvas()->FillRect(TRect(0, 0, vw, vh));
@@ -490,11 +558,11 @@ void TPreviewBoxEx3::RenderSourceView()
         return;
     const PreviewViewGeometry g = geometry();
     TBitmap* bmp = FSourceView->Bitmap();
-    if (bmp->Width() != g.width || bmp->Height() != g.height)
+    if (bmp->Width() != g.width || bmp->Height() != g.height || bmp->DevicePixelRatio() != g.ratio)
         return;
     uint8_t gamma[768];
     fillGamma(gamma);
-    for (int i = 0; i < g.height; ++i)
+    for (int i = 0, n = g.deviceHeight(); i < n; ++i)
         renderPreviewRow(g, gamma, FSource, i, static_cast<uint32_t*>(bmp->ScanLine(i)));
     FSourceView->Repaint();
 }

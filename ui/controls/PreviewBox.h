@@ -148,6 +148,7 @@ private:
     TPreviewBoxEx3Thread* FThread = nullptr;
     int FOffsetX = 0, FOffsetY = 0;
     int FViewWidth = 0, FViewHeight = 0;
+    double FViewRatio = 1;   // device pixels per view pixel, taken when the views are laid out
     EffectCallbackProvider* FProvider = nullptr;
     bool FResultBorrowed = true;
 

@@ -2,6 +2,8 @@
 
 #include "model/pixels/PixMapARGB32.h"
 
+#include <algorithm>
+
 int previewZoomStep(int p)
 {
     return p >= 15 ? (p - 14) * 65536 : 65536 / (16 - p);
@@ -11,6 +13,34 @@ double previewZoomFactor(int p)
 {
     return p >= 15 ? double(p - 14) : 1.0 / double(16 - p);
 }
+
+namespace {
+
+// a = A x 256 / 255 for every alpha A.
+struct AlphaScale {
+    int a[256];
+    constexpr AlphaScale() : a()
+    {
+        for (int v = 0; v < 256; ++v)
+            a[v] = v * 256 / 255;
+    }
+};
+constexpr AlphaScale kAlphaScale;
+
+// The checker grey of a pixel by its column's and row's square indices: the top-left 16 x 16
+// square is the darker one.
+inline uint32_t checkerGrey(int columnChecker, int rowChecker)
+{
+    return (columnChecker + rowChecker) & 1 ? 255u : 204u;
+}
+
+// Blue, green and red into the low three bytes of the view word; its fourth byte is kept.
+inline void put(uint32_t& d, uint32_t b, uint32_t g, uint32_t r)
+{
+    d = (d & 0xFF000000u) | r << 16 | g << 8 | b;
+}
+
+} // namespace
 
 void renderPreviewRow(const PreviewViewGeometry& g, const uint8_t* gamma, const PixMapARGB32* map, int i, uint32_t* out)
 {
@@ -22,31 +52,53 @@ void renderPreviewRow(const PreviewViewGeometry& g, const uint8_t* gamma, const 
     const uint8_t* gr = gamma;
     const uint8_t* gg = gamma + 256;
     const uint8_t* gb = gamma + 512;
-    const int rowChecker = i >> 4;
-    auto* bytes = reinterpret_cast<uint8_t*>(out);
-    // The picture column of view column j is ((j * step) >> 16) + x0; it is stepped along rather
-    // than multiplied out for every pixel.
-    int64_t fixedX = 0;
-    for (int j = 0; j < g.width; ++j, fixedX += g.step) {
-        // the top-left 16 x 16 square is the darker one
-        const int c = ((j >> 4) + rowChecker) & 1 ? 255 : 204;
-        uint8_t* d = bytes + 4 * j;
-        const int64_t x = (fixedX >> 16) + x0;
-        if (!src || x < 0 || x >= w) {
-            d[0] = d[1] = d[2] = uint8_t(c);
-            continue;
+    const int rowChecker = g.checkerIndex(i);
+    const int width = g.deviceWidth();
+    const int step = g.deviceStep();
+    auto checker = [&](int from, int to) {
+        for (int j = from; j < to; ++j) {
+            const uint32_t c = checkerGrey(g.checkerIndex(j), rowChecker);
+            put(out[j], c, c, c);
         }
-        const uint32_t px = src[x];
-        const int alpha = int(px >> 24);
-        if (alpha == 255) {   // a = 256: the gamma-mapped colour itself
-            d[0] = gb[px & 0xFF];
-            d[1] = gg[(px >> 8) & 0xFF];
-            d[2] = gr[(px >> 16) & 0xFF];
-            continue;
-        }
-        const int a = alpha * 256 / 255;
-        d[0] = uint8_t(c + (((gb[px & 0xFF] - c) * a) >> 8));
-        d[1] = uint8_t(c + (((gg[(px >> 8) & 0xFF] - c) * a) >> 8));
-        d[2] = uint8_t(c + (((gr[(px >> 16) & 0xFF] - c) * a) >> 8));
+    };
+    if (!src || width <= 0) {
+        checker(0, std::max(0, width));
+        return;
     }
+    // The picture column of device column j is ((j * step) >> 16) + x0, which grows with j: the
+    // columns left of the picture, on it and right of it are three runs, and only the middle one
+    // reads pixels.
+    auto column = [&](int j) { return ((int64_t(j) * step) >> 16) + x0; };
+    int first = 0;
+    while (first < width && column(first) < 0)
+        ++first;
+    int last = first;
+    {
+        // the first device column whose picture column is w or more, by bisection
+        int lo = first, hi = width;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (column(mid) < w)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        last = lo;
+    }
+    checker(0, first);
+    int64_t fixedX = int64_t(first) * step;
+    for (int j = first; j < last; ++j, fixedX += step) {
+        const uint32_t px = src[(fixedX >> 16) + x0];
+        const uint32_t alpha = px >> 24;
+        const uint32_t b = gb[px & 0xFF], gn = gg[(px >> 8) & 0xFF], r = gr[(px >> 16) & 0xFF];
+        if (alpha == 255) {   // a = 256: the gamma-mapped colour itself
+            put(out[j], b, gn, r);
+            continue;
+        }
+        const int a = kAlphaScale.a[alpha];
+        const int c = int(checkerGrey(g.checkerIndex(j), rowChecker));
+        put(out[j], uint8_t(c + (((int(b) - c) * a) >> 8)), uint8_t(c + (((int(gn) - c) * a) >> 8)),
+            uint8_t(c + (((int(r) - c) * a) >> 8)));
+    }
+    checker(last, width);
 }

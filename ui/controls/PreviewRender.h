@@ -1,6 +1,8 @@
 // Drawing one view of the preview box: a picture sampled in 16.16 fixed-point steps, mapped
 // through the display gamma tables and laid over a 16-pixel checkerboard by its alpha.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 class PixMapARGB32;
@@ -10,23 +12,34 @@ int previewZoomStep(int position);
 // The zoom position's factor: picture pixels per view pixel.
 double previewZoomFactor(int position);
 
+// A view's place on the picture. Offsets, the view size and the checkerboard are in view pixels;
+// the view is drawn in device pixels, ratio per view pixel (the screen's device pixel ratio), so
+// that a picture shown 1:1 or magnified stays crisp on a high-density screen.
 struct PreviewViewGeometry {
     int step = 65536;       // 16.16 picture pixels per view pixel
     int offsetX = 0;        // scroll offset in view pixels
     int offsetY = 0;
     int width = 0;          // view size
     int height = 0;
+    double ratio = 1;       // device pixels per view pixel
 
     // The first picture column and row; arithmetic shifts, so negative offsets round down.
     int64_t baseX() const { return (int64_t(offsetX) * step) >> 16; }
     int64_t baseY() const { return (int64_t(offsetY) * step) >> 16; }
-    // The picture row of view row i.
-    int64_t pictureRow(int i) const { return ((int64_t(i) * step) >> 16) + baseY(); }
-    // The picture column just right of the view's last column.
-    int64_t pictureRight() const { return ((int64_t(width) * step) >> 16) + baseX(); }
+    // The view's size in device pixels (as a bitmap of the view's size at the ratio holds).
+    int deviceWidth() const { return ratio == 1 ? width : int(std::ceil(width * ratio)); }
+    int deviceHeight() const { return ratio == 1 ? height : int(std::ceil(height * ratio)); }
+    // 16.16 picture pixels per device pixel.
+    int deviceStep() const { return ratio == 1 ? step : std::max(1, int(std::lround(step / ratio))); }
+    // The picture row of device row i.
+    int64_t pictureRow(int i) const { return ((int64_t(i) * deviceStep()) >> 16) + baseY(); }
+    // The picture column just right of the view's last device column.
+    int64_t pictureRight() const { return ((int64_t(deviceWidth()) * deviceStep()) >> 16) + baseX(); }
+    // The checkerboard square index of device column or row d: squares are 16 view pixels.
+    int checkerIndex(int d) const { return ratio == 1 ? d >> 4 : int(d / ratio) >> 4; }
 };
 
-// Writes view row i (geometry.width pixels, bytes blue, green, red; the fourth byte is left as
-// it is) from map (null: the checkerboard only). gamma holds 768 bytes.
+// Writes device row i of the view (geometry.deviceWidth() pixels, bytes blue, green, red; the
+// fourth byte is left as it is) from map (null: the checkerboard only). gamma holds 768 bytes.
 void renderPreviewRow(const PreviewViewGeometry& geometry, const uint8_t* gamma, const PixMapARGB32* map, int i,
                       uint32_t* out);

@@ -466,6 +466,21 @@ void SkinForm::FillStrip(TCanvas* canvas, const GBitmap* bitmap, TRect start, bo
     if (!bitmap || !canvas)
         return;
     const GSize size = bitmap->getSize();
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    // A strip one pixel thick is the bitmap's first column (rows) or first row (columns) drawn
+    // stretched along it: one nearest-neighbour stretch paints what a fill per pixel line would,
+    // in one draw instead of one per line.
+    if (byRows && start.Bottom - start.Top == 1) {
+        StretchDIBits(canvas->Handle(), start.Left, start.Top, start.Right - start.Left, size.height, 0, 0, 1,
+                      size.height, bitmap->getBits(), &bitmap->getHeader(), DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
+    if (!byRows && start.Right - start.Left == 1) {
+        StretchDIBits(canvas->Handle(), start.Left, start.Top, size.width, start.Bottom - start.Top, 0, 0, size.width,
+                      1, bitmap->getBits(), &bitmap->getHeader(), DIB_RGB_COLORS, SRCCOPY);
+        return;
+    }
     const std::uint32_t* bits = bitmap->getBits();
     canvas->Brush->Style = bsSolid;
     if (byRows) {

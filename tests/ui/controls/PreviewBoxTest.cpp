@@ -5,17 +5,21 @@
 #include "PMBuildInfo.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
+#include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestInChild.h"
 #include "tests/support/WindowInput.h"
 #include "tests/ui/controls/ControlGrab.h"
+#include "ui/controls/PreviewRender.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -305,6 +309,155 @@ TEST_F(PreviewBox, TheEffectIsAskedOncePerVisiblePictureRowOverTheVisibleColumns
     EXPECT_EQ(colourAt(grabControl(b->FSourceView), 100, 100), RGB(255 - 0x10, 0x20 / 2, 0x30));
 }
 
+// An effect that inverts the colours of what it is asked for and keeps the alpha; it notes the
+// rows it is asked for.
+class InvertingProvider : public EffectCallbackProvider {
+public:
+    bool render(const GRect& rect, PixMapARGB32* destination, PixMapARGB32* source, PixChannel*) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            rows.push_back(rect.top);
+        }
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                destination->row(y)[x] = source->row(y)[x] ^ 0x00FFFFFFu;
+        return true;
+    }
+    EffectEnv* environment() override { return &env; }
+    std::vector<int> asked()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return rows;
+    }
+    TestEnv env;
+    std::mutex m;
+    std::vector<int> rows;
+};
+
+// A reduced view mixes the effect's rows at the columns it shows: it must show what mixing every
+// rendered row whole shows, for modes that weigh colours against each other and under a mask.
+TEST_F(PreviewBox, AReducedViewShowsTheWholeRowMix)
+{
+    constexpr int W = 1200, H = 1500;
+    auto source = std::make_unique<PixMapARGB32>(GSize(W, H));
+    PixChannel mask(GSize(W, H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            source->row(y)[x] = uint32_t((x * 7 + y) % 256) << 24 | uint32_t(x % 256) << 16 | uint32_t(y % 256) << 8 |
+                                uint32_t((x * 3 + y * 5) % 256);
+            mask.row(y)[x] = uint8_t((x + 2 * y) % 256);
+        }
+    for (const int mode : {3, 8}) {
+        SCOPED_TRACE(mode);
+        InvertingProvider provider;
+        auto b = box();
+        b->SetupForEffect(GRect(0, 0, W - 1, H - 1), source.get(), &mask, 30, int8_t(mode), &provider, 700, 500, 0, 0);
+        setPosition(*b, 17); // 3:1
+        ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+        const int shown = b->ResultsShown();
+        b->RequestRender();
+        ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > shown && b->RenderIdle(); }));
+
+        PixMapARGB32 expected(GSize(W, H));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                expected.row(y)[x] = source->row(y)[x] ^ 0x00FFFFFFu;
+        expected.mixMaps(*source, expected, &mask, 30, mode, 0, 0, W, H);
+        PreviewViewGeometry g;
+        g.step = previewZoomStep(17);
+        g.offsetX = b->OffsetX();
+        g.offsetY = b->OffsetY();
+        g.width = 330;
+        g.height = 450;
+        ASSERT_GT(g.offsetX, 0) << "a view inside the picture";
+        const QImage view = grabControl(b->FResultView);
+        std::vector<uint32_t> row(330);
+        int wrong = 0;
+        for (int i = 0; i < g.height; ++i) {
+            renderPreviewRow(g, provider.env.tables, &expected, i, row.data());
+            for (int j = 0; j < g.width; ++j)
+                wrong += colourAt(view, j, i) != RGB(row[j] >> 16 & 0xFF, row[j] >> 8 & 0xFF, row[j] & 0xFF);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+namespace {
+
+// Both views at the screen's device pixel ratio r: a picture pixel shown 1:1 covers r x r device
+// pixels, checker squares stay 16 view pixels, and the effect is still asked once per picture row.
+void checkViewsAtRatio(TForm& form, double r)
+{
+    constexpr int W = 100, H = 60;
+    PixMapARGB32 map(GSize(W, H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            map.row(y)[x] = 0xFF000000u | uint32_t(y) << 8 | uint32_t(x);
+    InvertingProvider provider;
+    TPreviewBoxEx3 b(&form);
+    b.SetupForEffect(GRect(0, 0, W - 1, H - 1), &map, nullptr, 0, 0, &provider, 700, 500, 0, 0);
+    int p = 15;   // 1:1: the picture is centred in the view
+    b.ZoomBarScroll(b.FZoomBar, scTrack, p);
+    ASSERT_TRUE(pumpUntil([&] { return b.ResultsShown() > 0; }) && settle(b));
+    ASSERT_EQ(b.OffsetX(), -115);
+    ASSERT_EQ(b.OffsetY(), -195);
+    {
+        std::lock_guard<std::mutex> lock(provider.m);
+        provider.rows.clear();
+    }
+    const int shown = b.ResultsShown();
+    b.RequestRender();
+    ASSERT_TRUE(pumpUntil([&] { return b.ResultsShown() > shown && b.RenderIdle(); }));
+    std::vector<int> rows = provider.asked();
+    std::sort(rows.begin(), rows.end());
+    ASSERT_EQ(rows.size(), size_t(H)) << "each picture row once, though it covers " << r << " device rows";
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end());
+
+    for (TImage* view : {b.FSourceView, b.FResultView}) {
+        TBitmap* bmp = view->Bitmap();
+        SCOPED_TRACE(view == b.FSourceView ? "source" : "result");
+        ASSERT_EQ(bmp->DevicePixelRatio(), r);
+        ASSERT_EQ(bmp->Width(), 330);
+        auto at = [&](int dx, int dy) { return static_cast<const uint32_t*>(bmp->ScanLine(dy))[dx] & 0xFFFFFFu; };
+        const bool result = view == b.FResultView;
+        // picture pixel (x, y) at view pixel (115 + x, 195 + y): blue x (or inverted), green y / 2
+        for (const int x : {0, 1, 57, W - 1})
+            for (int k = 0; k < int(r); ++k) {
+                const int dx = int((115 + x) * r) + k, dy = int((195 + 5) * r) + k;
+                EXPECT_EQ(at(dx, dy) & 0xFF, uint32_t(result ? 255 - x : x)) << x << " " << k;
+                EXPECT_EQ(at(dx, dy) >> 8 & 0xFF, uint32_t(result ? (255 - 5) / 2 : 5 / 2)) << x << " " << k;
+            }
+        // view column 114 lies left of the picture: checker square (7, 12), a light one
+        EXPECT_EQ(at(int(115 * r) - 1, int(200 * r)), 0xFFFFFFu);
+        // checker squares of 16 view pixels: view columns 15 and 16 of view row 0
+        EXPECT_EQ(at(int(16 * r) - 1, 0), 0xCCCCCCu);
+        EXPECT_EQ(at(int(16 * r), 0), 0xFFFFFFu);
+        EXPECT_EQ(at(int(16 * r), int(16 * r)), 0xCCCCCCu);
+    }
+}
+
+} // namespace
+
+TEST_F(PreviewBox, ViewsAtRatioOneHoldOneDevicePixelPerViewPixel)
+{
+    checkViewsAtRatio(form, 1.0);
+}
+
+// Run by the test below in a child process whose screen is doubled.
+TEST_F(PreviewBox, DISABLED_ViewsAtRatioTwo)
+{
+    checkViewsAtRatio(form, 2.0);
+}
+
+TEST_F(PreviewBox, ViewsFollowTheScreensDevicePixelRatio)
+{
+    // QT_SCALE_FACTOR must be set before the application object is made: a child process.
+    const pmtest::ChildRun run =
+        pmtest::runTestInChild("PreviewBox.DISABLED_ViewsAtRatioTwo", {"QT_SCALE_FACTOR=2", "QT_QPA_PLATFORM=offscreen"});
+    EXPECT_TRUE(run.passed()) << run.output;
+}
+
 TEST_F(PreviewBox, ReadyMapsAreShownAsTheyAre)
 {
     auto source = picture(400, 400, 0xFF000000u);
@@ -531,4 +684,22 @@ TEST(PreviewRender, RowsSampleBlendOverTheCheckerboardAndStayOutsideTheMap)
     EXPECT_EQ(out[1] & 0xFF, 0u);
     renderPreviewRow(g, env.tables, nullptr, 0, out);
     EXPECT_EQ(out[1] & 0xFFFFFF, 0xCCCCCCu) << "no map: the checkerboard alone";
+
+    // A wide row at 1:1 across the map and past both its edges: the checker changes every 16
+    // columns on both sides of the picture, and the fourth byte of every view pixel stays.
+    g.step = 65536;
+    g.offsetX = -20;   // view column 20 shows picture column 0
+    g.offsetY = -13;   // view row 16, of the second checker row, shows picture row 3
+    g.width = 40;
+    std::vector<uint32_t> wide(40, 0x7F000000u);
+    renderPreviewRow(g, env.tables, &map, 16, wide.data());
+    EXPECT_EQ(wide[15] & 0xFFFFFF, 0xFFFFFFu) << "columns 0-15 of checker row 1 are light";
+    EXPECT_EQ(wide[16] & 0xFFFFFF, 0xCCCCCCu);
+    EXPECT_EQ(wide[19] & 0xFFFFFF, 0xCCCCCCu) << "picture column -1";
+    EXPECT_EQ(wide[20] & 0xFFFFFF, 0xFF0000u) << "picture column 0: blue 0, red's table makes 0 255";
+    EXPECT_EQ(wide[27] & 0xFF, 70u) << "picture column 7";
+    EXPECT_EQ(wide[28] & 0xFFFFFF, 0xCCCCCCu) << "picture column 8 lies outside";
+    EXPECT_EQ(wide[32] & 0xFFFFFF, 0xFFFFFFu);
+    for (uint32_t p : wide)
+        EXPECT_EQ(p >> 24, 0x7Fu);
 }
