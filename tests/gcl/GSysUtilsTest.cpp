@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -214,7 +216,12 @@ TEST(GSysUtils, RunProgramPassesArgumentsWithoutAShell) {
 TEST(GSysUtils, DocumentsAndAddressesGoToTheDesktopHandlerAsOneArgument) {
     pmtest::ScratchDir dir;
     const std::string log = dir.file("opened.txt");
-    dir.write("xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"" + log + "\"\n");
+    // An address is opened without waiting; the handler then says so through a pipe, so the
+    // test waits for that and not for a guessed time.
+    const std::string done = dir.file("done.fifo");
+    ASSERT_EQ(::mkfifo(done.c_str(), 0600), 0);
+    dir.write("xdg-open", "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"" + log +
+                              "\"\ncase \"$1\" in http*) echo x > \"" + done + "\";; esac\n");
     ::chmod(dir.file("xdg-open").c_str(), 0700);
     const std::string doc = dir.write("my picture;rm.jpg", "x");
     ScopedEnv path("PATH", dir.path() + ":/usr/bin:/bin");
@@ -231,13 +238,13 @@ TEST(GSysUtils, DocumentsAndAddressesGoToTheDesktopHandlerAsOneArgument) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(pmtest::ScratchDir::read(log), "1|" + doc + "\n1|" + card + "\n");
 
+    const int pipe = ::open(done.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(pipe, 0);
     shellOpen("https://example.org/?a=1&b=$(x)");
-    std::string seen;
-    for (int i = 0; i < 200 && seen.find("example") == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        seen = pmtest::ScratchDir::read(log);
-    }
-    EXPECT_EQ(seen, "1|" + doc + "\n1|" + card + "\n1|https://example.org/?a=1&b=$(x)\n");
+    pollfd ready{pipe, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 20000), 1) << "the handler never ran";
+    ::close(pipe);
+    EXPECT_EQ(pmtest::ScratchDir::read(log), "1|" + doc + "\n1|" + card + "\n1|https://example.org/?a=1&b=$(x)\n");
 }
 
 TEST(GSysUtils, MemoryStatusIsConsistent) {

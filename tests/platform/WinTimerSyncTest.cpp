@@ -150,13 +150,17 @@ TEST(WinSync, SemaphoreCountsAndTimedWaits)
     EXPECT_EQ(WaitForSingleObject(s, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
 
-    // Another thread releases what this one waits for without limit.
+    // Another thread releases what this one waits for without limit; it starts only once this
+    // thread is about to wait, so the wait usually blocks before the release comes.
+    std::atomic<bool> waiting{false};
     std::atomic<bool> released{false};
     std::thread t([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        while (!waiting)
+            std::this_thread::yield();
         released = true;
         ReleaseSemaphore(s);
     });
+    waiting = true;
     EXPECT_EQ(WaitForSingleObject(s, INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(released);
     t.join();
