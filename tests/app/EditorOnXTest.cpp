@@ -288,7 +288,11 @@ TEST(EditorOnX, ShowsThePictureAndSavesItsCopyWithCtrlS)
     const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
     ASSERT_TRUE(waitFor([&] { return fs::exists(socket); }, 10));
 
-    const std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+    std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+    // The X keyboard library copies key names with strndup from buffers that end at the bound,
+    // not at a terminator; strict string checks would stop the editor inside that library.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        env.push_back(std::string("ASAN_OPTIONS=") + asan + ":strict_string_checks=0");
     Process editor({(bin / "PictoMender").string(), picture}, env);
     ASSERT_TRUE(editor.started());
 
