@@ -1,7 +1,10 @@
 // Repainting a 1920 x 1080 window of a 6000 x 4000 two-layer picture, beside QPainter scaling the
-// same area smoothly; scrolling by 50 pixels; and rebuilding a large rotated soft brush tip.
+// same area smoothly; the same repaint kept to one thread (the work per core, steadier on a busy
+// machine); scrolling by 50 pixels; and rebuilding a large rotated soft brush tip. Times are wall
+// clock: the repaint and QPainter both spread over threads.
 #include "canvas/brush/Brush.h"
 #include "canvas/view/PictureView.h"
+#include "libs/GCL/GParallel.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -97,6 +100,13 @@ void BM_RenderFrame(benchmark::State& state)
     }
 }
 
+void BM_RenderFrameOneThread(benchmark::State& state)
+{
+    GParallel::setThreadCount(1);
+    BM_RenderFrame(state);
+    GParallel::setThreadCount(0);
+}
+
 // The anchor: QPainter scales the same picture area (both layers) smoothly into an image of the window.
 void BM_QPainterDrawImageSmooth(benchmark::State& state)
 {
@@ -158,9 +168,11 @@ void BM_RebuildTip(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterDrawImageSmooth)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scroll50)->Arg(1)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildTip)->Unit(benchmark::kMillisecond);
+#define VIEW_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true)
+VIEW_BENCH(BM_RenderFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
+VIEW_BENCH(BM_QPainterDrawImageSmooth)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
+VIEW_BENCH(BM_RenderFrameOneThread)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
+VIEW_BENCH(BM_Scroll50)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
+VIEW_BENCH(BM_RebuildTip);
 
 BENCHMARK_MAIN();

@@ -53,6 +53,8 @@ struct RowBlend {
     }
     uint32_t operator()(uint32_t base, uint32_t overlay) const
     {
+        if (shares && fixedT == 0 && (overlay >> 24) == 255)
+            return overlay & 0xFFFFFF;
         if (shares)
             return blendShare(base, overlay, uint32_t(baseShare(overlay, fixedT)));
         return normal ? blendNormal(base, overlay, fixedT) : blendPixel(base, overlay, mode, transparency);

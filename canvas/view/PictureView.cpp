@@ -307,8 +307,28 @@ bool PictureView::scrollBackBuffer(int dx, int dy)
     const int h = backBuffer_->height();
     const GRect src(std::max(0, -dx), std::max(0, -dy), std::max(0, -dx) + w - std::abs(dx),
                     std::max(0, -dy) + h - std::abs(dy));
-    if (src.right > src.left && src.bottom > src.top)
-        backBuffer_->copyRect(*backBuffer_, src, GPoint(std::max(0, dx), std::max(0, dy)));
+    if (src.right <= src.left || src.bottom <= src.top)
+        return true;
+    const GPoint to(std::max(0, dx), std::max(0, dy));
+    PixMapARGB32& map = *backBuffer_;
+    const int64_t pixels = int64_t(src.right - src.left) * (src.bottom - src.top);
+    if (dy == 0) {
+        // Each row moves within itself: bands of rows on the pool.
+        GParallel::forRows(src.bottom - src.top, pixels, [&](int first, int last) {
+            map.copyRect(map, GRect(src.left, src.top + first, src.right, src.top + last), GPoint(to.x, to.y + first));
+        });
+    } else if (dx == 0) {
+        // Each column moves within itself: bands of 64-pixel columns, each copying its rows in the
+        // order the overlap needs.
+        constexpr int strip = 64;
+        const int width = src.right - src.left;
+        GParallel::forRows((width + strip - 1) / strip, pixels, [&](int first, int last) {
+            const int left = src.left + first * strip, right = std::min(src.right, src.left + last * strip);
+            map.copyRect(map, GRect(left, src.top, right, src.bottom), GPoint(left, to.y));
+        });
+    } else {
+        map.copyRect(map, src, to);
+    }
     return true;
 }
 

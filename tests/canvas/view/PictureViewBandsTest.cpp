@@ -98,7 +98,7 @@ struct Case {
 
 } // namespace
 
-TEST(PictureViewScaling, FramesFollowTheRulePixelForPixel)
+TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
 {
     // Small frames still go to the pool in bands, on several threads.
     struct Pool {
@@ -172,7 +172,7 @@ TEST(PictureViewScaling, FramesFollowTheRulePixelForPixel)
     }
 }
 
-TEST(PictureViewScaling, PixelsDoNotDependOnWhereBlocksStart)
+TEST(PictureViewBands, PixelsDoNotDependOnWhereBlocksStart)
 {
     // At zoom 0.3 the spans of window column and row 255 end a third of the way into picture column
     // and row 853, where the object begins: block edges there must not drop it.
@@ -211,7 +211,7 @@ TEST(PictureViewScaling, PixelsDoNotDependOnWhereBlocksStart)
         }
 }
 
-TEST(PictureViewScaling, BackBufferFramesMatchBlockFramesWithOutline)
+TEST(PictureViewBands, BackBufferFramesMatchBlockFramesWithOutline)
 {
     // Composed into the back buffer first or block by block, the window gets the same pixels, the
     // selection outline included, and the back buffer keeps them without it.
@@ -242,5 +242,42 @@ TEST(PictureViewScaling, BackBufferFramesMatchBlockFramesWithOutline)
         for (int y = 0; y < windowH; ++y) {
             ASSERT_TRUE(std::equal(frames[0].row(y), frames[0].row(y) + windowW, frames[1].row(y))) << zoom << " row " << y;
         }
+    }
+}
+
+TEST(PictureViewBands, ScrollingMovesTheBackBufferInBands)
+{
+    struct Pool {
+        Pool()
+        {
+            GParallel::setOneThreadThreshold(0);
+            GParallel::setThreadCount(4);
+        }
+        ~Pool()
+        {
+            GParallel::setOneThreadThreshold(65536);
+            GParallel::setThreadCount(0);
+        }
+    } pool;
+    const GSize size(300, 200);
+    auto original = [](int x, int y) { return uint32_t(y) << 16 | uint32_t(x); };
+    const GPoint moves[] = {{-37, 0}, {29, 0}, {0, -23}, {0, 41}, {13, -7}, {-300, 0}, {0, 250}};
+    for (const GPoint& d : moves) {
+        PictureView view;
+        ASSERT_TRUE(view.setBackBuffer(size));
+        PixMapARGB32& map = *view.backBuffer();
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                map.row(y)[x] = original(x, y);
+        ASSERT_TRUE(view.scrollBackBuffer(d.x, d.y));
+        int wrong = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const int sx = x - d.x, sy = y - d.y;
+                // Uncovered pixels keep what they had; the rest come from (x - dx, y - dy).
+                const bool moved = sx >= 0 && sy >= 0 && sx < size.width && sy < size.height;
+                wrong += map.row(y)[x] != (moved ? original(sx, sy) : original(x, y)) ? 1 : 0;
+            }
+        EXPECT_EQ(wrong, 0) << "scroll " << d.x << "," << d.y;
     }
 }
