@@ -9,7 +9,12 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
 
+#include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GTimer.h"
+#include "libs/GUI/GcButton.h"
+#include "libs/GUI/GuiContext.h"
+#include "libs/GUI/SkinModel.h"
+#include "libs/GUI/SkinSrv.h"
 #include "libs/GUI/GCanvas.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Paint.h"
@@ -24,6 +29,9 @@ namespace {
 constexpr unsigned outlineIntervalMs = 150;
 constexpr unsigned brushRepeatIntervalMs = 5;
 constexpr unsigned autoScrollIntervalMs = 50;
+constexpr int foregroundHintId = 50339;
+// The picture kind of a disc-layout background, whose element can be shown over it.
+constexpr uint8_t dvdLayoutBackgroundKind = 2;
 
 GRect toGRect(const ClipRect& r)
 {
@@ -42,6 +50,8 @@ TPicFrame::TPicFrame(TForm*, PM::Picture* picture, SkinFramePanel* panel)
         ownView_ = std::make_unique<PictureView>();
         view_ = ownView_.get();
     }
+    if (picture_ && picture_->kind() == dvdLayoutBackgroundKind)
+        makeForegroundButton();
     GetHorzScrollBar()->SetVisible(true);
     GetVertScrollBar()->SetVisible(true);
     buildMenus();
@@ -71,6 +81,7 @@ TPicFrame::~TPicFrame()
         o->setFrame(nullptr);
     objectPopup_.reset();
     zoomPopup_.reset();
+    foregroundButton_.reset();
     outlineTimer_.reset();
     brushRepeatTimer_.reset();
     autoScrollTimer_.reset();
@@ -89,6 +100,31 @@ void TPicFrame::timerTick(GTimer* timer)
         BrushRepeatTick();
     else if (timer == autoScrollTimer_.get())
         AutoScrollTick();
+}
+
+void TPicFrame::makeForegroundButton()
+{
+    foregroundButton_ = std::make_unique<GcButton>(nullptr);
+    const SkinSrv* skins = guiContext().skinSrv;
+    if (skins && skins->iconsSkin)
+        foregroundButton_->setPhases(skins->iconsSkin->getButtonPhases("Foreground"));
+    foregroundButton_->setHint(LoadRStrG(foregroundHintId));
+    foregroundButton_->setToggle(true);
+    foregroundButton_->setDown(true);
+    foregroundButton_->setPosition(10, 10);
+    foregroundButton_->setOnClick(new GFunctor1_void<TPicFrame, GcButton*>(this, &TPicFrame::foregroundClicked));
+    foregroundButton_->setParentWindow(this);
+}
+
+void TPicFrame::foregroundClicked(GcButton*)
+{
+    // The full render reads the button's new state.
+    Repaint();
+}
+
+bool TPicFrame::showsForeground() const
+{
+    return foregroundButton_ && foregroundButton_->isDown();
 }
 
 // ---- Geometry ----------------------------------------------------------------------------------
@@ -273,6 +309,7 @@ RenderRequest TPicFrame::makeRequest(const GRect& rect, GCanvas* canvas)
     q.scrollY = scrollY();
     q.phase = outlinePhase_;
     q.showOutline = showOutline_;
+    q.showForeground = showsForeground();
     return q;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class GcButton;
 class GTimer;
 class TMenuItem;
 class TPicFrame;
@@ -174,6 +175,10 @@ private:
     void renameCurrentLayer();
     bool isLeftDown() const;
     void timerTick(GTimer* timer);
+    // A disc-layout background shows its element over the picture while the button is down.
+    void makeForegroundButton();
+    void foregroundClicked(GcButton*);
+    bool showsForeground() const;
 
     PM::Picture* picture_;
     OverlayObjectVector overlays_;
@@ -200,6 +205,8 @@ private:
     std::unique_ptr<GTimer> brushRepeatTimer_;
     std::unique_ptr<GTimer> autoScrollTimer_;
     bool showOutline_ = true;
+    // Only for disc-layout backgrounds.
+    std::unique_ptr<GcButton> foregroundButton_;
     bool dragStarted_ = false;
     GPoint pressPoint_;
     DropHandler layerDropHandler_;

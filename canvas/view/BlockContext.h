@@ -10,6 +10,7 @@ class PixMapARGB32;
 class ViewEffect;
 
 namespace PM {
+class Layer;
 class Picture;
 }
 
@@ -32,6 +33,8 @@ struct BlockContext {
     int scrollX = 0;
     int scrollY = 0;
     bool showOutline = true;
+    // Drawn over all layers: a disc-layout background's element while its window shows it.
+    const PM::Layer* foreground = nullptr;
     // Relative to the origin.
     GRect blockRect;
     // The part of the block the picture covers, relative to the origin; may be empty.

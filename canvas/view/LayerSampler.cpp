@@ -113,7 +113,11 @@ Span makeSpan(int64_t f, int64_t step, int lo, int len, bool clamp)
 
 bool LayerSampler::prepare(const BlockContext& b, int layerIndex)
 {
-    PM::Layer* layer = b.picture->layer(layerIndex);
+    return prepare(b, b.picture->layer(layerIndex), layerIndex == 0);
+}
+
+bool LayerSampler::prepare(const BlockContext& b, const PM::Layer* layer, bool background)
+{
     if (!layer)
         return false;
     const ClipRect lr = layer->rect();
@@ -128,7 +132,7 @@ bool LayerSampler::prepare(const BlockContext& b, int layerIndex)
         return false;
     mode_ = layer->mixOp();
     transparency_ = layer->transparency();
-    background_ = layerIndex == 0;
+    background_ = background;
     top_ = lr.top;
     nearest_ = b.step <= 65536;
     const int lw = map_->width();

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace PM {
+class Layer;
+}
+
 // Widest source span the box filter reads per window pixel, however far the picture is zoomed out.
 inline constexpr int maxSpan = 6;
 
@@ -27,6 +31,9 @@ public:
     // Reads the layer's placement and mode and builds the column tables for the block's picture
     // part; false when the block reads nothing of the layer.
     bool prepare(const BlockContext& block, int layerIndex);
+    // The same for a layer that need not be one of the picture's; the background clamps its
+    // samples to its edges, other layers leave the block as it is outside them.
+    bool prepare(const BlockContext& block, const PM::Layer* layer, bool background);
 
     // Blends the layer into block rows [first, last) of the picture part, counted from its top.
     // Touches only those rows of the block buffer: bands of one block may run at once.

@@ -4,6 +4,7 @@
 #include "canvas/overlay/OverlayObject.h"
 #include "canvas/view/LayerSampler.h"
 #include "canvas/view/ViewEffect.h"
+#include "model/picture/DVDLayoutPicture.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/picture/ShapeRect.h"
@@ -86,15 +87,21 @@ std::vector<std::unique_ptr<LayerSampler>>& samplerCache()
     return cache;
 }
 
+// One layer a block composites, in order.
+struct LayerRef {
+    const PM::Layer* layer;
+    bool background;
+};
+
 // Prepares samplers from index used on for the layers the block reads; answers the new count and
 // adds the source pixels each window pixel reads to reads.
-int prepareSamplers(const BlockContext& b, const std::vector<int>& layers, int used, int64_t& reads)
+int prepareSamplers(const BlockContext& b, const std::vector<LayerRef>& layers, int used, int64_t& reads)
 {
     std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
-    for (int index : layers) {
+    for (const LayerRef& ref : layers) {
         if (used == int(samplers.size()))
             samplers.push_back(std::make_unique<LayerSampler>());
-        if (samplers[size_t(used)]->prepare(b, index)) {
+        if (samplers[size_t(used)]->prepare(b, ref.layer, ref.background)) {
             const int taps = samplers[size_t(used)]->taps();
             reads += int64_t(taps) * taps;
             ++used;
@@ -103,26 +110,39 @@ int prepareSamplers(const BlockContext& b, const std::vector<int>& layers, int u
     return used;
 }
 
-// The visible layers from the background up, or the one the block asks for.
-std::vector<int> layersOf(const BlockContext& b)
+// The visible layers from the background up and the foreground over them, or the one layer the
+// block asks for.
+std::vector<LayerRef> layersOf(const BlockContext& b)
 {
-    std::vector<int> layers;
+    std::vector<LayerRef> layers;
     if (b.layerIndex != -1) {
-        layers.push_back(b.layerIndex);
+        layers.push_back({b.picture->layer(b.layerIndex), b.layerIndex == 0});
         return layers;
     }
     for (int i = 0; i < b.picture->layerCount(); ++i) {
         const PM::Layer* layer = b.picture->layer(i);
         if (layer && layer->isVisible())
-            layers.push_back(i);
+            layers.push_back({layer, i == 0});
     }
+    if (b.foreground)
+        layers.push_back({b.foreground, false});
     return layers;
+}
+
+// The layer a render with the foreground shown draws over the picture: only disc-layout
+// backgrounds have one.
+const PM::Layer* foregroundOf(const RenderRequest& request)
+{
+    if (!request.showForeground || !request.picture || request.picture->kind() != 2)
+        return nullptr;
+    const auto* dvd = dynamic_cast<const PM::DVDLayoutBackgroundPicture*>(request.picture);
+    return dvd ? dvd->extraLayer() : nullptr;
 }
 
 // The checkerboard (shift -1: none), then the layers in order, over the block's picture part. The
 // column tables are built once for the block; the rows go in bands to the worker pool, each band
 // doing every stage for its rows while they are in cache.
-void renderPart(const BlockContext& b, int checkerShift, const std::vector<int>& layers)
+void renderPart(const BlockContext& b, int checkerShift, const std::vector<LayerRef>& layers)
 {
     const GRect& p = b.picturePart;
     if (p.isEmpty())
@@ -162,6 +182,7 @@ Frame frameOf(const RenderRequest& request, PixMapARGB32* buffer, const ViewEffe
     b.scrollX = request.scrollX;
     b.scrollY = request.scrollY;
     b.showOutline = request.showOutline;
+    b.foreground = foregroundOf(request);
     // Fixed-point positions reach past 32 bits for wide pictures and windows at low zoom.
     b.step = int64_t(65536 / request.zoom);
     f.startX = int64_t(request.scrollX * 65536.0 / request.zoom);
@@ -212,7 +233,7 @@ void composeFrame(const Frame& at, const GRect& rect, PixMapARGB32& target, PixM
         int endSampler = 0;
     };
     std::vector<Column> columns;
-    const std::vector<int> layers = layersOf(at.base);
+    const std::vector<LayerRef> layers = layersOf(at.base);
     int used = 0;
     int64_t reads = 1;
     for (int x = rect.left; x < rect.right; x += PictureView::blockSize) {
@@ -397,6 +418,7 @@ void PictureView::renderThumbnail(const RenderRequest& request)
     r.scrollX = 0;
     r.scrollY = 0;
     r.overlays = nullptr;
+    r.showForeground = false;
     const GRect u = request.updateRect - request.destOffset;
     r.rect = GRect(std::max(0, u.left), std::max(0, u.top), std::max(0, u.right), std::max(0, u.bottom));
     ThumbnailBlockRenderer renderer;
@@ -528,7 +550,7 @@ void BlockRenderer::drawCheckerboard(const BlockContext& b, int shift)
 
 void BlockRenderer::compositeLayer(const BlockContext& b, int layerIndex)
 {
-    renderPart(b, -1, {layerIndex});
+    renderPart(b, -1, {{b.picture->layer(layerIndex), layerIndex == 0}});
 }
 
 void BlockRenderer::drawSelectionOutline(const BlockContext& b, int phase)

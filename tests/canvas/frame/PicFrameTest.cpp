@@ -2,6 +2,7 @@
 // scrolling, size fitting, changed-area repaints, overlays and the outline animation.
 #include "canvas/overlay/OverlayObject.h"
 #include "libs/GUI/GCanvas.h"
+#include "model/picture/DVDLayoutPicture.h"
 #include "model/pixels/Selection.h"
 #include "platform/vcl/Paint.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
@@ -258,4 +259,52 @@ TEST_F(PicFrameTest, OutlineAnimatesOnlyWithSelectionOrObject)
     f.SetActive(true);
     clock.advance(450);
     EXPECT_EQ(f.OutlinePhase(), 5) << "every 150 ms while active";
+}
+
+// A disc-layout background shows the layout's element over the picture while the window's
+// foreground button is down; a click on the button (not the tool) switches it.
+TEST_F(PicFrameTest, ForegroundButtonShowsTheDiscLayoutElement)
+{
+    std::unique_ptr<PM::Picture> source(gradientPicture(200, 150));
+    // The element: a red square, the rest transparent.
+    PM::Picture element(GSize(200, 150));
+    element.layer(0)->pixMap(false)->fill(uint32_t(0));
+    element.layer(0)->pixMap(false)->fillRect(GRect(40, 40, 80, 80), 0xFFFF0000u);
+    TPicFrame f(nullptr, new PM::DVDLayoutBackgroundPicture(*source, element), nullptr);
+    showFrame(f);
+    auto check = [&](bool shownElement, const char* when) {
+        const GPoint in = f.PictureToView(GPoint(60, 60));
+        const GPoint beside = f.PictureToView(GPoint(100, 100));
+        EXPECT_EQ(shown(f, in.x, in.y), shownElement ? 0xFF0000u : colourAt(60, 60)) << when;
+        EXPECT_EQ(shown(f, beside.x, beside.y), colourAt(100, 100)) << when;
+    };
+    check(true, "starts shown");
+    press(f, 14, 14);
+    release(f, 14, 14);
+    check(false, "first click");
+    press(f, 14, 14);
+    release(f, 14, 14);
+    check(true, "second click");
+    EXPECT_EQ(tool->count("down"), 0) << "the button takes the clicks";
+    // Composited into the back buffer too, and at zooms that average.
+    f.SetZoom(0.5, false);
+    f.RenderPicture(GRect(f.GetSkinClientSize()));
+    f.InvalidateAll();
+    f.FlushToScreen();
+    const GPoint in = f.PictureToView(GPoint(60, 60));
+    EXPECT_EQ(shown(f, in.x, in.y), 0xFF0000u);
+}
+
+TEST_F(PicFrameTest, OtherPicturesHaveNoForegroundButton)
+{
+    std::unique_ptr<PM::Picture> source(gradientPicture(200, 150));
+    PM::Picture* pictures[] = {gradientPicture(200, 150), new PM::DVDLayoutAlphaPicture(*source)};
+    for (PM::Picture* p : pictures) {
+        TPicFrame f(nullptr, p, nullptr);
+        showFrame(f);
+        tool->log.clear();
+        press(f, 14, 14);
+        release(f, 14, 14);
+        EXPECT_EQ(tool->count("down"), 1) << int(p->kind());
+    }
 }
