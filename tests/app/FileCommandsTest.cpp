@@ -94,7 +94,7 @@ TEST_F(FileCommandsTest, OpenDialogOpensTheChosenFilesInTheirOrder)
     auto w = makeWindow();
     for (const char* name : {"a.png", "b.png"}) {
         PM::Picture p(GSize(12, 8));
-        ASSERT_EQ(loader->loader.save(dir.file(name).c_str(), p, 10, nullptr), kLoadDone);
+        ASSERT_EQ(setup->loader.loader.save(dir.file(name).c_str(), p, 10, nullptr), kLoadDone);
     }
     theConfig.loadDir = GFileName((dir.path() + "/").c_str());
     ModalScript script({[](TForm& f) {

@@ -34,24 +34,13 @@ class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        previousFolder = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
         ASSERT_TRUE(loadStringTable(PM_BIN_DIR "/strings.txt"));
-        loader = new skintest::LoaderInContext();
-        skins = new SkinSrv();
-        guiContext().skinSrv = skins;
-        parking = new TForm();
-        guiContext().parkingWindow = parking;
+        setup = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()
     {
-        guiContext().parkingWindow = nullptr;
-        delete parking;
-        guiContext().skinSrv = nullptr;
-        delete skins;
-        delete loader;
-        guiContext().programFolder = GFileName();
-        pmwin32::setResourceFolder(previousFolder);
+        delete setup;
+        setup = nullptr;
     }
 
     // The services as start-up would hand them over, over this test's files.
@@ -60,7 +49,7 @@ protected:
         MainServices s;
         s.sessions = &sessions;
         s.toolModes = &toolModes;
-        s.loader = &loader->loader;
+        s.loader = &setup->loader.loader;
         s.usage = &usage;
         const std::string install = dir.file("Install.cfg");
         const std::string user = dir.file("PictoMender.ini");
@@ -91,10 +80,7 @@ protected:
     UsageRecorder usage;
     int startCount = 1;
 
-    static inline std::string previousFolder;
-    static inline skintest::LoaderInContext* loader = nullptr;
-    static inline SkinSrv* skins = nullptr;
-    static inline TForm* parking = nullptr;
+    static inline skintest::SkinsInContext* setup = nullptr;
 };
 
 } // namespace mainwintest

@@ -57,7 +57,7 @@ protected:
     {
         PM::Picture p(size);
         const std::string path = dir.file(name);
-        EXPECT_EQ(loader->loader.save(path.c_str(), p, 10, nullptr), kLoadDone);
+        EXPECT_EQ(setup->loader.loader.save(path.c_str(), p, 10, nullptr), kLoadDone);
         return path;
     }
     // A changed picture in a new window.

@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, LayoutPicturesAreWrittenFlatAndKeepTheirObjects)
         EXPECT_EQ(picture.layerCount(), 2);
         EXPECT_FALSE(picture.isModified());
         PM::Picture* loaded = nullptr;
-        ASSERT_EQ(loader->loader.load(target.c_str(), loaded, 0, false, false, nullptr), kLoadDone);
+        ASSERT_EQ(setup->loader.loader.load(target.c_str(), loaded, 0, false, false, nullptr), kLoadDone);
         EXPECT_EQ(loaded->layerCount(), 1);
         delete loaded;
     }

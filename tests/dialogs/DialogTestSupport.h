@@ -26,26 +26,15 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
-        previousFolder = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
-        loader = new skintest::LoaderInContext();
-        skins = new SkinSrv();
-        guiContext().skinSrv = skins;
-        parking = new TForm();
-        guiContext().parkingWindow = parking;
+        setup = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()
     {
-        guiContext().parkingWindow = nullptr;
-        delete parking;
-        guiContext().skinSrv = nullptr;
-        delete skins;
-        delete loader;
-        guiContext().programFolder = GFileName();
-        pmwin32::setResourceFolder(previousFolder);
+        delete setup;
+        setup = nullptr;
     }
 
-    static LoaderSrv& loaderSrv() { return loader->loader; }
+    static LoaderSrv& loaderSrv() { return setup->loader.loader; }
 
     // Runs f once the nested loop of a modal window is running; f runs inside that loop and ends
     // it. When f did not (a failed check returned early), stillOpen closes the window and says
@@ -81,10 +70,7 @@ protected:
         }
     }
 
-    static inline std::string previousFolder;
-    static inline skintest::LoaderInContext* loader = nullptr;
-    static inline SkinSrv* skins = nullptr;
-    static inline TForm* parking = nullptr;
+    static inline skintest::SkinsInContext* setup = nullptr;
 };
 
 } // namespace dialogtest

@@ -75,7 +75,7 @@ TEST_F(TNewDialogTest, ColourButtonShowsItsColourAsASwatch)
 {
     TForm form;
     form.SetBounds(0, 0, 200, 100);
-    CtColorChooser chooser(nullptr, skins->toolsToolBarButtonsSkin);
+    CtColorChooser chooser(nullptr, setup->skins->toolsToolBarButtonsSkin);
     chooser.setPosition(10, 10);
     chooser.setParentWindow(&form);
     pmtest::showActive(form);

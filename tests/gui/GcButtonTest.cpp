@@ -144,7 +144,7 @@ TEST_F(GcButtonTest, FramedButtonTwentyHighHasFaceRowsTwoToSeventeenAndEdgeBelow
         EXPECT_EQ(c, (expected.toRGB() & 0xFFFFFF));
     }
     // Rows 18 and 19 hold the bottom edge band, one row per pixel of its strip.
-    GBitmap* strip = skins->controlsSkin->getButtonPhases("BtnGrdBottom")->phase[0];
+    GBitmap* strip = setup->skins->controlsSkin->getButtonPhases("BtnGrdBottom")->phase[0];
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(rgb(img, 30, 18 + i), strip->getBits()[i * strip->getSize().width] & 0xFFFFFF);
 }
@@ -206,7 +206,7 @@ TEST_F(GcButtonTest, TemplatePhasesGiveThePictureLookElseTheFramedCaption)
 
 TEST_F(GcButtonTest, PictureLookDrawsThePhaseOfTheState)
 {
-    GButtonPhases* set = skins->tutorSkin->getButtonPhases("BrushButton1");
+    GButtonPhases* set = setup->skins->tutorSkin->getButtonPhases("BrushButton1");
     ASSERT_NE(set, nullptr);
     GcButton* b = make();
     b->setPhases(set);

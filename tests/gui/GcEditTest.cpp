@@ -210,7 +210,7 @@ TEST_F(GcEditTest, EditFrameSurroundsAWhiteField)
     place(e, 10, 10, 80, 23);
     const QImage img = grab(e);
     EXPECT_EQ(rgb(img, 4, 11), 0xFFFFFFu);   // the white field left of the edit itself
-    GBitmap* left = skins->controlsSkin->getButtonPhases("NeSoloLeft")->phase[0];
+    GBitmap* left = setup->skins->controlsSkin->getButtonPhases("NeSoloLeft")->phase[0];
     EXPECT_EQ(rgb(img, 0, 11), left->getBits()[11 * 3] & 0xFFFFFF);
 }
 

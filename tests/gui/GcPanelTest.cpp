@@ -18,8 +18,8 @@ protected:
     // A point of the header strip where the three snippets all differ, outside the caption.
     QPoint distinguishingPoint()
     {
-        const GBitmap* s[3] = {skins->tutorSkin->getSnippet("SnapClosed"), skins->tutorSkin->getSnippet("SnapMouseOver"),
-                               skins->tutorSkin->getSnippet("SnapOpen")};
+        const GBitmap* s[3] = {setup->skins->tutorSkin->getSnippet("SnapClosed"), setup->skins->tutorSkin->getSnippet("SnapMouseOver"),
+                               setup->skins->tutorSkin->getSnippet("SnapOpen")};
         const int w = s[0]->getSize().width, h = s[0]->getSize().height;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -34,7 +34,7 @@ protected:
     }
     unsigned snippetAt(const char* name, QPoint p)
     {
-        const GBitmap* s = skins->tutorSkin->getSnippet(name);
+        const GBitmap* s = setup->skins->tutorSkin->getSnippet(name);
         return s->getBits()[p.y() * s->getSize().width + p.x()] & 0xFFFFFF;
     }
     const char* shownSnippet(GcSnapPanel& panel, QPoint p)

@@ -1,7 +1,11 @@
 // Small JPEG fixtures for the skin tests: flat colour blocks that survive compression.
 #pragma once
 #include "imageio/service/LoaderSrv.h"
+#include "PMBuildInfo.h"
 #include "libs/GUI/GuiContext.h"
+#include "libs/GUI/SkinSrv.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Resources.h"
 
 #include <turbojpeg.h>
 
@@ -53,6 +57,36 @@ public:
     LoaderInContext& operator=(const LoaderInContext&) = delete;
 
     LoaderSrv loader;
+};
+
+// The built skins, a loader service and a parking window in the toolkit context, as the programs
+// have them, for a whole test suite; the context and resource folder are given back at the end.
+class SkinsInContext {
+public:
+    SkinsInContext() : previousFolder(pmwin32::setResourceFolder(PM_BIN_DIR "/resources/"))
+    {
+        guiContext().programFolder = PM_BIN_DIR "/";
+        skins = new SkinSrv();
+        guiContext().skinSrv = skins;
+        parking = new TForm();
+        guiContext().parkingWindow = parking;
+    }
+    ~SkinsInContext()
+    {
+        guiContext().parkingWindow = nullptr;
+        delete parking;
+        guiContext().skinSrv = nullptr;
+        delete skins;
+        guiContext().programFolder = GFileName();
+        pmwin32::setResourceFolder(previousFolder);
+    }
+    SkinsInContext(const SkinsInContext&) = delete;
+    SkinsInContext& operator=(const SkinsInContext&) = delete;
+
+    std::string previousFolder;
+    LoaderInContext loader;
+    SkinSrv* skins = nullptr;
+    TForm* parking = nullptr;
 };
 
 } // namespace skintest

@@ -27,23 +27,12 @@ class WidgetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        previousFolder = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
-        loader = new skintest::LoaderInContext();
-        skins = new SkinSrv();
-        guiContext().skinSrv = skins;
-        parking = new TForm();
-        guiContext().parkingWindow = parking;
+        setup = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()
     {
-        guiContext().parkingWindow = nullptr;
-        delete parking;
-        guiContext().skinSrv = nullptr;
-        delete skins;
-        delete loader;
-        guiContext().programFolder = GFileName();
-        pmwin32::setResourceFolder(previousFolder);
+        delete setup;
+        setup = nullptr;
     }
 
     WidgetTest() { form.SetBounds(0, 0, 400, 300); }
@@ -63,10 +52,7 @@ protected:
     static unsigned rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 
     TForm form;
-    static inline std::string previousFolder;
-    static inline skintest::LoaderInContext* loader = nullptr;
-    static inline SkinSrv* skins = nullptr;
-    static inline TForm* parking = nullptr;
+    static inline skintest::SkinsInContext* setup = nullptr;
 };
 
 // Counts the calls of a one-argument callback and keeps the arguments.
