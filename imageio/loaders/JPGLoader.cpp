@@ -434,7 +434,7 @@ private:
 // alpha byte is written as 255.
 static ImageIoResult decodePixels(GStream& stream, GLayerDesc& layer, GImage* progress, bool& opaque) {
     LayerRows rows(layer, progress);
-    const ImageIoResult r = decodeJpegRows(stream, rows);
+    const ImageIoResult r = decodeJpegRows(stream, rows, kJpegDecodeReadBlock);
     opaque = r == IoResult::Ok;
     return r;
 }

@@ -30,10 +30,12 @@ public:
 // Decodes the whole JPEG at full quality, top row first, into the sink's rows: three components
 // straight into them, grey and CMYK (as Adobe applications store it) converted, other component
 // counts as opaque black; every alpha byte is 255. The stream is read readBlock bytes at a time
-// (at least 4096; larger blocks keep the library on its fast entropy decoder). Library errors give
-// 11 (CodecError); more than kMaxImagePixels pixels, or a size the sink refuses, give 10
-// (BadHeader).
+// (at least 4096; larger blocks keep the library on its fast entropy decoder, which needs a few
+// kilobytes of input at hand for every block group). Library errors give 11 (CodecError); more
+// than kMaxImagePixels pixels, or a size the sink refuses, give 10 (BadHeader).
 [[nodiscard]] ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t readBlock = 4096);
+// The read block of whole-image decodes.
+inline constexpr std::int32_t kJpegDecodeReadBlock = 64 * 1024;
 
 class JPGLoader : public GStreamImageLoader {
 public:

@@ -377,8 +377,7 @@ LoadResult LoaderSrv::loadFromStream(GStream &stream, GImageFormat format, PM::P
 LoadResult LoaderSrv::decodeJpegRows(GStream &stream, JpegRowSink &sink)
 {
     try {
-        // Larger reads than a picture load's keep the library on its fast entropy decoder.
-        return ::decodeJpegRows(stream, sink, 64 * 1024) == IoResult::Ok ? kLoadDone : kLoadFailed;
+        return ::decodeJpegRows(stream, sink, kJpegDecodeReadBlock) == IoResult::Ok ? kLoadDone : kLoadFailed;
     } catch (const GExNoMemory &) {
         return kLoadFailed;
     } catch (const std::bad_alloc &) {

@@ -12,7 +12,7 @@
 
 PixChannel::PixChannel() : PixMap(GSize(1, 1), kPixelFormatChannel) {}
 
-PixChannel::PixChannel(const GSize& size) : PixMap(size, kPixelFormatChannel) {}
+PixChannel::PixChannel(const GSize& size, bool zeroed) : PixMap(size, kPixelFormatChannel, zeroed) {}
 
 PixChannel::PixChannel(const PixChannel& other) : PixMap(other, kPixelFormatChannel) {}
 

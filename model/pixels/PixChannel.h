@@ -11,8 +11,8 @@ class PixChannel : public PixMap, public PixMapChannel {
 public:
     // 1 x 1.
     PixChannel();
-    // Contents undefined.
-    explicit PixChannel(const GSize& size);
+    // Contents undefined, or every byte 0 with zeroed.
+    explicit PixChannel(const GSize& size, bool zeroed = false);
     PixChannel(const PixChannel& other);
     PixChannel& operator=(const PixChannel&) = delete;
     ~PixChannel() override;

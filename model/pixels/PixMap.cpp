@@ -45,19 +45,19 @@ BasePixMap::~BasePixMap() = default;
 
 namespace {
 
-std::unique_ptr<MemChunk> makeChunk(MemSrv& service, const GSize& size, int bits)
+std::unique_ptr<MemChunk> makeChunk(MemSrv& service, const GSize& size, int bits, bool zeroed = false)
 {
     const int64_t bytes = checkedByteCount(size, bits);
     if (bytes < 0 || bytes > 0x7FFFFFFF)
         return nullptr;
-    return std::unique_ptr<MemChunk>(MemChunk::create(service, int32_t(bytes), false));
+    return std::unique_ptr<MemChunk>(MemChunk::create(service, int32_t(bytes), zeroed));
 }
 
 } // namespace
 
-PixMap::PixMap(const GSize& size, uint16_t format) : BasePixMap(size, format)
+PixMap::PixMap(const GSize& size, uint16_t format, bool zeroed) : BasePixMap(size, format)
 {
-    chunk_ = makeChunk(coreMemSrv(), size, bitsPerPixel(format));
+    chunk_ = makeChunk(coreMemSrv(), size, bitsPerPixel(format), zeroed);
     if (!chunk_)
         throw GExNoMemory();
 }

@@ -89,8 +89,9 @@ public:
 
 protected:
     // Storage of the size from the core's memory service; throws GExNoMemory when it cannot be had
-    // or the size is refused.
-    PixMap(const GSize& size, uint16_t format);
+    // or the size is refused. With zeroed every byte reads 0: large blocks come from the system
+    // already zero, so this costs no pass over pages nobody has written yet.
+    PixMap(const GSize& size, uint16_t format, bool zeroed = false);
     // A copy of the other map's size and bytes; throws GExNoMemory.
     PixMap(const PixMap& other, uint16_t format);
 

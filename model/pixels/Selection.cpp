@@ -14,10 +14,9 @@
 #include <deque>
 #include <new>
 
-Selection::Selection(const GSize& size) : PixChannel(size)
-{
-    clear();
-}
+// Zeroed storage instead of a fill: a new picture's selection is as large as its pixels, and
+// writing it would touch every page of it only to store zeros.
+Selection::Selection(const GSize& size) : PixChannel(size, true) {}
 
 Selection::Selection(const Selection& other)
     : PixChannel(other), bounds_(other.bounds_), seedColor_(other.seedColor_), seedRed_(other.seedRed_),

@@ -241,6 +241,39 @@ TEST(JpegLoader, DamagedFilesGiveCodesAndTruncatedOnesDecodeToTheirEnd) {
     EXPECT_EQ(static_cast<GImageLoaderJPG*>(image.currentLoader())->write(target, image), IoResult::WrongPixelFormat);
 }
 
+// A file many read blocks long decodes exactly as TurboJPEG decodes it, and a copy cut off in the
+// middle still loads: the rows before the cut as in the whole file, every pixel defined and opaque.
+TEST(JpegLoader, LongFilesDecodeExactlyAndCutOnesKeepTheirFirstRows) {
+    constexpr int w = 512, h = 512;
+    std::vector<std::uint32_t> noise(std::size_t(w) * h);
+    std::uint32_t seed = 7;
+    for (std::uint32_t& p : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed >> 8;
+    }
+    const std::string jpeg = turboJpeg(noise, w, h, 90, TJSAMP_420);
+    ASSERT_GT(jpeg.size(), 3u * 64 * 1024);
+    std::vector<std::uint32_t> expected(noise.size());
+    tjhandle t = tjInitDecompress();
+    ASSERT_EQ(tjDecompress2(t, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size(),
+                            reinterpret_cast<unsigned char*>(expected.data()), w, 0, h, TJPF_BGRA, 0),
+              0);
+    tjDestroy(t);
+
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    const Loaded whole = openAndLoad(pool, dir.write("whole.jpg", jpeg));
+    ASSERT_EQ(whole.loadResult, IoResult::Ok);
+    EXPECT_TRUE(whole.pixels[0] == expected);
+
+    const Loaded cut = openAndLoad(pool, dir.write("cut.jpg", jpeg.substr(0, jpeg.size() * 3 / 5)));
+    ASSERT_EQ(cut.loadResult, IoResult::Ok);
+    const std::size_t intact = std::size_t(w) * (h / 4);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + std::ptrdiff_t(intact), cut.pixels[0].begin()));
+    EXPECT_TRUE(std::all_of(cut.pixels[0].begin(), cut.pixels[0].end(),
+                            [](std::uint32_t p) { return p >> 24 == 0xFF; }));
+}
+
 TEST(JpegTransform, TurnsAFileInPlaceLosslessly) {
     pmtest::ScratchDir dir;
     std::vector<std::uint32_t> px = gradient(640, 480);

@@ -65,6 +65,22 @@ TEST(Selection, NewSelectionIsEmptyAndRectanglesSetTheirBounds)
     EXPECT_EQ(s.bounds(), ClipRect(0, 0, 10, 10));
 }
 
+// A new selection reads as nothing selected even where its memory held other bytes before: small
+// blocks come back from the heap, large ones from the system.
+TEST(Selection, NewSelectionsReadZeroWhateverTheirMemoryHeld)
+{
+    for (const GSize size : {GSize(10, 10), GSize(300, 200), GSize(1200, 1000)}) {
+        const size_t n = size_t(size.width) * size_t(size.height);
+        {
+            PixChannel used(size);
+            std::memset(used.data(), 0xAB, n);
+        }
+        Selection s(size);
+        EXPECT_TRUE(s.isEmpty()) << size.width;
+        EXPECT_EQ(size_t(std::count(s.data(), s.data() + n, 0)), n) << size.width;
+    }
+}
+
 TEST(Selection, EllipsesAndPolygons)
 {
     Selection s(GSize(6, 5));
