@@ -148,6 +148,18 @@ void TQtInnerControl::forwardEvent(QEvent* e)
     passing_ = false;
 }
 
+void TQtInnerControl::typeCharUnit(char16_t& key)
+{
+    const std::u16string text = joinSurrogates(key);
+    key = 0;
+    if (text.empty())
+        return;
+    if (collectingCommit())
+        committed() += text;
+    else
+        typeCommitted(text);
+}
+
 std::u16string TQtInnerControl::joinSurrogates(char16_t unit)
 {
     if (isHighSurrogate(unit)) {
@@ -331,14 +343,7 @@ void TCustomEdit::KeyPress(char16_t& key)
             key = 0;
         return;   // Tab, Return and Escape go on to the parent
     }
-    const std::u16string text = joinSurrogates(key);
-    key = 0;
-    if (text.empty())
-        return;
-    if (collectingCommit())
-        committed() += text;
-    else
-        insertText(text);
+    typeCharUnit(key);
 }
 
 void TCustomEdit::typeCommitted(const std::u16string& text)
@@ -607,14 +612,7 @@ void TComboBox::KeyPress(char16_t& key)
         }
         return;
     }
-    const std::u16string text = joinSurrogates(key);
-    key = 0;
-    if (text.empty())
-        return;
-    if (collectingCommit())
-        committed() += text;
-    else
-        typeCommitted(text);
+    typeCharUnit(key);
 }
 
 void TComboBox::typeCommitted(const std::u16string& text)

@@ -53,6 +53,9 @@ protected:
     virtual void typeCommitted(const std::u16string&) {}
     // The UTF-16 unit of a WM_CHAR joined with a pending high surrogate; empty while one waits.
     std::u16string joinSurrogates(char16_t unit);
+    // Types the WM_CHAR unit that reached the default handling (joined with a pending high
+    // surrogate, collected while an input method commits) and consumes it.
+    void typeCharUnit(char16_t& key);
 
 private:
     friend class InnerWidgetFilter;

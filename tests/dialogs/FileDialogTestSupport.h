@@ -11,9 +11,23 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 namespace dialogtest {
+
+// Closes a file dialog a failed check left open.
+template <class D>
+std::function<bool()> closer(D& dialog)
+{
+    return [&dialog] {
+        TFileDialog* d = dialog.dialog();
+        const bool open = d && d->ModalResult() == mrNone;
+        if (open)
+            d->CloseDialog();
+        return open;
+    };
+}
 
 inline QWindow* topWindowOf(QWidget* w)
 {

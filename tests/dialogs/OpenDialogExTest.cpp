@@ -35,18 +35,6 @@ protected:
     }
     static std::uint64_t sizeOf(const std::string& path) { return std::filesystem::file_size(path); }
 
-    // Closes a file dialog a failed check left open.
-    template <class D>
-    static std::function<bool()> closer(D& dialog)
-    {
-        return [&dialog] {
-            TFileDialog* d = dialog.dialog();
-            const bool open = d && d->ModalResult() == mrNone;
-            if (open)
-                d->CloseDialog();
-            return open;
-        };
-    }
     pmtest::ScratchDir dir;
 };
 
@@ -102,7 +90,7 @@ TEST_F(OpenDialogExTest, SelectingAFileShowsItsInformationAndPreview)
 
         dialogtest::typeFileName(*d, "photo.jpg");
         dialogtest::clickStandardButton(*d, QDialogButtonBox::Open);
-    }, closer(dialog));
+    }, dialogtest::closer(dialog));
     EXPECT_TRUE(dialog.execute(browser));
     EXPECT_EQ(OpenDialogEx::shown(), nullptr);
     EXPECT_FALSE(browser);
@@ -134,14 +122,14 @@ TEST_F(OpenDialogExTest, BrowserClosesTheDialogWithTheFolderOnDisplay)
     bool browser = false;
     whenModal([&] {
         click(dialog.browserButton());
-    }, closer(dialog));
+    }, dialogtest::closer(dialog));
     EXPECT_FALSE(dialog.execute(browser));
     EXPECT_TRUE(browser);
     EXPECT_EQ(std::string(dialog.browserFolder().c_str()), std::filesystem::canonical(dir.file("album")).string());
     EXPECT_TRUE(dialog.fileNames().empty());
 
     // The next run starts without it; a cancel gives false and no files.
-    whenModal([&] { dialogtest::clickStandardButton(*dialog.dialog(), QDialogButtonBox::Cancel); }, closer(dialog));
+    whenModal([&] { dialogtest::clickStandardButton(*dialog.dialog(), QDialogButtonBox::Cancel); }, dialogtest::closer(dialog));
     EXPECT_FALSE(dialog.execute(browser));
     EXPECT_FALSE(browser);
     EXPECT_TRUE(dialog.fileNames().empty());
@@ -158,7 +146,7 @@ TEST_F(OpenDialogExTest, SeveralFilesComeBackAsAbsolutePathsInTheirOrder)
     whenModal([&] {
         dialogtest::typeFileName(*dialog.dialog(), "\"b.jpg\" \"a.jpg\"");
         dialogtest::clickStandardButton(*dialog.dialog(), QDialogButtonBox::Open);
-    }, closer(dialog));
+    }, dialogtest::closer(dialog));
     ASSERT_TRUE(dialog.execute(browser));
     const GFileNameVector names = dialog.fileNames();
     ASSERT_EQ(names.size(), 2u);

@@ -17,18 +17,6 @@ namespace {
 
 class SaveDialogExTest : public dialogtest::DialogTest {
 protected:
-    // Closes a file dialog a failed check left open.
-    template <class D>
-    static std::function<bool()> closer(D& dialog)
-    {
-        return [&dialog] {
-            TFileDialog* d = dialog.dialog();
-            const bool open = d && d->ModalResult() == mrNone;
-            if (open)
-                d->CloseDialog();
-            return open;
-        };
-    }
     pmtest::ScratchDir dir;
 };
 
@@ -80,7 +68,7 @@ TEST_F(SaveDialogExTest, ChosenTypeCompletesATypedNameWithoutExtension)
         EXPECT_EQ(d->FileNameText(), "beach.pcx") << "the new type's extension replaces the old one";
         dialogtest::typeFileName(*d, "sunset");
         dialogtest::clickStandardButton(*d, QDialogButtonBox::Save);
-    }, closer(dialog));
+    }, dialogtest::closer(dialog));
     ASSERT_TRUE(dialog.execute());
     EXPECT_EQ(SaveDialogEx::shown(), nullptr);
     EXPECT_EQ(dialog.getFilterIndex(), filter.indexOf(GImageFormat(9)));
@@ -99,7 +87,7 @@ TEST_F(SaveDialogExTest, CancelChoosesNothing)
         EXPECT_EQ(std::filesystem::canonical(dialog.dialog()->Folder()), std::filesystem::canonical(dir.path()));
         ASSERT_TRUE(pmtest::showActive(*dialog.dialog()));
         pmtest::keyClick(*dialog.dialog(), Qt::Key_Escape);
-    }, closer(dialog));
+    }, dialogtest::closer(dialog));
     EXPECT_FALSE(dialog.execute());
     EXPECT_EQ(std::string(dialog.getFileName().c_str()), "Unnamed3.jpg");
 }
