@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr unsigned vkSpace = 32;
-constexpr unsigned vkAdd = 107;
-constexpr unsigned vkSubtract = 109;
 // The band along the client area's edges in which a drag scrolls the picture.
 constexpr int autoScrollBand = 30;
 // Half the side of the square a press must leave before a drag counts.
@@ -215,7 +212,7 @@ bool TPicFrame::KeyDownHook(unsigned key, bool firstPress, TShiftState shift)
 {
     // The numeric pad's plus and minus zoom through the main window's menu; the status bar shows
     // where the pointer is, and the key goes on.
-    if (key == vkAdd || key == vkSubtract) {
+    if (key == VK_ADD || key == VK_SUBTRACT) {
         const GString where = CursorPositionText();
         if (!where.isEmpty())
             Shell::showStatus(where);
@@ -223,7 +220,7 @@ bool TPicFrame::KeyDownHook(unsigned key, bool firstPress, TShiftState shift)
     ToolMode* tool = CurrentToolMode(true);
     if (!tool)
         return false;
-    if (key == vkSpace && tool->allowsSpaceHand()) {
+    if (key == VK_SPACE && tool->allowsSpaceHand()) {
         ToolModeSrv* srv = toolModeSrv();
         if (!isLeftDown() && srv && !srv->temporaryMode())
             SetTemporaryToolMode(tmHand);
@@ -239,7 +236,7 @@ bool TPicFrame::KeyUpHook(unsigned key, TShiftState shift)
     ToolMode* tool = CurrentToolMode(true);
     if (!tool)
         return false;
-    if (key == vkSpace && tool->allowsSpaceHand()) {
+    if (key == VK_SPACE && tool->allowsSpaceHand()) {
         ClearTemporaryToolMode();
         return true;
     }
