@@ -405,6 +405,7 @@ bool TPicFrame::BeforeScroll(int dx, int dy)
 void TPicFrame::Resize()
 {
     PictureFrameSkinForm::Resize();
-    ensureBackBuffer();
+    // The back buffer takes the new size at the next render: a window sized several times before
+    // it first shows (opening, fitting to the panel) makes and clears it once.
     invalidateWindow();
 }
