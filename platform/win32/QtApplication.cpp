@@ -1,6 +1,7 @@
 // The one Qt application object of the process, made at start-up on the main thread.
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/QtPlatformChoice.h"
+#include "platform/win32/X11Colormap.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -69,6 +70,7 @@ bool startQtApplication()
         argc = 3;
     }
     new QApplication(argc, argv);
+    useDefaultColormapOnX11();
     // Qt hands the user's locale to the C library; numbers in files and texts keep the C
     // conventions ("0.5", never "0,5"), which every reader and writer of the system expects.
     std::setlocale(LC_NUMERIC, "C");
