@@ -1,6 +1,8 @@
 // The file dialog over a QFileDialog embedded in a modal form.
 #include "platform/vcl/FileDialog.h"
 
+#include "platform/vcl/NonClient.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -221,7 +223,19 @@ bool TFileDialog::Execute()
     lastCurrent_.clear();
     chooser_->dialog->show();
     layOut();
+    placeOnOwner();
     return ShowModal() == mrOk;
+}
+
+void TFileDialog::placeOnOwner()
+{
+    // Like the program's other dialogs: centred on its owner within the work area of the owner's
+    // screen, on the work area's centre without an owner.
+    TForm* owner = Owner();
+    const TRect work = GetWorkAreaOf(owner ? owner->Handle() : 0);
+    const TRect ownerBounds = owner ? owner->BoundsRect() : TRect();
+    const TPoint at = DialogPosition(owner ? &ownerBounds : nullptr, work, Width(), Height());
+    SetBounds(at.X, at.Y, Width(), Height());
 }
 
 void TFileDialog::CloseDialog()

@@ -50,7 +50,8 @@ public:
     TNotifyEvent OnSelectionChange;
     TNotifyEvent OnTypeChange;
 
-    // Shows the dialog modally; true when the user confirmed a choice.
+    // Shows the dialog modally, centred on its owner within the work area of the owner's screen
+    // (on the work area's centre without an owner); true when the user confirmed a choice.
     bool Execute();
     // Ends Execute with false (from the caller's controls).
     void CloseDialog();
@@ -67,6 +68,7 @@ protected:
 
 private:
     void layOut();
+    void placeOnOwner();
     void selectionMayHaveChanged();
     std::unique_ptr<FileChooserControl> chooser_;
     std::unique_ptr<TCustomControl> extension_;

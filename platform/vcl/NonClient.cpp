@@ -201,6 +201,16 @@ TRect GetWorkAreaOf(HWND window)
     return screen ? toTRect(screen->availableGeometry()) : TRect(0, 0, 0, 0);
 }
 
+TPoint DialogPosition(const TRect* owner, const TRect& work, int width, int height)
+{
+    const TRect& around = owner ? *owner : work;
+    int left = around.Left + (around.Width() - width) / 2;
+    int top = around.Top + (around.Height() - height) / 2;
+    left = std::min(std::max(left, work.Left), work.Right - width);
+    top = std::min(std::max(top, work.Top), work.Bottom - height);
+    return TPoint(left, top);
+}
+
 namespace pmvcl {
 
 bool deliverNonClientMouse(TWinControl* target, unsigned clientMsg, WPARAM, QPoint global)

@@ -99,3 +99,7 @@ TRect GetWorkArea();
 // window or one outside every screen.
 TRect GetScreenRectOf(HWND window);
 TRect GetWorkAreaOf(HWND window);
+// Where a width x height dialog opens: centred on its owner's bounds (on the work area without an
+// owner) and moved inside the work area as far as its size allows. The second bound wins: a
+// dialog wider (higher) than the work area ends at its right (bottom) edge.
+TPoint DialogPosition(const TRect* owner, const TRect& work, int width, int height);

@@ -1,5 +1,7 @@
 // The editor end to end on a real X server: started with a picture, it shows the picture's four
-// quadrants on the screen, and Ctrl+S with a kept "Make copy" writes the "_pm" copy beside it.
+// quadrants on the screen, Ctrl+S with a kept "Make copy" writes the "_pm" copy beside it, and its
+// modal dialogs (Ctrl+N, Ctrl+O) show on the screen as they draw themselves, centred on the main
+// window.
 #include "PMBuildInfo.h"
 #include "libs/GCL/GSharedMemory.h"
 #include "tests/support/TestSupport.h"
@@ -8,14 +10,17 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <string>
@@ -34,7 +39,9 @@ using Clock = std::chrono::steady_clock;
 // A program run for the test; killed and reaped when the object goes.
 class Process {
 public:
-    Process(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+    // With outFile, the program's standard output goes to that file.
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+            const std::string& outFile = {})
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -54,8 +61,13 @@ public:
         for (const std::string& e : env)
             envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        if (posix_spawnp(&pid_, args[0], nullptr, nullptr, args.data(), envp.data()) != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!outFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~Process() { stop(SIGKILL); }
     Process(const Process&) = delete;
@@ -106,9 +118,9 @@ private:
     pid_t pid_ = -1;
 };
 
-int run(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+int run(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outFile = {})
 {
-    Process p(argv, env);
+    Process p(argv, env, outFile);
     if (!p.started())
         return -1;
     const auto until = Clock::now() + std::chrono::seconds(20);
@@ -237,20 +249,141 @@ bool hasBlock(const Image& img, const Rgb& c, int size, int tolerance)
     return false;
 }
 
-// The screen of the display as an image, through xwd and GraphicsMagick.
-Image grabScreen(const std::string& display, const std::string& folder)
+// The screen of the display (or, given its id, one window as it drew itself) as an image,
+// through xwd and GraphicsMagick.
+Image grabScreen(const std::string& display, const std::string& folder, const std::string& window = {})
 {
     const std::string xwd = folder + "/screen.xwd", ppm = folder + "/screen.ppm";
-    if (run({"xwd", "-root", "-silent", "-display", display, "-out", xwd}, {}) != 0)
+    std::vector<std::string> args = {"xwd", "-silent", "-display", display, "-out", xwd};
+    if (window.empty())
+        args.push_back("-root");
+    else
+        args.insert(args.end(), {"-id", window});
+    if (run(args, {}) != 0)
         return Image();
     if (run({"gm", "convert", xwd, "-depth", "8", "ppm:" + ppm}, {}) != 0)
         return Image();
     return readPpm(ppm);
 }
 
+// What a program wrote on its standard output; empty when it did not end in time.
+std::string outputOf(const std::vector<std::string>& argv, const std::string& display, const std::string& folder)
+{
+    const std::string out = folder + "/output.txt";
+    if (run(argv, {"DISPLAY=" + display}, out) != 0)
+        return {};
+    return pmtest::ScratchDir::read(out);
+}
+
+// The ids of the editor's visible windows, as xdotool lists them (every one carries a title; the
+// pattern keeps out the root window, which an empty one would match).
+std::vector<std::string> visibleWindows(pid_t editor, const std::string& display, const std::string& folder)
+{
+    std::istringstream lines(
+        outputOf({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(editor), "--name", "."}, display, folder));
+    std::vector<std::string> ids;
+    for (std::string id; std::getline(lines, id);)
+        if (!id.empty())
+            ids.push_back(id);
+    return ids;
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A window's place on the screen (xdotool's shell form: X=, Y=, WIDTH=, HEIGHT=).
+Geometry geometryOf(const std::string& window, const std::string& display, const std::string& folder)
+{
+    std::istringstream lines(outputOf({"xdotool", "getwindowgeometry", "--shell", window}, display, folder));
+    Geometry g;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
+// The share of the window's pixels that the screen shows within 8 levels of what the window
+// drew; 0 when the window drew mostly black (not drawn yet) or lies off the screen.
+double shownShare(const Image& screen, const Image& own, const Geometry& at)
+{
+    if (own.width != at.width || own.height != at.height || own.rgb.empty())
+        return 0;
+    long same = 0, dark = 0, all = 0;
+    for (int y = 0; y < own.height; ++y)
+        for (int x = 0; x < own.width; ++x) {
+            const int sx = at.x + x, sy = at.y + y;
+            if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+                continue;
+            const unsigned char* o = &own.rgb[(std::size_t(y) * own.width + x) * 3];
+            const unsigned char* s = &screen.rgb[(std::size_t(sy) * screen.width + sx) * 3];
+            ++all;
+            dark += o[0] < 16 && o[1] < 16 && o[2] < 16;
+            same += std::abs(o[0] - s[0]) <= 8 && std::abs(o[1] - s[1]) <= 8 && std::abs(o[2] - s[2]) <= 8;
+        }
+    if (all == 0 || dark * 2 > all)
+        return 0;
+    return double(same) / double(all);
+}
+
+// Opens a modal dialog with the keys, waits for it and checks that the screen shows it as it drew
+// itself and that it stands centred on the main window; then Escape closes it.
+void checkDialog(const char* keys, pid_t editor, const std::string& mainWindow, const std::string& display,
+                 const std::string& folder)
+{
+    SCOPED_TRACE(keys);
+    ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", mainWindow, "key", keys}, {"DISPLAY=" + display}), 0);
+    std::string dialog;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const std::string& id : visibleWindows(editor, display, folder))
+                if (id != mainWindow)
+                    dialog = id;
+            return !dialog.empty();
+        },
+        20))
+        << "no dialog window appeared";
+    const Geometry at = geometryOf(dialog, display, folder);
+    double share = 0;
+    // The window is mapped before it has drawn: it gets a few moments to draw.
+    waitFor(
+        [&] {
+            const Image own = grabScreen(display, folder, dialog);
+            share = shownShare(grabScreen(display, folder), own, at);
+            return share >= 0.97;
+        },
+        10);
+    EXPECT_GE(share, 0.97) << "the screen shows only this share of the dialog " << dialog << " at " << at.x << ","
+                           << at.y << " " << at.width << " x " << at.height;
+
+    // Centred on the main window, inside the screen (no window manager: no panels).
+    const Geometry main = geometryOf(mainWindow, display, folder);
+    const Image screen = grabScreen(display, folder);
+    const int left = std::clamp(main.x + (main.width - at.width) / 2, 0, std::max(0, screen.width - at.width));
+    const int top = std::clamp(main.y + (main.height - at.height) / 2, 0, std::max(0, screen.height - at.height));
+    EXPECT_NEAR(at.x, left, 1);
+    EXPECT_NEAR(at.y, top, 1);
+
+    run({"xdotool", "key", "Escape"}, {"DISPLAY=" + display});
+    EXPECT_TRUE(waitFor([&] { return visibleWindows(editor, display, folder).size() == 1; }, 20))
+        << "Escape did not close the dialog";
+}
+
 } // namespace
 
-TEST(EditorOnX, ShowsThePictureAndSavesItsCopyWithCtrlS)
+TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
 {
     const std::string program = PM_BIN_DIR "/PictoMender";
     ASSERT_TRUE(fs::exists(program)) << program;
@@ -329,6 +462,12 @@ TEST(EditorOnX, ShowsThePictureAndSavesItsCopyWithCtrlS)
     for (std::size_t i = 0; i < saved.rgb.size(); ++i)
         diff += std::abs(int(saved.rgb[i]) - int(original.rgb[i]));
     EXPECT_LE(diff / double(saved.rgb.size()), 3.0);
+
+    // The new-picture dialog and the open dialog: each shows as it drew itself, centred.
+    const std::vector<std::string> windows = visibleWindows(editor.pid(), display, dir.path());
+    ASSERT_EQ(windows.size(), 1u);
+    checkDialog("ctrl+n", editor.pid(), windows.front(), display, dir.path());
+    checkDialog("ctrl+o", editor.pid(), windows.front(), display, dir.path());
 
     // File > Exit: the File menu of the menu bar, then its last item.
     run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(editor.pid()), "--name", "Mender", "mousemove",

@@ -1,7 +1,8 @@
 // The platform's file dialog: the program's filter text as Qt's name filters, files of any
-// letter case listed under their type, and the area for the caller's controls below the
-// standard ones.
+// letter case listed under their type, the area for the caller's controls below the standard
+// ones, and where it opens.
 #include "platform/vcl/FileDialog.h"
+#include "platform/vcl/NonClient.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -10,12 +11,14 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -71,6 +74,56 @@ TEST(FileDialog, ExtensionAreaLiesBelowTheStandardControls)
     const int cancel = dialog.CancelButtonLeft();
     EXPECT_GT(cancel, area->Width() / 2) << "the standard buttons stand at the right";
     EXPECT_LT(cancel, area->Width());
+}
+
+// Where Execute shows the dialog (left, top); the dialog is cancelled as soon as it runs.
+std::pair<int, int> openedAt(TFileDialog& dialog)
+{
+    std::pair<int, int> at(-99999, -99999);
+    QTimer::singleShot(0, qApp, [&] {
+        at = {dialog.Left(), dialog.Top()};
+        dialog.CloseDialog();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    return at;
+}
+
+TEST(FileDialog, OpensCentredOnItsOwnerWithinTheWorkArea)
+{
+    const TRect work = GetWorkArea();
+    ASSERT_GT(work.Width(), 0);
+    {
+        TFileDialog alone(nullptr, TFileDialog::fdOpen);
+        alone.SetExtensionHeight(100);
+        EXPECT_EQ(openedAt(alone), std::pair(work.Left + (work.Width() - alone.Width()) / 2,
+                                             work.Top + (work.Height() - alone.Height()) / 2))
+            << "without an owner: the work area's centre";
+    }
+    TForm owner;
+    struct Case {
+        const char* what;
+        TRect ownerBounds;   // relative to the work area
+        int extension;
+    };
+    const Case cases[] = {
+        {"centred on the owner", TRect(40, 30, 940, 730), 0},
+        {"owner partly off the left and top", TRect(-500, -400, 300, 300), 150},
+        {"owner beyond the right and bottom", TRect(work.Width() - 200, work.Height() - 100, work.Width() + 600,
+                                                     work.Height() + 500), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner.SetBounds(work.Left + c.ownerBounds.Left, work.Top + c.ownerBounds.Top, c.ownerBounds.Width(),
+                        c.ownerBounds.Height());
+        TFileDialog dialog(&owner, TFileDialog::fdSave);
+        dialog.SetExtensionHeight(c.extension);
+        const int w = dialog.Width(), h = dialog.Height();
+        ASSERT_LE(w, work.Width());
+        ASSERT_LE(h, work.Height());
+        const int left = std::clamp(owner.Left() + (owner.Width() - w) / 2, work.Left, work.Right - w);
+        const int top = std::clamp(owner.Top() + (owner.Height() - h) / 2, work.Top, work.Bottom - h);
+        EXPECT_EQ(openedAt(dialog), std::pair(left, top));
+    }
 }
 
 } // namespace

@@ -73,25 +73,9 @@ void DialogSkinForm::PlaceOnMainWindow()
         main = nullptr;
     // The work area of the main window's screen.
     const TRect work = GetWorkAreaOf(main ? main->Handle() : 0);
-    const int w = Width(), h = Height();
-    int left, top;
-    if (main) {
-        left = main->Left() + (main->Width() - w) / 2;
-        top = main->Top() + (main->Height() - h) / 2;
-    } else {
-        left = work.Left + (work.Width() - w) / 2;
-        top = work.Top + (work.Height() - h) / 2;
-    }
-    // The second bound wins: a dialog larger than the work area ends at its right and bottom.
-    if (left < work.Left)
-        left = work.Left;
-    if (left > work.Right - w)
-        left = work.Right - w;
-    if (top < work.Top)
-        top = work.Top;
-    if (top > work.Bottom - h)
-        top = work.Bottom - h;
-    SetPosition(GPoint(left, top));
+    const TRect mainBounds = main ? main->BoundsRect() : TRect();
+    const TPoint at = DialogPosition(main ? &mainBounds : nullptr, work, Width(), Height());
+    SetPosition(GPoint(at.X, at.Y));
 }
 
 ScrollSkinForm::ScrollSkinForm(TForm* owner, bool createEmpty) : SkinForm(owner, createEmpty)
