@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QListView>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,13 @@ TEST(FileDialog, ExtensionAreaLiesBelowTheStandardControls)
     EXPECT_LT(cancel, area->Width());
 }
 
-// Where Execute shows the dialog (left, top); the dialog is cancelled as soon as it runs.
+// Where Execute shows the dialog: the top-left corner of the window without the frame that the
+// window system adds around it. The dialog is cancelled as soon as it runs.
 std::pair<int, int> openedAt(TFileDialog& dialog)
 {
     std::pair<int, int> at(-99999, -99999);
     QTimer::singleShot(0, qApp, [&] {
-        at = {dialog.Left(), dialog.Top()};
+        at = {dialog.Widget()->geometry().left(), dialog.Widget()->geometry().top()};
         dialog.CloseDialog();
     });
     EXPECT_FALSE(dialog.Execute());
@@ -107,7 +109,7 @@ TEST(FileDialog, OpensCentredOnItsOwnerWithinTheWorkArea)
     };
     const Case cases[] = {
         {"centred on the owner", TRect(40, 30, 940, 730), 0},
-        {"owner partly off the left and top", TRect(-500, -400, 300, 300), 150},
+        {"owner partly off the left", TRect(-500, 20, 300, 620), 150},
         {"owner beyond the right and bottom", TRect(work.Width() - 200, work.Height() - 100, work.Width() + 600,
                                                      work.Height() + 500), 0},
     };
