@@ -12,7 +12,7 @@
 
 namespace {
 
-// The screen of the connection's root window that a window belongs to.
+// The screen whose root window is root.
 const xcb_screen_t* screenOfRoot(xcb_connection_t* c, xcb_window_t root)
 {
     for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it))
@@ -52,7 +52,8 @@ protected:
         if (e->type() == QEvent::PlatformSurface
             && static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
             if (auto* window = qobject_cast<QWindow*>(watched))
-                useDefaultColormap(connection_, xcb_window_t(window->winId()));
+                if (window->type() != Qt::ForeignWindow)   // another program's window stays as it is
+                    useDefaultColormap(connection_, xcb_window_t(window->winId()));
         return false;
     }
 
