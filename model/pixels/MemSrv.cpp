@@ -80,7 +80,18 @@ public:
             std::lock_guard lock(mutex_);
             if (unsupported_)
                 return;
-            jobs_.push_back({block, size, 0});
+        }
+        // The first piece is made here: the writer starts on it at once, before the thread would
+        // be awake.
+        const size_t first = std::min<size_t>(kLargePage, size);
+        const int error = populate(block, first);
+        {
+            std::lock_guard lock(mutex_);
+            if (error == EINVAL)
+                unsupported_ = true;
+            if (error != 0 || first == size)
+                return;
+            jobs_.push_back({block, size, first});
             if (!thread_.joinable())
                 thread_ = std::thread([this] { run(); });
         }
@@ -107,6 +118,16 @@ private:
         size_t done;
     };
 
+    // Makes the pages present; 0, or the error (EINVAL: the kernel cannot).
+    static int populate(uint8_t* from, size_t size)
+    {
+        int result = 0;
+        do
+            result = madvise(from, size, MADV_POPULATE_WRITE);
+        while (result != 0 && errno == EINTR);
+        return result == 0 ? 0 : errno;
+    }
+
     void run()
     {
         std::unique_lock lock(mutex_);
@@ -117,11 +138,7 @@ private:
             const size_t piece = std::min<size_t>(kLargePage, jobs_.front().size - from);
             busy_ = block;
             lock.unlock();
-            int result = 0;
-            do
-                result = madvise(block + from, piece, MADV_POPULATE_WRITE);
-            while (result != 0 && errno == EINTR);
-            const int error = result == 0 ? 0 : errno;
+            const int error = populate(block + from, piece);
             lock.lock();
             busy_ = nullptr;
             // Jobs may have come and gone meanwhile; this one is still here (its release waits for

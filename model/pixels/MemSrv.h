@@ -27,10 +27,11 @@ public:
     // Releases the chunk's block with the chunk's size.
     void releaseChunk(MemChunk& chunk);
 
-    // For a large block about to be written whole (a picture being decoded): its pages are made
-    // present on a background thread, front first, so that the writer does not stop for a page
-    // fault on each. Only a hint, and safe to race with writes to the block: heap blocks, systems
-    // without the means and blocks released meanwhile are left alone. Thread-safe.
+    // For a large block about to be written whole (a picture being decoded): its first large page
+    // is made present at once, the rest on a background thread, front first, so that the writer
+    // does not stop for a page fault on each. Only a hint, and safe to race with writes to the
+    // block: heap blocks, systems without the means and blocks released meanwhile are left alone.
+    // The caller holds the block for the call.
     void prefault(void* block, uint32_t size);
     // Off: prefault does nothing, for comparing both ways. On by default.
     static void setPrefaultEnabled(bool enabled);
