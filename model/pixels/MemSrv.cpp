@@ -91,9 +91,15 @@ public:
                 unsupported_ = true;
             if (error != 0 || first == size)
                 return;
-            jobs_.push_back({block, size, first});
-            if (!thread_.joinable())
-                thread_ = std::thread([this] { run(); });
+            // Without room for the job or a thread to run it, the writer makes its own pages.
+            try {
+                jobs_.push_back({block, size, first});
+                if (!thread_.joinable())
+                    thread_ = std::thread([this] { run(); });
+            } catch (...) {
+                std::erase_if(jobs_, [&](const Job& job) { return job.block == block; });
+                return;
+            }
         }
         work_.notify_one();
     }
