@@ -12,6 +12,7 @@
 #include "libs/GUI/SkinSrv.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
+#include "model/pixels/MemSrv.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Resources.h"
@@ -154,6 +155,34 @@ void BM_TurboJpegDecode(benchmark::State& state)
     tjDestroy(h);
 }
 BENCHMARK(BM_TurboJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The loader service with the picture's pages left to the decoder's own page faults: the difference
+// to BM_LoaderSrvLoad is what making them ready on another thread saves.
+void BM_LoaderSrvLoadPagesNotWarmed(benchmark::State& state)
+{
+    MemSrv::setPrefaultEnabled(false);
+    BM_LoaderSrvLoad(state);
+    MemSrv::setPrefaultEnabled(true);
+}
+BENCHMARK(BM_LoaderSrvLoadPagesNotWarmed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The open without its first paint: the paint's share is the difference to the open row.
+void BM_OpenImageFileWithoutPaint(benchmark::State& state)
+{
+    World& w = world();
+    for (auto _ : state) {
+        TPicFrame* frame = w.window->OpenImageFile(w.path.c_str());
+        if (!frame) {
+            state.SkipWithError("the picture did not open");
+            return;
+        }
+        state.PauseTiming();
+        frame->Widget()->repaint();
+        closeWindow(frame);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenImageFileWithoutPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SavePictureToFile(benchmark::State& state)
 {

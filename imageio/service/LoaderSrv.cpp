@@ -12,6 +12,7 @@
 #include "imageio/service/Thumbnail.h"
 #include "model/picture/EditorPictures.h"
 #include "model/picture/Layer.h"
+#include "model/pixels/MemChunk.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/picture/Picture.h"
@@ -85,6 +86,13 @@ bool descSize(const GLayerDesc &d, GSize &size)
         return false;
     size = GSize(int32_t(d.width), int32_t(d.height));
     return true;
+}
+
+// Asks for a layer's pages ahead of the decoder, which writes them all.
+void prefaultPixels(const PixMap &map)
+{
+    if (const MemChunk *chunk = map.chunk())
+        chunk->prefault();
 }
 
 } // namespace
@@ -214,6 +222,8 @@ PM::Picture *LoaderSrv::buildPicture(GImage &image, int kind)
     GLayerDesc &first = image.layers[0];
     first.pixelFormat = 32;
     first.pixels = picture->background()->pixMap()->data();
+    // Every layer is decoded whole right after this: its pages are made present meanwhile.
+    prefaultPixels(*picture->background()->pixMap());
     try {
         for (std::size_t i = 1; i < image.layers.size(); ++i) {
             GLayerDesc &d = image.layers[i];
@@ -229,6 +239,7 @@ PM::Picture *LoaderSrv::buildPicture(GImage &image, int kind)
             picture->insertLayer(raw, -1);
             d.pixelFormat = 32;
             d.pixels = raw->pixMap()->data();
+            prefaultPixels(*raw->pixMap());
         }
     } catch (const GExNoMemory &) {
         return nullptr;

@@ -42,6 +42,11 @@ bool MemChunk::resize(int32_t newSize)
     return true;
 }
 
+void MemChunk::prefault() const
+{
+    service_->prefault(data_, uint32_t(size_));
+}
+
 MemChunk* MemChunk::clone() const
 {
     MemChunk* copy = create(*service_, size_, false);

@@ -23,6 +23,8 @@ public:
     // Same size: nothing happens, true. Otherwise a new block (contents undefined, not copied);
     // false with the chunk unchanged when it cannot be had.
     [[nodiscard]] bool resize(int32_t newSize);
+    // Asks the service to make the block's pages present ahead of a write of the whole block.
+    void prefault() const;
     // A copy from the same service, or null.
     MemChunk* clone() const;
     // The size as 32-bit little-endian, then the bytes; true only when everything was written.

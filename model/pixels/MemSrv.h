@@ -6,7 +6,7 @@
 class MemChunk;
 
 // Blocks up to `threshold` bytes come from the process heap, larger ones are mapped memory.
-// Never throws: a refused block is a null result. Takes no lock (main thread only).
+// Never throws: a refused block is a null result. Called from the main thread (prefault from any).
 class MemSrv {
 public:
     static constexpr uint32_t kThreshold = 0x100000;
@@ -26,6 +26,17 @@ public:
     void release(void* block, uint32_t size);
     // Releases the chunk's block with the chunk's size.
     void releaseChunk(MemChunk& chunk);
+
+    // For a large block about to be written whole (a picture being decoded): its first large page
+    // is made present at once, the rest on a background thread, front first, so that the writer
+    // does not stop for a page fault on each. Only a hint, and safe to race with writes to the
+    // block: heap blocks, systems without the means and blocks released meanwhile are left alone.
+    // The caller holds the block for the call.
+    void prefault(void* block, uint32_t size);
+    // Off: prefault does nothing, for comparing both ways. On by default.
+    static void setPrefaultEnabled(bool enabled);
+    // Waits until every block asked for is present, refused or released.
+    static void waitForPrefaults();
 
 private:
     uint32_t threshold_;

@@ -7,6 +7,7 @@
 #include "imageio/codecs/PcdCodec.h"
 #include "imageio/service/Thumbnail.h"
 #include "model/picture/Layer.h"
+#include "model/pixels/MemSrv.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -527,3 +529,52 @@ TEST_F(LoaderSrvTest, EditorKindsAreMadeByTheLoader)
 }
 
 } // namespace
+
+// The pixel memory of a picture being loaded is made ready on another thread while the decoder
+// writes it: the pictures must come out byte for byte as without that, for odd sizes, subsampled
+// and cut files, and a layered file whose object is large.
+TEST_F(LoaderSrvTest, PicturesComeOutTheSameWhetherTheirMemoryIsMadeReadyAheadOrNot)
+{
+    const auto noise = [](int w, int h) {
+        std::vector<uint32_t> px(size_t(w) * size_t(h));
+        uint32_t seed = uint32_t(w * 31 + h);
+        for (size_t i = 0; i < px.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            px[i] = (seed >> 8) ^ uint32_t(i % size_t(w) * 3);
+        }
+        return px;
+    };
+    const std::string odd = imgtest::turboJpeg(noise(1001, 347), 1001, 347, 85, TJSAMP_444);
+    const std::string cut = imgtest::turboJpeg(noise(1537, 769), 1537, 769, 90, TJSAMP_420);
+    std::vector<std::string> paths = {
+        dir.write("odd.jpg", odd),
+        dir.write("wide.jpg", imgtest::turboJpeg(noise(2051, 1029), 2051, 1029, 75, TJSAMP_422)),
+        dir.write("cut.jpg", cut.substr(0, cut.size() * 2 / 3)),
+    };
+    auto layered = ramp(600, 500);
+    addObject(*layered, GPoint(-3, 7), GSize(703, 411), "big", true, 10, 0, 0x80336699u);
+    paths.push_back(dir.file("layered.pvi"));
+    ASSERT_EQ(srv.save(paths.back().c_str(), *layered, 7, nullptr), kLoadDone);
+
+    for (const std::string &path : paths) {
+        MemSrv::setPrefaultEnabled(false);
+        auto plain = load(path);
+        MemSrv::setPrefaultEnabled(true);
+        auto ahead = load(path);
+        MemSrv::waitForPrefaults();
+        ASSERT_TRUE(plain && ahead) << path;
+        ASSERT_EQ(ahead->layerCount(), plain->layerCount()) << path;
+        for (int i = 0; i < plain->layerCount(); ++i) {
+            const PixMapARGB32 *a = ahead->layer(i)->pixMap();
+            const PixMapARGB32 *b = plain->layer(i)->pixMap();
+            ASSERT_EQ(a->width(), b->width()) << path << " layer " << i;
+            ASSERT_EQ(a->height(), b->height()) << path << " layer " << i;
+            EXPECT_EQ(std::memcmp(a->data(), b->data(), size_t(a->width()) * size_t(a->height()) * 4), 0)
+                << path << " layer " << i;
+        }
+        const PixMapARGB32 *background = ahead->background()->pixMap();
+        const uint32_t *px = background->data();
+        const size_t count = size_t(background->width()) * size_t(background->height());
+        EXPECT_TRUE(std::all_of(px, px + count, [](uint32_t p) { return p >> 24 == 0xFF; })) << path;
+    }
+}
