@@ -2,7 +2,9 @@
 // through the display gamma tables and laid over a 16-pixel checkerboard by its alpha.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 class PixMapARGB32;
@@ -43,3 +45,8 @@ struct PreviewViewGeometry {
 // fourth byte is left as it is) from map (null: the checkerboard only). gamma holds 768 bytes.
 void renderPreviewRow(const PreviewViewGeometry& geometry, const uint8_t* gamma, const PixMapARGB32* map, int i,
                       uint32_t* out);
+// Writes every device row of the view, row i at rows + i x stride (in pixels), as renderPreviewRow
+// does, in row bands on the worker pool. When stop is given and raised, rows not yet begun are
+// left as they were.
+void renderPreviewView(const PreviewViewGeometry& geometry, const uint8_t* gamma, const PixMapARGB32* map,
+                       uint32_t* rows, std::ptrdiff_t stride, const std::atomic<bool>* stop = nullptr);
