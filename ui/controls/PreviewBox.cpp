@@ -379,14 +379,21 @@ public:
     {
         if (source.size() != result.size() || (mask && mask->size() != result.size()))
             return;   // as mixMaps: maps of different sizes are not mixed
-        columns_.clear();
-        int64_t fixedX = 0;
-        const int64_t x0 = g.baseX();
-        const int step = g.deviceStep();
-        for (int j = 0, n = g.deviceWidth(); j < n; ++j, fixedX += step) {
-            const int64_t x = (fixedX >> 16) + x0;
-            if (x >= r.left && x < r.right)
-                columns_.push_back(int(x));
+        if (!mask && (mode < 1 || mode > 18) && transparency <= 0)
+            return;   // Normal at transparency 0 without a mask leaves the effect's output as it is
+        if (r.left != left_ || r.right != right_) {
+            // the same for every row of a render
+            left_ = r.left;
+            right_ = r.right;
+            columns_.clear();
+            int64_t fixedX = 0;
+            const int64_t x0 = g.baseX();
+            const int step = g.deviceStep();
+            for (int j = 0, n = g.deviceWidth(); j < n; ++j, fixedX += step) {
+                const int64_t x = (fixedX >> 16) + x0;
+                if (x >= r.left && x < r.right)
+                    columns_.push_back(int(x));
+            }
         }
         const size_t n = columns_.size();
         if (n == 0)
@@ -411,6 +418,7 @@ public:
     }
 
 private:
+    int left_ = 0, right_ = 0;
     std::vector<int> columns_;
     std::vector<uint32_t> base_, overlay_, out_;
     std::vector<uint8_t> mask_;

@@ -140,7 +140,8 @@ inline void blendOver(uint32_t* out, const uint32_t* px, int n, uint32_t c)
     const int g = int(c);
     for (; k < n; ++k) {
         const uint32_t p = px[k];
-        const int a = int(p >> 24) * 256 / 255;
+        const int alpha = int(p >> 24);
+        const int a = alpha + ((alpha + 1) >> 8);   // alpha x 256 / 255
         const int b = g + (((int(p & 0xFF) - g) * a) >> 8);
         const int gn = g + (((int((p >> 8) & 0xFF) - g) * a) >> 8);
         const int r = g + (((int((p >> 16) & 0xFF) - g) * a) >> 8);

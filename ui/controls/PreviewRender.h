@@ -35,8 +35,17 @@ struct PreviewViewGeometry {
     int deviceStep() const { return ratio == 1 ? step : std::max(1, int(std::lround(step / ratio))); }
     // The picture row of device row i.
     int64_t pictureRow(int i) const { return ((int64_t(i) * deviceStep()) >> 16) + baseY(); }
-    // The picture column just right of the view's last device column.
-    int64_t pictureRight() const { return ((int64_t(deviceWidth()) * deviceStep()) >> 16) + baseX(); }
+    // The right edge (exclusive) of the picture columns the view spans: the view's width in steps,
+    // but at least one past the column its last device column shows. A magnifying step is rounded
+    // down (1:3 is 21845), so the width in steps can fall short of that column, which would then
+    // show pixels the effect never rendered.
+    int64_t pictureRight() const
+    {
+        const int64_t w = deviceWidth();
+        if (w <= 0)
+            return baseX();
+        return std::max((w * deviceStep()) >> 16, (((w - 1) * deviceStep()) >> 16) + 1) + baseX();
+    }
     // The checkerboard square index of device column or row d: squares are 16 view pixels.
     int checkerIndex(int d) const { return ratio == 1 ? d >> 4 : int(d / ratio) >> 4; }
 };

@@ -6,6 +6,7 @@
 #include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
+#include "model/pixels/BlendModes.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
@@ -300,7 +301,9 @@ TEST_F(PreviewBox, TheEffectIsAskedOncePerVisiblePictureRowOverTheVisibleColumns
         EXPECT_TRUE(rows.insert(r.top).second) << "row " << r.top << " asked twice";
         EXPECT_EQ(r.bottom, r.top + 1);
         EXPECT_EQ(r.left, x0);
-        EXPECT_EQ(r.right, x0 + int((330 * 21845) >> 16));
+        // view column 329 shows picture column x0 + (329 x 21845 >> 16) = x0 + 109, the last one
+        // asked; 330 steps of 21845 alone would end the row before it
+        EXPECT_EQ(r.right, x0 + 110);
     }
     const int y0 = int((int64_t(b->OffsetY()) * 21845) >> 16);
     EXPECT_EQ(rects.size(), size_t(((449 * 21845) >> 16) + 1));
@@ -812,4 +815,66 @@ TEST(PreviewRender, ViewsMatchThePlainRulePixelForPixel)
             EXPECT_EQ(touched, 0) << "nothing is written past the view's width";
         }
     GParallel::setOneThreadThreshold(65536);
+}
+
+// Whole views of the box, one view and two, fitted and at 1:1, against the plain rule: the source
+// view drawn on the main thread, the result view handed over by the render thread, for ready maps
+// and for an effect mixed at a transparency.
+TEST_F(PreviewBox, WholeViewsMatchThePlainRule)
+{
+    const PixMapARGB32 picture = awkwardPicture(1000, 700);
+    PixMapARGB32 ready(picture);
+    for (int y = 0; y < ready.height(); ++y)
+        for (int x = 0; x < ready.width(); ++x)
+            ready.row(y)[x] ^= 0x00A0B0C0u;
+    // what the inverting effect shows once mixed over the picture at transparency 30
+    PixMapARGB32 mixed(picture);
+    for (int y = 0; y < mixed.height(); ++y)
+        for (int x = 0; x < mixed.width(); ++x)
+            mixed.row(y)[x] ^= 0x00FFFFFFu;
+    mixed.mixMaps(picture, mixed, nullptr, 30, BlendNormal, 0, 0, mixed.width(), mixed.height());
+
+    auto check = [&](TPreviewBoxEx3& b, TImage* view, const PixMapARGB32& expected, const uint8_t* gamma) {
+        PreviewViewGeometry g;
+        g.step = previewZoomStep(b.Zoom());
+        g.offsetX = b.OffsetX();
+        g.offsetY = b.OffsetY();
+        g.width = b.ViewWidth();
+        g.height = b.ViewHeight();
+        TBitmap* bmp = view->Bitmap();
+        ASSERT_EQ(bmp->Width(), g.width);
+        ASSERT_EQ(bmp->Height(), g.height);
+        int wrong = 0;
+        for (int i = 0; i < g.height; ++i)
+            for (int j = 0; j < g.width; ++j) {
+                const uint32_t got = static_cast<const uint32_t*>(bmp->ScanLine(i))[j];
+                const uint32_t want = plainViewPixel(g, gamma, &expected, i, j);
+                if (got != (0xFF000000u | want) && wrong++ < 3)
+                    ADD_FAILURE() << "(" << j << ", " << i << "): " << std::hex << got << " not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    };
+    InvertingProvider provider;
+    for (const bool single : {false, true})
+        for (const int position : {-1, 15, 13}) {   // -1: where the whole picture fits
+            SCOPED_TRACE(::testing::Message() << (single ? "one view" : "two views") << ", position " << position);
+            TPreviewBoxEx3::SetSingleView(single);
+            for (const bool effect : {false, true}) {
+                auto b = box();
+                if (effect)
+                    b->SetupForEffect(GRect(0, 0, 999, 699), const_cast<PixMapARGB32*>(&picture), nullptr, 30, 0,
+                                      &provider, 700, 500, 0, 0);
+                else
+                    b->SetupForPixMaps(GRect(0, 0, 999, 699), const_cast<PixMapARGB32*>(&picture), &ready, &env, 700,
+                                       500, 0, 0);
+                if (position >= 0)
+                    setPosition(*b, position);
+                ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+                const uint8_t* gamma = effect ? provider.env.tables : env.tables;
+                check(*b, b->FResultView, effect ? mixed : ready, gamma);
+                if (!single)
+                    check(*b, b->FSourceView, picture, gamma);
+            }
+        }
+    TPreviewBoxEx3::SetSingleView(false);
 }
