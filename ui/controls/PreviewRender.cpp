@@ -22,23 +22,22 @@ double previewZoomFactor(int p)
 
 namespace {
 
-// The three gamma tables, and whether they leave every value as it is (then nothing is looked up).
+// The three gamma tables, each entry already in its channel's byte of a pixel word, and whether
+// they leave every value as it is (then nothing is looked up).
 struct GammaTables {
-    explicit GammaTables(const uint8_t* gamma) : r(gamma), g(gamma + 256), b(gamma + 512)
+    explicit GammaTables(const uint8_t* gamma)
     {
         identity = true;
-        for (int i = 0; i < 768 && identity; ++i)
-            identity = gamma[i] == uint8_t(i & 0xFF);
+        for (int v = 0; v < 256; ++v) {
+            r[v] = uint32_t(gamma[v]) << 16;
+            g[v] = uint32_t(gamma[256 + v]) << 8;
+            b[v] = gamma[512 + v];
+            identity = identity && gamma[v] == v && gamma[256 + v] == v && gamma[512 + v] == v;
+        }
     }
     // The picture pixel with its colour through the tables; the alpha stays in the top byte.
-    uint32_t map(uint32_t p) const
-    {
-        return (p & 0xFF000000u) | uint32_t(r[(p >> 16) & 0xFF]) << 16 | uint32_t(g[(p >> 8) & 0xFF]) << 8 |
-               uint32_t(b[p & 0xFF]);
-    }
-    const uint8_t* r;
-    const uint8_t* g;
-    const uint8_t* b;
+    uint32_t map(uint32_t p) const { return (p & 0xFF000000u) | r[(p >> 16) & 0xFF] | g[(p >> 8) & 0xFF] | b[p & 0xFF]; }
+    uint32_t r[256], g[256], b[256];
     bool identity;
 };
 
