@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define PM_PREVIEW_X86 1
 #endif
 
 int previewZoomStep(int p)
@@ -110,32 +111,88 @@ inline void putOpaque(uint32_t* out, const uint32_t* px, int n)
         out[k] = (out[k] & 0xFF000000u) | (px[k] & 0x00FFFFFFu);
 }
 
+// The vector instructions the blending uses: 2 AVX2, 1 SSE2, 0 none.
+int processorVectorLevel()
+{
+#if PM_PREVIEW_X86
+    return __builtin_cpu_supports("avx2") ? 2 : 1;
+#else
+    return 0;
+#endif
+}
+
+std::atomic<int> g_vectorLevel{processorVectorLevel()};
+
 // Each gamma-mapped pixel over grey c by its alpha: with a = A x 256 / 255, every channel becomes
 // c + (((v - c) x a) >> 8). Since c x 256 is a multiple of 256 this equals
-// (c x (256 - a) + v x a) >> 8, a sum of non-negative terms that never passes 65280, so four
-// pixels at a time go through 16-bit lanes; a = A + ((A + 1) >> 8) is A x 256 / 255 for 0..255.
-inline void blendOver(uint32_t* out, const uint32_t* px, int n, uint32_t c)
+// (c x (256 - a) + v x a) >> 8, a sum of non-negative terms that never passes 65280, so the
+// pixels go through 16-bit lanes; a = A + ((A + 1) >> 8) is A x 256 / 255 for 0..255.
+#if PM_PREVIEW_X86
+// Two pixels, 16 bits a channel, over grey.
+inline __m128i blendLanes(__m128i v, __m128i grey)
 {
-    int k = 0;
-#if defined(__SSE2__)
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+    a = _mm_add_epi16(a, _mm_srli_epi16(_mm_add_epi16(a, _mm_set1_epi16(1)), 8));
+    const __m128i sum =
+        _mm_add_epi16(_mm_mullo_epi16(grey, _mm_sub_epi16(_mm_set1_epi16(256), a)), _mm_mullo_epi16(v, a));
+    return _mm_srli_epi16(sum, 8);
+}
+
+// Four pixels at a time from k; returns the pixels done.
+int blendOverSse2(uint32_t* out, const uint32_t* px, int n, uint32_t c, int k)
+{
     const __m128i zero = _mm_setzero_si128();
     const __m128i grey = _mm_set1_epi16(short(c));
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i full = _mm_set1_epi16(256);
     const __m128i top = _mm_set1_epi32(int(0xFF000000u));
-    auto blend = [&](__m128i v) {   // two pixels, 16 bits a channel
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
-        a = _mm_add_epi16(a, _mm_srli_epi16(_mm_add_epi16(a, one), 8));
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(grey, _mm_sub_epi16(full, a)), _mm_mullo_epi16(v, a));
-        return _mm_srli_epi16(sum, 8);
-    };
     for (; k + 4 <= n; k += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + k));
-        const __m128i mixed = _mm_packus_epi16(blend(_mm_unpacklo_epi8(p, zero)), blend(_mm_unpackhi_epi8(p, zero)));
+        const __m128i mixed =
+            _mm_packus_epi16(blendLanes(_mm_unpacklo_epi8(p, zero), grey), blendLanes(_mm_unpackhi_epi8(p, zero), grey));
         const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k)), top);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_or_si128(kept, _mm_andnot_si128(top, mixed)));
     }
+    return k;
+}
+
+__attribute__((target("avx2"))) inline __m256i blendLanesAvx2(__m256i v, __m256i grey)
+{
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+    a = _mm256_add_epi16(a, _mm256_srli_epi16(_mm256_add_epi16(a, _mm256_set1_epi16(1)), 8));
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(grey, _mm256_sub_epi16(_mm256_set1_epi16(256), a)),
+                                         _mm256_mullo_epi16(v, a));
+    return _mm256_srli_epi16(sum, 8);
+}
+
+// Eight pixels at a time; returns the pixels done. Unpacking and packing work within each 128-bit
+// half, which keeps the pixels in order.
+__attribute__((target("avx2"))) int blendOverAvx2(uint32_t* out, const uint32_t* px, int n, uint32_t c)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i grey = _mm256_set1_epi16(short(c));
+    const __m256i top = _mm256_set1_epi32(int(0xFF000000u));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + k));
+        const __m256i mixed = _mm256_packus_epi16(blendLanesAvx2(_mm256_unpacklo_epi8(p, zero), grey),
+                                                  blendLanesAvx2(_mm256_unpackhi_epi8(p, zero), grey));
+        const __m256i kept = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + k)), top);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(kept, _mm256_andnot_si256(top, mixed)));
+    }
+    return k;
+}
 #endif
+
+inline void blendOver(uint32_t* out, const uint32_t* px, int n, uint32_t c)
+{
+    int k = 0;
+#if PM_PREVIEW_X86
+    const int level = g_vectorLevel.load(std::memory_order_relaxed);
+    if (level >= 2)
+        k = blendOverAvx2(out, px, n, c);
+    if (level >= 1)
+        k = blendOverSse2(out, px, n, c, k);
+#endif
+    // the plain rule, for what is left and where no vector instructions are used
     const int g = int(c);
     for (; k < n; ++k) {
         const uint32_t p = px[k];
@@ -210,6 +267,16 @@ void renderRow(const PreviewViewGeometry& g, const GammaTables& t, const std::ve
 }
 
 } // namespace
+
+int previewVectorLevel()
+{
+    return g_vectorLevel.load();
+}
+
+void setPreviewVectorLevel(int level)
+{
+    g_vectorLevel.store(std::clamp(level, 0, processorVectorLevel()));
+}
 
 void renderPreviewRow(const PreviewViewGeometry& g, const uint8_t* gamma, const PixMapARGB32* map, int i, uint32_t* out)
 {

@@ -50,6 +50,11 @@ struct PreviewViewGeometry {
     int checkerIndex(int d) const { return ratio == 1 ? d >> 4 : int(d / ratio) >> 4; }
 };
 
+// The widest vector instructions the views' blending uses: 2 AVX2, 1 SSE2, 0 none (the plain
+// rule alone). It starts at what the processor has; tests lower it to try each path.
+int previewVectorLevel();
+void setPreviewVectorLevel(int level);
+
 // Writes device row i of the view (geometry.deviceWidth() pixels, bytes blue, green, red; the
 // fourth byte is left as it is) from map (null: the checkerboard only). gamma holds 768 bytes.
 void renderPreviewRow(const PreviewViewGeometry& geometry, const uint8_t* gamma, const PixMapARGB32* map, int i,

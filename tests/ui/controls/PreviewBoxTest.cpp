@@ -756,7 +756,8 @@ struct IdentityEnv : EffectEnv {
 } // namespace
 
 // Views rendered by runs, chunks and 16-bit lanes, whole or on the worker pool, against the plain
-// rule pixel by pixel; the fourth byte of each view pixel is never written.
+// rule pixel by pixel, with each kind of vector instructions the processor has and with none; the
+// fourth byte of each view pixel is never written.
 TEST(PreviewRender, ViewsMatchThePlainRulePixelForPixel)
 {
     const PixMapARGB32 big = awkwardPicture(1000, 700);
@@ -782,9 +783,13 @@ TEST(PreviewRender, ViewsMatchThePlainRulePixelForPixel)
         {"no picture", nullptr, 15, 0, 0, 45, 20, 1},
     };
     GParallel::setOneThreadThreshold(0);   // even small views go to the pool
+    const int widest = previewVectorLevel();
+    for (int level = widest; level >= 0; --level)
     for (const uint8_t* gamma : {curved.tables, identity.tables})
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (gamma == identity.tables ? ", identity gamma" : ", curved gamma"));
+            setPreviewVectorLevel(level);
+            SCOPED_TRACE(std::string(c.name) + (gamma == identity.tables ? ", identity gamma" : ", curved gamma") +
+                         ", vector level " + std::to_string(level));
             PreviewViewGeometry g;
             g.step = previewZoomStep(c.position);
             g.offsetX = c.offsetX;
@@ -814,6 +819,7 @@ TEST(PreviewRender, ViewsMatchThePlainRulePixelForPixel)
             EXPECT_EQ(wrongRow, 0);
             EXPECT_EQ(touched, 0) << "nothing is written past the view's width";
         }
+    setPreviewVectorLevel(widest);
     GParallel::setOneThreadThreshold(65536);
 }
 
