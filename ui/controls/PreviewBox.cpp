@@ -587,8 +587,10 @@ void TPreviewBoxEx3::RenderSourceView()
 
 void TPreviewBoxEx3::RenderAndRequest()
 {
-    RenderSourceView();
+    // The result is asked for first, so that the render thread works on it while this thread
+    // draws the source view; neither view reads what the other writes.
     RequestRender();
+    RenderSourceView();
 }
 
 void TPreviewBoxEx3::ZoomInClick(TWinControl*)
