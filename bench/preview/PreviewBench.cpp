@@ -27,13 +27,16 @@ public:
     uint8_t tables[768];
 };
 
+// Copies its rectangle; with copies off it does nothing, which leaves the box's own work.
 class CopyingEffect : public EffectCallbackProvider {
 public:
     bool render(const GRect& rect, PixMapARGB32* destination, PixMapARGB32* source, PixChannel*) override
     {
-        destination->copyRect(*source, rect, GPoint(rect.left, rect.top));
+        if (copies)
+            destination->copyRect(*source, rect, GPoint(rect.left, rect.top));
         return true;
     }
+    bool copies = true;
     EffectEnv* environment() override { return &env; }
     GammaEnv env;
 };
@@ -84,7 +87,8 @@ void BM_SourceView(benchmark::State& state)
     for (auto _ : state)
         f.box->RenderSourceView();
 }
-BENCHMARK(BM_SourceView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+// Wall-clock time: the rows go to the worker pool.
+BENCHMARK(BM_SourceView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // From a request to the finished result view on the screen: the effect's rows, their mix and the
 // view, on the render thread, and the hand-over.
@@ -99,6 +103,22 @@ void BM_ResultView(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ResultView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// The same with an effect that does nothing: the box's own share (rows asked, their mix, the view
+// and the hand-over) without the effect's work.
+void BM_ResultViewIdleEffect(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.setPosition(int(state.range(0)));
+    f.effect.copies = false;
+    for (auto _ : state) {
+        const int shown = f.box->ResultsShown();
+        f.box->RequestRender();
+        f.waitForResult(shown);
+    }
+    f.effect.copies = true;
+}
+BENCHMARK(BM_ResultViewIdleEffect)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // Both views, as a pan step redraws them.
 void BM_BothViews(benchmark::State& state)
@@ -132,6 +152,26 @@ void BM_QPainterDrawImage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_QPainterDrawImage)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// The anchor of both views: the same drawing into two images of one view's size.
+void BM_QPainterDrawImageTwice(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.setPosition(int(state.range(0)));
+    const int factor = state.range(0) == 30 ? 16 : 1;
+    const QImage source(reinterpret_cast<const uchar*>(f.picture->data()), 6000, 4000, 6000 * 4,
+                        QImage::Format_ARGB32);
+    QImage views[2] = {QImage(330, 450, QImage::Format_RGB32), QImage(330, 450, QImage::Format_RGB32)};
+    const QRect from(f.box->OffsetX() * factor, f.box->OffsetY() * factor, 330 * factor, 450 * factor);
+    for (auto _ : state)
+        for (QImage& view : views) {
+            QPainter p(&view);
+            p.drawImage(QRect(0, 0, 330, 450), source, from);
+            p.end();
+            benchmark::DoNotOptimize(view.constBits());
+        }
+}
+BENCHMARK(BM_QPainterDrawImageTwice)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // A resize while the thread renders: the main thread must not wait for the render.
 void BM_ResizeDuringRender(benchmark::State& state)

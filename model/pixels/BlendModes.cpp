@@ -7,8 +7,12 @@
 #include "model/pixels/PixMapARGB32.h"
 
 #include <algorithm>
-
 #include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -213,6 +217,43 @@ void mixRowsFor(uint32_t* out, int outStride, const uint32_t* base, int baseStri
     }
 }
 
+// Normal mode without a mask: the mode's result is the overlay pixel itself, so every byte, the
+// alpha's too, becomes (overlay x (256 - T) + base x T) >> 8, as the tables of mixRowsFor give it.
+// Both products and their sum stay within 255 x 256, so sixteen bytes go through 16-bit lanes at
+// a time; T = 0 is the overlay and T = 256 the base, copied.
+void mixNormalRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride, const uint32_t* overlay,
+                   int overlayStride, int width, int height, int fixedT)
+{
+    const int n = width * 4;
+    for (int y = 0; y < height; ++y) {
+        auto* o = reinterpret_cast<uint8_t*>(out + ptrdiff_t(y) * outStride);
+        const auto* a = reinterpret_cast<const uint8_t*>(base + ptrdiff_t(y) * baseStride);
+        const auto* b = reinterpret_cast<const uint8_t*>(overlay + ptrdiff_t(y) * overlayStride);
+        if (fixedT == 0 || fixedT == 256) {
+            const uint8_t* from = fixedT == 0 ? b : a;
+            if (from != o)
+                std::memmove(o, from, size_t(n));
+            continue;
+        }
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wb = _mm_set1_epi16(short(256 - fixedT)), wa = _mm_set1_epi16(short(fixedT));
+        for (; k + 16 <= n; k += 16) {
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb),
+                                                            _mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), wa)), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb),
+                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), wa)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; k < n; ++k)
+            o[k] = uint8_t((b[k] * (256 - fixedT) + a[k] * fixedT) >> 8);
+    }
+}
+
 } // namespace
 
 uint32_t blendPixel(uint32_t base, uint32_t overlay, int mode, int transparency)
@@ -241,8 +282,15 @@ void mixRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride,
 {
     // Outside 0..100 the table sums would spill into the neighbouring byte lanes.
     const int fixedT = fixedTransparency(transparency < 0 ? 0 : transparency > 100 ? 100 : transparency);
+    // Codes outside 1..18 act as Normal.
+    const bool plainNormal = !mask && (mode < 1 || mode > 18);
     GParallel::forRows(height, int64_t(width) * height, [&](int first, int last) {
         const ptrdiff_t y = first;
+        if (plainNormal) {
+            mixNormalRows(out + y * outStride, outStride, base + y * baseStride, baseStride, overlay + y * overlayStride,
+                          overlayStride, width, last - first, fixedT);
+            return;
+        }
         withMode(mode, [&]<int M>() {
             mixRowsFor<M>(out + y * outStride, outStride, base + y * baseStride, baseStride, overlay + y * overlayStride,
                           overlayStride, mask ? mask + y * maskStride : nullptr, maskStride, width, last - first,

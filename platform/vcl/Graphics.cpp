@@ -307,6 +307,15 @@ void* TBitmap::ScanLine(int y)
     return image_->scanLine(y);
 }
 
+void TBitmap::Swap(TBitmap& other)
+{
+    image_->swap(*other.image_);
+    std::swap(format_, other.format_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(ratio_, other.ratio_);
+}
+
 TCanvas* TBitmap::Canvas()
 {
     if (!canvas_)

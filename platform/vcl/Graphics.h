@@ -175,6 +175,9 @@ public:
     // Row y of the pixels (rows count device pixels); null outside the bitmap.
     void* ScanLine(int y);
     int BytesPerLine() const;
+    // Exchanges the pixels, size, format and ratio of two bitmaps (no pixel is copied); each
+    // keeps its canvas, which draws on whatever pixels its bitmap holds.
+    void Swap(TBitmap& other);
     TCanvas* Canvas();
 
     void Draw(TCanvas* canvas, const TRect& r) override;

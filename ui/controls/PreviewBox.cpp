@@ -77,7 +77,7 @@ TPreviewBoxEx3Thread::~TPreviewBoxEx3Thread()
 
 void TPreviewBoxEx3Thread::Execute()
 {
-    std::vector<uint32_t> buffer;
+    auto buffer = std::make_unique<TBitmap>();
     TPreviewBoxEx3::RenderJob job;
     // Termination is checked before every wait too: taking a job resets the event, which may
     // swallow the wake-up that came with the termination.
@@ -86,7 +86,7 @@ void TPreviewBoxEx3Thread::Execute()
         if (Terminated())
             break;
         FReadyEvent->ResetEvent();
-        if (FBox->takeJob(job) && FBox->renderJob(job, buffer))
+        if (FBox->takeJob(job) && FBox->renderJob(job, *buffer))
             FBox->handOver(job, buffer);
         FReadyEvent->SetEvent();
     }
@@ -178,6 +178,7 @@ TPreviewBoxEx3::TPreviewBoxEx3(TWinControl* owner)
     else
         FTwoViewsButton->SetDown(true);
 
+    finished_ = std::make_unique<TBitmap>();
     FPreviewEvent = new TEvent(false, false);
     FThread = new TPreviewBoxEx3Thread(this);
     FThread->Start();
@@ -378,14 +379,21 @@ public:
     {
         if (source.size() != result.size() || (mask && mask->size() != result.size()))
             return;   // as mixMaps: maps of different sizes are not mixed
-        columns_.clear();
-        int64_t fixedX = 0;
-        const int64_t x0 = g.baseX();
-        const int step = g.deviceStep();
-        for (int j = 0, n = g.deviceWidth(); j < n; ++j, fixedX += step) {
-            const int64_t x = (fixedX >> 16) + x0;
-            if (x >= r.left && x < r.right)
-                columns_.push_back(int(x));
+        if (!mask && (mode < 1 || mode > 18) && transparency <= 0)
+            return;   // Normal at transparency 0 without a mask leaves the effect's output as it is
+        if (r.left != left_ || r.right != right_) {
+            // the same for every row of a render
+            left_ = r.left;
+            right_ = r.right;
+            columns_.clear();
+            int64_t fixedX = 0;
+            const int64_t x0 = g.baseX();
+            const int step = g.deviceStep();
+            for (int j = 0, n = g.deviceWidth(); j < n; ++j, fixedX += step) {
+                const int64_t x = (fixedX >> 16) + x0;
+                if (x >= r.left && x < r.right)
+                    columns_.push_back(int(x));
+            }
         }
         const size_t n = columns_.size();
         if (n == 0)
@@ -410,6 +418,7 @@ public:
     }
 
 private:
+    int left_ = 0, right_ = 0;
     std::vector<int> columns_;
     std::vector<uint32_t> base_, overlay_, out_;
     std::vector<uint8_t> mask_;
@@ -417,49 +426,61 @@ private:
 
 } // namespace
 
-bool TPreviewBoxEx3::renderJob(const RenderJob& job, std::vector<uint32_t>& buffer)
+bool TPreviewBoxEx3::renderJob(const RenderJob& job, TBitmap& buffer)
 {
     SampledMix sampled;
     const PreviewViewGeometry& g = job.geometry;
-    const int width = g.deviceWidth(), height = g.deviceHeight();
-    buffer.assign(size_t(width) * size_t(height), 0);
-    const GRect bounds = job.source ? GRect(job.source->size()) : GRect();
-    int64_t previousY = INT64_MIN;
-    for (int i = 0; i < height; ++i) {
-        std::lock_guard<std::mutex> maps(FRenderLock);
-        if (stop_.load() || FThread->Terminated())
-            return false;
-        const int64_t y = g.pictureRow(i);
-        if (job.provider && job.source && job.result && y != previousY) {
+    const int height = g.deviceHeight();
+    // The buffer takes the view's size and ratio; it is the view's bitmap of an earlier hand-over,
+    // so it mostly has them already.
+    buffer.SetPixelFormat(pf32bit);
+    buffer.SetDevicePixelRatio(g.ratio);
+    buffer.SetSize(g.width, g.height);
+    // The effect's rows, one picture row at a time in order, each mixed right after it is made.
+    if (job.provider && job.source && job.result) {
+        const GRect bounds(job.source->size());
+        int64_t previousY = INT64_MIN;
+        for (int i = 0; i < height; ++i) {
+            const int64_t y = g.pictureRow(i);
+            if (y == previousY)
+                continue;
+            previousY = y;
             const GRect wanted(int32_t(std::clamp<int64_t>(g.baseX(), INT32_MIN, INT32_MAX)),
                                int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)),
                                int32_t(std::clamp<int64_t>(g.pictureRight(), INT32_MIN, INT32_MAX)),
                                int32_t(std::clamp<int64_t>(y + 1, INT32_MIN, INT32_MAX)));
             const GRect r = wanted.intersect(bounds);
-            if (!r.isEmpty() && r.right > r.left && r.bottom > r.top) {
-                job.provider->render(r, job.result, job.source, job.mask);
-                if (g.deviceStep() > 65536)
-                    sampled.mix(g, *job.source, *job.result, job.mask, job.transparency, job.mixMode, r);
-                else
-                    job.result->mixMaps(*job.source, *job.result, job.mask, job.transparency, job.mixMode, r.left,
-                                        r.top, r.right, r.bottom);
-            }
+            if (r.isEmpty() || r.right <= r.left || r.bottom <= r.top)
+                continue;
+            std::lock_guard<std::mutex> maps(FRenderLock);
+            if (stop_.load() || FThread->Terminated())
+                return false;
+            job.provider->render(r, job.result, job.source, job.mask);
+            if (g.deviceStep() > 65536)
+                sampled.mix(g, *job.source, *job.result, job.mask, job.transparency, job.mixMode, r);
+            else
+                job.result->mixMaps(*job.source, *job.result, job.mask, job.transparency, job.mixMode, r.left, r.top,
+                                    r.right, r.bottom);
         }
-        previousY = y;
-        renderPreviewRow(g, job.gamma, job.result, i, buffer.data() + size_t(i) * size_t(width));
     }
-    return true;
+    // Then the view, whose rows only read the finished map: on the worker pool, under the lock
+    // for that short while, so that no host rewrites the map under it.
+    std::lock_guard<std::mutex> maps(FRenderLock);
+    if (stop_.load() || FThread->Terminated())
+        return false;
+    if (height > 0 && g.deviceWidth() > 0)
+        renderPreviewView(g, job.gamma, job.result, static_cast<uint32_t*>(buffer.ScanLine(0)),
+                          buffer.BytesPerLine() / 4, &stop_);
+    return !stop_.load();
 }
 
-void TPreviewBoxEx3::handOver(const RenderJob& job, std::vector<uint32_t>& buffer)
+void TPreviewBoxEx3::handOver(const RenderJob& job, std::unique_ptr<TBitmap>& buffer)
 {
     std::lock_guard<std::mutex> lock(stateMutex_);
     if (job.generation != generation_)
         return;   // stale: the box changed while it was rendered
     finished_.swap(buffer);
     finishedGeneration_ = job.generation;
-    finishedWidth_ = job.geometry.deviceWidth();
-    finishedHeight_ = job.geometry.deviceHeight();
     // Queued under the lock that showFinished takes, so that everything the queuing made is seen
     // as made before the main thread handles and frees it.
     FThread->Queue([this] { showFinished(); });
@@ -474,15 +495,12 @@ void TPreviewBoxEx3::showFinished()
     finishedGeneration_ = 0;
     TBitmap* bmp = FResultView->Bitmap();
     const PreviewViewGeometry g = geometry();
-    if (!current || bmp->DevicePixelRatio() != g.ratio || finishedWidth_ != g.deviceWidth() ||
-        finishedHeight_ != g.deviceHeight() || bmp->Width() != g.width || bmp->Height() != g.height)
+    if (!current || bmp->DevicePixelRatio() != g.ratio || finished_->DevicePixelRatio() != g.ratio ||
+        finished_->Width() != g.width || finished_->Height() != g.height || bmp->Width() != g.width ||
+        bmp->Height() != g.height)
         return;
-    for (int y = 0; y < finishedHeight_; ++y) {
-        auto* row = static_cast<uint32_t*>(bmp->ScanLine(y));
-        const uint32_t* from = finished_.data() + size_t(y) * size_t(finishedWidth_);
-        for (int x = 0; x < finishedWidth_; ++x)
-            row[x] = (row[x] & 0xFF000000u) | (from[x] & 0x00FFFFFFu);
-    }
+    // The view takes the finished pixels; its old ones go back to the thread for a later render.
+    bmp->Swap(*finished_);
     ++resultsShown_;
     FResultView->Invalidate();
 }
@@ -562,15 +580,17 @@ void TPreviewBoxEx3::RenderSourceView()
         return;
     uint8_t gamma[768];
     fillGamma(gamma);
-    for (int i = 0, n = g.deviceHeight(); i < n; ++i)
-        renderPreviewRow(g, gamma, FSource, i, static_cast<uint32_t*>(bmp->ScanLine(i)));
+    if (g.deviceHeight() > 0 && g.deviceWidth() > 0)
+        renderPreviewView(g, gamma, FSource, static_cast<uint32_t*>(bmp->ScanLine(0)), bmp->BytesPerLine() / 4);
     FSourceView->Repaint();
 }
 
 void TPreviewBoxEx3::RenderAndRequest()
 {
-    RenderSourceView();
+    // The result is asked for first, so that the render thread works on it while this thread
+    // draws the source view; neither view reads what the other writes.
     RequestRender();
+    RenderSourceView();
 }
 
 void TPreviewBoxEx3::ZoomInClick(TWinControl*)

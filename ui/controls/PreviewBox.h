@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -129,8 +130,9 @@ private:
     void invalidateRenders();
     // Render thread side.
     bool takeJob(RenderJob& job);
-    bool renderJob(const RenderJob& job, std::vector<uint32_t>& buffer);
-    void handOver(const RenderJob& job, std::vector<uint32_t>& buffer);
+    bool renderJob(const RenderJob& job, TBitmap& buffer);
+    // Swaps a finished buffer with the one waiting to be shown (no pixel is copied).
+    void handOver(const RenderJob& job, std::unique_ptr<TBitmap>& buffer);
     // Main thread: shows a handed-over view when it is still current.
     void showFinished();
 
@@ -159,8 +161,8 @@ private:
     RenderJob job_;
     uint64_t generation_ = 0;
     std::atomic<bool> stop_{false};
-    std::vector<uint32_t> finished_;
+    // The last finished view, swapped into the result view when it is shown.
+    std::unique_ptr<TBitmap> finished_;
     uint64_t finishedGeneration_ = 0;
-    int finishedWidth_ = 0, finishedHeight_ = 0;
     int resultsShown_ = 0;
 };

@@ -2,7 +2,9 @@
 // through the display gamma tables and laid over a 16-pixel checkerboard by its alpha.
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 class PixMapARGB32;
@@ -33,13 +35,32 @@ struct PreviewViewGeometry {
     int deviceStep() const { return ratio == 1 ? step : std::max(1, int(std::lround(step / ratio))); }
     // The picture row of device row i.
     int64_t pictureRow(int i) const { return ((int64_t(i) * deviceStep()) >> 16) + baseY(); }
-    // The picture column just right of the view's last device column.
-    int64_t pictureRight() const { return ((int64_t(deviceWidth()) * deviceStep()) >> 16) + baseX(); }
+    // The right edge (exclusive) of the picture columns the view spans: the view's width in steps,
+    // but at least one past the column its last device column shows. A magnifying step is rounded
+    // down (1:3 is 21845), so the width in steps can fall short of that column, which would then
+    // show pixels the effect never rendered.
+    int64_t pictureRight() const
+    {
+        const int64_t w = deviceWidth();
+        if (w <= 0)
+            return baseX();
+        return std::max((w * deviceStep()) >> 16, (((w - 1) * deviceStep()) >> 16) + 1) + baseX();
+    }
     // The checkerboard square index of device column or row d: squares are 16 view pixels.
     int checkerIndex(int d) const { return ratio == 1 ? d >> 4 : int(d / ratio) >> 4; }
 };
+
+// The widest vector instructions the views' blending uses: 2 AVX2, 1 SSE2, 0 none (the plain
+// rule alone). It starts at what the processor has; tests lower it to try each path.
+int previewVectorLevel();
+void setPreviewVectorLevel(int level);
 
 // Writes device row i of the view (geometry.deviceWidth() pixels, bytes blue, green, red; the
 // fourth byte is left as it is) from map (null: the checkerboard only). gamma holds 768 bytes.
 void renderPreviewRow(const PreviewViewGeometry& geometry, const uint8_t* gamma, const PixMapARGB32* map, int i,
                       uint32_t* out);
+// Writes every device row of the view, row i at rows + i x stride (in pixels), as renderPreviewRow
+// does, in row bands on the worker pool. When stop is given and raised, rows not yet begun are
+// left as they were.
+void renderPreviewView(const PreviewViewGeometry& geometry, const uint8_t* gamma, const PixMapARGB32* map,
+                       uint32_t* rows, std::ptrdiff_t stride, const std::atomic<bool>* stop = nullptr);

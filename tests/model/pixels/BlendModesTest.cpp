@@ -124,3 +124,42 @@ TEST(BlendModes, MixMapsUnderAMask)
     base.mixMaps(base, overlay, nullptr, 0, BlendNormal, 0, 0, 1, 1);
     EXPECT_EQ(base.data()[0], overPixels[0]);
 }
+
+// Normal mode without a mask takes a path of its own; a mask of 255 everywhere limits nothing and
+// goes through the per-pixel tables, so both must give the same bytes: in place over the overlay
+// or the base, into a third map, at every weight, over odd widths and offset rectangles.
+TEST(BlendModes, NormalWithoutAMaskMatchesTheFullMask)
+{
+    constexpr int W = 37, H = 5;
+    PixMapARGB32 base(GSize(W, H)), overlay(GSize(W, H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            base.row(y)[x] = uint32_t((x * 37 + y * 11) * 2654435761u);
+            overlay.row(y)[x] = uint32_t((x * 13 + y * 7 + 5) * 2246822519u);
+        }
+    PixChannel full(GSize(W, H));
+    std::memset(full.data(), 255, size_t(W) * H);
+    struct Area {
+        int left, top, right, bottom;
+    } areas[] = {{0, 0, W, H}, {3, 1, 34, 4}, {5, 2, 6, 3}, {-4, -1, W + 9, 2}};
+    enum Target { IntoThird, OverOverlay, OverBase };
+    for (const int transparency : {0, 1, 37, 50, 99, 100, -20, 140})
+        for (const int mode : {int(BlendNormal), 77})
+            for (const Area& r : areas)
+                for (const Target target : {IntoThird, OverOverlay, OverBase}) {
+                    SCOPED_TRACE(::testing::Message() << "transparency " << transparency << " mode " << mode
+                                                      << " left " << r.left << " target " << int(target));
+                    PixMapARGB32 plainBase(base), plainOverlay(overlay), fastBase(base), fastOverlay(overlay);
+                    PixMapARGB32 plainOut(GSize(W, H)), fastOut(GSize(W, H));
+                    plainOut.fill(0x12345678u);
+                    fastOut.fill(0x12345678u);
+                    auto pick = [&](PixMapARGB32& out, PixMapARGB32& b, PixMapARGB32& o) -> PixMapARGB32& {
+                        return target == IntoThird ? out : target == OverOverlay ? o : b;
+                    };
+                    PixMapARGB32& plain = pick(plainOut, plainBase, plainOverlay);
+                    PixMapARGB32& fast = pick(fastOut, fastBase, fastOverlay);
+                    plain.mixMaps(plainBase, plainOverlay, &full, transparency, mode, r.left, r.top, r.right, r.bottom);
+                    fast.mixMaps(fastBase, fastOverlay, nullptr, transparency, mode, r.left, r.top, r.right, r.bottom);
+                    EXPECT_EQ(std::memcmp(plain.data(), fast.data(), size_t(W) * H * 4), 0);
+                }
+}

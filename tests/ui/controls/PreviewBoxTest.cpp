@@ -3,8 +3,10 @@
 #include "ui/controls/PreviewBox.h"
 
 #include "PMBuildInfo.h"
+#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
+#include "model/pixels/BlendModes.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
@@ -299,7 +301,9 @@ TEST_F(PreviewBox, TheEffectIsAskedOncePerVisiblePictureRowOverTheVisibleColumns
         EXPECT_TRUE(rows.insert(r.top).second) << "row " << r.top << " asked twice";
         EXPECT_EQ(r.bottom, r.top + 1);
         EXPECT_EQ(r.left, x0);
-        EXPECT_EQ(r.right, x0 + int((330 * 21845) >> 16));
+        // view column 329 shows picture column x0 + (329 x 21845 >> 16) = x0 + 109, the last one
+        // asked; 330 steps of 21845 alone would end the row before it
+        EXPECT_EQ(r.right, x0 + 110);
     }
     const int y0 = int((int64_t(b->OffsetY()) * 21845) >> 16);
     EXPECT_EQ(rects.size(), size_t(((449 * 21845) >> 16) + 1));
@@ -702,4 +706,181 @@ TEST(PreviewRender, RowsSampleBlendOverTheCheckerboardAndStayOutsideTheMap)
     EXPECT_EQ(wide[32] & 0xFFFFFF, 0xFFFFFFu);
     for (uint32_t p : wide)
         EXPECT_EQ(p >> 24, 0x7Fu);
+}
+
+namespace {
+
+// One view pixel as the plain rule makes it: the picture pixel at the stepped position, its colour
+// through the gamma tables, laid over the checker grey with a = A x 256 / 255.
+uint32_t plainViewPixel(const PreviewViewGeometry& g, const uint8_t* gamma, const PixMapARGB32* map, int i, int j)
+{
+    const int c = (g.checkerIndex(j) + g.checkerIndex(i)) & 1 ? 255 : 204;
+    const int64_t y = g.pictureRow(i);
+    const int64_t x = ((int64_t(j) * g.deviceStep()) >> 16) + g.baseX();
+    if (!map || x < 0 || y < 0 || x >= map->width() || y >= map->height())
+        return uint32_t(c) * 0x010101u;
+    const uint32_t p = map->row(int(y))[x];
+    const int a = int(p >> 24) * 256 / 255;
+    auto channel = [&](const uint8_t* table, int shift) {
+        return uint32_t(uint8_t(c + (((int(table[(p >> shift) & 0xFF]) - c) * a) >> 8))) << shift;
+    };
+    return channel(gamma + 512, 0) | channel(gamma + 256, 8) | channel(gamma, 16);
+}
+
+// A picture whose columns hold runs wider than a pixel chunk of alpha 255, of alpha 0 and of
+// alphas 0, 1, 128, 254 and 255 taking turns, with colours that change from pixel to pixel.
+PixMapARGB32 awkwardPicture(int w, int h)
+{
+    static const uint32_t alphas[5] = {0, 1, 128, 254, 255};
+    PixMapARGB32 map(GSize(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int band = (x / 150 + y / 90) % 3;
+            const uint32_t a = band == 0 ? 255u : band == 1 ? 0u : alphas[(x + y) % 5];
+            map.row(y)[x] = a << 24 | uint32_t((x * 5 + y) & 0xFF) << 16 | uint32_t((x + 3 * y) & 0xFF) << 8 |
+                            uint32_t((x ^ y) & 0xFF);
+        }
+    return map;
+}
+
+struct IdentityEnv : EffectEnv {
+    IdentityEnv()
+    {
+        for (int i = 0; i < 768; ++i)
+            tables[i] = uint8_t(i & 0xFF);
+    }
+    const uint8_t* gammaTables() override { return tables; }
+    uint8_t tables[768];
+};
+
+} // namespace
+
+// Views rendered by runs, chunks and 16-bit lanes, whole or on the worker pool, against the plain
+// rule pixel by pixel, with each kind of vector instructions the processor has and with none; the
+// fourth byte of each view pixel is never written.
+TEST(PreviewRender, ViewsMatchThePlainRulePixelForPixel)
+{
+    const PixMapARGB32 big = awkwardPicture(1000, 700);
+    const PixMapARGB32 small = awkwardPicture(37, 23);
+    TestEnv curved;
+    IdentityEnv identity;
+    struct Case {
+        const char* name;
+        const PixMapARGB32* map;
+        int position, offsetX, offsetY, width, height;
+        double ratio;
+    } cases[] = {
+        {"1:1 inside", &big, 15, 300, 200, 331, 149, 1},
+        {"1:1 over the right and bottom edges", &big, 15, 870, 650, 333, 97, 1},
+        {"1:1 small picture centred", &small, 15, -147, -213, 331, 449, 1},
+        {"16:1 whole picture", &big, 30, 0, 0, 330, 450, 1},
+        {"16:1 small picture", &small, 30, -160, -224, 329, 451, 1},
+        {"3:1", &big, 17, 17, 5, 301, 211, 1},
+        {"1:3 magnified, odd offsets", &big, 13, 1201, 777, 333, 121, 1},
+        {"1:16 past the top-left corner", &small, 0, -5, -3, 95, 77, 1},
+        {"1:1 at device ratio 1.5", &big, 15, 40, 30, 131, 67, 1.5},
+        {"2:1 at device ratio 2", &small, 16, -60, -40, 97, 61, 2},
+        {"no picture", nullptr, 15, 0, 0, 45, 20, 1},
+    };
+    GParallel::setOneThreadThreshold(0);   // even small views go to the pool
+    const int widest = previewVectorLevel();
+    for (int level = widest; level >= 0; --level)
+    for (const uint8_t* gamma : {curved.tables, identity.tables})
+        for (const Case& c : cases) {
+            setPreviewVectorLevel(level);
+            SCOPED_TRACE(std::string(c.name) + (gamma == identity.tables ? ", identity gamma" : ", curved gamma") +
+                         ", vector level " + std::to_string(level));
+            PreviewViewGeometry g;
+            g.step = previewZoomStep(c.position);
+            g.offsetX = c.offsetX;
+            g.offsetY = c.offsetY;
+            g.width = c.width;
+            g.height = c.height;
+            g.ratio = c.ratio;
+            const int w = g.deviceWidth(), h = g.deviceHeight();
+            const ptrdiff_t stride = w + 3;
+            std::vector<uint32_t> whole(size_t(stride) * size_t(h), 0x5A000000u), row(size_t(w), 0xA5000000u);
+            renderPreviewView(g, gamma, c.map, whole.data(), stride);
+            int wrong = 0, wrongRow = 0, touched = 0;
+            for (int i = 0; i < h; ++i) {
+                std::fill(row.begin(), row.end(), 0xA5000000u);
+                renderPreviewRow(g, gamma, c.map, i, row.data());
+                for (int j = 0; j < w; ++j) {
+                    const uint32_t want = plainViewPixel(g, gamma, c.map, i, j);
+                    const uint32_t got = whole[size_t(i) * size_t(stride) + size_t(j)];
+                    if (got != (0x5A000000u | want) && wrong++ < 3)
+                        ADD_FAILURE() << "view (" << j << ", " << i << "): " << std::hex << got << " not " << want;
+                    wrongRow += row[size_t(j)] != (0xA5000000u | want);
+                }
+                for (int j = w; j < stride; ++j)
+                    touched += whole[size_t(i) * size_t(stride) + size_t(j)] != 0x5A000000u;
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(wrongRow, 0);
+            EXPECT_EQ(touched, 0) << "nothing is written past the view's width";
+        }
+    setPreviewVectorLevel(widest);
+    GParallel::setOneThreadThreshold(65536);
+}
+
+// Whole views of the box, one view and two, fitted and at 1:1, against the plain rule: the source
+// view drawn on the main thread, the result view handed over by the render thread, for ready maps
+// and for an effect mixed at a transparency.
+TEST_F(PreviewBox, WholeViewsMatchThePlainRule)
+{
+    const PixMapARGB32 picture = awkwardPicture(1000, 700);
+    PixMapARGB32 ready(picture);
+    for (int y = 0; y < ready.height(); ++y)
+        for (int x = 0; x < ready.width(); ++x)
+            ready.row(y)[x] ^= 0x00A0B0C0u;
+    // what the inverting effect shows once mixed over the picture at transparency 30
+    PixMapARGB32 mixed(picture);
+    for (int y = 0; y < mixed.height(); ++y)
+        for (int x = 0; x < mixed.width(); ++x)
+            mixed.row(y)[x] ^= 0x00FFFFFFu;
+    mixed.mixMaps(picture, mixed, nullptr, 30, BlendNormal, 0, 0, mixed.width(), mixed.height());
+
+    auto check = [&](TPreviewBoxEx3& b, TImage* view, const PixMapARGB32& expected, const uint8_t* gamma) {
+        PreviewViewGeometry g;
+        g.step = previewZoomStep(b.Zoom());
+        g.offsetX = b.OffsetX();
+        g.offsetY = b.OffsetY();
+        g.width = b.ViewWidth();
+        g.height = b.ViewHeight();
+        TBitmap* bmp = view->Bitmap();
+        ASSERT_EQ(bmp->Width(), g.width);
+        ASSERT_EQ(bmp->Height(), g.height);
+        int wrong = 0;
+        for (int i = 0; i < g.height; ++i)
+            for (int j = 0; j < g.width; ++j) {
+                const uint32_t got = static_cast<const uint32_t*>(bmp->ScanLine(i))[j];
+                const uint32_t want = plainViewPixel(g, gamma, &expected, i, j);
+                if (got != (0xFF000000u | want) && wrong++ < 3)
+                    ADD_FAILURE() << "(" << j << ", " << i << "): " << std::hex << got << " not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    };
+    InvertingProvider provider;
+    for (const bool single : {false, true})
+        for (const int position : {-1, 15, 13}) {   // -1: where the whole picture fits
+            SCOPED_TRACE(::testing::Message() << (single ? "one view" : "two views") << ", position " << position);
+            TPreviewBoxEx3::SetSingleView(single);
+            for (const bool effect : {false, true}) {
+                auto b = box();
+                if (effect)
+                    b->SetupForEffect(GRect(0, 0, 999, 699), const_cast<PixMapARGB32*>(&picture), nullptr, 30, 0,
+                                      &provider, 700, 500, 0, 0);
+                else
+                    b->SetupForPixMaps(GRect(0, 0, 999, 699), const_cast<PixMapARGB32*>(&picture), &ready, &env, 700,
+                                       500, 0, 0);
+                if (position >= 0)
+                    setPosition(*b, position);
+                ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+                const uint8_t* gamma = effect ? provider.env.tables : env.tables;
+                check(*b, b->FResultView, effect ? mixed : ready, gamma);
+                if (!single)
+                    check(*b, b->FSourceView, picture, gamma);
+            }
+        }
+    TPreviewBoxEx3::SetSingleView(false);
 }
