@@ -16,6 +16,7 @@
 class QWidget;
 class QImage;
 class QRegion;
+class QPainter;
 class TWinControl;
 struct WindowPaintState;
 
@@ -273,6 +274,11 @@ public:
     // Sends WM_PAINT for the update region now, unless the window has none or its own WM_PAINT
     // runs; answers whether it painted. The layer's paint dispatch and UpdateWindow call it.
     bool SendPendingPaint();
+    // Brings the back buffer up to date where it is stale within client (client coordinates)
+    // and, with frame, in the frame: WM_NCPAINT / WM_PAINT into it. Whatever reads or draws on
+    // the retained pixels outside a paint calls it first; the window's device contexts keep their
+    // settings across it.
+    void RefreshRetained(const QRegion& client, bool frame);
 
 protected:
     virtual void CreateParams(TCreateParams& params);
@@ -312,6 +318,9 @@ private:
     // Qt asks for the exposed part of the widget: a pending WM_PAINT is sent first when no paint
     // of this window runs, then the back buffer is copied.
     void paintFromQt(const QRegion& exposed);
+    // Paints the exposed part straight onto the device painter paints on, when what it exposes
+    // is all to be painted anew and the device's pixels can be reached; ends painter then.
+    bool paintDirect(QPainter& painter, const QRegion& exposed);
     void qtResized(int w, int h);
     void qtMoved(int x, int y);
     // Hands a key, character or wheel message that this window did not use on to the parent.
