@@ -16,7 +16,6 @@
 class QWidget;
 class QImage;
 class QRegion;
-class QPainter;
 class TWinControl;
 struct WindowPaintState;
 
@@ -318,9 +317,10 @@ private:
     // Qt asks for the exposed part of the widget: a pending WM_PAINT is sent first when no paint
     // of this window runs, then the back buffer is copied.
     void paintFromQt(const QRegion& exposed);
-    // Paints the exposed part straight onto the device painter paints on, when what it exposes
-    // is all to be painted anew and the device's pixels can be reached; ends painter then.
-    bool paintDirect(QPainter& painter, const QRegion& exposed);
+    // Paints the exposed part straight onto the device Qt paints the widget on (its backing
+    // store, a grab) when some of it is to be painted anew and the device's pixels can be
+    // reached; answers whether it did.
+    bool paintDirect(const QRegion& exposed);
     void qtResized(int w, int h);
     void qtMoved(int x, int y);
     // Hands a key, character or wheel message that this window did not use on to the parent.

@@ -433,9 +433,12 @@ void TWinControl::RefreshRetained(const QRegion& client, bool frame)
     s.beganOutside = beganOutside;
 }
 
-bool TWinControl::paintDirect(QPainter& painter, const QRegion& exposedIn)
+bool TWinControl::paintDirect(const QRegion& exposedIn)
 {
     WindowPaintState& s = PaintState();
+    // Nothing to paint anew: Qt is shown the back buffer.
+    if (s.update.isEmpty() && s.stale.isEmpty() && !ncPaintPending_ && !s.staleFrame)
+        return false;
     // A window that moved to a screen of another ratio is painted anew through its new buffer.
     if (inPaint_ || s.rebuilding || width_ <= 0 || height_ <= 0
         || (backBuffer_ && backBuffer_->devicePixelRatio() != Widget()->devicePixelRatioF()))
@@ -460,6 +463,7 @@ bool TWinControl::paintDirect(QPainter& painter, const QRegion& exposedIn)
 
     // The device's pixels of the widget: no other transformation than the offset and the
     // device pixel ratio, a whole number of device pixels off, inside the device.
+    QPainter painter(Widget());
     const QTransform t = painter.deviceTransform();
     const double dpr = Widget()->devicePixelRatioF();
     if (t.type() > QTransform::TxScale || std::abs(t.m11() - dpr) > 1e-9 || std::abs(t.m22() - dpr) > 1e-9
@@ -552,10 +556,7 @@ bool TWinControl::paintDirect(QPainter& painter, const QRegion& exposedIn)
 void TWinControl::paintFromQt(const QRegion& exposed)
 {
     ++g_qtPaintDepth;
-    QPainter p(Widget());
-    if (!paintDirect(p, exposed)) {
-        if (p.isActive())
-            p.end();
+    if (!paintDirect(exposed)) {
         // A window that Qt paints before the paint dispatch came to it (its first show, a grab)
         // gets its WM_PAINT here; what is stale of what Qt shows is painted anew.
         if (!inPaint_ && !PaintState().update.isEmpty())
@@ -563,7 +564,7 @@ void TWinControl::paintFromQt(const QRegion& exposed)
         const TRect nc = NcInsets();
         RefreshRetained(exposed.translated(-nc.Left, -nc.Top), exposed.intersects(frameOnWidget(this)));
         if (QImage* buffer = BackBuffer()) {
-            p.begin(Widget());
+            QPainter p(Widget());
             const double dpr = buffer->devicePixelRatio();
             for (const QRect& r : exposed)
                 p.drawImage(r, *buffer, deviceRect(r, dpr));
