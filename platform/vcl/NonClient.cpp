@@ -61,8 +61,9 @@ public:
     }
     void Changed() override
     {
-        if (!owner_->PaintState().direct)   // a paint onto Qt's device shows itself
-            owner_->Widget()->update();
+        // Only the frame changed (a paint onto Qt's device shows itself).
+        if (!owner_->PaintState().direct)
+            owner_->Widget()->update(*ClipRegion());
     }
     // The frame only: the client area is the client's to paint.
     const QRegion* ClipRegion() override

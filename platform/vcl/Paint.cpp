@@ -436,8 +436,8 @@ void TWinControl::RefreshRetained(const QRegion& client, bool frame)
 bool TWinControl::paintDirect(const QRegion& exposedIn)
 {
     WindowPaintState& s = PaintState();
-    // Nothing to paint anew: Qt is shown the back buffer.
-    if (s.update.isEmpty() && s.stale.isEmpty() && !ncPaintPending_ && !s.staleFrame)
+    // Nothing pending: Qt is shown the back buffer.
+    if (s.update.isEmpty() && !ncPaintPending_)
         return false;
     // A window that moved to a screen of another ratio is painted anew through its new buffer.
     if (inPaint_ || s.rebuilding || width_ <= 0 || height_ <= 0
@@ -446,19 +446,22 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
     const QRegion exposed = exposedIn & QRect(0, 0, width_, height_);
     if (exposed.isEmpty())
         return false;
-    // Some of what is exposed is painted anew: pending (with erasing, so the handler reads no
-    // pixel it finds) or stale in the back buffer. The rest is current in the back buffer.
+    // Some of what is exposed is pending, asked erased (so the handler reads no pixel it finds).
+    // An expose of what is only stale brings the back buffer up to date instead, so that the
+    // next expose is a copy again.
     const QRect clientW = clientOnWidget(this);
     const QPoint inset = clientW.topLeft();
     const QRegion pending = s.update & clientOf(this);
     if (!pending.isEmpty() && !s.erase)
         return false;
     const QRegion frameW = frameOnWidget(this);
+    if (!exposed.intersects(pending.translated(inset)) && !(ncPaintPending_ && exposed.intersects(frameW)))
+        return false;
+    // What is pending or stale is painted anew (or copied from a grab that holds it); the rest is
+    // current in the back buffer.
     QRegion renewed = (pending | s.stale).translated(inset) & clientW;
     if (ncPaintPending_ || s.staleFrame)
         renewed |= frameW;
-    if (!exposed.intersects(renewed))
-        return false;
     const QRegion current = exposed - renewed;
 
     // The device's pixels of the widget: no other transformation than the offset and the
@@ -477,6 +480,10 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
     const QPoint origin(int(std::lround(t.dx())), int(std::lround(t.dy())));
     const QSize size(int(std::ceil(width_ * dpr)), int(std::ceil(height_ * dpr)));
     painter.end();
+    // Another painter still on the device (a render through a painter) would draw over what a
+    // grab is kept for: that goes through the back buffer.
+    if (device->paintingActive())
+        return false;
     QImage shared;
     uchar* bits = writablePixels(device, shared);
     const QImage& image = shared.isNull() ? *static_cast<QImage*>(device) : shared;

@@ -294,3 +294,29 @@ TEST(DirectPaint, OnTheScreenTheRetainedPixelsArePaintedAgainWhenNeeded)
     ReleaseDC(ref.sample.Handle(), frame);
     EXPECT_EQ(shown, ref.grab());
 }
+
+TEST(DirectPaint, ExposesAfterAPaintOnTheScreenPaintOnceMoreThenCopy)
+{
+    // A window painted straight into the backing store, then exposed again and again with
+    // nothing pending: the first expose brings its back buffer up to date, the others copy.
+    Scene s(true, true);
+    settle();
+    s.sample.shift = 2;
+    s.sample.UseFrame(TRect(3, 11, 2, 4));
+    const unsigned before = s.direct();
+    s.sample.Widget()->repaint();
+    ASSERT_EQ(s.direct() - before, 1u);
+    const int paints = s.sample.paints, frames = s.sample.frames;
+    for (int i = 0; i < 3; ++i)
+        s.sample.Widget()->repaint();
+    EXPECT_EQ(s.sample.paints - paints, 1);
+    EXPECT_EQ(s.sample.frames - frames, 1);
+    EXPECT_EQ(s.direct() - before, 1u);
+
+    Scene ref(true, true);
+    settle();
+    ref.sample.shift = 2;
+    ref.sample.UseFrame(TRect(3, 11, 2, 4));
+    UpdateWindow(ref.sample.Handle());
+    EXPECT_EQ(s.grab(), ref.grab());
+}
