@@ -280,8 +280,10 @@ bool TWinControl::SendPendingPaint()
     Perform(WM_PAINT, 0, 0);
     inPaint_ = false;
     s.clipping = false;
-    s.stale -= s.painting;
-    s.keptClient &= s.stale;
+    if (!s.stale.isEmpty()) {
+        s.stale -= s.painting;
+        s.keptClient &= s.stale;
+    }
     s.lastPainted = s.painting;
     s.painting = QRegion();
     show(this, s.lastPainted, false);
@@ -378,6 +380,8 @@ void copyPixels(QImage& to, const QImage& from, QPoint origin, const QRegion& re
 void TWinControl::RefreshRetained(const QRegion& client, bool frame)
 {
     WindowPaintState& s = PaintState();
+    if (s.stale.isEmpty() && !s.staleFrame)
+        return;   // the back buffer is current (the usual case)
     // Inside the window's own WM_PAINT only the frame can be painted again.
     QRegion region = inPaint_ ? QRegion() : s.stale & client & clientOf(this);
     frame = frame && s.staleFrame;
@@ -568,8 +572,11 @@ void TWinControl::paintFromQt(const QRegion& exposed)
         // gets its WM_PAINT here; what is stale of what Qt shows is painted anew.
         if (!inPaint_ && !PaintState().update.isEmpty())
             SendPendingPaint();
-        const TRect nc = NcInsets();
-        RefreshRetained(exposed.translated(-nc.Left, -nc.Top), exposed.intersects(frameOnWidget(this)));
+        const WindowPaintState& s = PaintState();
+        if (!s.stale.isEmpty() || s.staleFrame) {
+            const TRect nc = NcInsets();
+            RefreshRetained(exposed.translated(-nc.Left, -nc.Top), exposed.intersects(frameOnWidget(this)));
+        }
         if (QImage* buffer = BackBuffer()) {
             QPainter p(Widget());
             const double dpr = buffer->devicePixelRatio();
