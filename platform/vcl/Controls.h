@@ -273,6 +273,11 @@ public:
     // Sends WM_PAINT for the update region now, unless the window has none or its own WM_PAINT
     // runs; answers whether it painted. The layer's paint dispatch and UpdateWindow call it.
     bool SendPendingPaint();
+    // Brings the back buffer up to date where it is stale within client (client coordinates)
+    // and, with frame, in the frame: WM_NCPAINT / WM_PAINT into it. Whatever reads or draws on
+    // the retained pixels outside a paint calls it first; the window's device contexts keep their
+    // settings across it.
+    void RefreshRetained(const QRegion& client, bool frame);
 
 protected:
     virtual void CreateParams(TCreateParams& params);
@@ -312,6 +317,10 @@ private:
     // Qt asks for the exposed part of the widget: a pending WM_PAINT is sent first when no paint
     // of this window runs, then the back buffer is copied.
     void paintFromQt(const QRegion& exposed);
+    // Paints the exposed part straight onto the device Qt paints the widget on (its backing
+    // store, a grab) when some of it is to be painted anew and the device's pixels can be
+    // reached; answers whether it did.
+    bool paintDirect(const QRegion& exposed);
     void qtResized(int w, int h);
     void qtMoved(int x, int y);
     // Hands a key, character or wheel message that this window did not use on to the parent.

@@ -39,9 +39,11 @@ private:
 // opaque images.
 void copyRows(QImage& dst, int dx, int dy, const std::uint32_t* src, int srcStride, int sx, int sy, int w, int h)
 {
+    uchar* first = dst.bits();   // once: every scanLine would check for sharing again
+    const qsizetype bytesPerLine = dst.bytesPerLine();
     for (int row = 0; row < h; ++row) {
         const std::uint32_t* s = src + std::int64_t(sy + row) * srcStride + sx;
-        auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(dy + row)) + dx;
+        auto* d = reinterpret_cast<std::uint32_t*>(first + (dy + row) * bytesPerLine) + dx;
         for (int i = 0; i < w; ++i)
             d[i] = s[i] | 0xFF000000u;
     }
@@ -402,14 +404,19 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int wDest, int hDest, int xSrc, 
         // gradient bar): every target row is a fill with one source pixel, or the one source
         // row again. Nearest-neighbour sampling gives the same.
         const QRegion parts = deviceClip(dc, *dst) & QRect(xDest, yDest, wDest, hDest);
-        for (const QRect& part : parts)
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                auto* d = reinterpret_cast<std::uint32_t*>(dst->scanLine(y)) + part.left();
-                if (wSrc == 1)
-                    std::fill_n(d, part.width(), src[std::int64_t(ySrc + y - yDest) * stride + xSrc] | 0xFF000000u);
-                else
-                    copyRows(*dst, part.left(), y, src, stride, xSrc + (part.left() - xDest), ySrc, part.width(), 1);
+        uchar* first = dst->bits();
+        const qsizetype bytesPerLine = dst->bytesPerLine();
+        for (const QRect& part : parts) {
+            if (wSrc != 1) {
+                // The one source row for every target row.
+                copyRows(*dst, part.left(), part.top(), src + std::int64_t(ySrc) * stride, 0, xSrc + (part.left() - xDest),
+                         0, part.width(), part.height());
+                continue;
             }
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::fill_n(reinterpret_cast<std::uint32_t*>(first + y * bytesPerLine) + part.left(), part.width(),
+                            src[std::int64_t(ySrc + y - yDest) * stride + xSrc] | 0xFF000000u);
+        }
     } else {
         // Stretched, or onto more device pixels than source pixels: nearest-neighbour sampling,
         // so that pixels stay crisp blocks.

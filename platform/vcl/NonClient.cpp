@@ -51,14 +51,29 @@ struct CursorClip {
 class FrameCanvas : public TCanvas {
 public:
     explicit FrameCanvas(TWinControl* owner) : owner_(owner) {}
-    QImage* Target() override { return owner_->BackBuffer(); }
-    void Changed() override { owner_->Widget()->update(); }
+    QImage* Target() override
+    {
+        // Drawing on a frame that was painted straight onto the screen, not into the back
+        // buffer: the buffer's frame is painted anew first.
+        if (owner_->PaintState().staleFrame && !owner_->PaintState().direct)
+            owner_->RefreshRetained(QRegion(), true);
+        return owner_->BackBuffer();
+    }
+    void Changed() override
+    {
+        // Only the frame changed (a paint onto Qt's device shows itself).
+        if (!owner_->PaintState().direct)
+            owner_->Widget()->update(*ClipRegion());
+    }
     // The frame only: the client area is the client's to paint.
     const QRegion* ClipRegion() override
     {
         const TRect nc = owner_->NcInsets();
         const TRect client = owner_->ClientRect();
         frame_ = QRegion(0, 0, owner_->Width(), owner_->Height()) - QRegion(nc.Left, nc.Top, client.Right, client.Bottom);
+        const WindowPaintState& s = owner_->PaintState();
+        if (s.direct)
+            frame_ &= s.directExposed;
         return &frame_;
     }
 

@@ -11,14 +11,18 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QBackingStore>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QThread>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -53,7 +57,14 @@ int g_qtPaintDepth = 0;   // Qt paint events running (repaint inside one would r
 class WindowCanvas : public TCanvas {
 public:
     explicit WindowCanvas(TWinControl* owner) : owner_(owner) {}
-    QImage* Target() override { return owner_->ClientBuffer(); }
+    QImage* Target() override
+    {
+        // Drawing outside a paint lands on the retained pixels: they must be what is shown.
+        const WindowPaintState& s = owner_->PaintState();
+        if (!s.clipping && !s.direct && !s.stale.isEmpty())
+            owner_->RefreshRetained(s.stale, false);
+        return owner_->ClientBuffer();
+    }
     void Changed() override
     {
         if (!owner_->PaintState().clipping)
@@ -195,6 +206,8 @@ WindowPaintState& TWinControl::PaintState()
 
 QImage* TWinControl::BackBuffer()
 {
+    if (paint_ && paint_->direct)
+        return paint_->direct.get();   // a paint straight onto Qt's device runs
     if (width_ <= 0 || height_ <= 0)
         return nullptr;
     const double dpr = Widget()->devicePixelRatioF();
@@ -248,6 +261,9 @@ bool TWinControl::SendPendingPaint()
         s.update = QRegion();
         return false;
     }
+    // A paint that does not erase draws over the pixels it finds: they must be current.
+    if (!s.erase)
+        RefreshRetained(s.update, false);
     s.painting = s.update & clientOf(this);
     s.paintingErase = s.erase;
     s.update = QRegion();
@@ -257,12 +273,17 @@ bool TWinControl::SendPendingPaint()
     // A window whose frame changed or was uncovered draws its frame first.
     if (ncPaintPending_) {
         ncPaintPending_ = false;
+        s.staleFrame = s.keptFrame = false;
         Perform(WM_NCPAINT, 1, 0);
         Widget()->update();
     }
     Perform(WM_PAINT, 0, 0);
     inPaint_ = false;
     s.clipping = false;
+    if (!s.stale.isEmpty()) {
+        s.stale -= s.painting;
+        s.keptClient &= s.stale;
+    }
     s.lastPainted = s.painting;
     s.painting = QRegion();
     show(this, s.lastPainted, false);
@@ -271,18 +292,297 @@ bool TWinControl::SendPendingPaint()
     return true;
 }
 
+namespace {
+
+// The client rectangle in widget coordinates (inside the frame).
+QRect clientOnWidget(TWinControl* c)
+{
+    const TRect nc = c->NcInsets();
+    return clientOf(c).translated(nc.Left, nc.Top);
+}
+
+// The frame in widget coordinates: the widget less its client area (empty without insets).
+QRegion frameOnWidget(TWinControl* c)
+{
+    return QRegion(0, 0, c->Width(), c->Height()) - clientOnWidget(c);
+}
+
+// The 32-bit pixels of the image behind a paint device, when they can be written in place: a
+// raster image (Qt's backing store), or the image a raster pixmap (a grab) holds, reached
+// through a copy that shares its pixels.
+uchar* writablePixels(QPaintDevice* device, QImage& shared)
+{
+    if (!device)
+        return nullptr;
+    if (device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        return image->isDetached() ? image->bits() : nullptr;   // bits() must not copy
+    }
+    if (device->devType() == QInternal::Pixmap) {
+        shared = static_cast<QPixmap*>(device)->toImage();
+        // A copy of its own (a pixmap that is no raster image) is no way to the pixmap's pixels.
+        if (shared.isNull() || shared.isDetached())
+            return nullptr;
+        return const_cast<uchar*>(shared.constBits());
+    }
+    return nullptr;
+}
+
+// The device context settings that a paint handler may change; kept across a paint that the
+// layer runs while the program holds the context (RefreshRetained).
+struct CanvasSettings {
+    explicit CanvasSettings(TCanvas* c)
+        : canvas(c), font(*c->Font), brush(*c->Brush), pen(*c->Pen), pos(c->PenPos()), bkMode(c->bkMode),
+          textColor(c->textColor), bkColor(c->bkColor), deviceUnits(c->deviceUnits)
+    {
+    }
+    ~CanvasSettings()
+    {
+        *canvas->Font = font;
+        *canvas->Brush = brush;
+        *canvas->Pen = pen;
+        canvas->MoveTo(pos.X, pos.Y);
+        canvas->bkMode = bkMode;
+        canvas->textColor = textColor;
+        canvas->bkColor = bkColor;
+        canvas->deviceUnits = deviceUnits;
+    }
+    CanvasSettings(const CanvasSettings&) = delete;
+    CanvasSettings& operator=(const CanvasSettings&) = delete;
+    TCanvas* canvas;
+    TFont font;
+    TBrush brush;
+    TPen pen;
+    TPoint pos;
+    int bkMode;
+    COLORREF textColor, bkColor;
+    bool deviceUnits;
+};
+
+// Copies the device pixels of a region (widget coordinates) of a window from an image that holds
+// the window's pixels at origin (the back buffer, a kept grab) into one that holds them at 0, 0.
+void copyPixels(QImage& to, const QImage& from, QPoint origin, const QRegion& region)
+{
+    const double dpr = to.devicePixelRatio();
+    for (const QRect& r : region) {
+        const QRect dst = deviceRect(r, dpr) & to.rect();
+        const QRect src = dst.translated(origin);
+        if (dst.isEmpty() || !from.rect().contains(src))
+            continue;
+        for (int y = 0; y < dst.height(); ++y)
+            std::memcpy(to.scanLine(dst.top() + y) + std::size_t(dst.left()) * 4,
+                        from.constScanLine(src.top() + y) + std::size_t(src.left()) * 4, std::size_t(dst.width()) * 4);
+    }
+}
+
+} // namespace
+
+void TWinControl::RefreshRetained(const QRegion& client, bool frame)
+{
+    WindowPaintState& s = PaintState();
+    if (s.stale.isEmpty() && !s.staleFrame)
+        return;   // the back buffer is current (the usual case)
+    // Inside the window's own WM_PAINT only the frame can be painted again.
+    QRegion region = inPaint_ ? QRegion() : s.stale & client & clientOf(this);
+    frame = frame && s.staleFrame;
+    if ((region.isEmpty() && !frame) || s.rebuilding || s.direct || !BackBuffer())
+        return;
+    s.stale -= region;
+    if (frame)
+        s.staleFrame = false;
+    // What a grab still holds comes back from it.
+    if (!s.kept.isNull()) {
+        const QRegion fromKept = region & s.keptClient;
+        const TRect nc = NcInsets();
+        QRegion copy = fromKept.translated(nc.Left, nc.Top);
+        if (frame && s.keptFrame) {
+            copy |= frameOnWidget(this);
+            frame = false;
+            s.keptFrame = false;
+        }
+        copyPixels(*BackBuffer(), s.kept, s.keptOrigin, copy);
+        region -= fromKept;
+        s.keptClient -= fromKept;
+        if (s.keptClient.isEmpty() && !s.keptFrame)
+            s.kept = QImage();
+        if (region.isEmpty() && !frame)
+            return;
+    }
+    // The handler paints as for any WM_PAINT; what the program was doing with the window's
+    // contexts and its paint goes on afterwards as it was.
+    const CanvasSettings dc(windowDC(this));
+    std::optional<CanvasSettings> windowDc;
+    if (s.windowDc)
+        windowDc.emplace(s.windowDc.get());
+    const QRegion painting = s.painting, lastPainted = s.lastPainted;
+    const bool paintingErase = s.paintingErase, clipping = s.clipping, beganOutside = s.beganOutside,
+               wasInPaint = inPaint_;
+    s.rebuilding = true;
+    inPaint_ = true;
+    if (frame)
+        Perform(WM_NCPAINT, 1, 0);
+    if (!region.isEmpty()) {
+        s.painting = region;
+        s.paintingErase = true;
+        s.clipping = true;
+        s.beganOutside = false;
+        Perform(WM_PAINT, 0, 0);
+    }
+    inPaint_ = wasInPaint;
+    s.rebuilding = false;
+    s.painting = painting;
+    s.lastPainted = lastPainted;
+    s.paintingErase = paintingErase;
+    s.clipping = clipping;
+    s.beganOutside = beganOutside;
+}
+
+bool TWinControl::paintDirect(const QRegion& exposedIn)
+{
+    WindowPaintState& s = PaintState();
+    // Nothing pending: Qt is shown the back buffer.
+    if (s.update.isEmpty() && !ncPaintPending_)
+        return false;
+    // A window that moved to a screen of another ratio is painted anew through its new buffer.
+    if (inPaint_ || s.rebuilding || width_ <= 0 || height_ <= 0
+        || (backBuffer_ && backBuffer_->devicePixelRatio() != Widget()->devicePixelRatioF()))
+        return false;
+    const QRegion exposed = exposedIn & QRect(0, 0, width_, height_);
+    if (exposed.isEmpty())
+        return false;
+    // Some of what is exposed is pending, asked erased (so the handler reads no pixel it finds).
+    // An expose of what is only stale brings the back buffer up to date instead, so that the
+    // next expose is a copy again.
+    const QRect clientW = clientOnWidget(this);
+    const QPoint inset = clientW.topLeft();
+    const QRegion pending = s.update & clientOf(this);
+    if (!pending.isEmpty() && !s.erase)
+        return false;
+    const QRegion frameW = frameOnWidget(this);
+    if (!exposed.intersects(pending.translated(inset)) && !(ncPaintPending_ && exposed.intersects(frameW)))
+        return false;
+    // What is pending or stale is painted anew (or copied from a grab that holds it); the rest is
+    // current in the back buffer.
+    QRegion renewed = (pending | s.stale).translated(inset) & clientW;
+    if (ncPaintPending_ || s.staleFrame)
+        renewed |= frameW;
+    const QRegion current = exposed - renewed;
+
+    // The device's pixels of the widget: no other transformation than the offset and the
+    // device pixel ratio, a whole number of device pixels off, inside the device.
+    QPainter painter(Widget());
+    const QTransform t = painter.deviceTransform();
+    const double dpr = Widget()->devicePixelRatioF();
+    if (t.type() > QTransform::TxScale || std::abs(t.m11() - dpr) > 1e-9 || std::abs(t.m22() - dpr) > 1e-9
+        || std::abs(t.dx() - std::round(t.dx())) > 1e-9 || std::abs(t.dy() - std::round(t.dy())) > 1e-9)
+        return false;
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!device)
+        return false;
+    QBackingStore* store = Widget()->backingStore();
+    const bool onScreen = store && store->paintDevice() == device;
+    const QPoint origin(int(std::lround(t.dx())), int(std::lround(t.dy())));
+    const QSize size(int(std::ceil(width_ * dpr)), int(std::ceil(height_ * dpr)));
+    painter.end();
+    // Another painter still on the device (a render through a painter) would draw over what a
+    // grab is kept for: that goes through the back buffer.
+    if (device->paintingActive())
+        return false;
+    QImage shared;
+    uchar* bits = writablePixels(device, shared);
+    const QImage& image = shared.isNull() ? *static_cast<QImage*>(device) : shared;
+    if (!bits || (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        || !image.rect().contains(QRect(origin, size)))
+        return false;
+    // A grab is kept as long as the back buffer needs it: not one much larger than the window.
+    if (!onScreen && std::int64_t(image.width()) * image.height() > 2 * std::int64_t(size.width()) * size.height())
+        return false;
+    QImage* buffer = current.isEmpty() ? nullptr : BackBuffer();
+    if (!current.isEmpty() && (!buffer || buffer->devicePixelRatio() != dpr))
+        return false;
+    // Written as opaque 32-bit pixels, what the back buffer holds.
+    s.direct = std::make_unique<QImage>(bits + std::size_t(origin.y()) * image.bytesPerLine() + std::size_t(origin.x()) * 4,
+                                        size.width(), size.height(), image.bytesPerLine(), QImage::Format_RGB32);
+    s.direct->setDevicePixelRatio(dpr);
+    s.directExposed = exposed;
+    ++s.directPaints;
+
+    const QRegion exposedClient = exposed.translated(-inset) & clientOf(this);
+    const bool frameWas = ncPaintPending_ || s.staleFrame, ncPaintWas = ncPaintPending_;
+    const bool frameExposed = frameWas && exposed.intersects(frameW);
+    // Stale pixels that a grab still holds are copied from it, as they were painted; the rest is
+    // painted by the window now.
+    const QRegion copied = s.kept.isNull() ? QRegion() : ((s.stale & s.keptClient & exposedClient) - pending);
+    const bool frameCopied = frameExposed && !ncPaintWas && s.keptFrame && !s.kept.isNull();
+    if (!copied.isEmpty() || frameCopied)
+        copyPixels(*s.direct, s.kept, s.keptOrigin, copied.translated(inset) | (frameCopied ? frameW & exposed : QRegion()));
+    if (buffer)
+        copyPixels(*s.direct, *buffer, QPoint(), current);
+    s.painting = ((pending | s.stale) & exposedClient) - copied;
+    s.paintingErase = true;
+    s.update = QRegion();
+    s.erase = false;
+    s.clipping = true;
+    inPaint_ = true;
+    if (frameExposed && !frameCopied)
+        Perform(WM_NCPAINT, 1, 0);
+    ncPaintPending_ = false;
+    if (!s.painting.isEmpty())
+        Perform(WM_PAINT, 0, 0);
+    inPaint_ = false;
+    s.clipping = false;
+    s.direct.reset();
+    s.directExposed = QRegion();
+    // The back buffer missed all of this; a grab keeps what it got.
+    s.stale |= pending;
+    s.staleFrame = frameWas;
+    if (onScreen) {
+        s.keptClient -= pending;
+        s.keptFrame = s.keptFrame && !ncPaintWas;
+    } else {
+        // A reference, not a copy: whoever paints on the grab afterwards gets the copy.
+        s.kept = shared.isNull() ? *static_cast<QImage*>(device) : shared;
+        s.keptOrigin = origin;
+        s.keptClient = s.painting | copied;
+        s.keptFrame = frameExposed && (frameW - exposed).isEmpty();
+    }
+    s.lastPainted = s.painting;
+    s.painting = QRegion();
+
+    // What this paint did not show: all of it on the screen after a grab; on the screen, what
+    // Qt left out, less what child windows cover.
+    QRegion unshown = pending.translated(inset) | (frameWas ? frameW : QRegion());
+    if (onScreen)
+        unshown -= exposed;
+    for (TWinControl* child : children_)
+        if (child->Showing())
+            unshown -= child->Widget()->geometry();
+    if (!unshown.isEmpty())
+        Widget()->update(unshown);
+    // What the handler invalidated while it painted is painted on a later pass.
+    schedulePaint(this);
+    return true;
+}
+
 void TWinControl::paintFromQt(const QRegion& exposed)
 {
     ++g_qtPaintDepth;
-    // A window that Qt paints before the paint dispatch came to it (its first show, a grab)
-    // gets its WM_PAINT here.
-    if (!inPaint_ && !PaintState().update.isEmpty())
-        SendPendingPaint();
-    if (QImage* buffer = BackBuffer()) {
-        QPainter p(Widget());
-        const double dpr = buffer->devicePixelRatio();
-        for (const QRect& r : exposed)
-            p.drawImage(r, *buffer, deviceRect(r, dpr));
+    if (!paintDirect(exposed)) {
+        // A window that Qt paints before the paint dispatch came to it (its first show, a grab)
+        // gets its WM_PAINT here; what is stale of what Qt shows is painted anew.
+        if (!inPaint_ && !PaintState().update.isEmpty())
+            SendPendingPaint();
+        const WindowPaintState& s = PaintState();
+        if (!s.stale.isEmpty() || s.staleFrame) {
+            const TRect nc = NcInsets();
+            RefreshRetained(exposed.translated(-nc.Left, -nc.Top), exposed.intersects(frameOnWidget(this)));
+        }
+        if (QImage* buffer = BackBuffer()) {
+            QPainter p(Widget());
+            const double dpr = buffer->devicePixelRatio();
+            for (const QRect& r : exposed)
+                p.drawImage(r, *buffer, deviceRect(r, dpr));
+        }
     }
     --g_qtPaintDepth;
 }
@@ -413,6 +713,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* ps)
     WindowPaintState& s = c->PaintState();
     if (!s.clipping) {
         // Outside the layer's WM_PAINT: the update region is taken (validated) here.
+        if (!s.erase)
+            c->RefreshRetained(s.update, false);
         s.painting = s.update & clientOf(c);
         s.paintingErase = s.erase;
         s.update = QRegion();
@@ -441,6 +743,8 @@ bool EndPaint(HWND window, const PAINTSTRUCT*)
     if (s.beganOutside) {
         s.beganOutside = false;
         s.clipping = false;
+        s.stale -= s.painting;
+        s.keptClient &= s.stale;
         show(c, s.painting, false);
         s.painting = QRegion();
     }
@@ -475,6 +779,7 @@ int ScrollWindowEx(HWND window, int dx, int dy, const TRect* scroll, const TRect
     // Where moved pixels land, and what is left without valid pixels. At a fractional device
     // pixel ratio a move that is no whole number of device pixels cannot be copied: the whole
     // area is repainted instead.
+    c->RefreshRetained(QRegion(area), false);   // the pixels that move must be current
     QImage* buffer = c->ClientBuffer();
     const double dpr = buffer ? buffer->devicePixelRatio() : 1.0;
     const bool whole = std::abs(dx * dpr - std::round(dx * dpr)) < 1e-6 && std::abs(dy * dpr - std::round(dy * dpr)) < 1e-6;

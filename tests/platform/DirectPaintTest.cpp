@@ -1,0 +1,322 @@
+// Paints that go straight onto what Qt paints (a grab, the backing store) instead of through the
+// window's back buffer: the pixels are those the back buffer would have shown, and the retained
+// pixels stay right for drawing outside a paint and for scrolling afterwards. Checked at ratio 1
+// here and at ratio 2 in a child process.
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/NonClient.h"
+#include "platform/vcl/Paint.h"
+#include "platform/vcl/PaintState.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestInChild.h"
+
+namespace {
+
+constexpr TColor kFrameColor = TColor(0x3060A0);
+
+// A window that paints a bit of everything the canvas does (fills, outline, line, text, a blit of
+// odd size, an ellipse) at places that depend on `shift`, and optionally draws its own frame.
+class Sample : public TCustomControl {
+public:
+    int shift = 0;
+    int paints = 0;
+    int frames = 0;
+    TRect insets;   // left, top, right, bottom of the frame; none when all 0
+
+    void UseFrame(const TRect& i)
+    {
+        insets = i;
+        SetWindowPos(Handle(), 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    }
+
+protected:
+    void WndProc(TMessage& m) override
+    {
+        if (m.Msg == WM_NCCALCSIZE && m.LParam) {
+            TRect& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(m.LParam)->rgrc[0];
+            r = TRect(r.Left + insets.Left, r.Top + insets.Top, r.Right - insets.Right, r.Bottom - insets.Bottom);
+            m.Result = 0;
+            return;
+        }
+        if (m.Msg == WM_NCPAINT) {
+            ++frames;
+            TCanvas* dc = GetWindowDC(Handle());
+            dc->Brush->Color = kFrameColor;
+            dc->FillRect(TRect(0, 0, Width(), Height()));
+            dc->Brush->Color = TColor(0x00FFFF);
+            dc->FillRect(TRect(2 + shift, 2, 9 + shift, insets.Top - 2));
+            dc->Brush->Style = bsClear;
+            dc->Font->Color = clWhite;
+            dc->TextOut(12, 1, "Title");
+            dc->Brush->Style = bsSolid;
+            ReleaseDC(Handle(), dc);
+            m.Result = 0;
+            return;
+        }
+        TCustomControl::WndProc(m);
+    }
+    void Paint() override
+    {
+        ++paints;
+        const TRect c = ClientRect();
+        Canvas->Brush->Color = clWhite;
+        Canvas->Pen->Color = TColor(0x800000);
+        Canvas->Rectangle(TRect(1 + shift, 1, c.Right - 1, c.Bottom - 1));
+        Canvas->Brush->Color = clRed;
+        Canvas->FillRect(TRect(5 + shift, 5, 17 + shift, 12));
+        Canvas->MoveTo(0, c.Bottom - 3);
+        Canvas->LineTo(c.Right, 3);
+        Canvas->Brush->Style = bsClear;
+        Canvas->Font->Size = -11;
+        Canvas->TextOut(20 + shift, 4, "Ag");
+        Canvas->Brush->Style = bsSolid;
+        Canvas->Brush->Color = clLime;
+        Canvas->Ellipse(TRect(30, 14, 47, 27));
+        // 7 x 5 pixels of a gradient, one source pixel to one logical pixel.
+        std::vector<std::uint32_t> block(35);
+        for (int i = 0; i < 35; ++i)
+            block[std::size_t(i)] = 0x102030u * std::uint32_t(i % 7) + 0x000811u * std::uint32_t(i / 7);
+        BITMAPINFO info;
+        info.bmiHeader.biWidth = 7;
+        info.bmiHeader.biHeight = -5;
+        StretchDIBits(Canvas, 3 + shift, 15, 7, 5, 0, 0, 7, 5, block.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    }
+};
+
+// A shown form with a Sample at (4, 3), optionally framed and with a child window of its own.
+struct Scene {
+    TForm form;
+    Sample sample;
+    std::unique_ptr<Sample> child;
+    Scene(bool framed, bool withChild)
+    {
+        form.SetBounds(0, 0, 90, 70);
+        sample.SetColor(TColor(0xF0CAA6));
+        sample.SetBounds(4, 3, 61, 43);   // odd sizes
+        sample.SetParent(&form);
+        if (framed)
+            sample.UseFrame(TRect(3, 11, 2, 4));
+        if (withChild) {
+            child = std::make_unique<Sample>();
+            child->SetColor(TColor(0xF0FBFF));
+            child->SetBounds(31, 19, 23, 17);
+            child->SetParent(&sample);
+        }
+        form.Show();
+    }
+    unsigned direct() { return sample.PaintState().directPaints; }
+    QImage grab() { return sample.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// How pending paints reach a grab: straight onto it, or into the back buffer first
+// (UpdateWindow) and copied from there.
+enum class Way { direct, buffered };
+
+QImage grabThe(Scene& s, Way way)
+{
+    if (way == Way::buffered) {
+        UpdateWindow(s.sample.Handle());
+        if (s.child)
+            UpdateWindow(s.child->Handle());
+    }
+    return s.grab();
+}
+
+struct Case {
+    const char* name;
+    bool framed;
+    bool withChild;
+    // After the first grab: what the program does before the second one.
+    std::function<void(Scene&)> then;
+};
+
+void checkBothWaysAgree(double ratio)
+{
+    const int r = int(ratio);
+    const std::vector<Case> cases = {
+        {"whole window", false, false, nullptr},
+        {"with its frame", true, false, nullptr},
+        {"with a child window", true, true, nullptr},
+        {"a part repainted again, the rest stale",
+         true, false,
+         [](Scene& s) {
+             s.sample.shift = 3;
+             const TRect part(2, 2, 30, 20);
+             InvalidateRect(s.sample.Handle(), &part, true);
+         }},
+        {"a part repainted without erasing, over what it finds",
+         false, false,
+         [](Scene& s) {
+             s.sample.shift = 2;
+             const TRect part(5, 3, 26, 13);
+             InvalidateRect(s.sample.Handle(), &part, false);
+             UpdateWindow(s.sample.Handle());
+         }},
+        {"a part, the rest current in the back buffer",
+         true, false,
+         [](Scene& s) {
+             // Drawing outside a paint brings the whole back buffer up to date first.
+             HDC dc = GetDC(s.sample.Handle());
+             dc->Brush->Color = TColor(0x008000);
+             dc->FillRect(TRect(44, 20, 52, 26));
+             ReleaseDC(s.sample.Handle(), dc);
+             s.sample.shift = 1;
+             const TRect part(0, 3, 19, 30);
+             InvalidateRect(s.sample.Handle(), &part, true);
+         }},
+        {"drawing through GetDC outside a paint",
+         true, false,
+         [](Scene& s) {
+             HDC dc = GetDC(s.sample.Handle());
+             dc->Brush->Color = TColor(0xFF00FF);
+             dc->FillRect(TRect(40, 2, 50, 9));
+             ReleaseDC(s.sample.Handle(), dc);
+         }},
+        {"the frame drawn on outside a paint",
+         true, false,
+         [](Scene& s) {
+             TCanvas* dc = GetWindowDC(s.sample.Handle());
+             dc->Brush->Color = clBlack;
+             dc->FillRect(TRect(30, 1, 36, 8));
+             ReleaseDC(s.sample.Handle(), dc);
+         }},
+        {"scrolled", true, false,
+         [](Scene& s) {
+             ScrollWindowEx(s.sample.Handle(), 5, -3, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+             UpdateWindow(s.sample.Handle());
+         }},
+        {"the frame repainted alone", true, false,
+         [](Scene& s) {
+             s.sample.shift = 4;
+             s.sample.Perform(WM_NCPAINT, 1, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage first[2], second[2];
+        int paints[2] = {0, 0};
+        for (Way way : {Way::direct, Way::buffered}) {
+            const int w = int(way);
+            Scene s(c.framed, c.withChild);
+            ASSERT_EQ(GetWindowDevicePixelRatio(s.sample.Handle()), ratio);
+            const unsigned before = s.direct();
+            first[w] = grabThe(s, way);
+            EXPECT_EQ(s.direct() - before, way == Way::direct ? 1u : 0u) << "the way the paint went";
+            if (c.then) {
+                const int paintsBefore = s.sample.paints;
+                c.then(s);
+                second[w] = grabThe(s, way);
+                paints[w] = s.sample.paints - paintsBefore;
+            }
+            if (way == Way::buffered)
+                EXPECT_EQ(s.direct(), 0u);
+            ASSERT_EQ(first[w].width(), 61 * r);
+        }
+        EXPECT_EQ(first[0], first[1]) << "the first grab";
+        if (c.then) {
+            EXPECT_EQ(second[0], second[1]) << "after the program went on";
+            EXPECT_EQ(paints[0], paints[1]) << "no paint more than through the back buffer";
+        }
+    }
+}
+
+} // namespace
+
+TEST(DirectPaint, GrabsShowWhatTheBackBufferWouldAndItsPixelsStayRetained)
+{
+    checkBothWaysAgree(1.0);
+}
+
+// Run by the test below in a child process whose screen is doubled.
+TEST(DirectPaint, DISABLED_AtRatioTwo)
+{
+    checkBothWaysAgree(2.0);
+}
+
+TEST(DirectPaint, AtScaleFactorTwoTheWaysAgreeToo)
+{
+    const pmtest::ChildRun run =
+        pmtest::runTestInChild("DirectPaint.DISABLED_AtRatioTwo", {"QT_SCALE_FACTOR=2", "QT_QPA_PLATFORM=offscreen"});
+    EXPECT_TRUE(run.passed()) << run.output;
+}
+
+TEST(DirectPaint, OnTheScreenTheRetainedPixelsArePaintedAgainWhenNeeded)
+{
+    // Qt paints the window with its paint pending: straight into the backing store. What the
+    // program then draws outside a paint lands on retained pixels painted anew, not on old ones.
+    Scene s(true, false);
+    settle();
+    s.sample.shift = 5;
+    s.sample.UseFrame(TRect(3, 11, 2, 4));   // the frame and the client area anew
+    const unsigned before = s.direct();
+    s.sample.Widget()->repaint();
+    EXPECT_EQ(s.direct() - before, 1u);
+    HDC dc = GetDC(s.sample.Handle());
+    dc->Brush->Color = TColor(0xFF00FF);
+    dc->FillRect(TRect(40, 2, 50, 9));
+    ReleaseDC(s.sample.Handle(), dc);
+    TCanvas* frame = GetWindowDC(s.sample.Handle());
+    frame->Brush->Color = clBlack;
+    frame->FillRect(TRect(30, 1, 36, 8));
+    ReleaseDC(s.sample.Handle(), frame);
+    const QImage shown = s.grab();
+
+    Scene ref(true, false);
+    settle();
+    ref.sample.shift = 5;
+    ref.sample.UseFrame(TRect(3, 11, 2, 4));
+    UpdateWindow(ref.sample.Handle());
+    dc = GetDC(ref.sample.Handle());
+    dc->Brush->Color = TColor(0xFF00FF);
+    dc->FillRect(TRect(40, 2, 50, 9));
+    ReleaseDC(ref.sample.Handle(), dc);
+    frame = GetWindowDC(ref.sample.Handle());
+    frame->Brush->Color = clBlack;
+    frame->FillRect(TRect(30, 1, 36, 8));
+    ReleaseDC(ref.sample.Handle(), frame);
+    EXPECT_EQ(shown, ref.grab());
+}
+
+TEST(DirectPaint, ExposesAfterAPaintOnTheScreenPaintOnceMoreThenCopy)
+{
+    // A window painted straight into the backing store, then exposed again and again with
+    // nothing pending: the first expose brings its back buffer up to date, the others copy.
+    Scene s(true, true);
+    settle();
+    s.sample.shift = 2;
+    s.sample.UseFrame(TRect(3, 11, 2, 4));
+    const unsigned before = s.direct();
+    s.sample.Widget()->repaint();
+    ASSERT_EQ(s.direct() - before, 1u);
+    const int paints = s.sample.paints, frames = s.sample.frames;
+    for (int i = 0; i < 3; ++i)
+        s.sample.Widget()->repaint();
+    EXPECT_EQ(s.sample.paints - paints, 1);
+    EXPECT_EQ(s.sample.frames - frames, 1);
+    EXPECT_EQ(s.direct() - before, 1u);
+
+    Scene ref(true, true);
+    settle();
+    ref.sample.shift = 2;
+    ref.sample.UseFrame(TRect(3, 11, 2, 4));
+    UpdateWindow(ref.sample.Handle());
+    EXPECT_EQ(s.grab(), ref.grab());
+}
