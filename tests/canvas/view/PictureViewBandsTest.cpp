@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -96,28 +97,13 @@ struct Case {
     int sx, sy;
 };
 
-} // namespace
-
-TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
+// Over a varied background: a plain object at odd offsets, one past the picture's right and bottom
+// edges in another mode and partly transparent, a faded one and a hidden one.
+bool addLayers(PM::Picture& p)
 {
-    // Small frames still go to the pool in bands, on several threads.
-    struct Pool {
-        Pool()
-        {
-            GParallel::setOneThreadThreshold(0);
-            GParallel::setThreadCount(4);
-        }
-        ~Pool()
-        {
-            GParallel::setOneThreadThreshold(65536);
-            GParallel::setThreadCount(0);
-        }
-    } pool;
-    PM::Picture p(GSize(150, 110));
     fill(*p.background(), mostlyOpaque);
     auto* plain = new PM::Object(GPoint(37, 21), GSize(70, 50), &p);
     fill(*plain, pattern);
-    // Past the picture's right and bottom edges, in another mode and partly transparent.
     auto* difference = new PM::Object(GPoint(96, 64), GSize(80, 60), &p);
     fill(*difference, [](int x, int y) { return pattern(y, x); });
     difference->setMixOp(BlendDifference);
@@ -128,8 +114,33 @@ TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
     auto* hidden = new PM::Object(GPoint(0, 0), GSize(150, 110), &p);
     fill(*hidden, [](int, int) { return 0xFFFF0000u; });
     hidden->setVisible(0);
+    bool inserted = true;
     for (PM::Object* layer : {plain, difference, faded, hidden})
-        ASSERT_TRUE(p.insertLayer(layer, -1));
+        inserted = p.insertLayer(layer, -1) && inserted;
+    return inserted;
+}
+
+// Small frames still go to the pool in bands, on several threads.
+struct Pool {
+    Pool()
+    {
+        GParallel::setOneThreadThreshold(0);
+        GParallel::setThreadCount(4);
+    }
+    ~Pool()
+    {
+        GParallel::setOneThreadThreshold(65536);
+        GParallel::setThreadCount(0);
+    }
+};
+
+} // namespace
+
+TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
+{
+    Pool pool;
+    PM::Picture p(GSize(150, 110));
+    ASSERT_TRUE(addLayers(p));
 
     const Case cases[] = {
         {1.0, 0, 0},   {1.0, -20, -13}, {3.0, 17, 5},  {20.0, 1900, 1400}, {1.5, 7, 0},
@@ -165,9 +176,10 @@ TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
                     }
                 }
             // Without outline or overlays the window shows what the back buffer keeps.
-            for (int y = 0; backBuffer && y < windowH; ++y) {
-                ASSERT_TRUE(std::equal(target.row(y), target.row(y) + windowW, view.backBuffer()->row(y))) << y;
-            }
+            for (int y = 0; backBuffer && y < windowH; ++y)
+                for (int x = 0; x < windowW; ++x) {
+                    ASSERT_EQ(target.row(y)[x], view.backBuffer()->pixel(x, y)) << x << "," << y;
+                }
         }
     }
 }
@@ -237,7 +249,7 @@ TEST(PictureViewBands, BackBufferFramesMatchBlockFramesWithOutline)
         const int x = int(100 * zoom) - 5;
         int outline = 0;
         for (int y = 0; y < windowH; ++y)
-            outline += frames[1].row(y)[x] != views[1].backBuffer()->row(y)[x] ? 1 : 0;
+            outline += frames[1].row(y)[x] != views[1].backBuffer()->pixel(x, y) ? 1 : 0;
         EXPECT_GE(outline, 1) << zoom << ": the outline only in the window";
         for (int y = 0; y < windowH; ++y) {
             ASSERT_TRUE(std::equal(frames[0].row(y), frames[0].row(y) + windowW, frames[1].row(y))) << zoom << " row " << y;
@@ -245,39 +257,149 @@ TEST(PictureViewBands, BackBufferFramesMatchBlockFramesWithOutline)
     }
 }
 
-TEST(PictureViewBands, ScrollingMovesTheBackBufferInBands)
+TEST(PictureViewBands, ScrollingMovesTheRingOrigin)
 {
-    struct Pool {
-        Pool()
-        {
-            GParallel::setOneThreadThreshold(0);
-            GParallel::setThreadCount(4);
-        }
-        ~Pool()
-        {
-            GParallel::setOneThreadThreshold(65536);
-            GParallel::setThreadCount(0);
-        }
-    } pool;
-    const GSize size(300, 200);
-    auto original = [](int x, int y) { return uint32_t(y) << 16 | uint32_t(x); };
-    const GPoint moves[] = {{-37, 0}, {29, 0}, {0, -23}, {0, 41}, {13, -7}, {-300, 0}, {0, 250}};
+    // The window shows world(x + sx, y + sy); after each scroll the uncovered strips are written
+    // anew, as a render would, and every window pixel must show the world at the new position,
+    // read pixel by pixel and in rectangles across the ring's seams.
+    auto world = [](int x, int y) { return uint32_t(y & 0xFFFF) << 16 | uint32_t(x & 0xFFFF); };
+    ViewBackBuffer buffer(GSize(300, 200));
+    int sx = 0, sy = 0;
+    auto writeArea = [&](const GRect& r) {
+        if (r.left >= r.right || r.top >= r.bottom)
+            return;
+        PixMapARGB32 strip(GSize(r.right - r.left, r.bottom - r.top));
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                strip.row(y)[x] = world(r.left + x + sx, r.top + y + sy);
+        buffer.write(strip, GRect(strip.size()), GPoint(r.left, r.top));
+    };
+    writeArea(GRect(0, 0, 300, 200));
+    const GPoint moves[] = {{-137, 0}, {-137, 0}, {-137, 0}, {129, 0}, {129, 0},  {129, 0},   {0, -73},
+                            {0, -73},  {0, -73},  {0, 91},   {0, 91},  {13, -7},  {-211, 157}, {-300, 0},
+                            {0, 250},  {-1, -1},  {299, 199}};
     for (const GPoint& d : moves) {
-        PictureView view;
-        ASSERT_TRUE(view.setBackBuffer(size));
-        PixMapARGB32& map = *view.backBuffer();
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x)
-                map.row(y)[x] = original(x, y);
-        ASSERT_TRUE(view.scrollBackBuffer(d.x, d.y));
+        buffer.scroll(d.x, d.y);
+        sx -= d.x;
+        sy -= d.y;
+        // The strips that came into view: columns on the side the content left, then rows.
+        writeArea(d.x < 0 ? GRect(std::max(0, 300 + d.x), 0, 300, 200) : GRect(0, 0, std::min(300, d.x), 200));
+        writeArea(d.y < 0 ? GRect(0, std::max(0, 200 + d.y), 300, 200) : GRect(0, 0, 300, std::min(200, d.y)));
         int wrong = 0;
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) {
-                const int sx = x - d.x, sy = y - d.y;
-                // Uncovered pixels keep what they had; the rest come from (x - dx, y - dy).
-                const bool moved = sx >= 0 && sy >= 0 && sx < size.width && sy < size.height;
-                wrong += map.row(y)[x] != (moved ? original(sx, sy) : original(x, y)) ? 1 : 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                wrong += buffer.pixel(x, y) != world(x + sx, y + sy) ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "after " << d.x << "," << d.y;
+        // A rectangle reaching past the window: only its part inside is copied, to the same offsets.
+        PixMapARGB32 copy(GSize(180, 150));
+        copy.fill(0xDEADBEEFu);
+        const GRect area(-20, 70, 160, 220);
+        buffer.read(area, copy, GPoint(0, 0));
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 180; ++x) {
+                const int wx = area.left + x, wy = area.top + y;
+                const uint32_t want = wx >= 0 && wy < 200 ? world(wx + sx, wy + sy) : 0xDEADBEEFu;
+                ASSERT_EQ(copy.row(y)[x], want) << x << "," << y << " after " << d.x << "," << d.y;
             }
-        EXPECT_EQ(wrong, 0) << "scroll " << d.x << "," << d.y;
+    }
+}
+
+TEST(PictureViewBands, ScrolledFramesMatchMovedPixelsAndFreshStrips)
+{
+    // A window scrolled step by step, rendering only the strips that came into view, holds what a
+    // plain window holds that moves its pixels and takes each strip from a whole render at the new
+    // position (pixels that moved keep the fixed-point positions of the render that made them):
+    // scrolls both ways on both axes that take the ring's origin round several times, a jump past
+    // the window, diagonals and a resize in between; with and without the selection outline (which
+    // sends the strips through the block renderer and leaves its stripes in the window only).
+    struct Step {
+        int dx, dy;
+        GSize resize;
+    };
+    const Step steps[] = {{97, 0, {}},  {97, 0, {}},   {97, 0, {}},  {97, 0, {}},   {-61, 0, {}},   {-61, 0, {}},
+                          {-61, 0, {}}, {-61, 0, {}},  {-61, 0, {}}, {0, 83, {}},   {0, 83, {}},    {0, 83, {}},
+                          {0, -47, {}}, {0, -47, {}},  {0, -47, {}}, {0, -47, {}},  {0, -47, {}},   {37, -29, {}},
+                          {-53, 71, {}}, {300, 0, {}}, {0, 0, GSize(211, 173)}, {-41, 13, {}}, {0, 45, {}},
+                          {0, 45, {}},  {0, 45, {}},   {0, 45, {}},  {-90, -90, {}}, {150, 0, {}}};
+    for (bool outline : {false, true}) {
+        PM::Picture p(GSize(150, 110));
+        ASSERT_TRUE(addLayers(p));
+        if (outline) {
+            ASSERT_TRUE(p.selection()->selectRect(0, GRect(20, 15, 130, 90), 0));
+        }
+        for (double zoom : {1.0, 0.5, 3.0, 0.3}) {
+            RenderRequest r;
+            r.picture = &p;
+            r.zoom = zoom;
+            r.scrollX = -30;
+            r.scrollY = -20;
+            r.phase = 1;
+            PictureView view;
+            std::unique_ptr<PixMapARGB32> window, plainWindow, plainBack;
+            // One render of the whole window at the present position, into a fresh view.
+            auto renderWhole = [&](PixMapARGB32& back, PixMapARGB32& shown) {
+                PictureView fresh;
+                ASSERT_TRUE(fresh.setBackBuffer(r.clientSize));
+                RenderRequest all = r;
+                all.rect = GRect(r.clientSize);
+                all.target = &shown;
+                fresh.renderFrame(all);
+                fresh.backBuffer()->read(all.rect, back, GPoint());
+            };
+            auto start = [&](const GSize& size) {
+                ASSERT_TRUE(view.setBackBuffer(size));
+                window = std::make_unique<PixMapARGB32>(size);
+                plainWindow = std::make_unique<PixMapARGB32>(size);
+                plainBack = std::make_unique<PixMapARGB32>(size);
+                r.clientSize = size;
+                r.rect = GRect(size);
+                r.target = window.get();
+                view.renderFrame(r);
+                renderWhole(*plainBack, *plainWindow);
+            };
+            start(GSize(200, 150));
+            for (const Step& s : steps) {
+                if (s.resize.width > 0) {
+                    start(s.resize);
+                    continue;
+                }
+                const GSize size = r.clientSize;
+                const int w = size.width, h = size.height;
+                // The window's own pixels move as the platform scrolls them; the plain ones likewise.
+                for (PixMapARGB32* map : {window.get(), plainWindow.get(), plainBack.get()}) {
+                    PixMapARGB32 moved(size);
+                    moved.copyRect(*map, GRect(size), GPoint(-s.dx, -s.dy));
+                    map->assignPixels(moved);
+                }
+                ASSERT_TRUE(view.scrollBackBuffer(-s.dx, -s.dy));
+                r.scrollX += s.dx;
+                r.scrollY += s.dy;
+                const GRect columns = s.dx > 0 ? GRect(std::max(0, w - s.dx), 0, w, h) : GRect(0, 0, std::min(w, -s.dx), h);
+                const GRect rows = s.dy > 0 ? GRect(0, std::max(0, h - s.dy), w, h) : GRect(0, 0, w, std::min(h, -s.dy));
+                PixMapARGB32 wholeBack(size), wholeWindow(size);
+                renderWhole(wholeBack, wholeWindow);
+                for (const GRect& strip : {columns, rows}) {
+                    if (strip.left < strip.right && strip.top < strip.bottom) {
+                        r.rect = strip;
+                        view.renderFrame(r);
+                        plainBack->copyRect(wholeBack, strip, GPoint(strip.left, strip.top));
+                        plainWindow->copyRect(wholeWindow, strip, GPoint(strip.left, strip.top));
+                    }
+                }
+                int wrong = 0;
+                for (int y = 0; y < h && wrong < 5; ++y)
+                    for (int x = 0; x < w && wrong < 5; ++x) {
+                        const uint32_t back = view.backBuffer()->pixel(x, y), shown = window->row(y)[x];
+                        if (back != plainBack->row(y)[x] || shown != plainWindow->row(y)[x]) {
+                            ++wrong;
+                            ADD_FAILURE() << "zoom " << zoom << " outline " << outline << " scroll " << r.scrollX << ","
+                                          << r.scrollY << " at " << x << "," << y << std::hex << ": back buffer " << back
+                                          << " window " << shown << " instead of " << plainBack->row(y)[x] << ", "
+                                          << plainWindow->row(y)[x];
+                        }
+                    }
+                ASSERT_EQ(wrong, 0);
+            }
+        }
     }
 }
