@@ -261,8 +261,8 @@ void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer
     const uint32_t background = theConfig.viewBackgroundColor.toARGB() & 0xFFFFFF;
     const std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
     const int rows = rect.bottom - rect.top;
-    GParallel::forRows(rows, int64_t(rows) * (rect.right - rect.left) * reads / std::max<int>(1, int(columns.size())),
-                       [&](int first, int last) {
+    const int64_t work = int64_t(rows) * (rect.right - rect.left) * reads / std::max<int>(1, int(columns.size()));
+    auto band = [&](int first, int last) {
         const int top = rect.top + first, bottom = rect.top + last;
         for (const Column& c : columns) {
             // This band's rows of the column, in map rows.
@@ -291,7 +291,14 @@ void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer
         }
         if (copyTo)
             backBuffer.read(GRect(rect.left, top, rect.right, bottom), *copyTo, GPoint(rect.left, top));
-    });
+    };
+    // The strip a scroll uncovers (work counted as window pixels times source pixels read each)
+    // costs a few tenths of a millisecond on one thread: less than waking the pool's threads takes
+    // on a busy machine. Four times the pool's own threshold keeps it here.
+    if (work < 4 * GParallel::oneThreadThreshold())
+        band(0, rows);
+    else
+        GParallel::forRows(rows, work, band);
 }
 
 // Whether the blocks of a frame would add nothing to its composed pixels: no display gamma, view
