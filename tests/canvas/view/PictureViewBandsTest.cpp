@@ -1,6 +1,7 @@
 // Frames from the banded, table-driven renderer against the rule computed one window pixel at a
 // time: zooms below, at and above 1, scrolls beside the picture, layers past its edges, blend modes
 // and transparencies, with and without a back buffer, on several threads.
+#include "canvas/view/BlockReduction.h"
 #include "canvas/view/LayerSampler.h"
 #include "canvas/view/PictureView.h"
 #include "libs/GCL/GParallel.h"
@@ -180,6 +181,95 @@ TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
                 for (int x = 0; x < windowW; ++x) {
                     ASSERT_EQ(target.row(y)[x], view.backBuffer()->pixel(x, y)) << x << "," << y;
                 }
+        }
+    }
+}
+
+TEST(PictureViewBands, ExactReductionsFollowTheRuleOnEveryPath)
+{
+    // At zoom 0.5 and 0.25 the box filter's weights are equal and the blocks are summed directly:
+    // plainly, with SSE2 and with AVX2 (each the processor has). An odd-sized picture, objects at
+    // odd offsets whose edges cut blocks in two, every alpha, isolated faint pixels whose block
+    // averages to alpha 0 but still counts, scrolls odd and even, beside the picture and not.
+    Pool pool;
+    PM::Picture p(GSize(331, 257));
+    fill(*p.background(), mostlyOpaque);
+    auto* plain = new PM::Object(GPoint(37, 21), GSize(201, 151), &p);
+    fill(*plain, pattern);
+    auto* faint = new PM::Object(GPoint(3, 90), GSize(317, 93), &p);
+    fill(*faint, [](int x, int y) { return (x % 5 == 1 && y % 3 == 0) ? uint32_t(1 + x % 3) << 24 | 0xFF80FFu : 0u; });
+    auto* faded = new PM::Object(GPoint(250, 200), GSize(120, 70), &p);
+    fill(*faded, mostlyOpaque);
+    faded->setTransparency(35);
+    faded->setMixOp(BlendMultiplication);
+    for (PM::Object* layer : {plain, faint, faded})
+        ASSERT_TRUE(p.insertLayer(layer, -1));
+    constexpr int w = 150, h = 110;
+    const Case cases[] = {{0.5, 0, 0}, {0.5, 1, 9}, {0.5, -13, 4}, {0.5, 37, 17}, {0.25, 0, 0}, {0.25, 3, -5}, {0.25, 11, 2}};
+    for (ReductionPath path : {ReductionPath::Plain, ReductionPath::Sse2, ReductionPath::Avx2}) {
+        if (!reductionPathAvailable(path))
+            continue;
+        setReductionPath(path);
+        for (const Case& c : cases) {
+            PictureView view;
+            PixMapARGB32 target(GSize(w, h));
+            RenderRequest r;
+            r.picture = &p;
+            r.target = &target;
+            r.rect = GRect(0, 0, w, h);
+            r.clientSize = GSize(w, h);
+            r.zoom = c.zoom;
+            r.scrollX = c.sx;
+            r.scrollY = c.sy;
+            view.renderFrame(r);
+            int wrong = 0;
+            for (int y = 0; y < h && wrong < 5; ++y)
+                for (int x = 0; x < w && wrong < 5; ++x) {
+                    const uint32_t want = expected(p, c.zoom, c.sx, c.sy, x, y);
+                    if (target.row(y)[x] != want) {
+                        ++wrong;
+                        ADD_FAILURE() << "path " << int(path) << " zoom " << c.zoom << " scroll " << c.sx << "," << c.sy
+                                      << " at " << x << "," << y << std::hex << ": " << target.row(y)[x] << " instead of "
+                                      << want;
+                    }
+                }
+        }
+    }
+    resetReductionPath();
+}
+
+TEST(PictureViewBands, BlockReductionsAreExactMeans)
+{
+    // Every path against the mean of each channel, rounded down, over row lengths that leave every
+    // remainder after the vector widths, from odd starts.
+    uint32_t source[4][4 * 80];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4 * 80; ++i)
+            source[j][i] = pattern(i * 3 + j, j * 7 + i);
+    const uint32_t* rows[4] = {source[0], source[1], source[2], source[3]};
+    for (ReductionPath path : {ReductionPath::Plain, ReductionPath::Sse2, ReductionPath::Avx2}) {
+        if (!reductionPathAvailable(path))
+            continue;
+        for (int shift : {1, 2}) {
+            const int n = 1 << shift;
+            for (int count : {1, 3, 4, 5, 8, 9, 15, 16, 17, 31, 75}) {
+                for (int first : {0, 1, 3}) {
+                    uint32_t out[80];
+                    reduceRowFor(shift, path)(rows, first, out, count);
+                    for (int k = 0; k < count; ++k) {
+                        uint32_t want = 0;
+                        for (int ch = 0; ch < 4; ++ch) {
+                            uint32_t sum = 0;
+                            for (int j = 0; j < n; ++j)
+                                for (int i = 0; i < n; ++i)
+                                    sum += source[j][first + k * n + i] >> (8 * ch) & 0xFF;
+                            want |= (sum >> (2 * shift)) << (8 * ch);
+                        }
+                        ASSERT_EQ(out[k], want) << "path " << int(path) << " shift " << shift << " count " << count
+                                                << " first " << first << " pixel " << k;
+                    }
+                }
+            }
         }
     }
 }
