@@ -95,7 +95,41 @@ template <typename Present>
 void blendLine(uint32_t* dst, const uint32_t* line, int first, int last, const RowBlend& blend, Present present)
 {
     if (blend.shares && blend.fixedT == 0) {
-        for (int c = first; c < last; ++c) {
+        int c = first;
+#if defined(__SSE2__)
+        // blendShare four pixels at a time in 16-bit lanes: x h + y (256 - h) stays below 2^16.
+        // Opaque samples come out as themselves (h is 0); groups with a transparent sample are
+        // mended lane by lane afterwards.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(256);
+        const __m128i c255 = _mm_set1_epi32(255);
+        const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+        for (; c + 4 <= last; c += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + c));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + c));
+            const __m128i alpha = _mm_srli_epi32(s, 24);
+            // baseShare: alpha gains one above 127.
+            const __m128i weighted = _mm_srli_epi32(_mm_mullo_epi16(_mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7)), c255), 8);
+            const __m128i h = _mm_sub_epi32(c255, weighted);
+            const __m128i h2 = _mm_or_si128(h, _mm_slli_epi32(h, 16));
+            const __m128i hLo = _mm_unpacklo_epi32(h2, h2), hHi = _mm_unpackhi_epi32(h2, h2);
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), hLo),
+                                                            _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_sub_epi16(full, hLo))),
+                                              8);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), hHi),
+                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_sub_epi16(full, hHi))),
+                                              8);
+            // Transparent samples that stand for transparent pixels only keep the block's.
+            __m128i keep = _mm_cmpeq_epi32(alpha, zero);
+            if (const int transparent = _mm_movemask_ps(_mm_castsi128_ps(keep))) {
+                auto kept = [&](int i) { return (transparent >> i & 1) && !present(c + i) ? -1 : 0; };
+                keep = _mm_setr_epi32(kept(0), kept(1), kept(2), kept(3));
+            }
+            const __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + c), _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, mixed)));
+        }
+#endif
+        for (; c < last; ++c) {
             const uint32_t s = line[c];
             const uint32_t a = s >> 24;
             if (a == 255)

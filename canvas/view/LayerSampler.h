@@ -39,8 +39,9 @@ public:
     // Touches only those rows of the block buffer: bands of one block may run at once.
     void renderRows(const BlockContext& block, int first, int last) const;
 
-    // Source pixels read per window pixel along one axis: 1 when nearest, else the box filter's taps.
-    int taps() const { return nearest_ ? 1 : taps_; }
+    // The work per window pixel, for choosing threads: 1 when nearest or summing 2 x 2 or 4 x 4
+    // blocks from straight runs, else the box filter's taps squared.
+    int cost() const { return nearest_ || equalShift_ ? 1 : taps_ * taps_; }
 
 private:
     void nearestRow(const BlockContext& block, int y) const;

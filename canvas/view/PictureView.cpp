@@ -94,7 +94,7 @@ struct LayerRef {
 };
 
 // Prepares samplers from index used on for the layers the block reads; answers the new count and
-// adds the source pixels each window pixel reads to reads.
+// adds each one's work per window pixel to reads.
 int prepareSamplers(const BlockContext& b, const std::vector<LayerRef>& layers, int used, int64_t& reads)
 {
     std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
@@ -102,8 +102,7 @@ int prepareSamplers(const BlockContext& b, const std::vector<LayerRef>& layers, 
         if (used == int(samplers.size()))
             samplers.push_back(std::make_unique<LayerSampler>());
         if (samplers[size_t(used)]->prepare(b, ref.layer, ref.background)) {
-            const int taps = samplers[size_t(used)]->taps();
-            reads += int64_t(taps) * taps;
+            reads += samplers[size_t(used)]->cost();
             ++used;
         }
     }
