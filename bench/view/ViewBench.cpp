@@ -3,6 +3,7 @@
 // machine); scrolling by 50 pixels; and rebuilding a large rotated soft brush tip. Times are wall
 // clock: the repaint and QPainter both spread over threads.
 #include "canvas/brush/Brush.h"
+#include "canvas/view/BlockReduction.h"
 #include "canvas/view/PictureView.h"
 #include "libs/GCL/GParallel.h"
 #include "model/picture/Layer.h"
@@ -100,6 +101,19 @@ void BM_RenderFrame(benchmark::State& state)
     }
 }
 
+// Zoom 0.5 and 0.25 with each way of summing the blocks (0 plain, 1 SSE2, 2 AVX2).
+void BM_RenderFrameReduction(benchmark::State& state)
+{
+    const auto path = ReductionPath(state.range(1));
+    if (!reductionPathAvailable(path)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    setReductionPath(path);
+    BM_RenderFrame(state);
+    resetReductionPath();
+}
+
 void BM_RenderFrameOneThread(benchmark::State& state)
 {
     GParallel::setThreadCount(1);
@@ -169,9 +183,10 @@ void BM_RebuildTip(benchmark::State& state)
 } // namespace
 
 #define VIEW_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true)
-VIEW_BENCH(BM_RenderFrame)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
-VIEW_BENCH(BM_QPainterDrawImageSmooth)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
-VIEW_BENCH(BM_RenderFrameOneThread)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
+VIEW_BENCH(BM_RenderFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
+VIEW_BENCH(BM_QPainterDrawImageSmooth)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
+VIEW_BENCH(BM_RenderFrameReduction)->ArgsProduct({{2, 4}, {0, 1, 2}});
+VIEW_BENCH(BM_RenderFrameOneThread)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_Scroll50)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_RebuildTip);
 

@@ -284,7 +284,7 @@ bool TPicFrame::ensureBackBuffer()
     const GSize size = GetSkinClientSize();
     if (size.width <= 0 || size.height <= 0)
         return false;
-    const PixMapARGB32* buffer = view_->backBuffer();
+    const ViewBackBuffer* buffer = view_->backBuffer();
     if (buffer && buffer->width() == size.width && buffer->height() == size.height)
         return true;
     return view_->setBackBuffer(size);

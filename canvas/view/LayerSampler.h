@@ -39,13 +39,22 @@ public:
     // Touches only those rows of the block buffer: bands of one block may run at once.
     void renderRows(const BlockContext& block, int first, int last) const;
 
-    // Source pixels read per window pixel along one axis: 1 when nearest, else the box filter's taps.
-    int taps() const { return nearest_ ? 1 : taps_; }
+    // The work per window pixel, for choosing threads: 1 when nearest or summing 2 x 2 or 4 x 4
+    // blocks from straight runs, else the box filter's taps squared.
+    int cost() const { return nearest_ || equalShift_ ? 1 : taps_ * taps_; }
 
 private:
     void nearestRow(const BlockContext& block, int y) const;
     template <int Pairs>
     void boxRows(const BlockContext& block, int first, int last) const;
+    // The box filter's mean of columns [from, to) for one row span into line.
+    template <int Pairs>
+    void boxColumns(const uint32_t* const* rows, const Span& rowSpan, int from, int to, uint32_t* line) const;
+    // Whether any pixel of column c's span over the row span carries alpha: an average of
+    // transparent pixels leaves the block pixel alone.
+    bool anyAlpha(int c, const uint32_t* const* rows, const Span& rowSpan) const;
+    // Finds the run of columns that are exact 2 x 2 or 4 x 4 means of consecutive source columns.
+    void findEqualRun(const Span* spans);
 
     const PixMapARGB32* map_ = nullptr;
     int mode_ = 0;
@@ -62,6 +71,12 @@ private:
     int taps_ = 2;
     int pos_[blockWidth * maxSpan];
     uint32_t weight_[blockWidth * maxSpan];
+    // Zoom 0.5 or 0.25 (shift 1 or 2, else 0): columns [equalFirst_, equalLast_) read source
+    // columns from equalSource_ on, 1 << shift each with equal weight.
+    int equalShift_ = 0;
+    int equalFirst_ = 0;
+    int equalLast_ = 0;
+    int equalSource_ = 0;
     // The weights of taps 2k and 2k + 1 as the low and high 16 bits.
     uint32_t pairWeight_[blockWidth * maxSpan / 2];
     double inverseTotal_[blockWidth];

@@ -94,7 +94,7 @@ struct LayerRef {
 };
 
 // Prepares samplers from index used on for the layers the block reads; answers the new count and
-// adds the source pixels each window pixel reads to reads.
+// adds each one's work per window pixel to reads.
 int prepareSamplers(const BlockContext& b, const std::vector<LayerRef>& layers, int used, int64_t& reads)
 {
     std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
@@ -102,8 +102,7 @@ int prepareSamplers(const BlockContext& b, const std::vector<LayerRef>& layers, 
         if (used == int(samplers.size()))
             samplers.push_back(std::make_unique<LayerSampler>());
         if (samplers[size_t(used)]->prepare(b, ref.layer, ref.background)) {
-            const int taps = samplers[size_t(used)]->taps();
-            reads += int64_t(taps) * taps;
+            reads += samplers[size_t(used)]->cost();
             ++used;
         }
     }
@@ -223,40 +222,55 @@ void place(BlockContext& b, const Frame& at, const GRect& block, const GPoint& o
 
 // The picture stage of a frame (window background, checkerboard and the visible layers) for the
 // whole rectangle at once, straight into the back buffer: one pass over its rows on the worker
-// pool instead of one per block. Each block column keeps its own layer tables. With copyTo, each
-// band goes on to copy its finished rows there.
-void composeFrame(const Frame& at, const GRect& rect, PixMapARGB32& target, PixMapARGB32* copyTo)
+// pool instead of one per block. The rectangle lies in the back buffer's ring in up to four pieces;
+// each block column of a piece keeps its own layer tables and writes in map positions (its block
+// origin is the window position of map (0, 0)). With copyTo, each band goes on to copy its finished
+// rows there.
+void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer, PixMapARGB32* copyTo)
 {
     struct Column {
         BlockContext b;
+        // Window rows.
+        int top = 0;
+        int bottom = 0;
         int firstSampler = 0;
         int endSampler = 0;
     };
+    PixMapARGB32& target = backBuffer.map();
     std::vector<Column> columns;
     const std::vector<LayerRef> layers = layersOf(at.base);
     int used = 0;
     int64_t reads = 1;
-    for (int x = rect.left; x < rect.right; x += PictureView::blockSize) {
-        Column c;
-        c.b = at.base;
-        c.b.buffer = &target;
-        place(c.b, at, GRect(x, rect.top, std::min(x + PictureView::blockSize, rect.right), rect.bottom), GPoint());
-        c.firstSampler = used;
-        if (!c.b.picturePart.isEmpty())
-            used = prepareSamplers(c.b, layers, used, reads);
-        c.endSampler = used;
-        columns.push_back(c);
-    }
+    backBuffer.forPieces(rect, [&](const GRect& piece, const GPoint& mapAt) {
+        const GPoint origin(piece.left - mapAt.x, piece.top - mapAt.y);
+        for (int x = piece.left; x < piece.right; x += PictureView::blockSize) {
+            Column c;
+            c.b = at.base;
+            c.b.buffer = &target;
+            c.top = piece.top;
+            c.bottom = piece.bottom;
+            place(c.b, at, GRect(x, piece.top, std::min(x + PictureView::blockSize, piece.right), piece.bottom), origin);
+            c.firstSampler = used;
+            if (!c.b.picturePart.isEmpty())
+                used = prepareSamplers(c.b, layers, used, reads);
+            c.endSampler = used;
+            columns.push_back(c);
+        }
+    });
     const uint32_t background = theConfig.viewBackgroundColor.toARGB() & 0xFFFFFF;
     const std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
     const int rows = rect.bottom - rect.top;
-    GParallel::forRows(rows, int64_t(rows) * (rect.right - rect.left) * reads / std::max<int>(1, int(columns.size())),
-                       [&](int first, int last) {
+    const int64_t work = int64_t(rows) * (rect.right - rect.left) * reads / std::max<int>(1, int(columns.size()));
+    auto band = [&](int first, int last) {
         const int top = rect.top + first, bottom = rect.top + last;
         for (const Column& c : columns) {
+            // This band's rows of the column, in map rows.
+            const int mapTop = std::max(top, c.top) - c.b.originY, mapBottom = std::min(bottom, c.bottom) - c.b.originY;
+            if (mapTop >= mapBottom)
+                continue;
             const GRect& p = c.b.picturePart;
             const GRect& r = c.b.blockRect;
-            for (int y = top; y < bottom; ++y) {
+            for (int y = mapTop; y < mapBottom; ++y) {
                 uint32_t* row = target.row(y);
                 if (p.isEmpty() || y < p.top || y >= p.bottom) {
                     std::fill(row + r.left, row + r.right, background);
@@ -267,7 +281,7 @@ void composeFrame(const Frame& at, const GRect& rect, PixMapARGB32& target, PixM
             }
             if (p.isEmpty())
                 continue;
-            const int from = std::max(top, p.top) - p.top, to = std::min(bottom, p.bottom) - p.top;
+            const int from = std::max(mapTop, p.top) - p.top, to = std::min(mapBottom, p.bottom) - p.top;
             if (from >= to)
                 continue;
             checkerRows(c.b, 3, from, to);
@@ -275,8 +289,15 @@ void composeFrame(const Frame& at, const GRect& rect, PixMapARGB32& target, PixM
                 samplers[size_t(k)]->renderRows(c.b, from, to);
         }
         if (copyTo)
-            copyTo->copyRect(target, GRect(rect.left, top, rect.right, bottom), GPoint(rect.left, top));
-    });
+            backBuffer.read(GRect(rect.left, top, rect.right, bottom), *copyTo, GPoint(rect.left, top));
+    };
+    // The strip a scroll uncovers (work counted as window pixels times source pixels read each)
+    // costs a few tenths of a millisecond on one thread: less than waking the pool's threads takes
+    // on a busy machine. Four times the pool's own threshold keeps it here.
+    if (work < 4 * GParallel::oneThreadThreshold())
+        band(0, rows);
+    else
+        GParallel::forRows(rows, work, band);
 }
 
 // Whether the blocks of a frame would add nothing to its composed pixels: no display gamma, view
@@ -311,45 +332,18 @@ PictureView::~PictureView() = default;
 bool PictureView::setBackBuffer(const GSize& size)
 {
     try {
-        backBuffer_ = std::make_unique<PixMapARGB32>(size);
+        backBuffer_ = std::make_unique<ViewBackBuffer>(size);
     } catch (...) {
         backBuffer_.reset();
         return false;
     }
-    backBuffer_->fill(uint32_t(0));
     return true;
 }
 
 bool PictureView::scrollBackBuffer(int dx, int dy)
 {
-    if (!backBuffer_)
-        return true;
-    const int w = backBuffer_->width();
-    const int h = backBuffer_->height();
-    const GRect src(std::max(0, -dx), std::max(0, -dy), std::max(0, -dx) + w - std::abs(dx),
-                    std::max(0, -dy) + h - std::abs(dy));
-    if (src.right <= src.left || src.bottom <= src.top)
-        return true;
-    const GPoint to(std::max(0, dx), std::max(0, dy));
-    PixMapARGB32& map = *backBuffer_;
-    const int64_t pixels = int64_t(src.right - src.left) * (src.bottom - src.top);
-    if (dy == 0) {
-        // Each row moves within itself: bands of rows on the pool.
-        GParallel::forRows(src.bottom - src.top, pixels, [&](int first, int last) {
-            map.copyRect(map, GRect(src.left, src.top + first, src.right, src.top + last), GPoint(to.x, to.y + first));
-        });
-    } else if (dx == 0) {
-        // Each column moves within itself: bands of 64-pixel columns, each copying its rows in the
-        // order the overlap needs.
-        constexpr int strip = 64;
-        const int width = src.right - src.left;
-        GParallel::forRows((width + strip - 1) / strip, pixels, [&](int first, int last) {
-            const int left = src.left + first * strip, right = std::min(src.right, src.left + last * strip);
-            map.copyRect(map, GRect(left, src.top, right, src.bottom), GPoint(left, to.y));
-        });
-    } else {
-        map.copyRect(map, src, to);
-    }
+    if (backBuffer_)
+        backBuffer_->scroll(dx, dy);
     return true;
 }
 
@@ -383,12 +377,11 @@ void PictureView::renderFrame(const RenderRequest& request)
         // When the blocks would only pass the pixels on, they go from the back buffer to the
         // window as they are.
         const bool direct = !renderer.noOutput && r.destOffset == GPoint() && r.targetSize.width <= 0 &&
-                            r.targetSize.height <= 0 && r.target != backBuffer_.get() && nothingToAdd(r, viewEffects_);
-        composeFrame(frameOf(r, backBuffer_.get(), &viewEffects_), r.rect, *backBuffer_,
-                     direct ? r.target : nullptr);
+                            r.targetSize.height <= 0 && nothingToAdd(r, viewEffects_);
+        composeFrame(frameOf(r, &backBuffer_->map(), &viewEffects_), r.rect, *backBuffer_, direct ? r.target : nullptr);
         if (direct) {
             if (!r.target)
-                (void)r.canvas->drawPixels(r.rect, r.rect, backBuffer_->data(), backBuffer_->size());
+                backBuffer_->draw(*r.canvas, r.rect);
             return;
         }
         renderer.composed_ = true;
@@ -482,7 +475,7 @@ void FrameBlockRenderer::renderBlock(const BlockContext& b)
     if (composed_) {
         if (noOutput && !finishing)
             return;
-        buf.copyRect(*backBuffer, b.blockRect + GPoint(b.originX, b.originY), GPoint(b.blockRect.left, b.blockRect.top));
+        backBuffer->read(b.blockRect + GPoint(b.originX, b.originY), buf, GPoint(b.blockRect.left, b.blockRect.top));
     } else {
         fillAround(buf, b.picturePart, theConfig.viewBackgroundColor.toARGB() & 0xFFFFFF);
         if (picturePart)
@@ -513,7 +506,7 @@ void FrameBlockRenderer::renderBlock(const BlockContext& b)
     if (gammaOn())
         applyDisplayGamma(b);
     if (backBuffer && (!composed_ || finishing))
-        backBuffer->copyRect(buf, b.blockRect, blockOrigin);
+        backBuffer->write(buf, b.blockRect, blockOrigin);
     if (noOutput)
         return;
     if (picturePart)
@@ -524,8 +517,7 @@ void FrameBlockRenderer::renderBlock(const BlockContext& b)
 void SelectionBlockRenderer::renderBlock(const BlockContext& b)
 {
     if (backBuffer)
-        b.buffer->copyRect(*backBuffer, b.blockRect + GPoint(b.originX, b.originY),
-                           GPoint(b.blockRect.left, b.blockRect.top));
+        backBuffer->read(b.blockRect + GPoint(b.originX, b.originY), *b.buffer, GPoint(b.blockRect.left, b.blockRect.top));
     if (!b.picturePart.isEmpty())
         drawSelectionOutline(b, phase);
     drawOverlays(b);

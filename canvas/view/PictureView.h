@@ -1,5 +1,6 @@
 // Turns a picture into screen pixels at any zoom, block by block.
 #pragma once
+#include "canvas/view/ViewBackBuffer.h"
 #include "canvas/view/BlockContext.h"
 
 #include "libs/GCL/GRect.h"
@@ -51,10 +52,12 @@ public:
     PictureView& operator=(const PictureView&) = delete;
     virtual ~PictureView();
 
-    // Replaces the back buffer by a new one of the size; false when it cannot be had.
+    // Replaces the back buffer by a new one of the size, filled with 0; false when it cannot be had.
     [[nodiscard]] bool setBackBuffer(const GSize& size);
-    PixMapARGB32* backBuffer() const { return backBuffer_.get(); }
-    // Moves the back buffer's content by (dx, dy) within itself.
+    // Null until set. Addressed in window pixels: its map is a ring (see ViewBackBuffer).
+    ViewBackBuffer* backBuffer() const { return backBuffer_.get(); }
+    // Moves the back buffer's content by (dx, dy): the window pixel (x, y) keeps what (x - dx, y - dy)
+    // showed. Only the ring's origin moves; the strips that came into view are left to the next render.
     bool scrollBackBuffer(int dx, int dy);
 
     // Composites into the back buffer and, with an output stage, onward with outline and overlays.
@@ -71,7 +74,7 @@ public:
 
 private:
     std::unique_ptr<PixMapARGB32> block_;
-    std::unique_ptr<PixMapARGB32> backBuffer_;
+    std::unique_ptr<ViewBackBuffer> backBuffer_;
     ViewEffectVector viewEffects_;
 };
 
@@ -98,7 +101,7 @@ public:
 
     bool showForeground = false;
     int phase = 0;
-    PixMapARGB32* backBuffer = nullptr;
+    ViewBackBuffer* backBuffer = nullptr;
     bool noOutput = true;
 
 private:
@@ -112,7 +115,7 @@ public:
     void renderBlock(const BlockContext& block) override;
 
     int phase = 0;
-    PixMapARGB32* backBuffer = nullptr;
+    const ViewBackBuffer* backBuffer = nullptr;
 };
 
 class ThumbnailBlockRenderer : public BlockRenderer {

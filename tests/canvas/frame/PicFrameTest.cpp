@@ -8,6 +8,7 @@
 #include "tests/canvas/frame/FrameTestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 using namespace frametest;
@@ -149,6 +150,39 @@ TEST_F(PicFrameTest, ScrollRepaintsOnlyTheUncoveredStrip)
     for (int x : {0, client.width - 60, client.width - 1})
         EXPECT_EQ(shown(f, x, 10), colourAt(150 + x, 110)) << x;
     EXPECT_EQ(f.GetCentrePoint(), f.ViewToPicture(GPoint(client.width / 2, client.height / 2)));
+}
+
+TEST_F(PicFrameTest, ScrollsRoundTheBackBufferKeepThePicture)
+{
+    // Scrolls that add up past the window's size both ways on both axes: each repaints only its
+    // strip, and the window, painted anew from the back buffer, still shows the picture where it
+    // stands.
+    PaintRecordingFrame f(nullptr, gradientPicture(2000, 1500), nullptr);
+    showFrame(f);
+    f.ScrollTo(GPoint(300, 300));
+    f.Update();
+    const GSize client = f.GetSkinClientSize();
+    const GPoint steps[] = {{170, 0}, {170, 0}, {170, 0}, {-230, 0}, {-230, 0}, {0, 150},
+                            {0, 150}, {0, 150}, {0, -110}, {0, -110}, {90, -60}, {-45, 35}};
+    for (const GPoint& d : steps) {
+        f.painted.clear();
+        const GPoint before(f.scrollX(), f.scrollY());
+        f.ScrollBy(d.x, d.y);
+        f.Update();
+        const int dx = f.scrollX() - before.x, dy = f.scrollY() - before.y;
+        ASSERT_EQ(GPoint(dx, dy), d) << "the scroll stays inside its range";
+        // (A diagonal scroll's two strips may reach the paint as one rectangle round them.)
+        for (const GRect& r : f.painted)
+            if (dx == 0 || dy == 0) {
+                EXPECT_TRUE(r.right - r.left <= std::abs(dx) || r.bottom - r.top <= std::abs(dy)) << "only the strip repaints";
+            }
+        f.InvalidateAll();
+        f.FlushToScreen();
+        for (int y : {0, client.height / 2, client.height - 1})
+            for (int x : {0, client.width / 3, client.width - 1})
+                ASSERT_EQ(shown(f, x, y), colourAt(f.scrollX() + x, f.scrollY() + y))
+                    << x << "," << y << " after " << d.x << "," << d.y;
+    }
 }
 
 TEST_F(PicFrameTest, ZoomWithResizeFitsThePictureInsideThePanel)

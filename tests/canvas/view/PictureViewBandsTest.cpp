@@ -1,6 +1,7 @@
 // Frames from the banded, table-driven renderer against the rule computed one window pixel at a
 // time: zooms below, at and above 1, scrolls beside the picture, layers past its edges, blend modes
 // and transparencies, with and without a back buffer, on several threads.
+#include "canvas/view/BlockReduction.h"
 #include "canvas/view/LayerSampler.h"
 #include "canvas/view/PictureView.h"
 #include "libs/GCL/GParallel.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -96,28 +98,13 @@ struct Case {
     int sx, sy;
 };
 
-} // namespace
-
-TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
+// Over a varied background: a plain object at odd offsets, one past the picture's right and bottom
+// edges in another mode and partly transparent, a faded one and a hidden one.
+bool addLayers(PM::Picture& p)
 {
-    // Small frames still go to the pool in bands, on several threads.
-    struct Pool {
-        Pool()
-        {
-            GParallel::setOneThreadThreshold(0);
-            GParallel::setThreadCount(4);
-        }
-        ~Pool()
-        {
-            GParallel::setOneThreadThreshold(65536);
-            GParallel::setThreadCount(0);
-        }
-    } pool;
-    PM::Picture p(GSize(150, 110));
     fill(*p.background(), mostlyOpaque);
     auto* plain = new PM::Object(GPoint(37, 21), GSize(70, 50), &p);
     fill(*plain, pattern);
-    // Past the picture's right and bottom edges, in another mode and partly transparent.
     auto* difference = new PM::Object(GPoint(96, 64), GSize(80, 60), &p);
     fill(*difference, [](int x, int y) { return pattern(y, x); });
     difference->setMixOp(BlendDifference);
@@ -128,8 +115,33 @@ TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
     auto* hidden = new PM::Object(GPoint(0, 0), GSize(150, 110), &p);
     fill(*hidden, [](int, int) { return 0xFFFF0000u; });
     hidden->setVisible(0);
+    bool inserted = true;
     for (PM::Object* layer : {plain, difference, faded, hidden})
-        ASSERT_TRUE(p.insertLayer(layer, -1));
+        inserted = p.insertLayer(layer, -1) && inserted;
+    return inserted;
+}
+
+// Small frames still go to the pool in bands, on several threads.
+struct Pool {
+    Pool()
+    {
+        GParallel::setOneThreadThreshold(0);
+        GParallel::setThreadCount(4);
+    }
+    ~Pool()
+    {
+        GParallel::setOneThreadThreshold(65536);
+        GParallel::setThreadCount(0);
+    }
+};
+
+} // namespace
+
+TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
+{
+    Pool pool;
+    PM::Picture p(GSize(150, 110));
+    ASSERT_TRUE(addLayers(p));
 
     const Case cases[] = {
         {1.0, 0, 0},   {1.0, -20, -13}, {3.0, 17, 5},  {20.0, 1900, 1400}, {1.5, 7, 0},
@@ -165,8 +177,98 @@ TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
                     }
                 }
             // Without outline or overlays the window shows what the back buffer keeps.
-            for (int y = 0; backBuffer && y < windowH; ++y) {
-                ASSERT_TRUE(std::equal(target.row(y), target.row(y) + windowW, view.backBuffer()->row(y))) << y;
+            for (int y = 0; backBuffer && y < windowH; ++y)
+                for (int x = 0; x < windowW; ++x) {
+                    ASSERT_EQ(target.row(y)[x], view.backBuffer()->pixel(x, y)) << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(PictureViewBands, ExactReductionsFollowTheRuleOnEveryPath)
+{
+    // At zoom 0.5 and 0.25 the box filter's weights are equal and the blocks are summed directly:
+    // plainly, with SSE2 and with AVX2 (each the processor has). An odd-sized picture, objects at
+    // odd offsets whose edges cut blocks in two, every alpha, isolated faint pixels whose block
+    // averages to alpha 0 but still counts, scrolls odd and even, beside the picture and not.
+    Pool pool;
+    PM::Picture p(GSize(331, 257));
+    fill(*p.background(), mostlyOpaque);
+    auto* plain = new PM::Object(GPoint(37, 21), GSize(201, 151), &p);
+    fill(*plain, pattern);
+    auto* faint = new PM::Object(GPoint(3, 90), GSize(317, 93), &p);
+    fill(*faint, [](int x, int y) { return (x % 5 == 1 && y % 3 == 0) ? uint32_t(1 + x % 3) << 24 | 0xFF80FFu : 0u; });
+    auto* faded = new PM::Object(GPoint(250, 200), GSize(120, 70), &p);
+    fill(*faded, mostlyOpaque);
+    faded->setTransparency(35);
+    faded->setMixOp(BlendMultiplication);
+    for (PM::Object* layer : {plain, faint, faded})
+        ASSERT_TRUE(p.insertLayer(layer, -1));
+    constexpr int w = 150, h = 110;
+    const Case cases[] = {{0.5, 0, 0}, {0.5, 1, 9}, {0.5, -13, 4}, {0.5, 37, 17}, {0.25, 0, 0}, {0.25, 3, -5}, {0.25, 11, 2}};
+    for (ReductionPath path : {ReductionPath::Plain, ReductionPath::Sse2, ReductionPath::Avx2}) {
+        if (!reductionPathAvailable(path))
+            continue;
+        setReductionPath(path);
+        for (const Case& c : cases) {
+            PictureView view;
+            PixMapARGB32 target(GSize(w, h));
+            RenderRequest r;
+            r.picture = &p;
+            r.target = &target;
+            r.rect = GRect(0, 0, w, h);
+            r.clientSize = GSize(w, h);
+            r.zoom = c.zoom;
+            r.scrollX = c.sx;
+            r.scrollY = c.sy;
+            view.renderFrame(r);
+            int wrong = 0;
+            for (int y = 0; y < h && wrong < 5; ++y)
+                for (int x = 0; x < w && wrong < 5; ++x) {
+                    const uint32_t want = expected(p, c.zoom, c.sx, c.sy, x, y);
+                    if (target.row(y)[x] != want) {
+                        ++wrong;
+                        ADD_FAILURE() << "path " << int(path) << " zoom " << c.zoom << " scroll " << c.sx << "," << c.sy
+                                      << " at " << x << "," << y << std::hex << ": " << target.row(y)[x] << " instead of "
+                                      << want;
+                    }
+                }
+        }
+    }
+    resetReductionPath();
+}
+
+TEST(PictureViewBands, BlockReductionsAreExactMeans)
+{
+    // Every path against the mean of each channel, rounded down, over row lengths that leave every
+    // remainder after the vector widths, from odd starts.
+    uint32_t source[4][4 * 80];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4 * 80; ++i)
+            source[j][i] = pattern(i * 3 + j, j * 7 + i);
+    const uint32_t* rows[4] = {source[0], source[1], source[2], source[3]};
+    for (ReductionPath path : {ReductionPath::Plain, ReductionPath::Sse2, ReductionPath::Avx2}) {
+        if (!reductionPathAvailable(path))
+            continue;
+        for (int shift : {1, 2}) {
+            const int n = 1 << shift;
+            for (int count : {1, 3, 4, 5, 8, 9, 15, 16, 17, 31, 75}) {
+                for (int first : {0, 1, 3}) {
+                    uint32_t out[80];
+                    reduceRowFor(shift, path)(rows, first, out, count);
+                    for (int k = 0; k < count; ++k) {
+                        uint32_t want = 0;
+                        for (int ch = 0; ch < 4; ++ch) {
+                            uint32_t sum = 0;
+                            for (int j = 0; j < n; ++j)
+                                for (int i = 0; i < n; ++i)
+                                    sum += source[j][first + k * n + i] >> (8 * ch) & 0xFF;
+                            want |= (sum >> (2 * shift)) << (8 * ch);
+                        }
+                        ASSERT_EQ(out[k], want) << "path " << int(path) << " shift " << shift << " count " << count
+                                                << " first " << first << " pixel " << k;
+                    }
+                }
             }
         }
     }
@@ -237,7 +339,7 @@ TEST(PictureViewBands, BackBufferFramesMatchBlockFramesWithOutline)
         const int x = int(100 * zoom) - 5;
         int outline = 0;
         for (int y = 0; y < windowH; ++y)
-            outline += frames[1].row(y)[x] != views[1].backBuffer()->row(y)[x] ? 1 : 0;
+            outline += frames[1].row(y)[x] != views[1].backBuffer()->pixel(x, y) ? 1 : 0;
         EXPECT_GE(outline, 1) << zoom << ": the outline only in the window";
         for (int y = 0; y < windowH; ++y) {
             ASSERT_TRUE(std::equal(frames[0].row(y), frames[0].row(y) + windowW, frames[1].row(y))) << zoom << " row " << y;
@@ -245,39 +347,149 @@ TEST(PictureViewBands, BackBufferFramesMatchBlockFramesWithOutline)
     }
 }
 
-TEST(PictureViewBands, ScrollingMovesTheBackBufferInBands)
+TEST(PictureViewBands, ScrollingMovesTheRingOrigin)
 {
-    struct Pool {
-        Pool()
-        {
-            GParallel::setOneThreadThreshold(0);
-            GParallel::setThreadCount(4);
-        }
-        ~Pool()
-        {
-            GParallel::setOneThreadThreshold(65536);
-            GParallel::setThreadCount(0);
-        }
-    } pool;
-    const GSize size(300, 200);
-    auto original = [](int x, int y) { return uint32_t(y) << 16 | uint32_t(x); };
-    const GPoint moves[] = {{-37, 0}, {29, 0}, {0, -23}, {0, 41}, {13, -7}, {-300, 0}, {0, 250}};
+    // The window shows world(x + sx, y + sy); after each scroll the uncovered strips are written
+    // anew, as a render would, and every window pixel must show the world at the new position,
+    // read pixel by pixel and in rectangles across the ring's seams.
+    auto world = [](int x, int y) { return uint32_t(y & 0xFFFF) << 16 | uint32_t(x & 0xFFFF); };
+    ViewBackBuffer buffer(GSize(300, 200));
+    int sx = 0, sy = 0;
+    auto writeArea = [&](const GRect& r) {
+        if (r.left >= r.right || r.top >= r.bottom)
+            return;
+        PixMapARGB32 strip(GSize(r.right - r.left, r.bottom - r.top));
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                strip.row(y)[x] = world(r.left + x + sx, r.top + y + sy);
+        buffer.write(strip, GRect(strip.size()), GPoint(r.left, r.top));
+    };
+    writeArea(GRect(0, 0, 300, 200));
+    const GPoint moves[] = {{-137, 0}, {-137, 0}, {-137, 0}, {129, 0}, {129, 0},  {129, 0},   {0, -73},
+                            {0, -73},  {0, -73},  {0, 91},   {0, 91},  {13, -7},  {-211, 157}, {-300, 0},
+                            {0, 250},  {-1, -1},  {299, 199}};
     for (const GPoint& d : moves) {
-        PictureView view;
-        ASSERT_TRUE(view.setBackBuffer(size));
-        PixMapARGB32& map = *view.backBuffer();
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x)
-                map.row(y)[x] = original(x, y);
-        ASSERT_TRUE(view.scrollBackBuffer(d.x, d.y));
+        buffer.scroll(d.x, d.y);
+        sx -= d.x;
+        sy -= d.y;
+        // The strips that came into view: columns on the side the content left, then rows.
+        writeArea(d.x < 0 ? GRect(std::max(0, 300 + d.x), 0, 300, 200) : GRect(0, 0, std::min(300, d.x), 200));
+        writeArea(d.y < 0 ? GRect(0, std::max(0, 200 + d.y), 300, 200) : GRect(0, 0, 300, std::min(200, d.y)));
         int wrong = 0;
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) {
-                const int sx = x - d.x, sy = y - d.y;
-                // Uncovered pixels keep what they had; the rest come from (x - dx, y - dy).
-                const bool moved = sx >= 0 && sy >= 0 && sx < size.width && sy < size.height;
-                wrong += map.row(y)[x] != (moved ? original(sx, sy) : original(x, y)) ? 1 : 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                wrong += buffer.pixel(x, y) != world(x + sx, y + sy) ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << "after " << d.x << "," << d.y;
+        // A rectangle reaching past the window: only its part inside is copied, to the same offsets.
+        PixMapARGB32 copy(GSize(180, 150));
+        copy.fill(0xDEADBEEFu);
+        const GRect area(-20, 70, 160, 220);
+        buffer.read(area, copy, GPoint(0, 0));
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 180; ++x) {
+                const int wx = area.left + x, wy = area.top + y;
+                const uint32_t want = wx >= 0 && wy < 200 ? world(wx + sx, wy + sy) : 0xDEADBEEFu;
+                ASSERT_EQ(copy.row(y)[x], want) << x << "," << y << " after " << d.x << "," << d.y;
             }
-        EXPECT_EQ(wrong, 0) << "scroll " << d.x << "," << d.y;
+    }
+}
+
+TEST(PictureViewBands, ScrolledFramesMatchMovedPixelsAndFreshStrips)
+{
+    // A window scrolled step by step, rendering only the strips that came into view, holds what a
+    // plain window holds that moves its pixels and takes each strip from a whole render at the new
+    // position (pixels that moved keep the fixed-point positions of the render that made them):
+    // scrolls both ways on both axes that take the ring's origin round several times, a jump past
+    // the window, diagonals and a resize in between; with and without the selection outline (which
+    // sends the strips through the block renderer and leaves its stripes in the window only).
+    struct Step {
+        int dx, dy;
+        GSize resize;
+    };
+    const Step steps[] = {{97, 0, {}},  {97, 0, {}},   {97, 0, {}},  {97, 0, {}},   {-61, 0, {}},   {-61, 0, {}},
+                          {-61, 0, {}}, {-61, 0, {}},  {-61, 0, {}}, {0, 83, {}},   {0, 83, {}},    {0, 83, {}},
+                          {0, -47, {}}, {0, -47, {}},  {0, -47, {}}, {0, -47, {}},  {0, -47, {}},   {37, -29, {}},
+                          {-53, 71, {}}, {300, 0, {}}, {0, 0, GSize(211, 173)}, {-41, 13, {}}, {0, 45, {}},
+                          {0, 45, {}},  {0, 45, {}},   {0, 45, {}},  {-90, -90, {}}, {150, 0, {}}};
+    for (bool outline : {false, true}) {
+        PM::Picture p(GSize(150, 110));
+        ASSERT_TRUE(addLayers(p));
+        if (outline) {
+            ASSERT_TRUE(p.selection()->selectRect(0, GRect(20, 15, 130, 90), 0));
+        }
+        for (double zoom : {1.0, 0.5, 3.0, 0.3}) {
+            RenderRequest r;
+            r.picture = &p;
+            r.zoom = zoom;
+            r.scrollX = -30;
+            r.scrollY = -20;
+            r.phase = 1;
+            PictureView view;
+            std::unique_ptr<PixMapARGB32> window, plainWindow, plainBack;
+            // One render of the whole window at the present position, into a fresh view.
+            auto renderWhole = [&](PixMapARGB32& back, PixMapARGB32& shown) {
+                PictureView fresh;
+                ASSERT_TRUE(fresh.setBackBuffer(r.clientSize));
+                RenderRequest all = r;
+                all.rect = GRect(r.clientSize);
+                all.target = &shown;
+                fresh.renderFrame(all);
+                fresh.backBuffer()->read(all.rect, back, GPoint());
+            };
+            auto start = [&](const GSize& size) {
+                ASSERT_TRUE(view.setBackBuffer(size));
+                window = std::make_unique<PixMapARGB32>(size);
+                plainWindow = std::make_unique<PixMapARGB32>(size);
+                plainBack = std::make_unique<PixMapARGB32>(size);
+                r.clientSize = size;
+                r.rect = GRect(size);
+                r.target = window.get();
+                view.renderFrame(r);
+                renderWhole(*plainBack, *plainWindow);
+            };
+            start(GSize(200, 150));
+            for (const Step& s : steps) {
+                if (s.resize.width > 0) {
+                    start(s.resize);
+                    continue;
+                }
+                const GSize size = r.clientSize;
+                const int w = size.width, h = size.height;
+                // The window's own pixels move as the platform scrolls them; the plain ones likewise.
+                for (PixMapARGB32* map : {window.get(), plainWindow.get(), plainBack.get()}) {
+                    PixMapARGB32 moved(size);
+                    moved.copyRect(*map, GRect(size), GPoint(-s.dx, -s.dy));
+                    map->assignPixels(moved);
+                }
+                ASSERT_TRUE(view.scrollBackBuffer(-s.dx, -s.dy));
+                r.scrollX += s.dx;
+                r.scrollY += s.dy;
+                const GRect columns = s.dx > 0 ? GRect(std::max(0, w - s.dx), 0, w, h) : GRect(0, 0, std::min(w, -s.dx), h);
+                const GRect rows = s.dy > 0 ? GRect(0, std::max(0, h - s.dy), w, h) : GRect(0, 0, w, std::min(h, -s.dy));
+                PixMapARGB32 wholeBack(size), wholeWindow(size);
+                renderWhole(wholeBack, wholeWindow);
+                for (const GRect& strip : {columns, rows}) {
+                    if (strip.left < strip.right && strip.top < strip.bottom) {
+                        r.rect = strip;
+                        view.renderFrame(r);
+                        plainBack->copyRect(wholeBack, strip, GPoint(strip.left, strip.top));
+                        plainWindow->copyRect(wholeWindow, strip, GPoint(strip.left, strip.top));
+                    }
+                }
+                int wrong = 0;
+                for (int y = 0; y < h && wrong < 5; ++y)
+                    for (int x = 0; x < w && wrong < 5; ++x) {
+                        const uint32_t back = view.backBuffer()->pixel(x, y), shown = window->row(y)[x];
+                        if (back != plainBack->row(y)[x] || shown != plainWindow->row(y)[x]) {
+                            ++wrong;
+                            ADD_FAILURE() << "zoom " << zoom << " outline " << outline << " scroll " << r.scrollX << ","
+                                          << r.scrollY << " at " << x << "," << y << std::hex << ": back buffer " << back
+                                          << " window " << shown << " instead of " << plainBack->row(y)[x] << ", "
+                                          << plainWindow->row(y)[x];
+                        }
+                    }
+                ASSERT_EQ(wrong, 0);
+            }
+        }
     }
 }

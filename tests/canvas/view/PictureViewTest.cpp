@@ -214,7 +214,7 @@ TEST(PictureView, SelectionRenderCopiesFromTheBackBufferAndScrolls)
     r.rect = GRect(0, 0, 20, 10);
     r.clientSize = GSize(20, 10);
     view.renderFrame(r);
-    EXPECT_EQ(view.backBuffer()->row(3)[4] & 0xFFFFFF, coordinates(4, 3) & 0xFFFFFF);
+    EXPECT_EQ(view.backBuffer()->pixel(4, 3) & 0xFFFFFF, coordinates(4, 3) & 0xFFFFFF);
 
     fillLayer(*p.background(), transparent);
     PixMapARGB32 target(GSize(20, 10));
@@ -223,5 +223,5 @@ TEST(PictureView, SelectionRenderCopiesFromTheBackBufferAndScrolls)
     EXPECT_EQ(target.row(3)[4] & 0xFFFFFF, coordinates(4, 3) & 0xFFFFFF) << "no compositing, only the copy";
 
     ASSERT_TRUE(view.scrollBackBuffer(-5, 0));
-    EXPECT_EQ(view.backBuffer()->row(3)[4] & 0xFFFFFF, coordinates(9, 3) & 0xFFFFFF);
+    EXPECT_EQ(view.backBuffer()->pixel(4, 3) & 0xFFFFFF, coordinates(9, 3) & 0xFFFFFF);
 }
