@@ -159,10 +159,11 @@ bool hasAvx2()
 #endif
 }
 
-ReductionPath fastest()
+// SSE2 where the processor has it. The AVX2 sums are no faster over a whole window, and on the
+// machines measured a thread that had run them went on to run the later scalar and SSE2 work of
+// small repaints (the strips a scroll uncovers) up to twice as slowly.
+ReductionPath defaultPath()
 {
-    if (hasAvx2())
-        return ReductionPath::Avx2;
 #if PM_X86
     return ReductionPath::Sse2;
 #else
@@ -189,7 +190,7 @@ bool reductionPathAvailable(ReductionPath path)
 ReductionPath reductionPath()
 {
     const int chosen = g_path.load(std::memory_order_relaxed);
-    return chosen < 0 ? fastest() : ReductionPath(chosen);
+    return chosen < 0 ? defaultPath() : ReductionPath(chosen);
 }
 
 void setReductionPath(ReductionPath path)

@@ -4,15 +4,15 @@
 #pragma once
 #include <cstdint>
 
-// How the blocks are summed: plainly, with SSE2, or with AVX2; by default the fastest the
-// processor has. Tests choose each in turn.
+// How the blocks are summed: plainly, with SSE2, or with AVX2; by default SSE2 where the
+// processor has it. Tests and benchmarks choose each in turn.
 enum class ReductionPath { Plain, Sse2, Avx2 };
 
 bool reductionPathAvailable(ReductionPath path);
 ReductionPath reductionPath();
 // Ignored for a path the processor lacks.
 void setReductionPath(ReductionPath path);
-// Back to the fastest.
+// Back to the default.
 void resetReductionPath();
 
 // out[k] = per-channel mean of the (1 << shift)-square block whose top-left pixel is
