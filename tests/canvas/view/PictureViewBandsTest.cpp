@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -135,6 +136,32 @@ struct Pool {
     }
 };
 
+// Renders the whole window of size w x h at the case's zoom and scroll into target and compares
+// every pixel with the plain rule; reports at most five wrong pixels, each named by `what`.
+void expectFrameFollowsTheRule(PictureView& view, PM::Picture& p, PixMapARGB32& target, int w, int h,
+                               const Case& c, const std::string& what)
+{
+    RenderRequest r;
+    r.picture = &p;
+    r.target = &target;
+    r.rect = GRect(0, 0, w, h);
+    r.clientSize = GSize(w, h);
+    r.zoom = c.zoom;
+    r.scrollX = c.sx;
+    r.scrollY = c.sy;
+    view.renderFrame(r);
+    int wrong = 0;
+    for (int y = 0; y < h && wrong < 5; ++y)
+        for (int x = 0; x < w && wrong < 5; ++x) {
+            const uint32_t want = expected(p, c.zoom, c.sx, c.sy, x, y);
+            if (target.row(y)[x] != want) {
+                ++wrong;
+                ADD_FAILURE() << what << " zoom " << c.zoom << " scroll " << c.sx << "," << c.sy << " at " << x << ","
+                              << y << std::hex << ": " << target.row(y)[x] << " instead of " << want;
+            }
+        }
+}
+
 } // namespace
 
 TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
@@ -156,26 +183,8 @@ TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
             }
             PixMapARGB32 target(GSize(windowW, windowH));
             target.fill(0xAB123456u);
-            RenderRequest r;
-            r.picture = &p;
-            r.target = &target;
-            r.rect = GRect(0, 0, windowW, windowH);
-            r.clientSize = GSize(windowW, windowH);
-            r.zoom = c.zoom;
-            r.scrollX = c.sx;
-            r.scrollY = c.sy;
-            view.renderFrame(r);
-            int wrong = 0;
-            for (int y = 0; y < windowH && wrong < 5; ++y)
-                for (int x = 0; x < windowW && wrong < 5; ++x) {
-                    const uint32_t want = expected(p, c.zoom, c.sx, c.sy, x, y);
-                    if (target.row(y)[x] != want) {
-                        ++wrong;
-                        ADD_FAILURE() << "zoom " << c.zoom << " scroll " << c.sx << "," << c.sy << " back buffer "
-                                      << backBuffer << " at " << x << "," << y << std::hex << ": " << target.row(y)[x]
-                                      << " instead of " << want;
-                    }
-                }
+            expectFrameFollowsTheRule(view, p, target, windowW, windowH, c,
+                                      std::string("back buffer ") + (backBuffer ? "1" : "0"));
             // Without outline or overlays the window shows what the back buffer keeps.
             for (int y = 0; backBuffer && y < windowH; ++y)
                 for (int x = 0; x < windowW; ++x) {
@@ -213,26 +222,7 @@ TEST(PictureViewBands, ExactReductionsFollowTheRuleOnEveryPath)
         for (const Case& c : cases) {
             PictureView view;
             PixMapARGB32 target(GSize(w, h));
-            RenderRequest r;
-            r.picture = &p;
-            r.target = &target;
-            r.rect = GRect(0, 0, w, h);
-            r.clientSize = GSize(w, h);
-            r.zoom = c.zoom;
-            r.scrollX = c.sx;
-            r.scrollY = c.sy;
-            view.renderFrame(r);
-            int wrong = 0;
-            for (int y = 0; y < h && wrong < 5; ++y)
-                for (int x = 0; x < w && wrong < 5; ++x) {
-                    const uint32_t want = expected(p, c.zoom, c.sx, c.sy, x, y);
-                    if (target.row(y)[x] != want) {
-                        ++wrong;
-                        ADD_FAILURE() << "path " << int(path) << " zoom " << c.zoom << " scroll " << c.sx << "," << c.sy
-                                      << " at " << x << "," << y << std::hex << ": " << target.row(y)[x] << " instead of "
-                                      << want;
-                    }
-                }
+            expectFrameFollowsTheRule(view, p, target, w, h, c, "path " + std::to_string(int(path)));
         }
     }
     resetReductionPath();
