@@ -291,13 +291,9 @@ void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer
         if (copyTo)
             backBuffer.read(GRect(rect.left, top, rect.right, bottom), *copyTo, GPoint(rect.left, top));
     };
-    // The strip a scroll uncovers (work counted as window pixels times source pixels read each)
-    // costs a few tenths of a millisecond on one thread: less than waking the pool's threads takes
-    // on a busy machine. Four times the pool's own threshold keeps it here.
-    if (work < 4 * GParallel::oneThreadThreshold())
-        band(0, rows);
-    else
-        GParallel::forRows(rows, work, band);
+    // Work counted as window pixels times source pixels read each. Even the strip a scroll uncovers
+    // goes to the pool: on one thread it took a fifth of a whole window's repaint or more.
+    GParallel::forRows(rows, work, band);
 }
 
 // Whether the blocks of a frame would add nothing to its composed pixels: no display gamma, view
