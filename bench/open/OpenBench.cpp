@@ -105,7 +105,9 @@ void closeWindow(TPicFrame* frame)
     QCoreApplication::processEvents();
 }
 
-void BM_OpenImageFileUntilFirstPaint(benchmark::State& state)
+// Opens the picture in a window and closes it again, each time; the first paint is timed with the
+// open or not.
+void openAndClose(benchmark::State& state, bool paintTimed)
 {
     World& w = world();
     for (auto _ : state) {
@@ -114,14 +116,22 @@ void BM_OpenImageFileUntilFirstPaint(benchmark::State& state)
             state.SkipWithError("the picture did not open");
             return;
         }
-        frame->Widget()->repaint();
+        if (paintTimed)
+            frame->Widget()->repaint();
         state.PauseTiming();
+        if (!paintTimed)
+            frame->Widget()->repaint();
         closeWindow(frame);
         state.ResumeTiming();
     }
     state.counters["MP"] = kWidth * kHeight / 1e6;
 }
-BENCHMARK(BM_OpenImageFileUntilFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenImageFileUntilFirstPaint(benchmark::State& state)
+{
+    openAndClose(state, true);
+}
+BENCHMARK(BM_OpenImageFileUntilFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // The loader service alone, to tell its share of the open from the window's.
 void BM_LoaderSrvLoad(benchmark::State& state)
@@ -136,7 +146,7 @@ void BM_LoaderSrvLoad(benchmark::State& state)
         delete picture;
     }
 }
-BENCHMARK(BM_LoaderSrvLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoaderSrvLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // The anchor: TurboJPEG decoding the same file into 32-bit pixels.
 void BM_TurboJpegDecode(benchmark::State& state)
@@ -154,7 +164,7 @@ void BM_TurboJpegDecode(benchmark::State& state)
     }
     tjDestroy(h);
 }
-BENCHMARK(BM_TurboJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TurboJpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // The loader service with the picture's pages left to the decoder's own page faults: the difference
 // to BM_LoaderSrvLoad is what making them ready on another thread saves.
@@ -164,35 +174,32 @@ void BM_LoaderSrvLoadPagesNotWarmed(benchmark::State& state)
     BM_LoaderSrvLoad(state);
     MemSrv::setPrefaultEnabled(true);
 }
-BENCHMARK(BM_LoaderSrvLoadPagesNotWarmed)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoaderSrvLoadPagesNotWarmed)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // The open without its first paint: the paint's share is the difference to the open row.
 void BM_OpenImageFileWithoutPaint(benchmark::State& state)
 {
-    World& w = world();
-    for (auto _ : state) {
-        TPicFrame* frame = w.window->OpenImageFile(w.path.c_str());
-        if (!frame) {
-            state.SkipWithError("the picture did not open");
-            return;
-        }
-        state.PauseTiming();
-        frame->Widget()->repaint();
-        closeWindow(frame);
-        state.ResumeTiming();
-    }
+    openAndClose(state, false);
 }
-BENCHMARK(BM_OpenImageFileWithoutPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenImageFileWithoutPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// The picture loaded once for a saving row, or null (the row is then skipped).
+std::unique_ptr<PM::Picture> loadedPicture(benchmark::State& state)
+{
+    PM::Picture* picture = nullptr;
+    if (world().loader.load(world().path.c_str(), picture, 0, false, false, nullptr) != kLoadDone) {
+        state.SkipWithError("the picture did not load");
+        return nullptr;
+    }
+    return std::unique_ptr<PM::Picture>(picture);
+}
 
 void BM_SavePictureToFile(benchmark::State& state)
 {
     World& w = world();
-    PM::Picture* picture = nullptr;
-    if (w.loader.load(w.path.c_str(), picture, 0, false, false, nullptr) != kLoadDone) {
-        state.SkipWithError("the picture did not load");
+    const std::unique_ptr<PM::Picture> picture = loadedPicture(state);
+    if (!picture)
         return;
-    }
-    std::unique_ptr<PM::Picture> owned(picture);
     for (auto _ : state) {
         if (w.window->SavePictureToFile(*picture, w.savePath.c_str(), 5, false, false) != 0) {
             state.SkipWithError("the save failed");
@@ -200,18 +207,15 @@ void BM_SavePictureToFile(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_SavePictureToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SavePictureToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // The anchor: TurboJPEG encoding the same pixels at the same quality and sampling, written out.
 void BM_TurboJpegEncode(benchmark::State& state)
 {
     World& w = world();
-    PM::Picture* picture = nullptr;
-    if (w.loader.load(w.path.c_str(), picture, 0, false, false, nullptr) != kLoadDone) {
-        state.SkipWithError("the picture did not load");
+    const std::unique_ptr<PM::Picture> picture = loadedPicture(state);
+    if (!picture)
         return;
-    }
-    std::unique_ptr<PM::Picture> owned(picture);
     const PixMapARGB32* map = picture->background()->pixMap(false);
     tjhandle h = tjInitCompress();
     for (auto _ : state) {
@@ -224,6 +228,6 @@ void BM_TurboJpegEncode(benchmark::State& state)
     }
     tjDestroy(h);
 }
-BENCHMARK(BM_TurboJpegEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TurboJpegEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 } // namespace

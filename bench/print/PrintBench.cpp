@@ -94,7 +94,7 @@ void BM_QtPdfWriter(benchmark::State& state)
     std::filesystem::remove(pdf);
 }
 
-BENCHMARK(BM_QtPdfWriter)->Name("anchor/QPdfWriter/24MP")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PrintCommand)->Name("TLayoutPrint/24MP")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QtPdfWriter)->Name("anchor/QPdfWriter/24MP")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PrintCommand)->Name("TLayoutPrint/24MP")->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 } // namespace
