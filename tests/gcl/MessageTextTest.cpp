@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +106,8 @@ TEST(StringTable, TheShippedTable) {
 
     // Every entry of the file is well formed, in the id range and given once.
     std::ifstream in(PM_RESOURCES_DIR "/data/strings.txt");
+    std::ifstream header(PM_SOURCE_DIR "/libs/GCL/StringIds.h");
+    const std::string namedIds((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
     std::string line;
     std::set<long> ids;
     int entries = 0;
@@ -116,7 +119,10 @@ TEST(StringTable, TheShippedTable) {
         ASSERT_NE(tab, std::string::npos) << line;
         const long id = std::stol(line.substr(0, tab));
         EXPECT_GE(id, 49152) << line;
-        EXPECT_LE(id, 50479) << line;
+        EXPECT_LE(id, 51999) << line;
+        if (id > 50479)
+            EXPECT_NE(namedIds.find(" = " + std::to_string(id) + ";"), std::string::npos)
+                << "id without a constant in StringIds.h: " << id;
         EXPECT_TRUE(ids.insert(id).second) << "twice: " << id;
         EXPECT_GT(line.size(), tab + 1) << "empty text: " << id;
     }
