@@ -1,9 +1,15 @@
 // The program's application object: its title, its main form and the message loop that runs until
 // the main form closes.
 #pragma once
+#include <functional>
 #include <string>
 
 class TForm;
+
+// The two parts of a hint "short|long": the tool-tip before the bar and the status text after it;
+// a hint without a bar is both.
+std::string GetShortHint(const std::string& hint);
+std::string GetLongHint(const std::string& hint);
 
 class TApplication {
 public:
@@ -26,6 +32,12 @@ public:
     void Terminate();
     bool Terminated() const { return terminated_; }
 
+    // The long hint of what the pointer is over (a control, a menu item), empty over nothing
+    // that has one; OnHint runs whenever it changes.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& hint);
+    std::function<void()> OnHint;
+
     // For the forms: a form was closed (hidden or freed) or is being destroyed.
     void FormClosed(TForm* form);
     void FormDestroyed(TForm* form);
@@ -35,6 +47,7 @@ private:
     std::string helpFile_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    std::string hint_;
     class QEventLoop* loop_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 // Windowed controls over Qt widgets: Qt's events become window messages for WindowProc.
 #include "platform/vcl/Controls.h"
 
+#include "platform/vcl/Application.h"
+
 #include "platform/vcl/Paint.h"
 #include "platform/vcl/PaintState.h"
 
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -96,17 +99,38 @@ void grabPointer(HWND window, bool grab)
         w->releaseMouse();
 }
 
-// Ends the capture when the program loses the activation.
+// A window that takes the pointer from whoever holds the capture: a modal window (ours or one of
+// Qt's own dialogs: file, print, colour) or a popup (a menu, a combo box's list).
+bool takesThePointer(const QWindow* w)
+{
+    return w->modality() != Qt::NonModal || w->type() == Qt::Popup;
+}
+
+// Ends the capture when such a window opens, whoever opens it.
+class CaptureTaker : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && g_capture && o->isWindowType()
+            && takesThePointer(static_cast<QWindow*>(o)))
+            ReleaseCapture();
+        return false;
+    }
+};
+
+// Ends the capture when the program loses the activation or a window that takes the pointer
+// opens.
 void watchApplicationState()
 {
     static bool watching = false;
-    if (watching)
+    if (watching || !qApp)
         return;
     watching = true;
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive && g_capture)
             ReleaseCapture();
     });
+    qApp->installEventFilter(new CaptureTaker);
 }
 
 } // namespace
@@ -346,6 +370,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { mouse(e, 3); }
     void leaveEvent(QEvent*) override
     {
+        // Leaving a window for nothing of ours: no hint.
+        if (control_ && isWindow())
+            Application->SetHint(std::string());
         deliverLeave();
         if (control_)
             pmvcl::nonClientLeave(control_);
@@ -389,6 +416,15 @@ private:
         QPoint global = e->globalPosition().toPoint();
         g_lastPointer = global;
         g_pointerKnown = true;
+        // The status text follows the control under the pointer (or the nearest parent with a
+        // hint), as the design's application hint does.
+        std::string hint;
+        for (TWinControl* c = control_; c && hint.empty(); c = c->Parent())
+            hint = GetLongHint(c->Hint());
+        const HWND self = control_->Handle();
+        Application->SetHint(hint);
+        if (!FindControl(self))
+            return;
         TWinControl* target = control_;
         if (g_capture && g_capture != control_->Handle())
             if (TWinControl* holder = FindControl(g_capture))
@@ -442,6 +478,12 @@ private:
 
     TWinControl* control_;
 };
+
+void pmvcl::notePointer(QPoint global)
+{
+    g_lastPointer = global;
+    g_pointerKnown = true;
+}
 
 TWinControl* pmvcl::controlOfWidget(const QWidget* widget)
 {
@@ -930,16 +972,17 @@ void TWinControl::SetText(const std::string& text)
     Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The tool-tip shows the short part of the hint; the long part goes to the application's hint.
 void TWinControl::SetHint(const std::string& hint)
 {
     hint_ = hint;
-    widget_->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
+    widget_->setToolTip(showHint_ ? QString::fromStdString(GetShortHint(hint_)) : QString());
 }
 
 void TWinControl::SetShowHint(bool show)
 {
     showHint_ = show;
-    widget_->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
+    widget_->setToolTip(showHint_ ? QString::fromStdString(GetShortHint(hint_)) : QString());
 }
 
 void TWinControl::SetColor(TColor c)

@@ -46,6 +46,10 @@ bool trackNonClientLeave(TWinControl* target, bool arm);
 // A point for the capture holder, kept inside the cursor clip while one is set.
 QPoint clampToCursorClip(QPoint global);
 
+// A pointer position seen outside the program's own windows (an open popup menu's events), so
+// that GetCursorPos answers it.
+void notePointer(QPoint global);
+
 // The control whose host widget this is; null for any other widget.
 TWinControl* controlOfWidget(const QWidget* widget);
 

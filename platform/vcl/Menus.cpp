@@ -1,7 +1,9 @@
 // Menus over QMenu.
 #include "platform/vcl/Menus.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/InputEvents.h"
 #include "platform/vcl/MenuBuild.h"
 
 #include "platform/vcl/ThreadMessages.h"
@@ -9,11 +11,17 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -37,11 +45,84 @@ QPointer<QMenu>& openMenu()
     return *m;
 }
 
+bool g_realMenusWithoutUser = false;
+
+// Watches an open menu and its sub-menus: their pointer positions are the program's (a popup
+// holds the pointer, so no window of ours sees it move), the hovered entry's long hint is the
+// application's hint, and Left / Right step to the neighbouring menu of a menu bar.
+class MenuWatcher : public QObject {
+public:
+    MenuWatcher(QMenu& root, bool steps) : root_(root), steps_(steps)
+    {
+        menus_.insert(&root);
+        for (QMenu* sub : root.findChildren<QMenu*>())
+            menus_.insert(sub);
+        for (QMenu* m : menus_) {
+            m->installEventFilter(this);
+            QObject::connect(m, &QMenu::hovered, this,
+                             [](QAction* a) { Application->SetHint(a->statusTip().toStdString()); });
+        }
+    }
+    int step() const { return step_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (!menu || !menus_.count(menu))
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            pmvcl::notePointer(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
+            return false;
+        case QEvent::KeyPress: {
+            if (!steps_)
+                return false;
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            QAction* active = menu->activeAction();
+            if (key == Qt::Key_Left && menu == &root_)
+                step_ = -1;
+            else if (key == Qt::Key_Right && !(active && active->menu() && active->isEnabled()))
+                step_ = 1;
+            else
+                return false;
+            closeAll();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    void closeAll()
+    {
+        while (QWidget* w = QApplication::activePopupWidget()) {
+            auto* m = qobject_cast<QMenu*>(w);
+            if (!m || !menus_.count(m))
+                break;
+            m->close();
+        }
+        root_.close();
+    }
+
+    QMenu& root_;
+    std::set<QMenu*> menus_;
+    bool steps_;
+    int step_ = 0;
+};
+
 } // namespace
 
 void pmvcl::buildQtMenu(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuItem*>& actions)
 {
     QActionGroup* group = nullptr;
+    std::vector<std::string> captions;
+    for (int i = 0; i < item.Count(); ++i)
+        captions.push_back(item.Items(i)->Visible ? item.Items(i)->Caption : std::string("-"));
+    captions = WithAccessKeys(captions);
     for (int i = 0; i < item.Count(); ++i) {
         TMenuItem* sub = item.Items(i);
         if (!sub->Visible)
@@ -51,14 +132,21 @@ void pmvcl::buildQtMenu(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuIt
             group = nullptr;
             continue;
         }
-        const QString text = QString::fromStdString(sub->Caption);
+        // The short-cut stands right-aligned after a tab, as menus show it.
+        QString text = QString::fromStdString(captions[std::size_t(i)]);
+        if (const std::string keys = ShortCutToText(sub->ShortCut); !keys.empty())
+            text += u'\t' + QString::fromStdString(keys);
+        // The long hint rides along as the entry's status tip.
+        const QString tip = QString::fromStdString(GetLongHint(sub->Hint));
         if (sub->Count() > 0) {
             QMenu* child = menu.addMenu(text);
             child->setEnabled(sub->Enabled);
+            child->menuAction()->setStatusTip(tip);
             buildQtMenu(*child, *sub, actions);
             continue;
         }
         QAction* action = menu.addAction(text);
+        action->setStatusTip(tip);
         action->setEnabled(sub->Enabled);
         if (sub->Checked || sub->RadioItem) {
             action->setCheckable(true);
@@ -77,25 +165,73 @@ void pmvcl::buildQtMenu(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuIt
 
 namespace {
 
-// The item the user (or the test's hook) chose from menu's sub-items; null when dismissed.
-TMenuItem* choose(TMenuItem& menu, int x, int y)
+// The item the user (or the test's hook) chose from menu's sub-items; null when dismissed. With
+// onStep, Left and Right ask for the neighbouring menu: the menu closes and onStep hears which.
+TMenuItem* choose(TMenuItem& menu, int x, int y, const std::function<void(int)>& onStep = {})
 {
     // A popup menu takes the mouse: whoever held the capture hears that it ended.
     ReleaseCapture();
     if (hook())
         return hook()(menu, TPoint(x, y));
-    if (!userCanAnswer())
+    if (!userCanAnswer() && !g_realMenusWithoutUser)
         return nullptr;
     QMenu qmenu;
     std::map<QAction*, TMenuItem*> actions;
     pmvcl::buildQtMenu(qmenu, menu, actions);
     if (qmenu.isEmpty())
         return nullptr;
-    openMenu() = &qmenu;
-    QAction* chosen = qmenu.exec(QPoint(x, y));
-    openMenu() = nullptr;
+    int step = 0;
+    QAction* chosen = nullptr;
+    {
+        MenuWatcher watcher(qmenu, bool(onStep));
+        openMenu() = &qmenu;
+        chosen = qmenu.exec(QPoint(x, y));
+        openMenu() = nullptr;
+        step = watcher.step();
+    }
+    Application->SetHint(std::string());
+    if (step != 0 && onStep) {
+        onStep(step);
+        return nullptr;
+    }
     auto it = actions.find(chosen);
     return it == actions.end() ? nullptr : it->second;
+}
+
+// An enabled item without sub-items inside menu, or null.
+TMenuItem* withinMenu(TMenuItem* chosen, TMenuItem* menu)
+{
+    bool within = false;
+    for (TMenuItem* up = chosen ? chosen->Parent() : nullptr; up && !within; up = up->Parent())
+        within = up == menu;
+    return within && chosen->Enabled && chosen->Count() == 0 ? chosen : nullptr;
+}
+
+// Qt's key for a virtual-key code of a short-cut; 0 for none.
+int qtKeyOfVirtualKey(unsigned vk)
+{
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return int(vk);
+    if (vk >= VK_F1 && vk <= VK_F24)
+        return Qt::Key_F1 + int(vk - VK_F1);
+    static const std::pair<unsigned, int> named[] = {
+        {VK_DELETE, Qt::Key_Delete}, {VK_INSERT, Qt::Key_Insert}, {VK_PRIOR, Qt::Key_PageUp},
+        {VK_NEXT, Qt::Key_PageDown}, {VK_HOME, Qt::Key_Home},     {VK_END, Qt::Key_End},
+        {VK_UP, Qt::Key_Up},         {VK_DOWN, Qt::Key_Down},     {VK_LEFT, Qt::Key_Left},
+        {VK_RIGHT, Qt::Key_Right},   {VK_ESCAPE, Qt::Key_Escape}, {VK_RETURN, Qt::Key_Return},
+        {VK_BACK, Qt::Key_Backspace}, {VK_TAB, Qt::Key_Tab},      {VK_SPACE, Qt::Key_Space},
+        {VK_ADD, Qt::Key_Plus | Qt::KeypadModifier},   {VK_SUBTRACT, Qt::Key_Minus | Qt::KeypadModifier},
+        {VK_MULTIPLY, Qt::Key_Asterisk | Qt::KeypadModifier}, {VK_DIVIDE, Qt::Key_Slash | Qt::KeypadModifier},
+    };
+    for (const auto& [code, key] : named)
+        if (code == vk)
+            return key;
+    return 0;
+}
+
+bool isAccessChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
 } // namespace
@@ -197,6 +333,15 @@ void TPopupMenu::Popup(int x, int y)
         item->Click();
 }
 
+TMenuItem* TPopupMenu::Track(int x, int y)
+{
+    if (!ensureQtApplication())
+        return nullptr;
+    if (OnPopup)
+        OnPopup(this);
+    return withinMenu(choose(*items_, x, y, OnStep), items_);
+}
+
 // ---- TMainMenu --------------------------------------------------------------------------------
 
 TMainMenu::TMainMenu() : items_(new TMenuItem) {}
@@ -210,13 +355,8 @@ unsigned TrackPopupMenu(TMenuItem* menu, unsigned flags, int x, int y, HWND owne
 {
     if (!menu || !ensureQtApplication())
         return 0;
-    TMenuItem* chosen = choose(*menu, x, y);
     // Only an enabled item of this menu can be chosen.
-    bool within = false;
-    for (TMenuItem* up = chosen ? chosen->Parent() : nullptr; up && !within; up = up->Parent())
-        within = up == menu;
-    if (!within || !chosen->Enabled || chosen->Count() > 0)
-        chosen = nullptr;
+    TMenuItem* chosen = withinMenu(choose(*menu, x, y), menu);
     if (flags & TPM_RETURNCMD)
         return chosen ? chosen->Command() : 0;
     if (!chosen)
@@ -241,4 +381,79 @@ PopupMenuHook setPopupMenuHook(PopupMenuHook h)
     return std::exchange(hook(), std::move(h));
 }
 
+bool setRealMenusWithoutUser(bool on)
+{
+    return std::exchange(g_realMenusWithoutUser, on);
+}
+
 } // namespace pmvcl
+
+std::string ShortCutToText(TShortCut shortCut)
+{
+    const int key = qtKeyOfVirtualKey(shortCut & 0xFF);
+    if (!key)
+        return {};
+    int combined = key;
+    if (shortCut & scCtrl)
+        combined |= Qt::ControlModifier;
+    if (shortCut & scShift)
+        combined |= Qt::ShiftModifier;
+    if (shortCut & scAlt)
+        combined |= Qt::AltModifier;
+    return QKeySequence(combined).toString(QKeySequence::NativeText).toStdString();
+}
+
+int AccessKeyIndex(const std::string& caption, char* key)
+{
+    int shown = 0;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&')
+            ++shown;
+        else if (i + 1 < caption.size() && caption[i + 1] == '&')
+            ++i;   // "&&": both go, neither marks a key
+        else if (i + 1 < caption.size()) {
+            if (key)
+                *key = char(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+            return shown;
+        }
+    }
+    return -1;
+}
+
+std::vector<std::string> WithAccessKeys(const std::vector<std::string>& captions)
+{
+    std::set<char> taken;
+    std::vector<bool> marked(captions.size(), false);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        char key = 0;
+        if (captions[i] != "-" && AccessKeyIndex(captions[i], &key) >= 0) {
+            taken.insert(key);
+            marked[i] = true;
+        }
+    }
+    std::vector<std::string> result = captions;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const std::string& c = captions[i];
+        if (marked[i] || c == "-" || c.empty())
+            continue;
+        // Word starts first, then any letter or digit; an "&&" pair is text, never a key.
+        std::size_t at = std::string::npos;
+        for (int pass = 0; pass < 2 && at == std::string::npos; ++pass)
+            for (std::size_t j = 0; j < c.size(); ++j) {
+                if (c[j] == '&') {
+                    ++j;
+                    continue;
+                }
+                const bool wordStart = j == 0 || c[j - 1] == ' ';
+                const char up = char(std::toupper(static_cast<unsigned char>(c[j])));
+                if (isAccessChar(c[j]) && (pass == 1 || wordStart) && !taken.count(up)) {
+                    at = j;
+                    taken.insert(up);
+                    break;
+                }
+            }
+        if (at != std::string::npos)
+            result[i] = c.substr(0, at) + "&" + c.substr(at);
+    }
+    return result;
+}

@@ -27,7 +27,8 @@ public:
     bool Enabled = true;
     bool Visible = true;
     bool RadioItem = false;
-    TShortCut ShortCut = 0;   // key and modifier bits (Keyboard.h's ShortCut)
+    TShortCut ShortCut = 0;   // key and modifier bits (Keyboard.h's ShortCut); shown beside the text
+    std::string Hint;         // "short|long": the long part is the application's hint while hovered
     std::intptr_t Tag = 0;
     TMenuNotifyEvent OnClick;
 
@@ -76,6 +77,14 @@ public:
     // Shows the menu with its top-left corner at the screen point and returns when it has closed;
     // the chosen item's Click has run by then. Nothing is chosen when the user dismisses it.
     virtual void Popup(int x, int y);
+    // Shows the menu like Popup but only answers the chosen item (an enabled item without
+    // sub-items of this menu, or null), so that the caller can finish its own work before the
+    // item's Click runs.
+    TMenuItem* Track(int x, int y);
+
+    // A menu of a menu bar: Left in the menu itself (-1), or Right over an entry without a
+    // sub-menu (+1), closes it and asks for the neighbouring menu. Unset: the keys do nothing.
+    std::function<void(int step)> OnStep;
 
 private:
     TMenuItem* items_;
@@ -113,6 +122,17 @@ unsigned TrackPopupMenu(TMenuItem* menu, unsigned flags, int x, int y, HWND owne
 // false when none is.
 bool EndMenu();
 
+// The text a menu shows for a short-cut ("Ctrl+O", "Ctrl+Shift+Q", "F10"); empty for none.
+std::string ShortCutToText(TShortCut shortCut);
+
+// The captions of one menu level with an access key each: a caption that marks its letter with
+// "&" keeps it; the others get the first letter or digit not yet taken, preferring the start of
+// a word. Captions without a free letter and separators stay as they are.
+std::vector<std::string> WithAccessKeys(const std::vector<std::string>& captions);
+// The position of the access key in the caption shown without its ampersands (every "&" goes,
+// "&&" loses both), or -1; the key itself (upper case) in *key when not null.
+int AccessKeyIndex(const std::string& caption, char* key = nullptr);
+
 namespace pmvcl {
 
 // Tests choose instead of a user: the hook gets the menu's root item and the screen point and
@@ -121,5 +141,10 @@ namespace pmvcl {
 // menus are dismissed. Returns the hook set before.
 using PopupMenuHook = std::function<TMenuItem*(TMenuItem& menu, TPoint at)>;
 PopupMenuHook setPopupMenuHook(PopupMenuHook hook);
+
+// Tests that drive the real menus through their windows switch this on: the menus then show on
+// Qt's offscreen platform too (where they are otherwise dismissed at once). Returns the setting
+// before.
+bool setRealMenusWithoutUser(bool on);
 
 } // namespace pmvcl

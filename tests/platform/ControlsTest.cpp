@@ -1,4 +1,5 @@
 // Windowed controls: messages from Qt events, replaced window procedures, painting, capture.
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
@@ -226,4 +227,36 @@ TEST(Controls, CursorsByIdAndOnTheMouseWindow)
     SetCursor(hand);
     EXPECT_EQ(c.Widget()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(GetCursor(), hand);
+}
+
+TEST(Controls, TheHintsShortPartIsTheTipAndTheLongPartTheApplicationsHint)
+{
+    TForm form;
+    form.SetBounds(0, 0, 300, 100);
+    TCustomControl open, plain, inner;
+    open.SetBounds(0, 0, 50, 50);
+    open.SetParent(&form);
+    open.SetHint("Open image|Open existing image from disk");
+    open.SetShowHint(true);
+    plain.SetBounds(60, 0, 50, 50);
+    plain.SetParent(&form);
+    plain.SetHint("File Browser");
+    plain.SetShowHint(true);
+    // A control without a hint shows its parent's.
+    inner.SetBounds(5, 5, 20, 20);
+    inner.SetParent(&plain);
+    ASSERT_TRUE(pmtest::showActive(form));
+    EXPECT_EQ(open.Widget()->toolTip(), "Open image");
+    EXPECT_EQ(plain.Widget()->toolTip(), "File Browser");
+    std::vector<std::string> hints;
+    Application->OnHint = [&] { hints.push_back(Application->Hint()); };
+    pmtest::mouseMove(open, TPoint(10, 10));
+    pmtest::mouseMove(open, TPoint(12, 10));
+    pmtest::mouseMove(form, TPoint(200, 50));
+    pmtest::mouseMove(inner, TPoint(3, 3));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form.Widget(), &leave);
+    Application->OnHint = nullptr;
+    EXPECT_EQ(hints, (std::vector<std::string>{"Open existing image from disk", "", "File Browser", ""}));
+    form.Hide();
 }

@@ -330,3 +330,45 @@ TEST(Forms, ADialogOpenedFromAModalDialogGivesEachItsTurn)
     EXPECT_TRUE(owner.Enabled());
     owner.Hide();
 }
+
+TEST(Forms, WindowsOfQtsOwnThatTakeThePointerEndTheCapture)
+{
+    TForm form;
+    form.SetBounds(0, 0, 100, 100);
+    TCustomControl c;
+    c.SetBounds(0, 0, 50, 50);
+    c.SetParent(&form);
+    ASSERT_TRUE(pmtest::showActive(form));
+    struct Case {
+        const char* what;
+        Qt::WindowType type;
+        Qt::WindowModality modality;
+        bool endsCapture;
+    };
+    // Qt's file, print and colour dialogs run application- or window-modal; menus and the lists
+    // of combo boxes are popups. A tool-tip or a plain tool window takes nothing.
+    const Case cases[] = {
+        {"application-modal dialog", Qt::Dialog, Qt::ApplicationModal, true},
+        {"window-modal dialog", Qt::Dialog, Qt::WindowModal, true},
+        {"popup", Qt::Popup, Qt::NonModal, true},
+        {"tool-tip", Qt::ToolTip, Qt::NonModal, false},
+        {"tool window", Qt::Tool, Qt::NonModal, false},
+    };
+    const TWndMethod original = c.WindowProc;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        MessageLog log;
+        log.watch(c, {WM_CAPTURECHANGED});
+        SetCapture(c.Handle());
+        QWidget window(nullptr, k.type);
+        window.setWindowModality(k.modality);
+        window.resize(40, 30);
+        window.show();
+        EXPECT_EQ(GetCapture(), k.endsCapture ? 0u : c.Handle());
+        EXPECT_EQ(log.ids().size(), k.endsCapture ? 1u : 0u);
+        window.hide();
+        ReleaseCapture();
+        c.WindowProc = original;
+    }
+    form.Hide();
+}

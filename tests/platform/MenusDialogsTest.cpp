@@ -1,14 +1,19 @@
 // Pop-up menus with TrackPopupMenu semantics, the font and colour dialogs and the beep, answered
 // through their hooks as a user would.
+#include "platform/vcl/Application.h"
 #include "platform/vcl/CommonDialogs.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/MenuBuild.h"
+#include "platform/vcl/NonClient.h"
 #include "platform/vcl/Menus.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -249,4 +254,72 @@ TEST(Menus, TheQtMenuShowsTheVisibleItemsAsTheySay)
     EXPECT_TRUE(deepAction->isChecked());
     EXPECT_EQ(actions.size(), 5u) << "every entry but the separator and the sub-menu can be chosen";
     EXPECT_EQ(actions[const_cast<QAction*>(deepAction)], deep);
+}
+
+TEST(Menus, ShortCutTextsAndAccessKeys)
+{
+    struct KeyCase {
+        TShortCut shortCut;
+        const char* text;
+    };
+    for (const KeyCase c : {KeyCase{TShortCut('O' | scCtrl), "Ctrl+O"}, {TShortCut('Q' | scCtrl | scShift), "Ctrl+Shift+Q"},
+                            {TShortCut('I' | scAlt), "Alt+I"}, {TShortCut(VK_F10), "F10"},
+                            {TShortCut(VK_DELETE | scShift), "Shift+Del"}, {TShortCut(VK_NEXT | scCtrl), "Ctrl+PgDown"},
+                            {TShortCut('0' | scCtrl | scAlt), "Ctrl+Alt+0"}, {0, ""}})
+        EXPECT_EQ(ShortCutToText(c.shortCut), c.text) << c.text;
+
+    struct KeysCase {
+        std::vector<std::string> in, out;
+    };
+    const KeysCase cases[] = {
+        // Word starts first; a taken letter moves on to the first free one.
+        {{"File", "Edit", "Image", "Effects", "-", "Enhance"}, {"&File", "&Edit", "&Image", "Effe&cts", "-", "E&nhance"}},
+        // A caption's own mark stays and reserves its letter, "&&" is text.
+        {{"Open", "&Other", "Salt && Pepper", "Paste"}, {"O&pen", "&Other", "&Salt && Pepper", "P&aste"}},
+        {{"Zoom in", "Zoom out"}, {"&Zoom in", "Zoom &out"}},
+        // Nothing left to take: the caption stays as it is.
+        {{"ab", "ba", "a b"}, {"&ab", "&ba", "a b"}},
+    };
+    for (const KeysCase& c : cases)
+        EXPECT_EQ(WithAccessKeys(c.in), c.out) << c.in.front();
+
+    char key = 0;
+    EXPECT_EQ(AccessKeyIndex("Salt && &pepper", &key), 6);
+    EXPECT_EQ(key, 'P');
+    EXPECT_EQ(AccessKeyIndex("Salt && pepper"), -1);
+}
+
+TEST(Menus, TheOpenPopupTellsThePointerAndTheHoveredEntrysHint)
+{
+    TPopupMenu popup;
+    TMenuItem* open = item(popup.Items(), "Open");
+    open->Hint = "Open image|Open existing image from disk";
+    TMenuItem* more = item(popup.Items(), "More");
+    more->Hint = "More";
+    item(more, "Deep");
+    std::vector<std::string> hints;
+    Application->OnHint = [&] { hints.push_back(Application->Hint()); };
+    const bool previous = pmvcl::setRealMenusWithoutUser(true);
+    QPoint pointer;
+    TPoint seen;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 2);
+        for (QAction* a : actions) {
+            pointer = menu->actionGeometry(a).center();
+            QTest::mouseMove(menu->windowHandle(), pointer);
+        }
+        pointer = menu->mapToGlobal(pointer);
+        GetCursorPos(&seen);
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+        if (QApplication::activePopupWidget() == menu)
+            menu->close();
+    });
+    EXPECT_EQ(popup.Track(100, 100), nullptr);
+    pmvcl::setRealMenusWithoutUser(previous);
+    Application->OnHint = nullptr;
+    EXPECT_EQ(seen, TPoint(pointer.x(), pointer.y())) << "the popup's own pointer positions";
+    EXPECT_EQ(hints, (std::vector<std::string>{"Open existing image from disk", "More", ""}));
 }
