@@ -175,8 +175,22 @@ void GcComponent::windowProc(TMessage& m)
         mouseLeave();
         return;
     }
+    if (m.Msg == WM_CAPTURECHANGED && mouseCaptured && HWND(m.LParam) != host->Handle()) {
+        mouseCaptured = false;
+        GcEventGuard guard(this);
+        captureLost();
+        if (guard.componentDeleted())
+            return;
+    }
     if (!handleMessage(m) && oldWindowProc)
         oldWindowProc(m);
+}
+
+void GcComponent::captureLost()
+{
+    if (mouseOver)
+        mouseLeave();
+    mouseOver = false;
 }
 
 void GcComponent::hostMouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -520,8 +534,10 @@ bool GcComponent::captureMouse()
 
 bool GcComponent::releaseMouse()
 {
-    if (mouseCaptured && ReleaseCapture()) {
+    // Cleared first: the release's WM_CAPTURECHANGED is then no capture taken away.
+    if (mouseCaptured) {
         mouseCaptured = false;
+        ReleaseCapture();
         trackMouseLeave();
     }
     return true;

@@ -121,6 +121,10 @@ public:
     virtual void click(TShiftState, const GPoint&) {}
     virtual void mouseEnter() {}
     virtual void mouseLeave() { mouseOver = false; }
+    // The capture this component held went to another window (a modal window or a popup opened,
+    // the program lost the activation): its press ends without a release. By default the
+    // pointer counts as gone.
+    virtual void captureLost();
     virtual void visibilityChanged() {}
     virtual void enabledChanged() {}
 

@@ -151,6 +151,12 @@ void GcTrackBar::mouseUp(TShiftState, const GPoint&)
     notify(false);
 }
 
+void GcTrackBar::captureLost()
+{
+    GcComponent::captureLost();
+    notify(false);
+}
+
 void GcTrackBar::doubleClick()
 {
     setPosition(defaultPosition, true);

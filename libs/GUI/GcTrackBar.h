@@ -39,6 +39,8 @@ public:
     void mouseDown(TShiftState shift, const GPoint& p) override;
     void mouseUp(TShiftState shift, const GPoint& p) override;
     void doubleClick() override;
+    // A drag cut off by a lost capture ends as its release would: the last value is final.
+    void captureLost() override;
     void mouseMove(TShiftState shift, const GPoint& p) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "libs/GUI/GcTrackBar.h"
 
 #include "tests/gui/WidgetTestSupport.h"
+#include "tests/support/CaptureThieves.h"
 
 #include <tinyxml.h>
 
@@ -179,3 +180,30 @@ TEST_F(GcTrackBarTest, PaintsTheRailAndTheThumbFromTheResources)
 }
 
 } // namespace
+
+TEST_F(GcTrackBarTest, ADragCutOffByALostCaptureEndsAndTheNextPressDragsAgain)
+{
+    for (const pmtest::CaptureThief& thief : pmtest::captureThieves()) {
+        SCOPED_TRACE(thief.what);
+        pmtest::showActive(form);
+        bar.setPosition(0, false);
+        changes = Changes();
+        pmtest::mousePress(w(), TPoint(6, 10));
+        pmtest::mouseMove(w(), TPoint(8, 10));
+        ASSERT_EQ(GetCapture(), w().Handle());
+        thief.take();
+        EXPECT_EQ(GetCapture(), 0u);
+        EXPECT_FALSE(bar.isMouseCaptured());
+        EXPECT_EQ(changes.count(false), 1) << "the drag ended with its last value";
+        EXPECT_EQ(changes.values.back(), 2);
+        // The release went elsewhere; the next press takes the capture again and drags.
+        pmtest::showActive(form);
+        pmtest::mouseRelease(form, TPoint(399, 299));
+        pmtest::mousePress(w(), TPoint(9, 10));
+        EXPECT_EQ(GetCapture(), w().Handle());
+        pmtest::mouseMove(w(), TPoint(10, 10));
+        pmtest::mouseRelease(w(), TPoint(10, 10));
+        EXPECT_EQ(bar.getPosition(), 4);
+        EXPECT_EQ(GetCapture(), 0u);
+    }
+}

@@ -11,6 +11,8 @@
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinModel.h"
 #include "libs/GUI/SkinSrv.h"
+#include "platform/vcl/Keyboard.h"
+#include "platform/vcl/NonClient.h"
 
 #include <algorithm>
 #include <memory>
@@ -90,8 +92,7 @@ void GcMessageDlg::BuildLayout(const GString& text, int iconKind, const MsgDlgBu
     textBlock->setCaption(text);
     textBlock->setBackgroundColor(background);
     const int textWidth = w - (iconBlockWidth + 2 * kMargin);
-    const int textHeight = textBlock->heightForWidth(textWidth);
-    textBlock->setBounds(icon ? kMargin + iconSize.width + kMargin : kMargin, kGap, textWidth, textHeight);
+    const int fullTextHeight = textBlock->heightForWidth(textWidth);
     InsertGcComponent(textBlock);
 
     if (dialogId != 0) {
@@ -101,8 +102,15 @@ void GcMessageDlg::BuildLayout(const GString& text, int iconKind, const MsgDlgBu
         InsertGcComponent(dontShowBox);
     }
 
-    const int h = std::max(kMinClientHeight, std::max(textHeight, iconBlockHeight) + 3 * kGap
-                                                 + (dontShowBox ? kCheckBoxHeight + kGap : 0) + kButtonHeight);
+    // A text taller than the screen allows is cut, so that the box with its buttons fits the
+    // work area.
+    const int below = 3 * kGap + (dontShowBox ? kCheckBoxHeight + kGap : 0) + kButtonHeight;
+    TForm* main = guiContext().mainWindow;
+    const TRect work = GetWorkAreaOf(main && main != this ? main->Handle() : 0);
+    const int textRoom = std::max(kMinClientHeight, work.Height() - GetNcHeight(false)) - below;
+    const int textHeight = std::max(0, std::min(fullTextHeight, textRoom));
+    textBlock->setBounds(icon ? kMargin + iconSize.width + kMargin : kMargin, kGap, textWidth, textHeight);
+    const int h = std::max(kMinClientHeight, std::max(textHeight, iconBlockHeight) + below);
 
     int x = (w - rowWidth) / 2 + kMargin;
     const int y = h - kGap - kButtonHeight;
@@ -125,8 +133,35 @@ void GcMessageDlg::BuildLayout(const GString& text, int iconKind, const MsgDlgBu
     PlaceOnMainWindow();
 }
 
+int GcMessageDlg::CloseAnswer() const
+{
+    if (std::any_of(buttons.begin(), buttons.end(), [](GcButton* b) { return b->tag == mdCancel; }))
+        return mdCancel;
+    if (buttons.size() == 1 && isAnswer(buttons[0]->tag))
+        return buttons[0]->tag;
+    return mdCancel;
+}
+
+bool GcMessageDlg::KeyDownHook(unsigned key, bool firstPress, TShiftState shift)
+{
+    if (key == VK_ESCAPE && Modal()) {
+        SetModalResult(mrCancel);   // answered as closing the window is
+        return true;
+    }
+    if (key == VK_RETURN && Modal() && !buttons.empty()) {
+        GcButton* chosen = buttons[0];
+        for (GcButton* b : buttons)
+            if (b->hasFocus())
+                chosen = b;
+        clicked(chosen);
+        return true;
+    }
+    return DialogSkinForm::KeyDownHook(key, firstPress, shift);
+}
+
 void GcMessageDlg::clicked(GcButton* button)
 {
+    answeredByButton = isAnswer(button->tag & 0xFF);
     switch (button->tag & 0xFF) {
     case mdOk:
         SetModalResult(mrOk);
@@ -157,6 +192,7 @@ int GcMessageDlg::Execute()
             return stored;
     }
     int answer = mdNone;
+    answeredByButton = false;
     switch (ShowModal()) {
     case mrOk:
         answer = mdOk;
@@ -173,7 +209,11 @@ int GcMessageDlg::Execute()
     default:
         break;
     }
-    if (dontShowBox && dontShowBox->isChecked() && ini)
+    // Closed without a button (the title bar's Close, Escape): the answer closing gives, never
+    // remembered, since it would silently answer every later question with it.
+    if (!answeredByButton && answer == mdCancel)
+        answer = CloseAnswer();
+    if (answeredByButton && dontShowBox && dontShowBox->isChecked() && ini)
         ini->writeInt(kSection, keyOf(dialogId), answer);
     return answer;
 }

@@ -34,8 +34,10 @@ public:
     ~GcMessageDlg() override;
 
     // The remembered answer when there is one, without showing the dialog; otherwise the dialog
-    // runs modally and answers the chosen button (closing the window answers mdCancel). With the
-    // box ticked the answer is remembered for the id. Call it once.
+    // runs modally and answers the chosen button. Closing the window or Escape answers Cancel
+    // when the box has that button, else its only button, else mdCancel; Enter chooses the
+    // focused button, else the first. With the box ticked an answer given by a button is
+    // remembered for the id (closing remembers nothing). Call it once.
     int Execute();
 
     // The answer remembered for the id; mdNone when there is none or no settings file.
@@ -49,13 +51,19 @@ public:
     GcCheckBox* GetDontShowBox() const { return dontShowBox; }
     const GVector<GcButton*>& GetButtons() const { return buttons; }
 
+protected:
+    bool KeyDownHook(unsigned key, bool firstPress, TShiftState shift) override;
+
 private:
     void BuildLayout(const GString& text, int iconKind, const MsgDlgButtons& definitions);
     void clicked(GcButton* button);
+    // What closing the box without a button answers.
+    int CloseAnswer() const;
 
     std::uint8_t dialogId = 0;
     GcTextBlock* textBlock = nullptr;
     GcImage* iconImage = nullptr;
     GcCheckBox* dontShowBox = nullptr;
     GVector<GcButton*> buttons;
+    bool answeredByButton = false;
 };

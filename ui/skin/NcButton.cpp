@@ -75,5 +75,14 @@ void NcTextButton::Draw(TCanvas* canvas, bool, GPoint offset)
     c->Font->Color = clBlack;
     c->TextOut(textMarginX, textMarginY, text.c_str());
     c->Brush->Style = bsSolid;
+    if (accessIndex >= 0 && accessIndex < int(text.length())) {
+        // The access key is underlined one pixel below the text's base line.
+        const std::string shown = text.c_str();
+        const int from = textMarginX + c->TextWidth(shown.substr(0, std::size_t(accessIndex)));
+        const int to = textMarginX + c->TextWidth(shown.substr(0, std::size_t(accessIndex) + 1));
+        const int base = textMarginY + c->TextHeight(shown) - 2;
+        c->Brush->Color = clBlack;
+        c->FillRect(TRect(from, base, to, base + 1));
+    }
     canvas->Draw(x + offset.x, y + offset.y, image.get());
 }

@@ -64,6 +64,9 @@ public:
     void Draw(TCanvas* canvas, bool activeLook, GPoint offset) override;
 
     GString text;
+    // The character of text that is the menu's access key (underlined), or -1.
+    int accessIndex = -1;
+    char accessKey = 0;   // upper case; 0 for none
     std::unique_ptr<TBitmap> image;
     int textMarginX = 6;
     int textMarginY = 0;

@@ -187,6 +187,7 @@ void SkinForm::ChildMinimizeClicked() {}
 void SkinForm::ChildRestoreClicked() {}
 void SkinForm::ChildCloseClicked() {}
 bool SkinForm::ManagesCursor() { return false; }
+void SkinForm::CaptureLost() {}
 
 // ---- Frame geometry ---------------------------------------------------------------------------
 
@@ -845,6 +846,19 @@ void SkinForm::SkinWndProc(TMessage& m)
             MouseLeftCheck();
         Pass(m);
         return;
+    case WM_CAPTURECHANGED:
+        // Taken away, not given up: whatever the press was doing ends here, since its release
+        // goes elsewhere.
+        if (mouseCaptured && HWND(m.LParam) != Handle()) {
+            mouseCaptured = false;
+            ncCaptureTaken = false;
+            EndPress();
+            CaptureLost();
+            if (destroying)
+                return;
+        }
+        Pass(m);
+        return;
     default:
         Pass(m);
         return;
@@ -1086,6 +1100,18 @@ bool SkinForm::ClientMouseMove(TMessage& m)
         mouseInside = true;
         MouseEntered();
     }
+    // A release this form never heard (taken by the window system, or given to a window of
+    // another program) leaves a press without the left button: it ends, and a plain move never
+    // moves, sizes or scrolls anything.
+    if ((pressedButton || dragMode != ndNone) && !(m.WParam & MK_LBUTTON)) {
+        if (ncCaptureTaken) {
+            ncCaptureTaken = false;
+            EndMouseCapture();
+        }
+        EndPress();
+        UpdateHover(p);
+        return false;
+    }
     if (pressedButton) {
         UpdateHover(p);
         if (hoveredButton != pressedButton) {
@@ -1148,6 +1174,24 @@ void SkinForm::ResizeDrag(GPoint p)
     if (zone == 6 || zone == 7 || zone == 8)
         height = limits.clampHeight(p.y + formSkin->borderBottom + dragGrabY);
     SetBounds(left, top, width, height);
+}
+
+// A non-client press ends without its release: the held button goes back to normal (no click),
+// arrow repetition stops, a move, resize or scroll-box drag stops where it is.
+void SkinForm::EndPress()
+{
+    (void)repeatTimer->setRunning(false);
+    if (NcButton* held = pressedButton) {
+        pressedButton = nullptr;
+        SetButtonState(held, 0);
+    }
+    dragMode = ndNone;
+    if (SkinScrollBar* hot = hotScrollBar) {
+        hotScrollBar = nullptr;
+        PaintScrollBar(hot);
+    }
+    if (cursorClipped)
+        ReleaseClippedCursor();
 }
 
 bool SkinForm::LeftButtonUp(TMessage& m)

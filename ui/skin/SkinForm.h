@@ -120,6 +120,9 @@ public:
     virtual void ChildRestoreClicked();
     virtual void ChildCloseClicked();
     virtual bool ManagesCursor();
+    // The mouse capture went to another window (a modal window or a popup opened, the program
+    // lost the activation) while the form held it: a press in progress has ended.
+    virtual void CaptureLost();
 
     // ---- Window state and frame ---------------------------------------------------------------
     SkinWindowState GetWindowState() const { return windowState; }
@@ -298,6 +301,9 @@ private:
     void RepeatTick(GTimer*);
     void MenuTrackTick(GTimer*);
     void OpenMenu(NcButton* button);
+    void StepMenu(int step);
+    bool OpenMenuByKey(unsigned key, TShiftState shift);
+    void EndPress();
     void CollectShortcuts(TMenuItem* item);
     void DispatchShortCut(TMessage& msg, bool& handled);
     bool TryStartSystemDrag(NcZone zone);

@@ -9,6 +9,8 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,12 +40,27 @@ bool SkinForm::SetMenu(TMainMenu* menu)
     int x = formSkin->borderLeft;
     const int y = formSkin->borderTop + formSkin->titleBarHeight + 3;
     TMenuItem* root = menu->Items();
+    // Each title gets an access key (Alt and the letter open its menu).
+    std::vector<std::string> titles;
+    for (int i = 0; i < root->Count(); ++i)
+        titles.push_back(root->Items(i)->Visible ? root->Items(i)->Caption : std::string("-"));
+    titles = WithAccessKeys(titles);
     for (int i = 0; i < root->Count(); ++i) {
         TMenuItem* item = root->Items(i);
         if (!item->Visible)
             continue;
         item->Enabled = true;
         auto* button = new NcTextButton(withoutAmpersands(item->Caption));
+        char key = 0;
+        const std::string& title = titles[std::size_t(i)];
+        // The key is underlined where it stands in the shown text (a caption's own "&&" pairs
+        // are gone from it).
+        if (AccessKeyIndex(title, &key) >= 0) {
+            button->accessKey = key;
+            button->accessIndex = AccessKeyIndex(title);
+            if (withoutAmpersands(title) != button->text)
+                button->accessIndex = -1;
+        }
         button->onClick = [this](NcButton* b) { OpenMenu(b); };
         button->setPosition(GPoint(x, y));
         x += button->width;
@@ -83,18 +100,75 @@ void SkinForm::OpenMenu(NcButton* button)
         return;
     openMenuButton = static_cast<NcTextButton*>(button);
     (void)menuTrackTimer->start();
+    TMenuItem* chosen = nullptr;
     for (;;) {
         menuSwitched = false;
         TPopupMenu* popup = openMenuButton->popupMenu;
         if (auto* top = reinterpret_cast<TMenuItem*>(popup->Tag))
             top->Click();
-        popup->Popup(Left() + formSkin->borderLeft + openMenuButton->x,
-                     Top() + formSkin->borderTop + formSkin->titleBarHeight + openMenuButton->height + 5);
-        if (destroying || !menuSwitched)
+        // The arrow keys step along the bar as sliding the pointer does.
+        popup->OnStep = [this](int step) { StepMenu(step); };
+        chosen = popup->Track(Left() + formSkin->borderLeft + openMenuButton->x,
+                              Top() + formSkin->borderTop + formSkin->titleBarHeight + openMenuButton->height + 5);
+        popup->OnStep = nullptr;
+        if (destroying)
+            return;
+        if (!menuSwitched)
             break;
     }
-    if (!destroying)
-        (void)menuTrackTimer->setRunning(false);
+    // The tracking ends, and no title stays lit, before the chosen command runs: a command that
+    // pumps messages while the pointer crosses another title must not open that title's menu.
+    (void)menuTrackTimer->setRunning(false);
+    for (NcButton* b : menuBarButtons)
+        SetButtonState(b, 0);
+    if (chosen)
+        chosen->Click();
+}
+
+void SkinForm::StepMenu(int step)
+{
+    const int count = int(menuBarButtons.size());
+    int at = 0;
+    while (at < count && menuBarButtons[std::size_t(at)] != openMenuButton)
+        ++at;
+    for (int tries = 0; tries < count; ++tries) {
+        at = (at + step + count) % count;
+        auto* next = static_cast<NcTextButton*>(menuBarButtons[std::size_t(at)]);
+        // Titles whose menu holds nothing are passed over.
+        if (next->popupMenu && next->visible && next->popupMenu->Items()->Count() > 0) {
+            if (next != openMenuButton) {
+                SetButtonState(openMenuButton, 0);
+                openMenuButton = next;
+                SetButtonState(next, 2);
+                menuSwitched = true;
+            }
+            return;
+        }
+    }
+}
+
+bool SkinForm::OpenMenuByKey(unsigned key, TShiftState shift)
+{
+    if (menuBarButtons.empty())
+        return false;
+    const bool alt = (shift & ssAlt) && !(shift & ssCtrl);
+    NcTextButton* target = nullptr;
+    if (key == VK_F10 && !(shift & (ssAlt | ssCtrl | ssShift))) {
+        target = static_cast<NcTextButton*>(menuBarButtons[0]);
+    } else if (alt && ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) {
+        for (NcButton* b : menuBarButtons) {
+            auto* t = static_cast<NcTextButton*>(b);
+            if (t->visible && t->accessKey == char(key)) {
+                target = t;
+                break;
+            }
+        }
+    }
+    if (!target || !target->popupMenu)
+        return false;
+    SetButtonState(target, 2);
+    OpenMenu(target);
+    return true;
 }
 
 void SkinForm::MenuTrackTick(GTimer*)
@@ -128,6 +202,11 @@ void SkinForm::DispatchShortCut(TMessage& msg, bool& handled)
                 handled = true;
                 return;
             }
+        }
+        // Keys no item takes open the menu bar: Alt and a title's access key, or F10.
+        if (OpenMenuByKey(unsigned(msg.WParam), currentShiftState())) {
+            handled = true;
+            return;
         }
     }
     if (savedOnShortCut)

@@ -191,12 +191,10 @@ TEST_F(SkinDialogs, TickedAnswerIsRememberedForTheIdAndGivenUnseen)
 
 TEST_F(SkinDialogs, OnlyAnAnswerTheBoxOffersIsTakenFromTheSettings)
 {
-    // Closed with the box ticked, a Yes/No question remembers Cancel, which it cannot answer;
-    // a hand-edited value and a remembered 0 count as none too, and key 0 answers nothing.
-    GcMessageDlg closed(nullptr, "Keep it?", 20, 0, kYesNo);
-    EXPECT_EQ(answer(closed, 0, true), mdCancel);
-    EXPECT_EQ(GIniFile(iniPath.c_str()).readInt("MessageDlgResult", "20", -1), 2);
+    // A remembered Cancel that a Yes/No question cannot answer, a hand-edited value and a
+    // remembered 0 count as none, and key 0 answers nothing.
     GIniFile ini(iniPath.c_str());
+    ini.writeInt("MessageDlgResult", "20", mdCancel);
     ini.writeInt("MessageDlgResult", "21", 99);
     ini.writeInt("MessageDlgResult", "22", 0);
     ini.writeInt("MessageDlgResult", "0", mdYes);
@@ -218,4 +216,75 @@ TEST_F(SkinDialogs, WithoutASettingsFileNothingIsRemembered)
         GcMessageDlg d(nullptr, "Again?", 30, 0, kYesNo);
         EXPECT_EQ(answer(d, mdYes, true), mdYes) << "asked every time";
     }
+}
+
+TEST_F(SkinDialogs, EscapeAnswersAsClosingDoesAndEnterChoosesTheDefaultButton)
+{
+    struct Case {
+        const char* what;
+        MsgDlgButtons buttons;
+        Qt::Key key;
+        int focused;   // index of the button given the focus first, -1 for none
+        int expected;
+    };
+    const Case cases[] = {
+        {"Escape with a Cancel button", kAllFour, Qt::Key_Escape, -1, mdCancel},
+        {"Escape with one button", buttonsOf({mdOk}), Qt::Key_Escape, -1, mdOk},
+        {"Escape without Cancel", kYesNo, Qt::Key_Escape, -1, mdCancel},
+        {"Enter chooses the first button", kYesNo, Qt::Key_Return, -1, mdYes},
+        {"Enter chooses the focused button", kYesNo, Qt::Key_Return, 1, mdNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GcMessageDlg d(nullptr, "Which one?", 40, 0, c.buttons);
+        ModalDriver driver;
+        driver.whenModal(d, [&] {
+            pmtest::mouseClick(*d.GetDontShowBox()->getBox(), TPoint(6, 11));
+            if (c.focused >= 0)
+                d.GetButtons()[std::size_t(c.focused)]->setFocus();
+            pmtest::keyClick(d, c.key);
+        });
+        EXPECT_EQ(d.Execute(), c.expected);
+        // Enter answers by a button and is remembered with the ticked box; Escape is a close.
+        EXPECT_EQ(GIniFile(iniPath.c_str()).readInt("MessageDlgResult", "40", -1),
+                  c.key == Qt::Key_Return ? c.expected : -1);
+        (void)GIniFile(iniPath.c_str()).deleteKey("MessageDlgResult", "40");
+    }
+}
+
+TEST_F(SkinDialogs, ClosingWithTheBoxTickedRemembersNothing)
+{
+    // The title bar's Close answers as Escape does; remembering it would silently answer every
+    // later question of the id with Cancel.
+    for (const MsgDlgButtons& buttons : {kYesNo, buttonsOf({mdOk, mdCancel}), buttonsOf({mdOk})}) {
+        GcMessageDlg d(nullptr, "Overwrite the file?", 41, 0, buttons);
+        EXPECT_EQ(answer(d, 0, true), buttons.size() == 1 ? mdOk : mdCancel);
+        EXPECT_EQ(GIniFile(iniPath.c_str()).readInt("MessageDlgResult", "41", -1), -1);
+        EXPECT_EQ(GcMessageDlg::GetStoredResult(41), mdNone);
+    }
+    GcMessageDlg asked(nullptr, "Overwrite the file?", 41, 0, kYesNo);
+    EXPECT_EQ(answer(asked, mdYes), mdYes) << "the next box asks";
+}
+
+TEST_F(SkinDialogs, ATallTextLeavesTheButtonsOnTheScreen)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "A long line of a message that goes on. ";
+    GcMessageDlg d(nullptr, GString(text.c_str()), 42, 1, kYesNo);
+    const TRect work = GetWorkAreaOf(0);
+    EXPECT_LE(d.GetHeight(), work.Height()) << "the whole box fits the screen";
+    const GSize client = clientOf(d);
+    const GcButton* last = d.GetButtons()[1];
+    EXPECT_LE(last->getBoundsRect().bottom, client.height - 10);
+    EXPECT_LE(d.GetTextBlock()->getBoundsRect().bottom, d.GetDontShowBox()->getBoundsRect().top);
+    EXPECT_LT(d.GetTextBlock()->getHeight(), d.GetTextBlock()->heightForWidth(d.GetTextBlock()->getWidth()))
+        << "the text is cut";
+    ModalDriver driver;
+    driver.whenModal(d, [&] {
+        EXPECT_GE(d.GetTop(), work.Top);
+        EXPECT_LE(d.GetTop() + d.GetHeight(), work.Bottom);
+        pmtest::mouseClick(*d.GetButtons()[1]->getHost(), TPoint(50, 12));
+    });
+    EXPECT_EQ(d.Execute(), mdNo) << "the buttons are there to click";
 }

@@ -1,8 +1,11 @@
 // The skinned menu bar, the shortcut map and the mouse-cursor table.
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/RealMenus.h"
 #include "tests/support/TestClock.h"
 #include "tests/ui/skin/SkinFormFixture.h"
+
+#include <QMenu>
 
 #include <stdexcept>
 #include <vector>
@@ -49,6 +52,28 @@ struct MenuWindow {
     MainSkinForm form{nullptr, true};
     TMainMenu menu;
     TMenuItem *file, *open, *edit, *copy, *hidden;
+};
+
+// The menu window shown, its File and Edit titles recording their OnClick.
+struct ShownMenuWindow : MenuWindow {
+    ShownMenuWindow()
+    {
+        form.SetMenu(&menu);
+        pmtest::showActive(form);
+        file->OnClick = [this](TMenuItem*) { events.push_back("File click"); };
+        edit->OnClick = [this](TMenuItem*) { events.push_back("Edit click"); };
+        fileButton = form.GetMenuBarButtons()[0];
+        editButton = form.GetMenuBarButtons()[1];
+    }
+    void clickFile()
+    {
+        moveTo(form, fileButton->x + 3, fileButton->y + 3);
+        press(form, fileButton->x + 3, fileButton->y + 3);
+        release(form, fileButton->x + 3, fileButton->y + 3);
+    }
+    std::vector<std::string> events;
+    NcButton* fileButton;
+    NcButton* editButton;
 };
 
 } // namespace
@@ -134,31 +159,22 @@ TEST_F(SkinForms, ShortcutsReachEnabledItemsButNotWhileAnEditHasTheFocus)
 TEST_F(SkinForms, SlidingAlongTheBarOpensTheNeighboursMenuAfterItsOnClick)
 {
     pmtest::TestClock clock;
-    MenuWindow w;
-    w.form.SetMenu(&w.menu);
-    pmtest::showActive(w.form);
-    std::vector<std::string> events;
-    w.file->OnClick = [&](TMenuItem*) { events.push_back("File click"); };
-    w.edit->OnClick = [&](TMenuItem*) { events.push_back("Edit click"); };
-    NcButton* fileButton = w.form.GetMenuBarButtons()[0];
-    NcButton* editButton = w.form.GetMenuBarButtons()[1];
+    ShownMenuWindow w;
     int shown = 0;
     auto previous = pmvcl::setPopupMenuHook([&](TMenuItem& menu, TPoint) -> TMenuItem* {
         ++shown;
-        events.push_back(menu.Count() && menu.Items(0) == w.open ? "File menu" : "Edit menu");
+        w.events.push_back(menu.Count() && menu.Items(0) == w.open ? "File menu" : "Edit menu");
         if (shown == 1) {
             // The user slides onto "Edit" while "File" is open; within 50 ms the menus switch.
-            moveTo(w.form, editButton->x + 3, editButton->y + 3);
+            moveTo(w.form, w.editButton->x + 3, w.editButton->y + 3);
             clock.advance(50);
         }
         return nullptr;
     });
-    moveTo(w.form, fileButton->x + 3, fileButton->y + 3);
-    press(w.form, fileButton->x + 3, fileButton->y + 3);
-    release(w.form, fileButton->x + 3, fileButton->y + 3);
+    w.clickFile();
     pmvcl::setPopupMenuHook(previous);
     const std::vector<std::string> expected = {"File click", "File menu", "Edit click", "Edit menu"};
-    EXPECT_EQ(events, expected);
+    EXPECT_EQ(w.events, expected);
 }
 
 TEST_F(SkinForms, CursorTableKeepsFirstNamesAndRefusesUnknownIds)
@@ -181,4 +197,138 @@ TEST_F(SkinForms, CursorTableKeepsFirstNamesAndRefusesUnknownIds)
         EXPECT_TRUE(SkinForm::SetMouseCursor(c.id));
         EXPECT_EQ(CursorId(GetCursor()), c.cursor) << int(c.id);
     }
+}
+
+TEST_F(SkinForms, RealMenuSlidesToTheNeighbourFollowingThePopupsOwnPointer)
+{
+    pmtest::TestClock clock;
+    ShownMenuWindow w;
+    pmtest::RealMenus menus;
+    menus.then([&](QMenu& m) {
+        // The open popup holds the pointer: the move over "Edit" reaches only the popup.
+        QTest::mouseMove(m.windowHandle(),
+                         pmtest::RealMenus::inMenu(m, w.form, w.editButton->x + 3, w.editButton->y + 3));
+        clock.advance(50);
+    });
+    menus.then([](QMenu& m) { QTest::keyClick(m.windowHandle(), Qt::Key_Escape); });
+    w.clickFile();
+    EXPECT_FALSE(menus.timedOut);
+    EXPECT_EQ(w.events, (std::vector<std::string>{"File click", "Edit click"}));
+    ASSERT_EQ(menus.seen.size(), 2u);
+    EXPECT_EQ(menus.seen[0].front(), "&Open\tCtrl+O");
+    EXPECT_EQ(menus.seen[1].front(), "&Copy\tCtrl+C");
+}
+
+TEST_F(SkinForms, KeysOpenTheMenusStepAlongTheBarAndChooseByLetter)
+{
+    MenuWindow w;
+    TMenuItem* close = item(w.file, "Close");
+    item(w.menu.Items()->Items(3), "Salt");
+    w.form.SetMenu(&w.menu);
+    pmtest::showActive(w.form);
+    int opened = 0, closed = 0;
+    w.open->OnClick = [&](TMenuItem*) { ++opened; };
+    close->OnClick = [&](TMenuItem*) { ++closed; };
+    {
+        // Alt+F opens File; Right goes on to Edit, Right again to the last title, Left back to
+        // Edit, Left again to File, where the letter of "Close" chooses it.
+        pmtest::RealMenus menus;
+        for (int i = 0; i < 4; ++i)
+            menus.then([i](QMenu& m) { QTest::keyClick(m.windowHandle(), i < 2 ? Qt::Key_Right : Qt::Key_Left); });
+        menus.then([](QMenu& m) { QTest::keyClick(m.windowHandle(), Qt::Key_C); });
+        pmtest::keyClick(w.form, Qt::Key_F, Qt::AltModifier);
+        EXPECT_FALSE(menus.timedOut);
+        ASSERT_EQ(menus.seen.size(), 5u);
+        const char* firsts[] = {"&Open\tCtrl+O", "&Copy\tCtrl+C", "&Salt", "&Copy\tCtrl+C", "&Open\tCtrl+O"};
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(menus.seen[i].front(), QString(firsts[i])) << i;
+        EXPECT_EQ(menus.seen[0].back(), "&Close") << "an item without a marked letter gets a free one";
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(opened, 0);
+    }
+    {
+        // F10 opens the first menu; Alt+E opens Edit; Escape closes each.
+        pmtest::RealMenus menus;
+        menus.then([](QMenu& m) { QTest::keyClick(m.windowHandle(), Qt::Key_Escape); });
+        pmtest::keyClick(w.form, Qt::Key_F10);
+        menus.then([](QMenu& m) { QTest::keyClick(m.windowHandle(), Qt::Key_Escape); });
+        pmtest::keyClick(w.form, Qt::Key_E, Qt::AltModifier);
+        EXPECT_FALSE(menus.timedOut);
+        ASSERT_EQ(menus.seen.size(), 2u);
+        EXPECT_EQ(menus.seen[0].front(), "&Open\tCtrl+O");
+        EXPECT_EQ(menus.seen[1].front(), "&Copy\tCtrl+C");
+    }
+    for (NcButton* b : w.form.GetMenuBarButtons())
+        EXPECT_EQ(b->state, 0) << "no title stays lit";
+}
+
+TEST_F(SkinForms, TheChosenCommandRunsAfterTheTrackingEnded)
+{
+    // A slow command that pumps messages while the pointer crosses another title: that title's
+    // menu must not open when the command ends, and no title is lit while it runs.
+    pmtest::TestClock clock;
+    ShownMenuWindow w;
+    int shown = 0;
+    std::vector<int> statesDuringCommand;
+    auto previous = pmvcl::setPopupMenuHook([&](TMenuItem&, TPoint) -> TMenuItem* {
+        ++shown;
+        return shown == 1 ? w.open : nullptr;
+    });
+    w.open->OnClick = [&](TMenuItem*) {
+        for (NcButton* b : w.form.GetMenuBarButtons())
+            statesDuringCommand.push_back(b->state);
+        moveTo(w.form, w.editButton->x + 3, w.editButton->y + 3);
+        clock.advance(200);
+        QCoreApplication::processEvents();
+    };
+    w.clickFile();
+    pmvcl::setPopupMenuHook(previous);
+    EXPECT_EQ(shown, 1) << "no menu opened by itself";
+    EXPECT_EQ(statesDuringCommand, (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(SkinForms, TheTitlesAccessKeyIsUnderlined)
+{
+    // The same title drawn with and without its key: they differ only in one row under the
+    // key's letter.
+    NcTextButton plain("File"), keyed("File");
+    keyed.accessIndex = 0;
+    TBitmap a, b;
+    a.SetSize(plain.width, plain.height);
+    b.SetSize(keyed.width, keyed.height);
+    plain.Draw(a.Canvas(), true, GPoint(0, 0));
+    keyed.Draw(b.Canvas(), true, GPoint(0, 0));
+    TBitmap probe;
+    probe.Canvas()->Font->Name = "Arial";
+    probe.Canvas()->Font->Size = -12;
+    const int letterEnd = plain.textMarginX + probe.Canvas()->TextWidth("F");
+    int rowOfChange = -1, changed = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x)
+            if (a.Canvas()->Pixel(x, y) != b.Canvas()->Pixel(x, y)) {
+                ++changed;
+                EXPECT_TRUE(rowOfChange < 0 || rowOfChange == y) << "one row";
+                rowOfChange = y;
+                EXPECT_GE(x, plain.textMarginX);
+                EXPECT_LT(x, letterEnd);
+            }
+    EXPECT_GE(changed, 3) << "the letter is underlined";
+    EXPECT_GT(rowOfChange, plain.height / 2);
+}
+
+TEST_F(SkinForms, TitlesGetTheirOwnOrAFreeAccessKey)
+{
+    MenuWindow w;
+    item(w.menu.Items(), "Effects");
+    w.form.SetMenu(&w.menu);
+    std::vector<int> indexes;
+    std::vector<char> keys;
+    for (NcButton* b : w.form.GetMenuBarButtons()) {
+        auto* t = static_cast<NcTextButton*>(b);
+        indexes.push_back(t->accessIndex);
+        keys.push_back(t->accessKey);
+    }
+    // "&File", "&Edit", "Salt && &Pepper" keep their letters; "Effects" the first letter nobody has.
+    EXPECT_EQ(indexes, (std::vector<int>{0, 0, 6, 4}));
+    EXPECT_EQ(keys, (std::vector<char>{'F', 'E', 'P', 'C'}));
 }
