@@ -141,6 +141,7 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void CaptureLost() override;
     void DblClick() override;
     bool MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
     void KeyPress(char16_t& key) override;
@@ -208,6 +209,7 @@ private:
     // Only for disc-layout backgrounds.
     std::unique_ptr<GcButton> foregroundButton_;
     bool dragStarted_ = false;
+    int toolPressButton_ = -1;   // the button whose press the tool is tracking, -1 for none
     GPoint pressPoint_;
     DropHandler layerDropHandler_;
     DropHandler dibDropHandler_;

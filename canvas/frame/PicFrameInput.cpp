@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,7 @@ void TPicFrame::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
     if (ToolMode* tool = CurrentToolMode(true)) {
         if (tool->capturesMouse())
             BeginMouseCapture();
+        toolPressButton_ = int(button);
         tool->mouseDown(this, p, viewToPicture(p), uint8_t(shift), int(button));
     }
     pressPoint_ = p;
@@ -168,14 +170,32 @@ void TPicFrame::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     }
     if (shift & (ssLeft | ssRight))
         return;
+    // A release whose press the tool never had (its capture was taken, or the press began in
+    // another window) ends nothing.
+    const bool pressed = std::exchange(toolPressButton_, -1) >= 0;
     const GPoint p(x, y);
     ToolMode* tool = CurrentToolMode(true);
-    if (tool)
+    if (tool && pressed)
         tool->mouseUp(this, p, viewToPicture(p), uint8_t(shift), int(button));
     UpdateView();
     if (!tool || tool->capturesMouse())
         EndMouseCapture();
     dragStarted_ = false;
+}
+
+void TPicFrame::CaptureLost()
+{
+    // The release will go elsewhere (a dialog opened, the program lost the activation): the
+    // tool's press ends where the pointer was last seen, as a release there would end it.
+    (void)autoScrollTimer_->setRunning(false);
+    const int button = std::exchange(toolPressButton_, -1);
+    dragStarted_ = false;
+    ToolMode* tool = CurrentToolMode(true);
+    if (button < 0 || !tool)
+        return;
+    const GPoint p = cursorInWindow();
+    tool->mouseUp(this, p, viewToPicture(p), 0, button);
+    UpdateView();
 }
 
 void TPicFrame::DblClick()

@@ -7,6 +7,7 @@
 #include "platform/vcl/InputEvents.h"
 #include "platform/vcl/Menus.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
+#include "tests/support/CaptureThieves.h"
 #include "ui/skin/EditDlg.h"
 
 #include <QApplication>
@@ -342,4 +343,26 @@ TEST(PicFrameClose, ClosingFreesTheWindowAndItsPicture)
     for (int i = 0; i < 5 && !widget.isNull(); ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(widget.isNull()) << "the form frees itself after its close";
+}
+
+TEST_F(PicFrameInputTest, AToolsPressEndsWhereThePointerWasWhenTheCaptureIsTaken)
+{
+    for (const pmtest::CaptureThief& thief : pmtest::captureThieves()) {
+        SCOPED_TRACE(thief.what);
+        pmtest::showActive(frame);
+        tool->log.clear();
+        press(frame, 100, 100);
+        move(frame, 120, 110);
+        ASSERT_EQ(GetCapture(), frame.Handle());
+        thief.take();
+        EXPECT_EQ(GetCapture(), 0u);
+        EXPECT_EQ(fromPress(tool->log), (std::vector<std::string>{"down 100,100 b0", "move 120,110", "up 120,110 b0"}));
+        // The release goes elsewhere; the next press is a press of its own.
+        pmtest::showActive(frame);
+        release(frame, 130, 130);
+        tool->log.clear();
+        press(frame, 60, 60);
+        release(frame, 60, 60);
+        EXPECT_EQ(fromPress(tool->log), (std::vector<std::string>{"down 60,60 b0", "up 60,60 b0"}));
+    }
 }
