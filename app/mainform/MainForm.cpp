@@ -19,6 +19,7 @@
 #include "libs/GUI/GcTrackBar.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "ui/Config.h"
@@ -136,12 +137,19 @@ void TMainForm::InstallShellHooks()
         if (statusBar)
             statusBar->setCaption(text);
     };
+    // The long part of the hint under the pointer (a control, a menu item) is the status text;
+    // over nothing with a hint the status bar is empty.
+    Application->OnHint = [this] {
+        if (statusBar)
+            statusBar->setCaption(GString(Application->Hint().c_str()));
+    };
 }
 
 TMainForm::~TMainForm()
 {
     (void)closeTimer.setRunning(false);
     shellHooks() = ShellHooks();
+    Application->OnHint = nullptr;
     FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;

@@ -246,8 +246,10 @@ void TMainForm::BuildMenu()
             item->Caption = (LoadRStrG(row.textId) + (row.dots ? "..." : "")).c_str();
         item->Visible = !row.hidden;
         item->ShortCut = row.shortCut;
-        if (row.hintId)
+        if (row.hintId) {
             hints[std::size_t(i)] = LoadRStrG(row.hintId);
+            item->Hint = hints[std::size_t(i)].c_str();
+        }
         if (row.command) {
             const Command command = row.command;
             item->OnClick = [this, command](TMenuItem*) { (this->*command)(); };
@@ -267,6 +269,7 @@ void TMainForm::BuildMenu()
 
     // Texts that are formatted or come from elsewhere.
     hints[Mi::FileExitItem] = withArgument(LoadRStrG(49274), guiContext().productTitle(true, true));
+    items[Mi::FileExitItem]->Hint = hints[Mi::FileExitItem].c_str();
     const GString about = withProductTitle(50097, true, false);
     items[Mi::HelpAboutItem]->Caption = (about + "...").c_str();
     // Visible from construction on.

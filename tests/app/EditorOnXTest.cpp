@@ -1,7 +1,7 @@
 // The editor end to end on a real X server: started with a picture, it shows the picture's four
-// quadrants on the screen, Ctrl+S with a kept "Make copy" writes the "_pm" copy beside it, and its
+// quadrants on the screen, Ctrl+S with a kept "Make copy" writes the "_pm" copy beside it, its
 // modal dialogs (Ctrl+N, Ctrl+O) show on the screen as they draw themselves, centred on the main
-// window.
+// window, and Alt+F opens the File menu, from which the pointer slides to the Edit menu.
 #include "PMBuildInfo.h"
 #include "libs/GCL/GSharedMemory.h"
 #include "tests/support/TestSupport.h"
@@ -468,6 +468,28 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
     ASSERT_EQ(windows.size(), 1u);
     checkDialog("ctrl+n", editor.pid(), windows.front(), display, dir.path());
     checkDialog("ctrl+o", editor.pid(), windows.front(), display, dir.path());
+
+    // Alt+F opens the File menu; the real pointer sliding along the menu bar to "Edit" (right of
+    // "File") opens the Edit menu in its place; Escape closes it.
+    {
+        const std::string mainWindow = windows.front();
+        const auto menuX = [&] {
+            for (const std::string& id : visibleWindows(editor.pid(), display, dir.path()))
+                if (id != mainWindow)
+                    return geometryOf(id, display, dir.path()).x;
+            return -1;
+        };
+        ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", mainWindow, "key", "alt+f"}, {"DISPLAY=" + display}), 0);
+        int fileX = -1;
+        ASSERT_TRUE(waitFor([&] { return (fileX = menuX()) >= 0; }, 20)) << "Alt+F opened no menu";
+        run({"xdotool", "mousemove", "--window", mainWindow, "19", "37", "mousemove", "--window", mainWindow, "52", "37"},
+            {"DISPLAY=" + display});
+        int editX = -1;
+        EXPECT_TRUE(waitFor([&] { return (editX = menuX()) > fileX; }, 20))
+            << "sliding to Edit opened no menu right of File's at " << fileX << " (last " << editX << ")";
+        run({"xdotool", "key", "Escape"}, {"DISPLAY=" + display});
+        EXPECT_TRUE(waitFor([&] { return visibleWindows(editor.pid(), display, dir.path()).size() == 1; }, 20));
+    }
 
     // File > Exit: the File menu of the menu bar, then its last item.
     run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(editor.pid()), "--name", "Mender", "mousemove",

@@ -6,9 +6,11 @@
 #include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/RealMenus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,9 @@ using namespace mainwintest;
 namespace {
 
 std::string caption(TMenuItem* item) { return item->Caption; }
+
+// What the main window's status bar shows.
+std::string statusText(TMainForm& w) { return w.getStatusBar()->getStatusBar()->SimpleText(); }
 
 } // namespace
 
@@ -147,4 +152,45 @@ TEST_F(MainWindowTest, ZoomControlsFollowTheWindowsZoom)
     EXPECT_EQ(box->itemCount(), 20);
     EXPECT_EQ(box->getItemIndex(), 6);
     EXPECT_EQ(w->getZoomTrackBar()->getPosition(), 50);
+}
+
+TEST_F(MainWindowTest, HintsShowTheirTipOnTheControlAndTheirLongPartInTheStatusBar)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    TWinControl& open = *w->button(Bt::Open)->getHost();
+    EXPECT_EQ(open.Widget()->toolTip(), "Open image");
+    pmtest::mouseMove(open, TPoint(3, 3));
+    EXPECT_EQ(statusText(*w), "Open existing image from disk");
+    // Over the title bar, which has no hint, the status bar is empty.
+    pmtest::mouseMove(*w, TPoint(300, -10));
+    EXPECT_EQ(statusText(*w), "");
+
+    // In the real File menu (opened with Alt+F): short-cuts beside the texts, access keys, and
+    // the hovered item's long hint in the status bar while the menu is open.
+    std::string whileHovered;
+    pmtest::RealMenus menus;
+    menus.then([&](QMenu& m) {
+        for (QAction* a : m.actions())
+            if (QString(a->text()).remove('&') == "Exit") {
+                QTest::mouseMove(m.windowHandle(), m.actionGeometry(a).center());
+                whileHovered = statusText(*w);
+            }
+        QTest::keyClick(m.windowHandle(), Qt::Key_Escape);
+    });
+    pmtest::keyClick(*w, Qt::Key_F, Qt::AltModifier);
+    EXPECT_FALSE(menus.timedOut);
+    ASSERT_EQ(menus.seen.size(), 1u);
+    const std::vector<QString>& file = menus.seen[0];
+    ASSERT_GE(file.size(), 2u);
+    EXPECT_EQ(file[0], "&New\tCtrl+N");
+    EXPECT_EQ(file[1], "&Open...\tCtrl+O");
+    EXPECT_NE(std::find_if(file.begin(), file.end(), [](QString t) { return t.remove('&') == "Print...\tCtrl+P"; }),
+              file.end());
+    const std::string exitHint = w->menuHint(Mi::FileExitItem).c_str();
+    EXPECT_EQ(whileHovered, exitHint.substr(exitHint.find('|') + 1));
+    EXPECT_EQ(whileHovered.rfind("Close ", 0), 0u) << "the long part, \"Close\" and the title";
+    EXPECT_EQ(statusText(*w), "") << "the menu closed";
+    for (NcButton* b : w->GetMenuBarButtons())
+        EXPECT_EQ(b->state, 0);
 }
