@@ -274,13 +274,23 @@ TEST(Forms, FramelessWindowShapesItselfAndHandsMovesToTheWindowSystem)
     form.Hide();
 }
 
+// A shown, active form with a control that can hold the capture.
+struct FormWithControl {
+    FormWithControl()
+    {
+        form.SetBounds(0, 0, 100, 100);
+        c.SetBounds(0, 0, 50, 50);
+        c.SetParent(&form);
+    }
+    TForm form;
+    TCustomControl c;
+};
+
 TEST(Forms, LosingTheActivationEndsTheCaptureAndTellsEveryForm)
 {
-    TForm form;
-    form.SetBounds(0, 0, 100, 100);
-    TCustomControl c;
-    c.SetBounds(0, 0, 50, 50);
-    c.SetParent(&form);
+    FormWithControl f;
+    TForm& form = f.form;
+    TCustomControl& c = f.c;
     ASSERT_TRUE(pmtest::showActive(form));
     MessageLog formLog, controlLog;
     formLog.watch(form, {WM_ACTIVATEAPP});
@@ -333,12 +343,9 @@ TEST(Forms, ADialogOpenedFromAModalDialogGivesEachItsTurn)
 
 TEST(Forms, WindowsOfQtsOwnThatTakeThePointerEndTheCapture)
 {
-    TForm form;
-    form.SetBounds(0, 0, 100, 100);
-    TCustomControl c;
-    c.SetBounds(0, 0, 50, 50);
-    c.SetParent(&form);
-    ASSERT_TRUE(pmtest::showActive(form));
+    FormWithControl f;
+    TCustomControl& c = f.c;
+    ASSERT_TRUE(pmtest::showActive(f.form));
     struct Case {
         const char* what;
         Qt::WindowType type;
@@ -370,5 +377,5 @@ TEST(Forms, WindowsOfQtsOwnThatTakeThePointerEndTheCapture)
         ReleaseCapture();
         c.WindowProc = original;
     }
-    form.Hide();
+    f.form.Hide();
 }
