@@ -107,7 +107,10 @@ bool Core::init()
             dispose(memSrv);
         });
         sessionSrv = new PM::SessionSrv;
-        unmake.push_back([this] { dispose(sessionSrv); });
+        // Pictures reach the stack through the model's pointer: their modal sessions take part in
+        // the control rules only once it is set.
+        PM::setSessionStack(sessionSrv);
+        unmake.push_back([this] { disposeSessionSrv(); });
         userLogSrv = new UserLogSrv(fileFolderFor(GFileKind::Settings, *this));
         unmake.push_back([this] { dispose(userLogSrv); });
         brushSrv = new BrushSrv;
@@ -161,7 +164,7 @@ void Core::shutdown()
     dispose(effectSrv);
     dispose(brushSrv);
     dispose(userLogSrv);
-    dispose(sessionSrv);
+    disposeSessionSrv();
     dispose(bridge);
     if (memSrv) {
         setCoreMemSrv(nullptr);
@@ -170,6 +173,13 @@ void Core::shutdown()
     if (splashPanel && guiContext().parkingWindow == splashPanel)
         guiContext().parkingWindow = nullptr;
     dispose(splashPanel);
+}
+
+void Core::disposeSessionSrv()
+{
+    if (sessionSrv && PM::sessionStack() == sessionSrv)
+        PM::setSessionStack(nullptr);
+    dispose(sessionSrv);
 }
 
 GIniFile* Core::openInstallConfig() const

@@ -136,6 +136,8 @@ public:
 private:
     // Unhooks the services from the program-wide places that reach them.
     void unregisterServices();
+    // Takes the session stack off the model's pointer, then deletes it.
+    void disposeSessionSrv();
 };
 
 // The one core; null before it is made and after it is gone.

@@ -1,12 +1,14 @@
 // Conversions between window and picture coordinates.
 #include "canvas/PictureWindow.h"
 
+#include "canvas/view/ViewStepping.h"
+
 PictureWindow::~PictureWindow() = default;
 
 GPoint PictureWindow::viewToPicture(const GPoint& p) const
 {
-    const double z = zoom();
-    return GPoint(int((scrollX() + double(p.x)) / z), int((scrollY() + double(p.y)) / z));
+    const ViewStepping s(zoom(), scrollX(), scrollY());
+    return GPoint(s.pictureX(p.x), s.pictureY(p.y));
 }
 
 GPoint PictureWindow::pictureToView(const GPoint& p) const
@@ -16,8 +18,8 @@ GPoint PictureWindow::pictureToView(const GPoint& p) const
 
 GPoint PictureWindow::pictureToViewDouble(double x, double y) const
 {
-    const double z = zoom();
-    return GPoint(int(x * z - scrollX()), int(y * z - scrollY()));
+    const ViewStepping s(zoom(), scrollX(), scrollY());
+    return GPoint(s.windowX(x), s.windowY(y));
 }
 
 GRect PictureWindow::pictureToViewRect(const GRect& r, bool outline) const

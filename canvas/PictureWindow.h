@@ -23,8 +23,10 @@ public:
     virtual void invalidateRect(const GRect& rect) = 0;
     virtual void invalidateAll() = 0;
 
-    // Conversions round toward zero, so window points less than one zoomed pixel left of or above
-    // the picture's corner still give picture coordinate 0.
+    // The conversions follow the renderer's stepping (ViewStepping): a window point gives the
+    // picture pixel drawn there (window points less than one zoomed pixel left of or above the
+    // picture's corner still give 0), and a picture point gives the first window pixel drawn from
+    // it or beyond.
     GPoint viewToPicture(const GPoint& p) const;
     GPoint pictureToView(const GPoint& p) const;
     GPoint pictureToViewDouble(double x, double y) const;

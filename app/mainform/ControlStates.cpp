@@ -32,11 +32,19 @@ bool TMainForm::IsCommandBuilt(Mi::Id id) const
     for (int i = id + 1; i < Mi::Count && rows[i].depth > rows[id].depth; ++i)
         if (rows[i].command)
             return true;
+    // Items added at run time (the links of "Install.cfg") count by their own click handlers.
+    const TMenuItem* item = items[std::size_t(id)];
+    for (int i = 0; item && i < item->Count(); ++i)
+        if (item->Items(i)->OnClick)
+            return true;
     return false;
 }
 
 void TMainForm::MenuOpened(Mi::Id menu)
 {
+    // One rule for every menu: an item whose command is not there is disabled, an item that has
+    // one follows its control. The menus with items of their own then set those.
+    ApplyMenuStates(menu);
     switch (menu) {
     case Mi::EditMI:
         EditMenuStates();
@@ -45,15 +53,7 @@ void TMainForm::MenuOpened(Mi::Id menu)
         EffectsMenuStates();
         break;
     case Mi::WindowsMI:
-        ApplyMenuStates(menu);
         WindowsMenuStates();
-        break;
-    case Mi::FileMI:
-    case Mi::PictureMI:
-    case Mi::LayerMI:
-    case Mi::SelectionMI:
-    case Mi::ViewMI:
-        ApplyMenuStates(menu);
         break;
     default:
         break;
@@ -64,10 +64,17 @@ void TMainForm::ApplyMenuStates(Mi::Id menu)
 {
     const MenuRow* rows = menuRows();
     for (int i = menu + 1; i < Mi::Count && rows[i].depth > 0; ++i) {
-        if (rows[i].controlId < 0)
+        TMenuItem* item = items[std::size_t(i)];
+        if (item->IsLine())
             continue;
         const Mi::Id id = Mi::Id(i);
-        items[std::size_t(i)]->Enabled = IsCommandBuilt(id) && Enabled(rows[i].controlId);
+        item->Enabled = IsCommandBuilt(id) && (rows[i].controlId < 0 || Enabled(rows[i].controlId));
+    }
+    // Items added at run time (the links of "Install.cfg") count by their own click handlers.
+    if (menu == Mi::HelpMI) {
+        TMenuItem* more = items[Mi::MoreOptionsMI];
+        for (int i = 0; i < more->Count(); ++i)
+            more->Items(i)->Enabled = bool(more->Items(i)->OnClick);
     }
     // TWAIN is enabled only where scanning is offered.
     if (menu == Mi::FileMI && !theConfig.twainAvailable)
@@ -96,7 +103,7 @@ void TMainForm::EffectsMenuStates()
 void TMainForm::UpdateAllMenus()
 {
     for (Mi::Id menu : {Mi::FileMI, Mi::EditMI, Mi::PictureMI, Mi::LayerMI, Mi::SelectionMI, Mi::EffectsMI,
-                        Mi::ViewMI, Mi::WindowsMI})
+                        Mi::ViewMI, Mi::WindowsMI, Mi::ServicesMI, Mi::TasksMI, Mi::HelpMI})
         MenuOpened(menu);
 }
 

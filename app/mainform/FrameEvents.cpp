@@ -113,7 +113,12 @@ void TMainForm::FitFrameToPanel(TPicFrame* frame, bool alwaysScale)
         return;
     const int pw = picture->width(), ph = picture->height();
     const int nw = frame->GetNcWidth(true), nh = frame->GetNcHeight(true);
-    const GSize panel = GetFramePanelSize();
+    GSize panel = GetFramePanelSize();
+    // A cascaded window fits into the room from its place on, so that it shows the whole picture.
+    if (!frame->IsMaximized()) {
+        panel.width -= std::max(0, frame->GetLeft());
+        panel.height -= std::max(0, frame->GetTop());
+    }
     if (!alwaysScale && pw + nw < panel.width && ph + nh < panel.height) {
         frame->SetZoom(1.0, true);
         AdaptFrameSize(frame);

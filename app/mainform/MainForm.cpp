@@ -20,6 +20,7 @@
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "ui/Config.h"
@@ -85,6 +86,13 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     MainForm = this;
     guiContext().mainWindow = this;
     OnClose = [this](TWinControl*, TCloseAction& action) { FormClose(action); };
+    // After the menus' short-cuts, the main window's own keys.
+    OnShortCut = [this, menus = OnShortCut](TMessage& msg, bool& handled) {
+        if (menus)
+            menus(msg, handled);
+        if (!handled && msg.Msg == WM_KEYDOWN)
+            handled = FormShortCut(unsigned(msg.WParam), currentShiftState());
+    };
 
     BuildMenu();
     {
@@ -191,6 +199,7 @@ void TMainForm::BuildPanels()
     framePanel = new GcPictureFramePanel(nullptr);
     framePanel->setBorderRegion(4);
     framePanel->setMainForm(this);
+    framePanel->setResizeListener([this] { RefitWindowsOpenedBeforeShow(); });
     framePanel->setActivationListener(new GFunctor1_void<TMainForm, TPicFrame*>(this, &TMainForm::OnFrameActivated));
     rootPanel->add(framePanel);
 }
@@ -202,14 +211,14 @@ void TMainForm::FormDestroy()
     destroyed = true;
     if (rootPanel)
         rootPanel->setAutoLayout(false);
-    // Windows still open go without being asked: the close question ran before, or there was none.
-    if (framePanel) {
-        const std::vector<TPicFrame*> frames(framePanel->frames().begin(), framePanel->frames().end());
-        for (TPicFrame* frame : frames) {
-            framePanel->removeFrame(frame);
-            delete frame;
-        }
-    }
+    fitAfterShow.clear();
+    if (framePanel)
+        framePanel->setResizeListener(nullptr);
+    // Windows still open go without being asked (the close question ran before, or there was
+    // none), and so do closed ones whose posted deletion the ended message loop never ran: each
+    // with its picture, while everything they tell is still there.
+    if (framePanel)
+        framePanel->freeAllFrames();
     for (GcButton*& b : buttons) {
         delete b;
         b = nullptr;
@@ -240,8 +249,36 @@ void TMainForm::FormClose(TCloseAction& action)
 {
     if (services.endUsageSession)
         services.endUsageSession();
+    // The picture windows closed before this were only hidden, their deletion posted to a
+    // message loop that is about to end: they and their pictures go now, while the loop runs.
+    if (framePanel)
+        framePanel->freeAllFrames();
     // Start-up deletes the main window once its message loop has ended.
     action = caHide;
+}
+
+void TMainForm::ChildMinimizeClicked() {}
+
+void TMainForm::ChildRestoreClicked()
+{
+    if (framePanel)
+        framePanel->restoreAll();
+}
+
+void TMainForm::ChildCloseClicked()
+{
+    if (framePanel)
+        (void)framePanel->closeActiveFrame();
+}
+
+bool TMainForm::FormShortCut(unsigned key, TShiftState shift)
+{
+    const TShiftState modifiers = shift & (ssShift | ssCtrl | ssAlt);
+    if (key == VK_F1 + 3 && modifiers == TShiftState(ssCtrl) && framePanel && framePanel->activeFrame()) {
+        (void)framePanel->closeActiveFrame();
+        return true;
+    }
+    return false;
 }
 
 GSizeConstraints TMainForm::GetSizeLimits()

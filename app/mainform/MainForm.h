@@ -73,6 +73,13 @@ public:
 
     // ---- SkinForm ------------------------------------------------------------------------------
     GSizeConstraints GetSizeLimits() override;
+    // The caption buttons of a maximised picture window: minimise does nothing, restore restores
+    // the maximised windows, close closes the active one.
+    void ChildMinimizeClicked() override;
+    void ChildRestoreClicked() override;
+    void ChildCloseClicked() override;
+    // Keys no menu item took: Ctrl+F4 closes the active picture window. True when handled.
+    bool FormShortCut(unsigned key, TShiftState shift);
 
     // ---- Start (default session, promotion, reminder, recommendation) -------------------------
     bool StartDefaultSession();
@@ -268,6 +275,16 @@ private:
     GcPictureFramePanel* framePanel = nullptr;
     // The last picture window while its close brings the controls to the states without one.
     TPicFrame* closingFrame = nullptr;
+    // Windows opened before the main window showed (the pictures of the command line): fitted
+    // again whenever the frame panel takes a new size (the main window its final one), until the
+    // user changes the zoom or the bounds the last fit gave them.
+    struct FitAfterShow {
+        TPicFrame* frame;
+        double zoom;
+        GRect bounds;
+    };
+    std::vector<FitAfterShow> fitAfterShow;
+    void RefitWindowsOpenedBeforeShow();
     GcToolBar* standardBar = nullptr;
     GcToolBar* oneClickBar = nullptr;
     GcToolBar* effectsBar = nullptr;

@@ -18,6 +18,15 @@
 #include <exception>
 #include <memory>
 
+namespace {
+
+GRect frameBounds(const TPicFrame* frame)
+{
+    return GRect(frame->GetLeft(), frame->GetTop(), frame->GetLeft() + frame->Width(), frame->GetTop() + frame->Height());
+}
+
+} // namespace
+
 TPicFrame* TMainForm::FindPictureFrame(const GString& path) const
 {
     if (!framePanel)
@@ -63,7 +72,12 @@ TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
     undo.maxMiB = theConfig.maxMB;
     (void)picture->setUndoOptions(undo);
 
+    // Maximised windows stay maximised together: a new one joins them.
+    const TPicFrame* active = framePanel->activeFrame();
+    const bool maximised = active && active->IsMaximized();
+    const GPoint place = framePanel->nextCascadePosition();
     auto* frame = new TPicFrame(this, picture, framePanel);
+    frame->SetPosition(place);
     framePanel->addFrame(frame);
     (void)frame->RegisterDropTarget();
     char event[40];
@@ -76,9 +90,33 @@ TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
         FitFrameToPanel(frame, false);
     else
         AdaptFrameSize(frame);
+    if (maximised)
+        frame->SetWindowState(swsMaximized);
     frame->Show();
+    // Until the main window shows, its frame panel has not its final size: the fit is done again
+    // when it has.
+    if (!IsVisible())
+        fitAfterShow.push_back({frame, frame->GetZoom(), frameBounds(frame)});
     OnPictureFrameActivate(frame);
     return frame;
+}
+
+void TMainForm::RefitWindowsOpenedBeforeShow()
+{
+    if (fitAfterShow.empty() || !framePanel || !IsVisible())
+        return;
+    std::vector<FitAfterShow> kept;
+    for (FitAfterShow& f : fitAfterShow) {
+        // Closed meanwhile, or changed by the user: left as it is from now on.
+        if (!framePanel->frames().contains(f.frame) || f.frame->GetZoom() != f.zoom || !(frameBounds(f.frame) == f.bounds))
+            continue;
+        if (theConfig.autoSize)
+            FitFrameToPanel(f.frame, false);
+        else
+            AdaptFrameSize(f.frame);
+        kept.push_back({f.frame, f.frame->GetZoom(), frameBounds(f.frame)});
+    }
+    fitAfterShow.swap(kept);
 }
 
 void TMainForm::FileClose1Execute()

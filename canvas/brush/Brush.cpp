@@ -3,6 +3,8 @@
 
 #include "ui/GrayMap.h"
 
+#include "imageio/codecs/RowCodec.h"
+
 #include "platform/vcl/Graphics.h"
 
 #include <algorithm>
@@ -29,7 +31,7 @@ Brush::Brush(const BrushParams& params, const uint8_t* tip, const GString& name)
     } else {
         source_.assign(tip, tip + size_t(p_.tipSize) * size_t(p_.tipSize));
     }
-    rebuildTip();
+    rebuildOrTakeTipSize();
 }
 
 Brush::~Brush()
@@ -77,8 +79,14 @@ void Brush::setTipParam(int32_t& field, int value)
 {
     if (field == value)
         return;
+    const int32_t old = field;
     field = value;
-    rebuildTip();
+    // A value whose tip cannot be made is refused whole: the brush keeps the value that made the
+    // tip it holds.
+    if (!rebuildTip()) {
+        field = old;
+        return;
+    }
     notifyChanged();
 }
 
@@ -96,8 +104,20 @@ void Brush::setTip(const uint8_t* bytes, int n)
         return;
     source_.assign(bytes, bytes + size_t(n) * size_t(n));
     p_.tipSize = n;
-    p_.workSize = n;
-    rebuildTip();
+    rebuildOrTakeTipSize();
+}
+
+void Brush::rebuildOrTakeTipSize()
+{
+    // A size whose tip cannot be made falls back to the source tip's own side, so that the working
+    // tip always comes from the source tip in hand.
+    if (rebuildTip())
+        return;
+    p_.size = p_.tipSize;
+    if (!rebuildTip()) {
+        p_.workSize = 1;
+        working_.assign(1, 0);
+    }
 }
 
 void Brush::setChangeCallback(CbBrushChanged* callback)
@@ -111,29 +131,34 @@ void Brush::notifyChanged()
         (*callback_)(this);
 }
 
-void Brush::rebuildTip()
+bool Brush::rebuildTip()
 {
     if (p_.size < 1)
         p_.size = 1;
-    p_.workSize = p_.size;
-    resampleTip();
+    // The resample decides the working size: until it has its map, the tip and workSize in hand
+    // stay as they were.
+    if (!resampleTip())
+        return false;
     flattenTip();
     if (p_.soft > 0)
         softenTip();
     if (p_.rotate != 0)
         rotateTip();
+    return true;
 }
 
 // Each step builds its result apart and takes it only when the memory was there, so that workSize
 // always describes the tip in hand.
-void Brush::resampleTip()
+bool Brush::resampleTip()
 {
     const int s = p_.size;
+    if (!codec::sizeAcceptable(s, s))
+        return false;
     std::vector<uint8_t> out;
     try {
         out.resize(size_t(s) * size_t(s));
     } catch (const std::bad_alloc&) {
-        return;
+        return false;
     }
     const int k = p_.pressure * 255 / 100;
     const double scale = double(p_.size) / p_.tipSize;
@@ -143,6 +168,7 @@ void Brush::resampleTip()
     }
     working_.swap(out);
     p_.workSize = s;
+    return true;
 }
 
 void Brush::flattenTip()

@@ -131,8 +131,8 @@ public:
     // Without notification.
     void setUserMade(bool v) { p_.userMade = v ? 1 : 0; }
 
-    // Replaces the source tip by a copy of n x n bytes; sets tipSize and workSize to n and rebuilds,
-    // without notifying.
+    // Replaces the source tip by a copy of n x n bytes, sets tipSize to n and rebuilds, without
+    // notifying.
     void setTip(const uint8_t* bytes, int n);
 
     const BrushParams& parameterBlock() const { return p_; }
@@ -146,8 +146,9 @@ public:
     void setChangeCallback(CbBrushChanged* callback);
     void notifyChanged();
 
-    // Derives the working tip: resample, flatten, soften, rotate.
-    void rebuildTip();
+    // Derives the working tip: resample, flatten, soften, rotate. False, with the tip and workSize
+    // left as they were, when no tip of the present size can be made (too large or no memory).
+    bool rebuildTip();
     // The working tip dark on white in a 64 x 64 bitmap, shrunk by whole factors, with "kx" in red
     // when shrunk.
     void drawPreview(TBitmap& bitmap) const;
@@ -166,7 +167,8 @@ public:
 private:
     void setTipParam(int32_t& field, int value);
     void setParam(int32_t& field, int value);
-    void resampleTip();
+    void rebuildOrTakeTipSize();
+    bool resampleTip();
     void flattenTip();
     void softenTip();
     void rotateTip();

@@ -2,7 +2,9 @@
 #include "canvas/frame/PicFrame.h"
 
 #include "canvas/Shell.h"
+#include "canvas/frame/PictureFramePanel.h"
 #include "canvas/overlay/OverlayObject.h"
+#include "canvas/view/ViewStepping.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -14,13 +16,18 @@
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinModel.h"
+#include "libs/GUI/SkinFormSkin.h"
 #include "libs/GUI/SkinSrv.h"
 #include "libs/GUI/GCanvas.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Paint.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -67,13 +74,22 @@ TPicFrame::TPicFrame(TForm*, PM::Picture* picture, SkinFramePanel* panel)
     UpdateScrollBars();
     // Closing frees the window, and with it the picture.
     OnClose = [](TWinControl*, TCloseAction& action) { action = caFree; };
+    // The caption is fitted to the title bar once there is one to see.
+    WindowProc = [this, skinned = WindowProc](TMessage& m) {
+        skinned(m);
+        if (m.Msg == WM_SHOWWINDOW && m.WParam)
+            UpdateCaption();
+    };
     UpdateCaption();
 }
 
 TPicFrame::~TPicFrame()
 {
-    // A window deleted without closing leaves its panel too.
-    if (framePanel)
+    // A window deleted without closing leaves its panel too; the picture panel also forgets a
+    // window that closed earlier and waited for this deletion.
+    if (auto* panel = dynamic_cast<GcPictureFramePanel*>(framePanel))
+        panel->frameDestroyed(this);
+    else if (framePanel)
         framePanel->frameClosing(this);
     for (GTimer* t : {outlineTimer_.get(), brushRepeatTimer_.get(), autoScrollTimer_.get()})
         (void)t->setRunning(false);
@@ -207,15 +223,40 @@ void TPicFrame::SetZoomAtPicturePoint(double zoom, GPoint centre, bool resize)
     invalidateWindow();
 }
 
+namespace {
+
+// The scroll position at zoom z that keeps the picture position drawn at window coordinate p at
+// zoom z0 and scroll position `scroll` under p: the same pixel where the stepping allows it, and
+// the nearest position otherwise.
+int scrollKeeping(double z0, int scroll, double z, int p)
+{
+    const int64_t target = ViewStepping(z0, scroll, 0).fixedX(p);
+    const int guess = int((double(scroll) + p) / z0 * z - p);
+    int best = guess;
+    bool bestSamePixel = false;
+    int64_t bestError = std::numeric_limits<int64_t>::max();
+    for (int d = -2; d <= 2; ++d) {
+        const ViewStepping s(z, guess + d, 0);
+        const bool samePixel = s.pictureX(p) == ViewStepping(z0, scroll, 0).pictureX(p);
+        const int64_t error = std::abs(s.fixedX(p) - target);
+        if ((samePixel && !bestSamePixel) || (samePixel == bestSamePixel && error < bestError)) {
+            best = guess + d;
+            bestSamePixel = samePixel;
+            bestError = error;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 void TPicFrame::SetZoomAtViewPoint(double zoom, GPoint p, bool resize)
 {
     const double z0 = zoom_;
     const int h = scrollX(), v = scrollY();
     const double z = applyZoom(zoom);
     const WindowSize size = windowSizeFor(resize);
-    const int x = int((double(h) + p.x) / z0 * z - p.x);
-    const int y = int((double(v) + p.y) / z0 * z - p.y);
-    applySizeAndScroll(size, GPoint(x, y));
+    applySizeAndScroll(size, GPoint(scrollKeeping(z0, h, z, p.x), scrollKeeping(z0, v, z, p.y)));
     const GSize client = GetSkinClientSize();
     centre_ = viewToPicture(GPoint(client.width / 2, client.height / 2));
     RefreshToolAtCursor(false);
@@ -224,7 +265,7 @@ void TPicFrame::SetZoomAtViewPoint(double zoom, GPoint p, bool resize)
 
 GPoint TPicFrame::ScrollOriginInPicture() const
 {
-    return GPoint(int(scrollX() / zoom_), int(scrollY() / zoom_));
+    return ViewToPicture(GPoint(0, 0));
 }
 
 void TPicFrame::UpdateScrollBars()
@@ -256,7 +297,74 @@ void TPicFrame::UpdateCaption()
         return;
     const std::string size =
         ", [" + std::to_string(picture_->width()) + "x" + std::to_string(picture_->height()) + "] ";
-    SetCaption(picture_->title() + size.c_str() + ZoomText());
+    const GString rest = GString(size.c_str()) + ZoomText();
+    const GFormSkin* skin = GetFormSkin();
+    // Only a shown window has a title bar to fit into (it fits again when it shows).
+    if (!skin || !IsVisible()) {
+        SetCaption(picture_->title() + rest);
+        return;
+    }
+    // Measured in the title bar's own font.
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* c = scratch.Canvas();
+    c->Font->Name = skin->captionFontFamily.c_str();
+    c->Font->Style = fsBold;
+    c->Font->Size = -skin->captionFontHeight;
+    SetCaption(FitCaption(picture_->title(), rest, CaptionRoom(),
+                          [c](const GString& text) { return int(c->TextWidth(text.c_str())); }));
+}
+
+int TPicFrame::CaptionRoom() const
+{
+    const GFormSkin* skin = GetFormSkin();
+    if (!skin)
+        return std::numeric_limits<int>::max();
+    // From where the text starts to the first caption button, less the gap the title bar leaves.
+    constexpr int gapBeforeButtons = 10;
+    constexpr int textStartWithoutIcon = 6;
+    int right = Width() - skin->borderRight;
+    for (const NcButton* b : {static_cast<const NcButton*>(GetMinimizeButton()),
+                              static_cast<const NcButton*>(GetMaximizeButton()),
+                              static_cast<const NcButton*>(GetCloseButton())})
+        if (b && b->visible)
+            right = std::min(right, b->x);
+    const int left = skin->borderLeft + std::max(GetCaptionTextStart(), textStartWithoutIcon);
+    return std::max(0, right - gapBeforeButtons - left);
+}
+
+GString TPicFrame::FitCaption(const GString& title, const GString& rest, int room,
+                              const std::function<int(const GString&)>& width)
+{
+    if (width(title + rest) <= room)
+        return title + rest;
+    // The file name stays; the folder gives way from its start, whole characters at a time.
+    const std::string path = title.c_str();
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash);
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string ellipsis = "...";
+    auto withTail = [&](size_t from) {
+        return GString((ellipsis + folder.substr(from) + name).c_str()) + rest;
+    };
+    // Candidate cut points: the starts of the folder's characters, shortest kept part last.
+    std::vector<size_t> starts;
+    for (size_t i = 1; i <= folder.size(); ++i)
+        if (i == folder.size() || (static_cast<unsigned char>(folder[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    // The longest tail that fits: the widths shrink as the cut moves right.
+    size_t lo = 0, hi = starts.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (width(withTail(starts[mid])) <= room)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo < starts.size())
+        return withTail(starts[lo]);
+    // Not even the name fits with the rest: keep the name whole and let the title bar clip.
+    return GString((ellipsis + name).c_str()) + rest;
 }
 
 // ---- Repainting ---------------------------------------------------------------------------------
@@ -405,6 +513,8 @@ bool TPicFrame::BeforeScroll(int dx, int dy)
 void TPicFrame::Resize()
 {
     PictureFrameSkinForm::Resize();
+    // The caption gives way to the window's new width, or takes back what it had cut.
+    UpdateCaption();
     // The back buffer takes the new size at the next render: a window sized several times before
     // it first shows (opening, fitting to the panel) makes and clears it once.
     invalidateWindow();

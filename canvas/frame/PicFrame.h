@@ -74,7 +74,15 @@ public:
     // "10.00%", " 100%", "150.0%", "2000%".
     GString ZoomText() const;
     // "title, [width x height] zoom".
+    // The picture's title, size and zoom; a title too long for the title bar loses the start of
+    // its folder (behind "...") so that the file name stays in view.
     void UpdateCaption();
+    // title + rest when it is no wider than room; otherwise the title's folder cut from its start
+    // behind "...", as little as will fit, the file name always whole.
+    static GString FitCaption(const GString& title, const GString& rest, int room,
+                              const std::function<int(const GString&)>& width);
+    // The width the title bar leaves for the caption text.
+    int CaptionRoom() const;
 
     // ---- Repainting ----------------------------------------------------------------------------
     void InvalidateAll();

@@ -12,6 +12,7 @@ GcPictureFramePanel::GcPictureFramePanel(GcComponent* owner) : GcPanel(owner, nu
 
 GcPictureFramePanel::~GcPictureFramePanel()
 {
+    freeAllFrames();
     delete listener_;
 }
 
@@ -66,6 +67,10 @@ void GcPictureFramePanel::removeFrame(TPicFrame* frame)
     if (!frame || !frames_.contains(frame))
         return;
     if (frames_.size() < 2) {
+        // The last window is switched inactive as any active window that closes, so that what
+        // it started while active ends.
+        if (active_ == frame)
+            frame->SetActive(false);
         active_ = nullptr;
         setChildMaximized(false);
     } else if (frame == active_) {
@@ -90,6 +95,26 @@ bool GcPictureFramePanel::closeAllFrames()
         if (!f->CloseForm())
             return false;
     return true;
+}
+
+void GcPictureFramePanel::freeAllFrames()
+{
+    // No window takes over the activation from the ones that go.
+    if (active_) {
+        active_->SetActive(false);
+        active_ = nullptr;
+    }
+    // Each destructor takes its window off the lists (frameDestroyed).
+    while (!closed_.empty())
+        delete closed_.front();
+    while (!order_.empty())
+        delete order_.front();
+}
+
+void GcPictureFramePanel::frameDestroyed(TPicFrame* frame)
+{
+    removeFrame(frame);
+    closed_.removeFirst(frame);
 }
 
 void GcPictureFramePanel::setAllStates(SkinWindowState state)
@@ -132,7 +157,12 @@ void GcPictureFramePanel::frameRestored(SkinForm*)
 
 void GcPictureFramePanel::frameClosing(SkinForm* frame)
 {
-    removeFrame(dynamic_cast<TPicFrame*>(frame));
+    auto* f = dynamic_cast<TPicFrame*>(frame);
+    if (!f || !frames_.contains(f))
+        return;
+    removeFrame(f);
+    // Freed by its posted deletion, or by freeAllFrames when the program ends before that runs.
+    closed_.push_back(f);
 }
 
 void GcPictureFramePanel::paint(TCanvas* canvas)
@@ -148,6 +178,8 @@ void GcPictureFramePanel::resized()
     for (TPicFrame* f : frames_)
         if (f->IsMaximized())
             f->SetFormSize(size);
+    if (resizeListener_)
+        resizeListener_();
 }
 
 void GcPictureFramePanel::cascadeFrames()
@@ -167,6 +199,22 @@ void GcPictureFramePanel::cascadeFrames()
         if (o > span)
             o = 0;
     }
+}
+
+GPoint GcPictureFramePanel::nextCascadePosition() const
+{
+    if (frames_.empty())
+        return GPoint(0, 0);
+    // The cascade command's ten steps.
+    constexpr int steps = 10;
+    const TPicFrame* last = frames_.back();
+    const GPoint next(last->GetLeft() + cascadeStep, last->GetTop() + cascadeStep);
+    const GSize size = getSize();
+    const GSizeConstraints limits = const_cast<TPicFrame*>(last)->GetSizeLimits();
+    if (next.x < 0 || next.y < 0 || next.x > cascadeStep * (steps - 1) || next.y > cascadeStep * (steps - 1) ||
+        next.x + limits.minWidth > size.width || next.y + limits.minHeight > size.height)
+        return GPoint(0, 0);
+    return next;
 }
 
 void GcPictureFramePanel::arrangeGrid(int columns, int rows)

@@ -7,6 +7,8 @@
 #include "libs/GUI/GcPanel.h"
 #include "ui/skin/SkinForm.h"
 
+#include <functional>
+
 class TPicFrame;
 
 namespace PM {
@@ -21,7 +23,7 @@ public:
     static constexpr int cascadeStep = 20;
 
     explicit GcPictureFramePanel(GcComponent* owner);
-    // Deletes the activation listener; the windows free themselves when they close.
+    // Frees the windows still alive (freeAllFrames), then deletes the activation listener.
     ~GcPictureFramePanel() override;
 
     // Appends the window, makes it a child window of the panel and the active window.
@@ -42,17 +44,31 @@ public:
     // Closes the windows, most recently activated first; false at the first that refuses (the
     // ones closed before stay closed).
     bool closeAllFrames();
+    // Frees every window, each with its picture: first those that closed and wait for their
+    // posted deletion (in the order they closed), then the open ones, most recently activated
+    // first. The program calls it when the main window goes, so that no window outlives it.
+    void freeAllFrames();
+    // Told by a window that is being destroyed: it leaves the panel (if it had not) for good.
+    void frameDestroyed(TPicFrame* frame);
+    // Windows that closed and are not freed yet.
+    const FrameVector& closedFrames() const { return closed_; }
     // Maximising or restoring one window does the same to all of them.
     void maximizeAll();
     void restoreAll();
     bool closeActiveFrame();
     void cascadeFrames();
+    // Where a new window opens: one cascade step below and right of the window added last, back
+    // at the panel's corner after ten steps or when a window of the smallest size would leave the
+    // panel there; the corner when the panel is empty.
+    GPoint nextCascadePosition() const;
     void tileFramesHorizontal();
     void tileFramesVertical();
     void tileFramesMatrix();
 
     // Takes ownership (null allowed); the one set before is deleted.
     void setActivationListener(CbFrameActivated* listener);
+    // Called after the panel took a new size (and its maximised windows with it); empty: none.
+    void setResizeListener(std::function<void()> listener) { resizeListener_ = std::move(listener); }
     // The main window, told when a docked window is maximised (its child buttons); may be null.
     void setMainForm(SkinForm* form) { mainForm_ = form; }
 
@@ -76,9 +92,11 @@ private:
     TPicFrame* active_ = nullptr;
     FrameVector frames_;
     FrameVector order_;
+    FrameVector closed_;
     // Set while the panel changes the state of all its windows, so that the changes this causes
     // do not start the same work again.
     bool maximizing_ = false;
     CbFrameActivated* listener_ = nullptr;
+    std::function<void()> resizeListener_;
     SkinForm* mainForm_ = nullptr;
 };

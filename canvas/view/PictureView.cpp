@@ -4,6 +4,7 @@
 #include "canvas/overlay/OverlayObject.h"
 #include "canvas/view/LayerSampler.h"
 #include "canvas/view/ViewEffect.h"
+#include "canvas/view/ViewStepping.h"
 #include "model/picture/DVDLayoutPicture.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -45,8 +46,10 @@ bool gammaOn()
 // A picture rectangle in window coordinates at the block's zoom and scroll, relative to the block.
 GRect pictureToBlock(const BlockContext& b, const GRect& r)
 {
-    auto x = [&](int v) { return int(int64_t(v * b.zoom) - b.scrollX - b.originX); };
-    auto y = [&](int v) { return int(int64_t(v * b.zoom) - b.scrollY - b.originY); };
+    // On the stepping the pixels were drawn with, so the area meets their columns and rows.
+    const ViewStepping s(b.zoom, b.scrollX, b.scrollY);
+    auto x = [&](int v) { return s.windowX(v) - b.originX; };
+    auto y = [&](int v) { return s.windowY(v) - b.originY; };
     return GRect(x(r.left), y(r.top), x(r.right), y(r.bottom));
 }
 
@@ -183,9 +186,10 @@ Frame frameOf(const RenderRequest& request, PixMapARGB32* buffer, const ViewEffe
     b.showOutline = request.showOutline;
     b.foreground = foregroundOf(request);
     // Fixed-point positions reach past 32 bits for wide pictures and windows at low zoom.
-    b.step = int64_t(65536 / request.zoom);
-    f.startX = int64_t(request.scrollX * 65536.0 / request.zoom);
-    f.startY = int64_t(request.scrollY * 65536.0 / request.zoom);
+    const ViewStepping stepping(request.zoom, request.scrollX, request.scrollY);
+    b.step = stepping.step();
+    f.startX = stepping.startX();
+    f.startY = stepping.startY();
     const int64_t picRight = int64_t(picture->width() * request.zoom - request.scrollX);
     const int64_t picBottom = int64_t(picture->height() * request.zoom - request.scrollY);
     b.pictureWindowRect = GRect(-request.scrollX, -request.scrollY, int(std::min<int64_t>(picRight, INT32_MAX)),

@@ -2,15 +2,24 @@
 // parking panel, the tool-mode switch and the product title.
 #include "app/Core.h"
 
+#include "PMBuildInfo.h"
+#include "app/MainWindows.h"
 #include "app/NervDialog.h"
 #include "app/bridge/Bridge.h"
+#include "app/mainform/MainForm.h"
+#include "app/mainform/MainWindowInstall.h"
 #include "app/log/UserLogSrv.h"
+#include "canvas/frame/PicFrame.h"
+#include "canvas/session/SessionSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GIniFile.h"
+#include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
 #include "model/pixels/MemSrv.h"
+#include "model/undo/ModalSession.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "tests/app/AppTestSupport.h"
@@ -41,6 +50,7 @@ void expectNoService(const Core& core)
     EXPECT_EQ(core.toolModeSrv, nullptr);
     EXPECT_EQ(core.bridge, nullptr);
     // Nothing of the program still reaches a service that is gone.
+    EXPECT_EQ(PM::sessionStack(), nullptr);
     EXPECT_EQ(guiContext().skinSrv, nullptr);
     EXPECT_EQ(guiContext().loaderSrv, nullptr);
     EXPECT_NE(&coreMemSrv(), nullptr);
@@ -81,6 +91,7 @@ TEST(Core, InitMakesEveryServiceCountsTheStartAndShutdownEndsThem)
         EXPECT_NE(core.memSrv, nullptr);
         EXPECT_EQ(&coreMemSrv(), core.memSrv);
         EXPECT_NE(core.sessionSrv, nullptr);
+        EXPECT_EQ(PM::sessionStack(), core.sessionSrv) << "pictures reach the core's stack";
         EXPECT_NE(core.userLogSrv, nullptr);
         EXPECT_NE(core.brushSrv, nullptr);
         EXPECT_NE(core.effectSrv, nullptr);
@@ -104,6 +115,49 @@ TEST(Core, InitMakesEveryServiceCountsTheStartAndShutdownEndsThem)
         core.shutdown();
         expectNoService(core);
     }
+}
+
+// The program's own start-up: the core, the main window made through the installed hooks and its
+// default session. A picture's modal sessions stand on the core's stack, so the control rules
+// restrict what the picture window and the main window offer.
+TEST(Core, StartUpLetsThePicturesSessionsRuleTheControls)
+{
+    ScratchProgram program;
+    ASSERT_TRUE(loadStringTable(PM_BIN_DIR "/strings.txt"));
+    Core core;
+    ASSERT_TRUE(core.init());
+    installMainForm();
+    ASSERT_TRUE(createMainWindows());
+    ASSERT_TRUE(mainWindowHooks().startDefaultSession());
+    auto* main = dynamic_cast<TMainForm*>(mainWindow());
+    ASSERT_NE(main, nullptr);
+    const int before = core.sessionSrv->count();
+    TPicFrame* frame = main->AddPictureWindow(new PM::Picture(GSize(20, 10)));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(core.sessionSrv->count(), before + 1) << "the picture's own session joined the stack";
+    EXPECT_TRUE(core.sessionSrv->hasSession(4));
+
+    // One layer and no object: nothing to delete or merge; the layer clipboard is empty.
+    frame->UpdateObjectPopup();
+    auto item = [&](int textId) -> TMenuItem* {
+        TMenuItem* root = frame->ObjectPopup()->Items();
+        for (int i = 0; i < root->Count(); ++i)
+            if (root->Items(i)->Caption == LoadRStrG(textId).c_str())
+                return root->Items(i);
+        return nullptr;
+    };
+    for (int textId : {49700, 49432, 49209, 49436}) {
+        SCOPED_TRACE(textId);
+        ASSERT_NE(item(textId), nullptr);
+        EXPECT_FALSE(item(textId)->Enabled);
+    }
+    ASSERT_NE(item(49654), nullptr);
+    EXPECT_TRUE(item(49654)->Enabled) << "copying the picture is possible";
+
+    destroyMainWindows();
+    EXPECT_EQ(core.sessionSrv->count(), before) << "the picture took its session along";
+    core.shutdown();
+    EXPECT_EQ(PM::sessionStack(), nullptr);
 }
 
 struct BridgeCase {

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 using namespace mainwintest;
 
@@ -56,6 +58,56 @@ TEST_F(MainWindowTest, WithoutPictureSaveCutZoomInAndRepeatEffectAreDisabled)
     EXPECT_EQ(caption(w->menuItem(Mi::RepeatEffectMI)), "Previous effect");
     EXPECT_TRUE(w->menuItem(Mi::FileNewItem)->Enabled);
     EXPECT_TRUE(w->menuItem(Mi::FileExitItem)->Enabled);
+}
+
+// Every menu, as the menu bar opens it, disables the items that have no command behind them; the
+// Help, Tasks and Services menus have none yet, About included.
+TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
+{
+    writeInstall("[MoreOptionsMenu]\nMenuName=More\nLink1Name=Site\n[Upgrade]\nMenuItemName=Upgrade now\n");
+    auto w = makeWindow();
+    std::function<bool(TMenuItem*)> usable = [&](TMenuItem* item) {
+        if (item->OnClick)
+            return true;
+        for (int i = 0; i < item->Count(); ++i)
+            if (usable(item->Items(i)))
+                return true;
+        return false;
+    };
+    const Mi::Id bar[] = {Mi::FileMI, Mi::EditMI,    Mi::PictureMI,  Mi::LayerMI,  Mi::SelectionMI, Mi::EffectsMI,
+                          Mi::ViewMI, Mi::WindowsMI, Mi::ServicesMI, Mi::TasksMI, Mi::HelpMI};
+    ASSERT_EQ(w->GetMenuBarButtons().size(), std::size(bar));
+    int enabled = 0, disabled = 0;
+    std::function<void(TMenuItem*)> walk = [&](TMenuItem* list) {
+        for (int i = 0; i < list->Count(); ++i) {
+            TMenuItem* item = list->Items(i);
+            if (item->IsLine() || !item->Visible || item == w->menuItem(Mi::PicWinsMI))
+                continue;
+            if (!usable(item))
+                EXPECT_FALSE(item->Enabled) << item->Caption;
+            (item->Enabled ? enabled : disabled) += 1;
+            walk(item);
+        }
+    };
+    for (size_t i = 0; i < std::size(bar); ++i) {
+        // What the menu bar runs before it shows the menu.
+        w->menuItem(bar[i])->Click();
+        walk(w->GetMenuBarItems(int(i)));
+    }
+    EXPECT_GT(enabled, 0) << "New, Open and Exit are there";
+    EXPECT_GT(disabled, 0);
+    for (Mi::Id id : {Mi::HelpAboutItem, Mi::Hilfethemen1, Mi::ManualDownloadMI, Mi::UpNoticeMI, Mi::MoreOptionsMI,
+                      Mi::OpenTutorMI, Mi::Tutor01MI, Mi::Tutor0101MI, Mi::Service1MI, Mi::ServicesOverviewMI})
+        EXPECT_FALSE(w->menuItem(id)->Enabled) << caption(w->menuItem(id));
+    EXPECT_TRUE(w->menuItem(Mi::UpNoticeMI)->Visible);
+    EXPECT_TRUE(w->menuItem(Mi::FileNewItem)->Enabled);
+
+    // The control states refresh every menu, the ones not opened yet included.
+    auto fresh = makeWindow();
+    fresh->UpdateControlStates(nullptr, false);
+    EXPECT_FALSE(fresh->menuItem(Mi::HelpAboutItem)->Enabled);
+    EXPECT_FALSE(fresh->menuItem(Mi::ServicesOverviewMI)->Enabled);
+    EXPECT_FALSE(fresh->menuItem(Mi::OpenTutorMI)->Enabled);
 }
 
 TEST_F(MainWindowTest, ControlStatesWaitForTheDefaultSession)

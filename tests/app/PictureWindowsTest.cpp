@@ -5,19 +5,25 @@
 #include "canvas/frame/PicFrame.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcEdit.h"
+#include "libs/GUI/GcPanel.h"
+#include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcTrackBar.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/MessageBox.h"
+#include "ui/skin/NcButton.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace mainwintest;
@@ -40,6 +46,19 @@ struct SystemBoxes {
 };
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A click of the left button on a button of the window's frame, through its top-level window.
+void clickFrameButton(TWinControl& top, const NcButton* b)
+{
+    const QPoint at(b->x + b->width / 2, b->y + b->height / 2);
+    QTest::mousePress(pmtest::windowOf(top), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(pmtest::windowOf(top), Qt::LeftButton, {}, at);
+}
+
+GRect boundsOf(const TPicFrame* f)
+{
+    return GRect(f->GetLeft(), f->GetTop(), f->GetLeft() + f->Width(), f->GetTop() + f->Height());
+}
 
 // Lets the windows that closed free themselves.
 void settle()
@@ -175,6 +194,151 @@ TEST_F(PictureWindowsTest, ExitStopsAtTheFirstCancelledQuestion)
     (void)second;
     (void)third;
     delete w;
+}
+
+// Closing the main window frees its picture windows and their pictures at once: the message loop
+// ends right after, so deletions left to it would never run (or run after the panel is gone).
+TEST_F(PictureWindowsTest, ExitFreesEveryPictureWindowAndPictureInOrder)
+{
+    struct CountedPicture : PM::Picture {
+        CountedPicture(std::string n, std::vector<std::string>* l) : PM::Picture(GSize(20, 10)), name(std::move(n)), log(l) {}
+        ~CountedPicture() override { log->push_back(name); }
+        std::string name;
+        std::vector<std::string>* log;
+    };
+    std::vector<std::string> freed;
+    auto w = makeWindow();
+    ASSERT_NE(w->AddPictureWindow(new CountedPicture("one", &freed)), nullptr);
+    ASSERT_NE(w->AddPictureWindow(new CountedPicture("two", &freed)), nullptr);
+    SystemBoxes boxes({pmwin32::IDNO});
+    ASSERT_TRUE(w->CloseForm());
+    EXPECT_TRUE(boxes.shown.empty()) << "unchanged pictures close without a question";
+    EXPECT_EQ(freed, (std::vector<std::string>{"one", "two"})) << "freed with the main window's close, in order";
+    EXPECT_EQ(w->PictureWindowCount(), 0);
+    w.reset();
+    settle();
+    EXPECT_EQ(freed.size(), 2u) << "each once";
+
+    // A main window deleted with windows still open frees them as well.
+    freed.clear();
+    w = makeWindow();
+    ASSERT_NE(w->AddPictureWindow(new CountedPicture("three", &freed)), nullptr);
+    ASSERT_NE(w->AddPictureWindow(new CountedPicture("four", &freed)), nullptr);
+    w.reset();
+    EXPECT_EQ(freed, (std::vector<std::string>{"four", "three"})) << "most recently activated first";
+    settle();
+}
+
+// With the picture windows maximised, the restore and close buttons in the menu bar and Ctrl+F4
+// act on the active window, and a new picture joins the maximised ones.
+TEST_F(PictureWindowsTest, MaximisedWindowsAnswerTheMenuBarButtonsAndCtrlF4)
+{
+    auto w = makeWindow();
+    w->Show();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    TPicFrame* a = w->AddPictureWindow(new PM::Picture(GSize(40, 30)));
+    TPicFrame* b = w->AddPictureWindow(new PM::Picture(GSize(40, 30)));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const NcGcButton* restore = w->GetChildButton(1);
+    const NcGcButton* close = w->GetChildButton(2);
+    ASSERT_NE(restore, nullptr);
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(restore->visible);
+
+    b->SetWindowState(swsMaximized);
+    ASSERT_TRUE(a->IsMaximized());
+    ASSERT_TRUE(restore->visible);
+    clickFrameButton(*w, restore);
+    EXPECT_FALSE(a->IsMaximized());
+    EXPECT_FALSE(b->IsMaximized());
+    EXPECT_FALSE(restore->visible);
+
+    b->SetWindowState(swsMaximized);
+    TPicFrame* c = w->AddPictureWindow(new PM::Picture(GSize(40, 30)));
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->IsMaximized()) << "a new picture opens maximised among maximised ones";
+    EXPECT_EQ(w->ActivePictureFrame(), c);
+    EXPECT_EQ(boundsOf(c), GRect(GPoint(0, 0), w->GetFramePanelSize()));
+
+    clickFrameButton(*w, close);
+    settle();
+    EXPECT_EQ(w->PictureWindowCount(), 2);
+    EXPECT_EQ(w->ActivePictureFrame(), b) << "the close button closed the active window";
+    EXPECT_TRUE(b->IsMaximized());
+
+    pmtest::keyClick(*w, Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(w->PictureWindowCount(), 1);
+    EXPECT_EQ(w->ActivePictureFrame(), a);
+    pmtest::keyClick(*w, Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(w->PictureWindowCount(), 0);
+    EXPECT_FALSE(close->visible) << "with no window left the buttons go";
+}
+
+// New windows open one cascade step from the last, not on top of each other.
+TEST_F(PictureWindowsTest, NewWindowsOpenCascaded)
+{
+    auto w = makeWindow();
+    w->Show();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    std::vector<TPicFrame*> f;
+    for (int i = 0; i < 3; ++i) {
+        f.push_back(w->AddPictureWindow(new PM::Picture(GSize(60, 40))));
+        ASSERT_NE(f.back(), nullptr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(GPoint(f[size_t(i)]->GetLeft(), f[size_t(i)]->GetTop()), GPoint(20 * i, 20 * i)) << i;
+        EXPECT_EQ(f[size_t(i)]->GetZoom(), 1.0) << "a small picture keeps zoom 1";
+    }
+    // A big picture opened further down the cascade is fitted into the room from its place.
+    TPicFrame* big = w->AddPictureWindow(new PM::Picture(GSize(3000, 2000)));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(GPoint(big->GetLeft(), big->GetTop()), GPoint(60, 60));
+    const GSize panel = w->GetFramePanelSize();
+    EXPECT_LE(big->GetLeft() + big->Width(), panel.width);
+    EXPECT_LE(big->GetTop() + big->Height(), panel.height);
+    EXPECT_LE(int(3000 * big->GetZoom()), big->Width() - big->GetNcWidth(true)) << "the whole picture shows";
+    // After ten steps the cascade starts at the corner again.
+    for (int i = 4; i < 10; ++i)
+        ASSERT_NE(w->AddPictureWindow(new PM::Picture(GSize(60, 40))), nullptr);
+    TPicFrame* eleventh = w->AddPictureWindow(new PM::Picture(GSize(60, 40)));
+    ASSERT_NE(eleventh, nullptr);
+    EXPECT_EQ(GPoint(eleventh->GetLeft(), eleventh->GetTop()), GPoint(0, 0));
+}
+
+// A picture opened before the main window shows (the command line's) is fitted again once the
+// window's frame panel has taken its final size.
+TEST_F(PictureWindowsTest, APictureOpenedBeforeTheWindowShowsFitsTheFinalPanel)
+{
+    auto w = makeWindow();
+    TPicFrame* frame = w->AddPictureWindow(new PM::Picture(GSize(3000, 2000)));
+    ASSERT_NE(frame, nullptr);
+    const double early = frame->GetZoom();
+    w->Show();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    // The panels take their final places: without the status bar the frame panel grows.
+    w->getStatusBar()->setVisible(false);
+    w->getRootPanel()->doLayout();
+    const GSize panel = w->GetFramePanelSize();
+    const double fit = std::min(double(panel.width - frame->GetNcWidth(true)) / 3000,
+                                double(panel.height - frame->GetNcHeight(true)) / 2000);
+    ASSERT_GT(fit, early) << "the final panel is larger";
+    EXPECT_DOUBLE_EQ(frame->GetZoom(), fit);
+
+    // Once the user chose a zoom, a later size of the panel leaves it.
+    frame->SetZoom(0.1, true);
+    w->getStatusBar()->setVisible(true);
+    w->getRootPanel()->doLayout();
+    EXPECT_EQ(frame->GetZoom(), 0.1);
+    // A window opened after the main window showed is fitted once, when it opens.
+    TPicFrame* later = w->AddPictureWindow(new PM::Picture(GSize(3000, 2000)));
+    ASSERT_NE(later, nullptr);
+    const double opened = later->GetZoom();
+    w->getStatusBar()->setVisible(false);
+    w->getRootPanel()->doLayout();
+    EXPECT_EQ(later->GetZoom(), opened);
 }
 
 TEST_F(PictureWindowsTest, ControlsFollowTheActiveWindow)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,37 @@ TEST(Brush, NamesSettersAndNotification)
     EXPECT_EQ(copy->flat(), 100);
     EXPECT_EQ(copy->spray(), 10);
     delete copy;
+}
+
+TEST(Brush, ASizeWhoseTipCannotBeMadeIsRefusedWhole)
+{
+    const std::vector<uint8_t> tip = full(8);
+    BrushParams p = paramsOf(8, 8);
+    p.flat = 0;
+    PM::Brush b(p, tip.data(), "b");
+    const std::vector<uint8_t> before(b.workingTip(), b.workingTip() + 64);
+    int notified = 0;
+    b.setChangeCallback(new Counter(&notified));
+    for (int refused : {2000000000, std::numeric_limits<int>::max(), 20000}) {
+        SCOPED_TRACE(refused);
+        b.setSize(refused);
+        EXPECT_EQ(b.size(), 8) << "the size stays the one that made the tip";
+        EXPECT_EQ(b.workSize(), 8);
+        EXPECT_EQ(std::vector<uint8_t>(b.workingTip(), b.workingTip() + 64), before);
+        EXPECT_EQ(notified, 0) << "nothing changed, so nothing is told";
+    }
+    b.setSize(12);
+    EXPECT_EQ(b.size(), 12);
+    EXPECT_EQ(b.workSize(), 12);
+    EXPECT_GT(at(b, 5, 5), 240) << "a size that fits is still taken";
+    EXPECT_EQ(notified, 1);
+
+    // A brush read with a size that cannot be made takes its source tip's side.
+    BrushParams huge = paramsOf(2000000000, 8);
+    PM::Brush read(huge, tip.data(), "r");
+    EXPECT_EQ(read.size(), 8);
+    EXPECT_EQ(read.workSize(), 8);
+    EXPECT_EQ(at(read, 7, 6), 255);
 }
 
 TEST(Brush, Previews)

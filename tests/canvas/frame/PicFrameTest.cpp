@@ -2,13 +2,17 @@
 // scrolling, size fitting, changed-area repaints, overlays and the outline animation.
 #include "canvas/overlay/OverlayObject.h"
 #include "libs/GUI/GCanvas.h"
+#include "libs/GUI/SkinFormSkin.h"
 #include "model/picture/DVDLayoutPicture.h"
 #include "model/pixels/Selection.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Paint.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <memory>
 
 using namespace frametest;
@@ -89,9 +93,11 @@ TEST_F(PicFrameTest, ConversionsFollowZoomAndScroll)
     EXPECT_EQ(f.ViewToPicture(GPoint(1, 1)), GPoint(2, 2));
     f.SetZoom(3, false);
     f.ScrollTo(GPoint(0, 0));
-    EXPECT_EQ(f.PictureToView(GPoint(1, 1)), GPoint(3, 3));
+    // The renderer's truncated step draws picture pixel 0 four times at zoom 3, so pixel 1 starts
+    // at window pixel 4.
+    EXPECT_EQ(f.PictureToView(GPoint(1, 1)), GPoint(4, 4));
     EXPECT_EQ(f.PictureToViewRect(GRect(1, 1, 1, 1), true), GRect(0, 0, 0, 0));
-    EXPECT_EQ(f.PictureToViewRect(GRect(1, 1, 2, 2), true), GRect(2, 2, 8, 8));
+    EXPECT_EQ(f.PictureToViewRect(GRect(1, 1, 2, 2), true), GRect(3, 3, 9, 9));
     // What the window shows agrees: at zoom 2 picture pixel (1, 1) covers window pixels 2 and 3.
     f.SetZoom(2, false);
     f.ScrollTo(GPoint(0, 0));
@@ -102,6 +108,117 @@ TEST_F(PicFrameTest, ConversionsFollowZoomAndScroll)
     EXPECT_EQ(f.ViewToPicture(GPoint(0, 0)), GPoint(10, 20));
     EXPECT_EQ(f.ScrollOriginInPicture(), GPoint(10, 20));
     EXPECT_EQ(shown(f, 0, 0), colourAt(10, 20));
+}
+
+namespace {
+
+// Writes down which picture column and row the renderer drew at each window column and row, from
+// the fixed-point positions of the blocks it was handed.
+struct StepRecorder : OverlayObject {
+    GRect windowRect() const override { return GRect(-100000, -100000, 100000, 100000); }
+    void draw(const BlockContext& b) override
+    {
+        const GRect& p = b.picturePart;
+        for (int c = p.left; c < p.right; ++c)
+            columns[b.originX + c] = int((b.fixedX + int64_t(c - p.left) * b.step) >> 16);
+        for (int r = p.top; r < p.bottom; ++r)
+            rows[b.originY + r] = int((b.fixedY + int64_t(r - p.top) * b.step) >> 16);
+    }
+    std::map<int, int> columns;
+    std::map<int, int> rows;
+};
+
+} // namespace
+
+// The pixel under the pointer is the one drawn there, and a picture point converts to the first
+// window pixel drawn from it, at zooms whose step the fixed point cannot hold exactly.
+TEST_F(PicFrameTest, PointerMapIsTheRenderersOwnMap)
+{
+    struct Case {
+        double zoom;
+        GPoint scroll;
+    };
+    const Case cases[] = {{0.3, {0, 0}}, {0.3, {17, 5}}, {3, {0, 0}}, {3, {301, 122}},
+                          {7, {0, 0}},   {7, {139, 47}}, {13, {0, 0}}, {13, {1000, 333}}};
+    TPicFrame f(nullptr, gradientPicture(2000, 1500), nullptr);
+    showFrame(f);
+    StepRecorder recorder;
+    f.AddOverlayObject(&recorder);
+    recorder.setVisible(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " scroll " << c.scroll.x << "," << c.scroll.y);
+        f.SetZoom(c.zoom, false);
+        f.ScrollTo(c.scroll);
+        ASSERT_EQ(GPoint(f.scrollX(), f.scrollY()), c.scroll);
+        recorder.columns.clear();
+        recorder.rows.clear();
+        const QImage img = f.Widget()->grab().toImage();
+        const TRect nc = f.NcInsets();
+        ASSERT_GT(recorder.columns.size(), 20u);
+        ASSERT_GT(recorder.rows.size(), 20u);
+        int wrong = 0;
+        for (const auto& [w, column] : recorder.columns) {
+            wrong += f.ViewToPicture(GPoint(w, 0)).x != column;
+            // Enlarged, the window shows that very pixel (the picture's red is its column).
+            if (c.zoom >= 1)
+                wrong += int((img.pixel(w + nc.Left, nc.Top + 2) >> 16) & 0xFF) != (column & 0xFF);
+        }
+        for (const auto& [w, row] : recorder.rows)
+            wrong += f.ViewToPicture(GPoint(0, w)).y != row;
+        EXPECT_EQ(wrong, 0);
+        // Each picture column converts to the first window column drawn from it or beyond, so
+        // figures drawn over the picture meet its pixels.
+        for (auto it = std::next(recorder.columns.begin()); it != recorder.columns.end(); ++it) {
+            const int first = recorder.columns.begin()->second;
+            for (int px = std::prev(it)->second + 1; px <= it->second; ++px)
+                if (px > first)
+                    EXPECT_EQ(f.PictureToView(GPoint(px, 0)).x, it->first) << "picture column " << px;
+        }
+    }
+    f.RemoveOverlayObject(&recorder);
+}
+
+// A caption too long for its window gives up the start of the folder, never the file name, and
+// takes it back when the window grows.
+TEST_F(PicFrameTest, ALongCaptionKeepsItsFileName)
+{
+    const std::string folder = "/home/someone/Pictures/2026/Summer holidays by the sea/Day three";
+    const std::string name = "/Harbour at dusk.png";
+    PM::Picture* p = gradientPicture(20, 10);
+    p->setFileName(GFileName((folder + name).c_str()));
+    TPicFrame f(nullptr, p, nullptr);
+    ASSERT_NE(f.GetFormSkin(), nullptr);
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* c = scratch.Canvas();
+    c->Font->Name = f.GetFormSkin()->captionFontFamily.c_str();
+    c->Font->Style = fsBold;
+    c->Font->Size = -f.GetFormSkin()->captionFontHeight;
+    auto width = [&](const std::string& text) { return c->TextWidth(text); };
+    const std::string rest = ", [20x10]  100%";
+    const std::string full = folder + name + rest;
+
+    showFrame(f, 300, 200);
+    std::string caption = f.GetCaption().c_str();
+    ASSERT_LT(f.CaptionRoom(), width(full)) << "the window is narrow enough to cut";
+    EXPECT_EQ(caption.rfind("...", 0), 0u) << caption;
+    ASSERT_GE(caption.size(), (name + rest).size());
+    EXPECT_EQ(caption.substr(caption.size() - (name + rest).size()), name + rest) << caption;
+    EXPECT_LE(width(caption), f.CaptionRoom()) << "the cut caption fits";
+    // As little is cut as will fit: one more character of the folder would not.
+    const std::string kept = caption.substr(3, caption.size() - 3 - (name + rest).size());
+    const std::string longer = "..." + folder.substr(folder.size() - kept.size() - 1) + name + rest;
+    EXPECT_GT(width(longer), f.CaptionRoom());
+
+    f.SetBounds(0, 0, width(full) + 200, 200);
+    ASSERT_GE(f.CaptionRoom(), width(full));
+    EXPECT_EQ(std::string(f.GetCaption().c_str()), full) << "a window wide enough shows the whole path";
+
+    // Without room even for the name, the name stays whole behind the ellipsis.
+    EXPECT_EQ(std::string(TPicFrame::FitCaption(GString((folder + name).c_str()), GString(rest.c_str()), 10,
+                                                [&](const GString& t) { return width(t.c_str()); })
+                              .c_str()),
+              "..." + name + rest);
 }
 
 TEST_F(PicFrameTest, SmallPictureIsCentredOnTheViewBackground)

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace frametest;
 
@@ -41,6 +43,14 @@ protected:
 
     GcPictureFramePanel panel;
     widgettest::Counter<TPicFrame*> activations;
+};
+
+// A picture that writes its name into a shared list when it is destroyed.
+struct CountedPicture : PM::Picture {
+    CountedPicture(std::string n, std::vector<std::string>* l) : PM::Picture(GSize(32, 24)), name(std::move(n)), log(l) {}
+    ~CountedPicture() override { log->push_back(name); }
+    std::string name;
+    std::vector<std::string>* log;
 };
 
 GRect boundsOf(TPicFrame* f)
@@ -117,6 +127,72 @@ TEST_F(PictureFramePanelTest, ClosingTheActiveWindowActivatesTheOneBefore)
     EXPECT_TRUE(f[0]->CloseForm());
     EXPECT_EQ(panel.activeFrame(), nullptr);
     EXPECT_EQ(panel.frameCount(), 0);
+}
+
+// The program may end before the posted deletion of a closed window runs: freeing the panel's
+// windows takes those as well as the open ones, each with its picture, and none of them is left to
+// reach the panel after it is gone.
+TEST_F(PictureFramePanelTest, FreeingTakesClosedAndOpenWindowsWithTheirPictures)
+{
+    std::vector<std::string> freed;
+    std::vector<std::string> deactivated;
+    shell.hooks.pictureFrameDeactivated = [&](TPicFrame* w) {
+        deactivated.push_back(static_cast<CountedPicture*>(w->GetPicture())->name);
+    };
+    auto add = [&](GcPictureFramePanel& into, const char* name) {
+        auto* f = new TPicFrame(nullptr, new CountedPicture(name, &freed), &into);
+        f->SetBounds(10, 10, 200, 150);
+        into.addFrame(f);
+        f->Show();
+        return f;
+    };
+    TPicFrame* a = add(panel, "a");
+    add(panel, "b");
+    TPicFrame* c = add(panel, "c");
+    add(panel, "d");
+    panel.setActiveFrame(a);
+    EXPECT_TRUE(c->CloseForm());
+    EXPECT_TRUE(freed.empty()) << "a closed window waits for its posted deletion";
+    ASSERT_EQ(panel.closedFrames().size(), 1u);
+    panel.freeAllFrames();
+    EXPECT_EQ(freed, (std::vector<std::string>{"c", "a", "d", "b"}))
+        << "the closed window first, then the open ones most recently activated first";
+    EXPECT_EQ(panel.frameCount(), 0);
+    EXPECT_TRUE(panel.closedFrames().empty());
+    EXPECT_EQ(panel.activeFrame(), nullptr);
+    EXPECT_EQ(deactivated.back(), "a") << "the active window is switched inactive before it goes";
+    // The posted deletions find nothing left to free.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(freed.size(), 4u);
+
+    // A panel that goes frees its windows too, closed or open.
+    freed.clear();
+    {
+        GcPictureFramePanel inner(nullptr);
+        place(inner, 0, 0, 400, 300);
+        TPicFrame* e = add(inner, "e");
+        add(inner, "f");
+        EXPECT_TRUE(e->CloseForm());
+    }
+    EXPECT_EQ(freed, (std::vector<std::string>{"e", "f"}));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(freed.size(), 2u);
+}
+
+TEST_F(PictureFramePanelTest, ClosingTheLastWindowSwitchesItInactive)
+{
+    std::vector<TPicFrame*> deactivated;
+    shell.hooks.pictureFrameDeactivated = [&](TPicFrame* w) { deactivated.push_back(w); };
+    std::vector<TPicFrame*> f = addFrames(2);
+    deactivated.clear();
+    EXPECT_TRUE(f[1]->CloseForm());
+    EXPECT_EQ(deactivated, std::vector<TPicFrame*>{f[1]}) << "closing the active one of two";
+    EXPECT_TRUE(f[0]->IsActive());
+    EXPECT_TRUE(f[0]->CloseForm());
+    EXPECT_EQ(deactivated, (std::vector<TPicFrame*>{f[1], f[0]})) << "and the last one alike";
+    EXPECT_FALSE(f[0]->IsActive());
 }
 
 TEST_F(PictureFramePanelTest, FindFrameAndCloseAllStopAtARefusal)
