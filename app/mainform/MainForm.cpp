@@ -1,5 +1,6 @@
 // The main window's construction, placement, close and tear-down.
 #include "app/mainform/MainForm.h"
+#include "app/mainform/Companions.h"
 
 #include "canvas/Shell.h"
 #include "canvas/frame/PicFrame.h"
@@ -230,6 +231,7 @@ void TMainForm::FormDestroy()
 
 void TMainForm::FormClose(TCloseAction& action)
 {
+    UpgradeCheckAtExit();
     if (services.endUsageSession)
         services.endUsageSession();
     // Start-up deletes the main window once its message loop has ended.
