@@ -3,7 +3,6 @@
 
 #include "libs/GCL/GSharedFields.h"
 
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -20,11 +19,7 @@ constexpr Field kTexts[] = {
 
 } // namespace
 
-AutoUpdateSharedData::AutoUpdateSharedData() : GSharedMemory(kName, kDataSize)
-{
-    if (created)
-        clear();
-}
+AutoUpdateSharedData::AutoUpdateSharedData() : GSharedRequest(kName, kDataSize) {}
 
 bool AutoUpdateSharedData::read(Request& out)
 {
@@ -40,16 +35,6 @@ bool AutoUpdateSharedData::read(Request& out)
     }
     unlock();
     return ok;
-}
-
-bool AutoUpdateSharedData::clear()
-{
-    void* data = lock();
-    if (!data)
-        return false;
-    std::memset(data, 0, kDataSize);
-    unlock();
-    return true;
 }
 
 bool AutoUpdateSharedData::write(const Request& request)

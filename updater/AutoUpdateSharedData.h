@@ -1,7 +1,7 @@
 // The update block: the request the editor hands the update launcher, in the shared block
 // "PictoMender-Updater".
 #pragma once
-#include "libs/GCL/GSharedMemory.h"
+#include "libs/GCL/GSharedRequest.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@
 //   1024  the program key (ProgName)      4096  the program folder, ending with "/"
 //   2048  the program title               5120  the main window handle (4 bytes)
 //                                         5124  the editor's process id (4 bytes)
-class AutoUpdateSharedData : public GSharedMemory {
+class AutoUpdateSharedData : public GSharedRequest {
 public:
     static constexpr const char* kName = "PictoMender-Updater";
     static constexpr std::uint32_t kDataSize = 5128;
@@ -37,13 +37,9 @@ public:
     // Opens the block or creates it, zeroed (throws GExSharedMemory when it cannot be had).
     AutoUpdateSharedData();
 
-    bool wasCreated() const { return created; }
-
     // Under the lock: the request. False when the lock was not had or a text does not end inside
     // its field.
     [[nodiscard]] bool read(Request& out);
-    // Under the lock: every data byte zero.
-    bool clear();
     // Under the lock: the request. False when the lock was not had or a text does not fit its
     // field with its terminating zero; nothing is written then.
     [[nodiscard]] bool write(const Request& request);

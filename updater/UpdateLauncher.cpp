@@ -258,6 +258,8 @@ int updaterMain()
     if (!block->read(request) || request.window == 0)
         return 0;
     (void)block->clear();
+    // Read once: the block is let go at once, so that it goes when the editor lets go of it.
+    block.reset();
 
     const GFileName folder = moduleFolder();
     // The block is outside input: only the editor of this installation, run by this user, is
@@ -269,7 +271,6 @@ int updaterMain()
     UpdaterHost host(request, folder);
     if (!host.runAutoUpdate()) {
         ::close(editor);
-        block.reset();
         (void)pmwin32::sendCopyData(request.window, kUpdateNotDone, nullptr, 0);
         return 0;
     }

@@ -3,13 +3,8 @@
 
 #include "libs/GCL/GSharedFields.h"
 
-#include <cstring>
 
-UpNoticeSharedData::UpNoticeSharedData() : GSharedMemory(kName, kDataSize)
-{
-    if (created)
-        clear();
-}
+UpNoticeSharedData::UpNoticeSharedData() : GSharedRequest(kName, kDataSize) {}
 
 bool UpNoticeSharedData::read(GString& programPath, std::uint32_t& window, std::int32_t& mode)
 {
@@ -23,16 +18,6 @@ bool UpNoticeSharedData::read(GString& programPath, std::uint32_t& window, std::
     }
     unlock();
     return ok;
-}
-
-bool UpNoticeSharedData::clear()
-{
-    void* data = lock();
-    if (!data)
-        return false;
-    std::memset(data, 0, kDataSize);
-    unlock();
-    return true;
 }
 
 bool UpNoticeSharedData::write(const GString& programPath, std::uint32_t window, std::int32_t mode)

@@ -1,7 +1,7 @@
 // The upgrade block: the request the editor hands the upgrade-offer program, in the shared block
 // "PictoMender-UpNotice".
 #pragma once
-#include "libs/GCL/GSharedMemory.h"
+#include "libs/GCL/GSharedRequest.h"
 
 #include <cstdint>
 
@@ -9,7 +9,7 @@
 //   0     1024  the editor's program path, zero-terminated
 //   1024  4     the editor's main window handle
 //   1028  4     the offer mode (UpgradeTrigger)
-class UpNoticeSharedData : public GSharedMemory {
+class UpNoticeSharedData : public GSharedRequest {
 public:
     static constexpr const char* kName = "PictoMender-UpNotice";
     static constexpr std::uint32_t kDataSize = 1032;
@@ -20,14 +20,9 @@ public:
     // Opens the block or creates it, zeroed (throws GExSharedMemory when it cannot be had).
     UpNoticeSharedData();
 
-    // Whether this object made the block (nobody asked for anything then).
-    bool wasCreated() const { return created; }
-
     // Under the lock: the request. False when the lock was not had or the path does not end
     // inside its field (outside input: nothing is read past the field).
     [[nodiscard]] bool read(GString& programPath, std::uint32_t& window, std::int32_t& mode);
-    // Under the lock: every data byte zero.
-    bool clear();
     // Under the lock: the request. False when the lock was not had or the path does not fit its
     // field with its terminating zero; nothing is written then.
     [[nodiscard]] bool write(const GString& programPath, std::uint32_t window, std::int32_t mode);

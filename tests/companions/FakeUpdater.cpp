@@ -11,13 +11,16 @@
 int main()
 {
     const std::string folder = companiontest::programFolder();
-    AutoUpdateSharedData block;
     AutoUpdateSharedData::Request r;
-    if (block.wasCreated() || !block.read(r)) {
-        companiontest::record(folder, "no-block");
-        return 0;
+    {
+        // Let go of before answering, as the launcher does.
+        AutoUpdateSharedData block;
+        if (block.wasCreated() || !block.read(r)) {
+            companiontest::record(folder, "no-block");
+            return 0;
+        }
+        (void)block.clear();
     }
-    (void)block.clear();
     companiontest::record(folder, std::string("block|") + r.url.c_str() + "|" + r.programName.c_str() + "|" +
                                       r.title.c_str() + "|" + r.programPath.c_str() + "|" + r.programFolder.c_str() +
                                       "|" + std::to_string(r.window) + "|" + std::to_string(r.processId));

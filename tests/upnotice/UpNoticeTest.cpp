@@ -4,10 +4,12 @@
 #include "libs/GCL/GSysUtils.h"
 #include "tests/companions/CompanionFolder.h"
 #include "upnotice/UpNoticeSharedData.h"
+#include "upnotice/UpgradeDlgInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -167,4 +169,27 @@ TEST(UpNoticeProgram, ALibraryOfThatNameOnTheSearchPathIsNotLoaded)
     folder.drain();
     EXPECT_EQ(rogue.count("offer"), 0) << rogue.all();
     EXPECT_EQ(folder.count("offer"), 0);
+}
+
+TEST(UpgradeOfferLibrary, ShowsTheOfferOnlyWhenTheOfferFileHoldsOne)
+{
+    // Loaded as the program loads it; without a user to answer, its box answers Close at once.
+    void* library = ::dlopen(PM_BIN_DIR "/tavixUpgradeDlg.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto show = reinterpret_cast<DoModalTavixUpgradeDlg2Fn>(::dlsym(library, kUpgradeDlgExport));
+    ASSERT_NE(show, nullptr);
+    pmtest::ScratchDir dir;
+    struct Case {
+        const char* ini;   // null: no file
+        int answer;
+    };
+    for (const Case c : {Case{"[Offer]\nTitle=More\nText=The full version\n", 8}, Case{"[Offer]\nTitle=More\nText=\n", 0},
+                         Case{nullptr, 0}}) {
+        const std::string path = dir.file("tavix.ini");
+        ::unlink(path.c_str());
+        if (c.ini)
+            dir.write("tavix.ini", c.ini);
+        EXPECT_EQ(show(path.c_str(), "GraphicUpdate", (dir.path() + "/").c_str(), "", 0), c.answer) << (c.ini ? c.ini : "none");
+    }
+    ::dlclose(library);
 }
