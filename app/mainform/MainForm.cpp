@@ -1,5 +1,6 @@
 // The main window's construction, placement, close and tear-down.
 #include "app/mainform/MainForm.h"
+#include "app/mainform/Companions.h"
 
 #include "canvas/Shell.h"
 #include "canvas/frame/PicFrame.h"
@@ -247,6 +248,7 @@ void TMainForm::FormDestroy()
 
 void TMainForm::FormClose(TCloseAction& action)
 {
+    UpgradeCheckAtExit();
     if (services.endUsageSession)
         services.endUsageSession();
     // The picture windows closed before this were only hidden, their deletion posted to a

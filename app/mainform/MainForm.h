@@ -34,6 +34,7 @@ class TMainMenu;
 class TMenuItem;
 class TPicFrame;
 class GcPictureFramePanel;
+class UpdateHandOver;
 class PictureAction;
 class PictureWindow;
 
@@ -157,6 +158,22 @@ public:
     int NextUnnamedNumber() { return unnamedCounter++; }
     int PictureWindowCount() const;
     bool IsDVDLayoutPictureActive() const;
+    // ---- Companion programs -------------------------------------------------------------------
+    // Online update: ends and packs the usage log, hands the update to the launcher and disables
+    // the window until the launcher answers (or ends without an answer).
+    void OnAutoUpdateClick();
+    // Online upgrade: the upgrade offer with the menu as trigger.
+    void UpNoticeMIClick();
+    // The upgrade offer in a mode (0 menu, 1 start, 2 exit); true when the program was started.
+    bool LaunchUpNotice(int mode);
+    // Modes 1 and 2: the offer when the installation's start rule calls for it.
+    bool LaunchUpNoticeIfDue(int mode);
+    void UpgradeCheckAtStart() { (void)LaunchUpNoticeIfDue(1); }
+    void UpgradeCheckAtExit() { (void)LaunchUpNoticeIfDue(2); }
+    // Whether an update hand-over runs (the launcher has not answered yet).
+    bool IsUpdateRunning() const { return updateHandOver != nullptr; }
+    // Request 100: closes without a Cancel in the save questions, so that the update can install.
+    void CloseForUpdate();
     // Cleared while the program closes for an update: the save question then offers no Cancel.
     void SetCloseCancellable(bool on) { closeCancellable = on; }
     void CountUsage(const char* name) const;
@@ -258,6 +275,15 @@ private:
     void RequestZoom(double zoom);
 
     void OnCloseTimer(GTimer*);
+
+    // Companion programs.
+    GFileName ProgramFolder() const;
+    // Requests 100 and 101: taken only during a hand-over and only from the launcher it started;
+    // false when the message is not such an answer.
+    bool HandleUpdateAnswer(std::uint32_t code, int senderPid);
+    // The hand-over is over: the block goes, the window is usable again; ready closes the program.
+    void EndUpdateHandOver(bool ready);
+    std::unique_ptr<UpdateHandOver> updateHandOver;
 
     MainServices services;
     std::unique_ptr<TMainMenu> MainMenu1;

@@ -2,6 +2,7 @@
 // owns, tests hand it their own.
 #pragma once
 #include "canvas/tools/ToolMode.h"
+#include "libs/GCL/GFileName.h"
 
 #include <functional>
 
@@ -32,4 +33,7 @@ struct MainServices {
     // The usage log's session, started by the main window's construction and ended at its close.
     std::function<void()> startUsageSession;
     std::function<void()> endUsageSession;
+    // The folder of the companion programs and of the usage log's files, ending with "/"; empty:
+    // the running program's folder.
+    GFileName programFolder;
 };

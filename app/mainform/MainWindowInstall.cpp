@@ -50,8 +50,11 @@ void installMainForm()
     };
     hooks.startDefaultSession = [] { return MainForm && MainForm->StartDefaultSession(); };
     hooks.showPromotionPanel = [] {
-        if (MainForm)
+        if (MainForm) {
             MainForm->ShowPromotionPanel();
+            // The start's upgrade offer comes last, just before the message loop.
+            MainForm->UpgradeCheckAtStart();
+        }
     };
     installMainWindowHooks(hooks);
 }

@@ -1,5 +1,5 @@
 // Requests that reach the main window as messages: files to open, from a later start of the
-// program or from its own command line.
+// program or from its own command line, and the update launcher's answers.
 #include "app/mainform/MainForm.h"
 
 #include "app/CopyDataRequest.h"
@@ -10,8 +10,17 @@ void TMainForm::WndProc(TMessage& message)
     if (message.Msg == WM_COPYDATA && message.LParam) {
         const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
         ReceivedRequest request;
-        // Only the opening of files is served here; other requests are refused.
-        if (ReceivedRequest::read(*record, request) && request.code == CopyDataRequest::OpenFiles) {
+        if (!ReceivedRequest::read(*record, request)) {
+            message.Result = 0;
+            return;
+        }
+        // The update launcher's answers, checked against the launcher that was started.
+        if (HandleUpdateAnswer(request.code, pmvcl::copyDataSenderPid())) {
+            message.Result = 1;
+            return;
+        }
+        // Of the other requests only the opening of files is served here.
+        if (request.code == CopyDataRequest::OpenFiles) {
             message.Result = OpenImageFile(request.path) ? 1 : 0;
             return;
         }

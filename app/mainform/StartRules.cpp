@@ -16,6 +16,13 @@ bool updateReminderDue(std::int64_t now, const GString& lastUpdateDate)
     return now - reference > kReminderInterval;
 }
 
+bool upgradeOfferDue(int startCount, int delay, int frequency)
+{
+    if (frequency == 0)
+        frequency = 1;
+    return frequency > 0 && delay >= 0 && startCount > delay && (startCount - delay - 1) % frequency == 0;
+}
+
 GString expandLineBreaks(const GString& text)
 {
     std::string s(text.c_str());

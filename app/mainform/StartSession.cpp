@@ -53,13 +53,17 @@ void TMainForm::ShowPromotionPanel()
         AskRecommendation();
     }
 
-    // The update reminder: its date rule; the question waits for the update command.
+    // The update reminder, every 30 days.
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     if (!ini)
         return;
     const std::int64_t now = std::int64_t(std::time(nullptr));
-    if (startrules::updateReminderDue(now, ini->readString("Statistics", "LastUpdateDate", "")))
-        (void)ini->writeString("Statistics", "LastUpdateDate", GString(std::to_string(now).c_str()));
+    if (!startrules::updateReminderDue(now, ini->readString("Statistics", "LastUpdateDate", "")))
+        return;
+    (void)ini->writeString("Statistics", "LastUpdateDate", GString(std::to_string(now).c_str()));
+    ini.reset();
+    if (AskQuestion(2, LoadRStrG(50448), {{3, LoadRStrG(49196)}, {4, LoadRStrG(49789)}}) == 3)
+        OnAutoUpdateClick();
 }
 
 bool TMainForm::HasRecommendationLink()

@@ -1,6 +1,7 @@
 // Folders, file tests and deleting files over POSIX.
 #include "libs/GCL/GSysUtils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -111,16 +112,44 @@ std::vector<std::string> splitArguments(const GString& line) {
     return args;
 }
 
-// Starts argv[0] (searched in PATH when usePath); answers the process id, or -1 with the
-// system's reason in error.
-pid_t spawn(const std::vector<std::string>& args, bool usePath, int* error = nullptr) {
+bool isExecutableFile(const GString& file) {
+    struct stat st;
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+pid_t spawn(const std::vector<std::string>& args, bool usePath, int* error, const std::vector<int>& inherit,
+            const std::string& executable) {
+    if (args.empty()) {
+        if (error)
+            *error = EINVAL;
+        return -1;
+    }
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+
+    // The inherited descriptors go first to numbers above all of them and then down to 3, 4, ...,
+    // so that no move overwrites one still to be moved; everything from 3 + count up is closed.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    const int count = int(inherit.size());
+    int above = 3 + count;
+    for (int fd : inherit)
+        above = std::max(above, fd + 1);
+    for (int i = 0; i < count; ++i)
+        ::posix_spawn_file_actions_adddup2(&actions, inherit[std::size_t(i)], above + i);
+    for (int i = 0; i < count; ++i)
+        ::posix_spawn_file_actions_adddup2(&actions, above + i, 3 + i);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, 3 + count);
+
     pid_t pid = -1;
-    const int rc = usePath ? ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-                           : ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const char* file = executable.empty() ? argv[0] : executable.c_str();
+    const int rc = usePath ? ::posix_spawnp(&pid, file, &actions, nullptr, argv.data(), environ)
+                           : ::posix_spawn(&pid, file, &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
     if (error)
         *error = rc;
     return rc == 0 ? pid : -1;
@@ -137,17 +166,9 @@ int waitForExit(pid_t pid) {
     return -1;
 }
 
-// A process nobody waits for is reaped in the background so that it leaves no zombie.
 void reapLater(pid_t pid) {
     std::thread([pid] { waitForExit(pid); }).detach();
 }
-
-bool isExecutableFile(const GString& file) {
-    struct stat st;
-    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
-}
-
-} // namespace
 
 bool runProgram(const GString& file, const GString& parameters, bool wait, int* exitCode) {
     if (file.length() == 0)

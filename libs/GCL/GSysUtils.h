@@ -5,6 +5,10 @@
 #include "libs/GCL/GPoint.h"
 #include "libs/GCL/GSize.h"
 
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
 // Folder paths answered here end with "/". Paths are at most kMaxPath characters.
 constexpr int32_t kMaxPath = 4096;
 
@@ -33,6 +37,19 @@ int32_t fileSize(const GString& path);
 // exit code in exitCode when given. true when the program was started; false for a missing file.
 [[nodiscard]] bool runProgram(const GString& file, const GString& parameters, bool wait = false,
                               int* exitCode = nullptr);
+// Starts args[0] with args as its argument list, no shell: by its path, or searched in PATH when
+// usePath. The child keeps standard input, output and error, and finds the descriptors of inherit
+// as 3, 4, ... in that order; every other descriptor is closed in it. With executable given, that
+// file is started instead of args[0] (args[0] still being the program's first argument; the path
+// is taken in the child, after the descriptors moved). Answers the process id, or -1 with the
+// system's reason in error.
+pid_t spawn(const std::vector<std::string>& args, bool usePath, int* error = nullptr,
+            const std::vector<int>& inherit = {}, const std::string& executable = {});
+// Waits for the child's end: its exit code, -1 for one ended by a signal or not a child.
+int waitForExit(pid_t pid);
+// A child nobody waits for is reaped in the background so that it leaves no zombie.
+void reapLater(pid_t pid);
+
 // Opens a document or a web address with the desktop's handler; failures are not reported.
 void shellOpen(const GString& target);
 

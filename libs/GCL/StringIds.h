@@ -13,4 +13,22 @@
 #pragma once
 
 namespace StrId {
+// Companion programs: the update launcher and the update library.
+inline constexpr int kUpdateErrorIntro = 50800;
+inline constexpr int kUpdateErrorDetail = 50801;
+inline constexpr int kLoadUpdateLibrary = 50802;
+inline constexpr int kUpdateLibraryMissing = 50803;
+inline constexpr int kStartingInstaller = 50804;
+inline constexpr int kInstallerNotInDownloads = 50805;
+inline constexpr int kInstallerNotListed = 50806;
+inline constexpr int kUpdateListUnverified = 50807;
+inline constexpr int kInstallerNotAFile = 50808;
+inline constexpr int kInstallerNotStarted = 50809;
+inline constexpr int kNoUpdateService = 50810;
+inline constexpr int kNewestVersion = 50811;
+inline constexpr int kCheckingForUpdate = 50812;
+inline constexpr int kDownloadingUpdate = 50813;
+inline constexpr int kUpdateNotValid = 50814;
+inline constexpr int kDownloadNotListed = 50815;
+inline constexpr int kNoDownloadFolder = 50816;
 } // namespace StrId

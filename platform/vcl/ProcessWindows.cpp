@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +44,9 @@ std::map<TWinControl*, Published>& published()
     return *map;
 }
 
+// The sender of the message being delivered; 0 while none is.
+int deliveringFrom = 0;
+
 std::uint32_t deliver(HWND handle, const pmwin32::CopyDataMessage& m)
 {
     TWinControl* target = FindControl(handle);
@@ -54,7 +58,11 @@ std::uint32_t deliver(HWND handle, const pmwin32::CopyDataMessage& m)
         record.dwData = m.code;
         record.cbData = m.size;
         record.lpData = const_cast<void*>(m.data);
-        return std::uint32_t(target->Perform(WM_COPYDATA, WPARAM(m.wParam), LPARAM(&record)));
+        // Handlers may send messages of their own: the outer sender comes back afterwards.
+        const int outer = std::exchange(deliveringFrom, m.senderPid);
+        const LRESULT result = target->Perform(WM_COPYDATA, WPARAM(m.wParam), LPARAM(&record));
+        deliveringFrom = outer;
+        return std::uint32_t(result);
     }
     case kShowMessage:
         ShowWindow(handle, int(m.code));
@@ -182,6 +190,11 @@ LRESULT sendCopyDataToProcess(HWND window, WPARAM wParam, const COPYDATASTRUCT* 
 bool isOtherProcessHandle(HWND window)
 {
     return (window & kPublishedHandleBit) != 0 && (window & (kPidMask << kCountBits)) != pidBits(::getpid());
+}
+
+int copyDataSenderPid()
+{
+    return deliveringFrom != 0 ? deliveringFrom : int(::getpid());
 }
 
 namespace detail {

@@ -60,6 +60,10 @@ HWND publicHandle(TWinControl* window);
 LRESULT sendCopyDataToProcess(HWND window, WPARAM wParam, const COPYDATASTRUCT* record, unsigned timeoutMs = 0);
 // Whether the handle is another process's published window (callable from any thread).
 bool isOtherProcessHandle(HWND window);
+// While a message that came from another process over the transport is handled: the sending
+// process as the kernel vouches for it. Otherwise (a message sent inside this process, or none)
+// this process's id.
+int copyDataSenderPid();
 
 namespace detail {
 // For TWinControl: the window goes, and its published handle and listener with it.

@@ -30,6 +30,8 @@ int fallbackAnswer(const MessageBoxRequest& request) {
         return IDRETRY;
     if (buttons == MB_CANCELTRYCONTINUE)
         return IDCONTINUE;
+    if (buttons == MB_CLOSE)
+        return IDCLOSE;
     return IDOK;
 }
 
@@ -49,6 +51,7 @@ int showWithQt(const MessageBoxRequest& request) {
     case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     case MB_RETRYCANCEL: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
     case MB_CANCELTRYCONTINUE: buttons = QMessageBox::Cancel; break;
+    case MB_CLOSE: buttons = QMessageBox::Close; break;
     default: break;
     }
     QMessageBox box(icon, QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()),
@@ -66,6 +69,8 @@ int showWithQt(const MessageBoxRequest& request) {
     }
     // A box without owner blocks every window of the application, as a task-modal box does.
     box.setWindowModality(Qt::ApplicationModal);
+    if (request.flags & MB_TOPMOST)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int answer = box.exec();
     if (tryAgain && box.clickedButton() == tryAgain)
         return IDTRYAGAIN;
@@ -76,6 +81,7 @@ int showWithQt(const MessageBoxRequest& request) {
     case QMessageBox::Retry: return IDRETRY;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;
+    case QMessageBox::Close: return IDCLOSE;
     default: return IDOK;
     }
 }

@@ -13,6 +13,8 @@ enum : unsigned {
     MB_YESNO = 0x4,
     MB_RETRYCANCEL = 0x5,
     MB_CANCELTRYCONTINUE = 0x6,
+    // Ours: one Close button, answered with IDCLOSE.
+    MB_CLOSE = 0x8,
     MB_ICONSTOP = 0x10,
     MB_ICONERROR = 0x10,
     MB_ICONQUESTION = 0x20,
@@ -21,12 +23,14 @@ enum : unsigned {
     MB_TASKMODAL = 0x2000,
     // Adds a Help button; pressing it does not close the box.
     MB_HELP = 0x4000,
+    // Keeps the box above the windows of every program.
+    MB_TOPMOST = 0x40000,
 };
 
 // Answers of a message box: the button that closed it.
 enum : int {
     IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
-    IDTRYAGAIN = 10, IDCONTINUE = 11,
+    IDCLOSE = 8, IDTRYAGAIN = 10, IDCONTINUE = 11,
 };
 
 struct MessageBoxRequest {

@@ -114,10 +114,19 @@ TEST_F(MainWindowTest, DueReminderRewritesTheDateAndAnEmptyOneIsLeftAlone)
     const std::int64_t now = std::int64_t(std::time(nullptr));
     writeSettings("[Statistics]\nLastUpdateDate=" + std::to_string(now - startrules::kReminderInterval - 1000) + "\n");
     auto w = makeWindow();
-    w->ShowPromotionPanel();
+    {
+        // Answered No: the date is written all the same, and no update starts.
+        DialogAnswers no{{4}};
+        w->ShowPromotionPanel();
+        ASSERT_EQ(no.texts.size(), 1u);
+        EXPECT_EQ(no.texts[0], "You are using the program for 30 days. Do you want to look for an update?");
+    }
+    EXPECT_FALSE(w->IsUpdateRunning());
     const std::int64_t written = std::stoll(settings().readString("Statistics", "LastUpdateDate", "").c_str());
     EXPECT_GE(written, now);
     writeSettings("");
+    DialogAnswers none{{4}};
     w->ShowPromotionPanel();
+    EXPECT_TRUE(none.texts.empty());
     EXPECT_TRUE(settings().readString("Statistics", "LastUpdateDate", "").isEmpty());
 }

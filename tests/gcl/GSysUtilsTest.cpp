@@ -213,6 +213,44 @@ TEST(GSysUtils, RunProgramPassesArgumentsWithoutAShell) {
     EXPECT_FALSE(runProgram("", "", true, &code));
 }
 
+TEST(GSysUtils, SpawnedChildKeepsOnlyTheDescriptorsItIsGiven) {
+    // Two pipes the child is given, which it finds as 3 and 4 whatever their numbers here, and
+    // one it is not given although it is not closed on exec here.
+    int given[2], second[2], leaked[2];
+    ASSERT_EQ(::pipe2(given, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(second, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe(leaked), 0);
+    ASSERT_GT(leaked[1], 4);
+    const std::string script = "echo three >&3; echo four >&4; if [ -e /proc/self/fd/" + std::to_string(leaked[1]) +
+                               " ]; then echo leaked >&3; fi";
+    // Given in the order second, given: the child's 3 is this side's second pipe.
+    const pid_t pid = spawn({"/bin/sh", "-c", script}, false, nullptr, {second[1], given[1]});
+    ASSERT_GT(pid, 0);
+    for (int fd : {given[1], second[1], leaked[1], leaked[0]})
+        ::close(fd);
+    EXPECT_EQ(waitForExit(pid), 0);
+    const auto readAll = [](int fd) {
+        std::string text;
+        char buffer[64];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+            text.append(buffer, std::size_t(n));
+        ::close(fd);
+        return text;
+    };
+    EXPECT_EQ(readAll(second[0]), "three\n");
+    EXPECT_EQ(readAll(given[0]), "four\n");
+
+    // Another file than the first argument can be started; a missing one is a failure with its
+    // reason.
+    int error = 0;
+    EXPECT_EQ(spawn({"/no/such/program"}, false, &error), -1);
+    EXPECT_EQ(error, ENOENT);
+    const pid_t other = spawn({"anything", "-c", "exit 4"}, false, &error, {}, "/bin/sh");
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(waitForExit(other), 4);
+}
+
 TEST(GSysUtils, DocumentsAndAddressesGoToTheDesktopHandlerAsOneArgument) {
     pmtest::ScratchDir dir;
     const std::string log = dir.file("opened.txt");
