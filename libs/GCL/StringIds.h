@@ -13,4 +13,8 @@
 #pragma once
 
 namespace StrId {
+// Windows, menus and input, 50560..50599.
+inline constexpr int FileNameTooLong = 50560;
+inline constexpr int PathTooLongToHandOver = 50561;
+inline constexpr int PcdResolutionMissing = 50562;
 } // namespace StrId

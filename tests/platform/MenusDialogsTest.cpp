@@ -4,16 +4,20 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/MenuBuild.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win32/MessageBox.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QFontMetrics>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,4 +253,32 @@ TEST(Menus, TheQtMenuShowsTheVisibleItemsAsTheySay)
     EXPECT_TRUE(deepAction->isChecked());
     EXPECT_EQ(actions.size(), 5u) << "every entry but the separator and the sub-menu can be chosen";
     EXPECT_EQ(actions[const_cast<QAction*>(deepAction)], deep);
+}
+
+// A message box with a short text and a long caption is as wide as its title bar needs: the
+// caption in bold beside the window's icon and buttons, never cut.
+TEST(MessageBoxLook, AShortTextLeavesTheCaptionWhole)
+{
+    const struct {
+        const char* caption;
+        const char* text;
+        unsigned flags;
+    } cases[] = {
+        {"TALVEN PictoMender 6 - a caption longer than its text", "No default printer installed!",
+         pmwin32::MB_OK | pmwin32::MB_ICONWARNING},
+        {"TALVEN PictoMender 6", "Go?", pmwin32::MB_YESNO},
+        {"Short", "A text that is longer than its caption, as most are.", pmwin32::MB_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const std::unique_ptr<QMessageBox> box = pmwin32::makeMessageBox({c.caption, c.text, c.flags});
+        ASSERT_NE(box, nullptr);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        QFont bold = box->font();
+        bold.setBold(true);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(c.caption)) + 96);
+        EXPECT_GE(box->width(), QFontMetrics(box->font()).horizontalAdvance(QString::fromUtf8(c.text)));
+        box->hide();
+    }
 }
