@@ -9,7 +9,6 @@
 #include "platform/vcl/FileDialog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <string>
 #include <utility>
@@ -32,13 +31,6 @@ std::string extensionPart(const std::string& name)
 {
     const auto dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // Whether the file system can hold a file of that path: the name within its limit of bytes, the
@@ -99,7 +91,7 @@ bool SaveDialogEx::namesType(const std::string& name, int index) const
     if (extension.empty())
         return false;
     for (const std::string& own : extensionsOf(index))
-        if (sameIgnoringCase(extension, own))
+        if (GString(extension.c_str()).compareNoCase(GString(own.c_str())) == 0)
             return true;
     return false;
 }

@@ -160,6 +160,15 @@ struct PreviewBox : ::testing::Test {
     {
         return std::make_unique<TPreviewBoxEx3>(&form);
     }
+    // A box whose first render is held by the provider inside its first row.
+    std::unique_ptr<TPreviewBoxEx3> boxHeldInARow(PixMapARGB32& map, RecordingProvider& provider)
+    {
+        auto b = box();
+        provider.hold();
+        b->SetupForEffect(GRect(0, 0, 329, 449), &map, nullptr, 0, 0, &provider, 700, 500, 0, 0);
+        EXPECT_TRUE(provider.waitInside());
+        return b;
+    }
     void setPosition(TPreviewBoxEx3& b, int position)
     {
         int p = position;
@@ -579,10 +588,8 @@ TEST_F(PreviewBox, Threads_RequestsDuringARenderGiveExactlyOneMore)
 {
     auto map = picture(800, 800, 0xFF102030u);
     RecordingProvider provider;
-    auto b = box();
-    provider.hold();
-    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
-    ASSERT_TRUE(provider.waitInside());
+    auto b = boxHeldInARow(*map, provider);
+    ASSERT_TRUE(provider.isInside());
     for (int i = 0; i < 10; ++i)
         b->RequestRender();
     EXPECT_TRUE(provider.isInside()) << "requests do not wait for the render";
@@ -598,10 +605,8 @@ TEST_F(PreviewBox, Threads_ResizeReturnsAtOnceAndDestructionWaitsOnlyForTheRow)
 {
     auto map = picture(800, 800, 0xFF102030u);
     RecordingProvider provider;
-    auto b = box();
-    provider.hold();
-    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
-    ASSERT_TRUE(provider.waitInside());
+    auto b = boxHeldInARow(*map, provider);
+    ASSERT_TRUE(provider.isInside());
 
     // A watchdog lets the row go should the main thread block on it, so that a fault fails the
     // test instead of hanging it.
@@ -647,10 +652,8 @@ TEST_F(PreviewBox, Threads_LockingTheMapsStopsARenderInProgress)
 {
     auto map = picture(800, 800, 0xFF102030u);
     RecordingProvider provider;
-    auto b = box();
-    provider.hold();
-    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
-    ASSERT_TRUE(provider.waitInside());
+    auto b = boxHeldInARow(*map, provider);
+    ASSERT_TRUE(provider.isInside());
     // The held row is let go once the host's lock has asked the render to stop (or, should it
     // never ask, after a bound, so that the fault fails the test instead of hanging it).
     TPreviewBoxEx3* raw = b.get();
