@@ -2,13 +2,18 @@
 #include "app/CommandLine.h"
 
 #include "app/CopyDataRequest.h"
+#include "app/mainform/MainTexts.h"
+#include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GSysUtils.h"
+#include "libs/GCL/StringIds.h"
+#include "libs/GUI/GcSystemDialogs.h"
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -36,17 +41,36 @@ GString absolute(const GString& path)
     return full;
 }
 
-void sendEach(HWND window, CopyDataRequest::Code code, const GStringVector& arguments, std::size_t from)
+// Whether a path fits a request's path field with its terminating zero.
+bool fitsRequest(const GString& path)
 {
-    for (std::size_t i = from; i < arguments.size(); ++i)
-        if (auto request = CopyDataRequest::path(code, absolute(arguments[i])))
-            request->send(window);
+    return std::uint32_t(path.length()) < CopyDataRequest::kPathField;
 }
 
-void sendIf(HWND window, const std::optional<CopyDataRequest>& request)
+void sendEach(HWND window, CopyDataRequest::Code code, const GStringVector& arguments, std::size_t from,
+              GStringVector& tooLong)
 {
-    if (request)
+    for (std::size_t i = from; i < arguments.size(); ++i) {
+        const GString path = absolute(arguments[i]);
+        if (auto request = CopyDataRequest::path(code, path))
+            request->send(window);
+        else if (!fitsRequest(path))
+            tooLong.push_back(path);
+    }
+}
+
+// Sends the request; when it could not be made, the paths among its texts that do not fit their
+// field are noted.
+void sendIf(HWND window, const std::optional<CopyDataRequest>& request, std::initializer_list<GString> paths,
+            GStringVector& tooLong)
+{
+    if (request) {
         request->send(window);
+        return;
+    }
+    for (const GString& path : paths)
+        if (!fitsRequest(path))
+            tooLong.push_back(path);
 }
 
 } // namespace
@@ -77,44 +101,59 @@ void splitCommandLine(const GString& commandLine, GStringVector& arguments)
     arguments.push_back(piece);
 }
 
-void forwardCommandLine(HWND window, const GStringVector& a)
+GStringVector forwardCommandLine(HWND window, const GStringVector& a)
 {
+    GStringVector tooLong;
     if (window == 0 || a.empty())
-        return;
+        return tooLong;
     const GString first = a[0].toLower();
     const std::size_t n = a.size();
     if (first.compare("-dvdlayoutbackground") == 0) {
-        if (n == 4)
-            sendIf(window, CopyDataRequest::dvdLayoutBackground(absolute(a[1]), absolute(a[2]), a[3]));
+        if (n == 4) {
+            const GString background = absolute(a[1]), alpha = absolute(a[2]);
+            sendIf(window, CopyDataRequest::dvdLayoutBackground(background, alpha, a[3]), {background, alpha}, tooLong);
+        }
     } else if (first.compare("-dvdlayout") == 0) {
-        if (n == 3)
-            sendIf(window, CopyDataRequest::dvdLayoutAlpha(absolute(a[1]), a[2]));
+        if (n == 3) {
+            const GString picture = absolute(a[1]);
+            sendIf(window, CopyDataRequest::dvdLayoutAlpha(picture, a[2]), {picture}, tooLong);
+        }
     } else if (first.compare("-assi") == 0) {
         if (n != 3)
-            return;
+            return tooLong;
         const std::optional<std::int32_t> page = pageNumber(a[1]);
-        if (page && *page != 0)
-            sendIf(window, CopyDataRequest::assistant(absolute(a[2]), *page));
+        if (page && *page != 0) {
+            const GString path = absolute(a[2]);
+            sendIf(window, CopyDataRequest::assistant(path, *page), {path}, tooLong);
+        }
     } else if (first.compare("-skineditor") == 0) {
-        sendEach(window, CopyDataRequest::SkinEditorOpen, a, 1);
+        sendEach(window, CopyDataRequest::SkinEditorOpen, a, 1, tooLong);
     } else if (first.compare("-templateeditor") == 0) {
         if (n != 4)
-            return;
+            return tooLong;
         unsigned host = 0;
         TRect r;
         if (std::sscanf(a[1].c_str(), "%x", &host) != 1 ||
             std::sscanf(a[2].c_str(), "%d,%d,%d,%d", &r.Left, &r.Top, &r.Right, &r.Bottom) != 4)
-            return;
+            return tooLong;
         if (r.Left > r.Right)
             std::swap(r.Left, r.Right);
         if (r.Top > r.Bottom)
             std::swap(r.Top, r.Bottom);
-        sendIf(window, CopyDataRequest::templateEditor(absolute(a[3]), HWND(host), r));
+        const GString path = absolute(a[3]);
+        sendIf(window, CopyDataRequest::templateEditor(path, HWND(host), r), {path}, tooLong);
     } else if (first.compare("-p") == 0) {
-        sendEach(window, CopyDataRequest::PrintLayout, a, 1);
+        sendEach(window, CopyDataRequest::PrintLayout, a, 1, tooLong);
     } else {
-        sendEach(window, CopyDataRequest::OpenFiles, a, 0);
+        sendEach(window, CopyDataRequest::OpenFiles, a, 0, tooLong);
     }
+    return tooLong;
+}
+
+void reportPathsTooLong(const GStringVector& paths)
+{
+    for (const GString& path : paths)
+        messageBox(withArgument(LoadRStrG(StrId::PathTooLongToHandOver), "\"" + path + "\""), 0, 2, false);
 }
 
 GString commandLineOf(int argc, const char* const* argv)

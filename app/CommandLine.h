@@ -16,8 +16,12 @@ void splitCommandLine(const GString& commandLine, GStringVector& arguments);
 // argument. Arguments that do not fit the switch send nothing; a path that does not fit its field
 // is skipped (codes 1, 2, 10) or stops its request (codes 3, 4, 5, 11). A relative path is sent
 // made absolute from this process's current folder, as the receiver's is another (captions and
-// empty paths go as they are). Nothing for window 0 or no arguments.
-void forwardCommandLine(HWND window, const GStringVector& arguments);
+// empty paths go as they are). Nothing for window 0 or no arguments. Answers the paths not sent
+// because they do not fit a request, for reportPathsTooLong.
+GStringVector forwardCommandLine(HWND window, const GStringVector& arguments);
+
+// Tells the user of each path a start could not hand over because it is too long.
+void reportPathsTooLong(const GStringVector& paths);
 
 // The command line of a program started with argv: the arguments after the program's path,
 // joined by blanks, each holding a blank (or empty) in double quotes, so that splitCommandLine

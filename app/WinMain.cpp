@@ -51,8 +51,9 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                 const MainWindowHooks& hooks = mainWindowHooks();
                 if (hooks.startDefaultSession && hooks.startDefaultSession()) {
                     // The own arguments take the way a later start's take, before the window shows.
-                    forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
+                    const GStringVector tooLong = forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
                     main->Show();
+                    reportPathsTooLong(tooLong);
                     SetForegroundWindow(main->Handle());
                     main->Repaint();
                     core->closeSplash();
@@ -99,7 +100,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int)
     if (running != 0) {
         ShowWindow(running, SW_SHOW);
         SetForegroundWindow(running);
-        forwardCommandLine(running, arguments);
+        const GStringVector tooLong = forwardCommandLine(running, arguments);
+        // Said by this start, which the user just made, so that nothing goes unanswered.
+        if (!tooLong.empty() && Application->Initialize())
+            reportPathsTooLong(tooLong);
     } else if (!ipc || ipc->isFirst()) {
         runFirstInstance(ipc.get(), arguments);
     }

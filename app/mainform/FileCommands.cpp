@@ -92,14 +92,15 @@ void TMainForm::PrintItemClick()
     PM::Picture* picture = ActivePicture();
     if (!picture)
         return;
-    if (TPrinter::Printers().empty()) {
-        messageBox(LoadRStrG(49631), 0, 2, false);
-        return;
-    }
+    // Without a system printer the print dialog offers the PDF file printer.
     TLayoutPrint print(this);
     print.SetSinglePictureMode(true);
     print.SetPicture(picture);
-    if (print.ShowModal() == mrAbort)
+    if (print.ShowModal() != mrAbort)
+        return;
+    if (TPrinter::Printers().empty())
+        messageBox(LoadRStrG(49631), 0, 2, false);
+    else
         // The string table has no text for a failed print job.
         errorBox("The picture could not be printed.");
 }

@@ -15,6 +15,8 @@
 #include "libs/GUI/SkinModel.h"
 #include "libs/GUI/SkinSrv.h"
 
+#include <algorithm>
+
 namespace {
 
 enum Bar : std::uint8_t { Standard, OneClick, Effects, Tools, Zoom };
@@ -172,6 +174,9 @@ void TMainForm::BuildZoomControls()
     zoomComboBox->setDropDownCount(20);
     for (int percent : zoombar::kPercentages)
         zoomComboBox->addItem(GString(percent) + "%");
+    // As wide as the longest percentage needs at the font the box has, "%" included; a window's
+    // zoom between the listed ones shows with up to four digits and a decimal point.
+    zoomComboBox->setSize(std::max(60, zoomComboBox->getBox()->FittingWidth({"888.8%", "88.88%"})), 21);
     zoomComboBox->setHint(LoadRStrG(50132));
     zoomComboBox->tag |= GcToolBar::NoDividerTag;
     zoomComboBox->setOnChange(new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::OnZoomComboBox));

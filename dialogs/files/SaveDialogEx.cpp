@@ -3,16 +3,19 @@
 
 #include "imageio/service/FileDlgFilter.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GCL/StringIds.h"
+#include "libs/GUI/GcSystemDialogs.h"
 #include "libs/GUI/GuiContext.h"
 #include "platform/vcl/FileDialog.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 
 namespace {
 
 constexpr int kMsgSaveAs = 50034;
-constexpr std::size_t kMaxName = 259;
 
 SaveDialogEx* shownDialog = nullptr;
 
@@ -21,6 +24,20 @@ std::string namePart(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The extension of a name part ("" for none; a leading dot starts no extension).
+std::string extensionPart(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+}
+
+// Whether the file system can hold a file of that path: the name within its limit of bytes, the
+// whole path within the system's.
+bool fitsFileSystem(const std::string& path)
+{
+    return !path.empty() && namePart(path).size() <= std::size_t(NAME_MAX) && path.size() < std::size_t(PATH_MAX);
 }
 
 } // namespace
@@ -36,40 +53,54 @@ SaveDialogEx::~SaveDialogEx() = default;
 
 void SaveDialogEx::setFileName(const GString& name)
 {
-    std::string text = name.c_str();
-    if (text.size() > kMaxName) {
-        // Cut at a character's start, never inside one.
-        std::size_t cut = kMaxName;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
-        text.resize(cut);
-    }
-    fileName_ = GFileName(text.c_str());
+    fileName_ = GFileName(name);
 }
 
-GString SaveDialogEx::extensionOf(int index) const
+std::vector<std::string> SaveDialogEx::extensionsOf(int index) const
 {
     const std::string filter = filter_.filter().c_str();
-    // Entry n's pattern follows its description: the (2n + 1)-th part.
+    // Entry n's patterns follow its description: the (2n + 1)-th part.
     std::size_t start = 0;
     for (int part = 0; part < 2 * index + 1; ++part) {
         start = filter.find('|', start);
         if (start == std::string::npos)
-            return GString();
+            return {};
         ++start;
     }
-    std::string pattern = filter.substr(start, filter.find_first_of("|;", start) - start);
-    if (pattern.rfind("*.", 0) != 0)
-        return GString();
-    pattern.erase(0, 2);
-    return pattern == "*" ? GString() : GString(pattern.c_str());
+    const std::string patterns = filter.substr(start, filter.find('|', start) - start);
+    std::vector<std::string> extensions;
+    for (std::size_t at = 0; at <= patterns.size();) {
+        const std::size_t end = std::min(patterns.find(';', at), patterns.size());
+        const std::string pattern = patterns.substr(at, end - at);
+        if (pattern.rfind("*.", 0) == 0 && pattern != "*.*")
+            extensions.push_back(pattern.substr(2));
+        at = end + 1;
+    }
+    return extensions;
+}
+
+GString SaveDialogEx::extensionOf(int index) const
+{
+    const std::vector<std::string> extensions = extensionsOf(index);
+    return extensions.empty() ? GString() : GString(extensions.front().c_str());
+}
+
+bool SaveDialogEx::namesType(const std::string& name, int index) const
+{
+    const std::string extension = extensionPart(namePart(name));
+    if (extension.empty())
+        return false;
+    for (const std::string& own : extensionsOf(index))
+        if (GString(extension.c_str()).compareNoCase(GString(own.c_str())) == 0)
+            return true;
+    return false;
 }
 
 void SaveDialogEx::setFilterIndex(int index)
 {
     filterIndex_ = index;
     const GString ext = extensionOf(index);
-    if (!ext.isEmpty() && !fileName_.isEmpty()) {
+    if (!ext.isEmpty() && !fileName_.isEmpty() && !namesType(fileName_.c_str(), index)) {
         GFileName name = fileName_;
         name.setExtension(ext);
         setFileName(name);
@@ -82,7 +113,8 @@ void SaveDialogEx::typeChanged()
     const GString ext = extensionOf(filterIndex_);
     dialog_->SetDefaultSuffix(ext.c_str());
     const std::string typed = dialog_->FileNameText();
-    if (typed.empty() || ext.isEmpty())
+    // A name that already has one of the type's extensions ("Photo.JPEG" for JPEG) keeps it.
+    if (typed.empty() || ext.isEmpty() || namesType(typed, filterIndex_))
         return;
     GFileName name(typed.c_str());
     name.setExtension(ext);
@@ -102,10 +134,19 @@ bool SaveDialogEx::execute()
     dialog.SetFileNameText(namePart(name));
     dialog_ = &dialog;
     dialog.OnTypeChange = [this](TWinControl*) { typeChanged(); };
+    // A name the file system cannot hold is refused with a message; the dialog stays open with
+    // it, to be shortened.
+    dialog.OnCanAccept = [](const std::string& path) {
+        if (fitsFileSystem(path))
+            return true;
+        messageBox(LoadRStrG(StrId::FileNameTooLong), 0, 2, false);
+        return false;
+    };
     SaveDialogEx* const outer = std::exchange(shownDialog, this);
     const bool chosen = dialog.Execute();
     shownDialog = outer;
     dialog.OnTypeChange = nullptr;
+    dialog.OnCanAccept = nullptr;
     dialog_ = nullptr;
     if (chosen) {
         filterIndex_ = dialog.FilterIndex() - 1;

@@ -13,6 +13,9 @@
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GString.h"
 
+#include <string>
+#include <vector>
+
 class SaveFileDlgFilter;
 class TFileDialog;
 
@@ -23,18 +26,20 @@ public:
     SaveDialogEx(const SaveDialogEx&) = delete;
     SaveDialogEx& operator=(const SaveDialogEx&) = delete;
 
-    // The name the dialog proposes (at most 259 characters); a name with a folder opens there.
+    // The name the dialog proposes, whole; a name with a folder opens there.
     void setFileName(const GString& name);
     // The chosen path after execute (absolute), else the name set.
     GFileName getFileName() const { return fileName_; }
     // The folder the dialog starts in when the name has none; the process's current folder
     // never changes.
     void setFolder(const GFileName& folder) { folder_ = folder; }
-    // Selects the file type (0-based) and gives the name its extension.
+    // Selects the file type (0-based) and gives the name its extension, unless the name has one
+    // of the type's already (any letter case: "Photo.JPEG" stays for JPEG).
     void setFilterIndex(int index);
     int getFilterIndex() const { return filterIndex_; }
 
-    // Shows the dialog modally, titled "Save as..."; true when the user chose a file.
+    // Shows the dialog modally, titled "Save as..."; true when the user chose a file. A name the
+    // file system cannot hold is refused with a message, the dialog staying open.
     bool execute();
 
     // The dialog whose execute runs (the innermost), else null; for tests of its callers.
@@ -43,8 +48,12 @@ public:
     TFileDialog* dialog() const { return dialog_; }
     // The extension of a file type (0-based): the first pattern's, without "*."; "" for none.
     GString extensionOf(int index) const;
+    // Whether the name's extension is one of the file type's, in any letter case.
+    bool namesType(const std::string& name, int index) const;
 
 private:
+    // Every extension of a file type (0-based), without "*.", in the filter's order.
+    std::vector<std::string> extensionsOf(int index) const;
     void typeChanged();
 
     const SaveFileDlgFilter& filter_;

@@ -5,6 +5,8 @@
 #include "libs/GCL/GStringTable.h"
 #include "platform/vcl/ChoiceCtrls.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMsgOpenImage = 49306;
@@ -22,12 +24,23 @@ TLoaderPCDDecOptsDlg::TLoaderPCDDecOptsDlg(GParamSet& options)
     group_->SetBounds(4, 4, 177, 137);
     group_->SetParent(this);
     const bool limited = ReadBool("LimitResolution", false);
+    int buttonWidth = 165;
     for (int i = 0; i < 5; ++i) {
         buttons_[i] = std::make_unique<TRadioButton>();
         buttons_[i]->SetText(LoadRStrG(kButtonTexts[i]).c_str());
-        buttons_[i]->SetBounds(8, 16 + 24 * i, 165, 17);
+        buttonWidth = std::max(buttonWidth, buttons_[i]->FittingWidth());
+    }
+    // The labels whole at the font we ship: the group and the dialog widen with the longest.
+    const int extra = buttonWidth - 165;
+    group_->SetBounds(4, 4, 177 + extra, 137);
+    for (int i = 0; i < 5; ++i) {
+        buttons_[i]->SetBounds(8, 16 + 24 * i, buttonWidth, 17);
         buttons_[i]->SetParent(group_.get());
         buttons_[i]->SetEnabled(!(limited && i >= 3));
+    }
+    if (extra > 0) {
+        SetFormSize(GSize(183 + extra + GetNcWidth(false), 176 + GetNcHeight(false)));
+        PlaceOnMainWindow();
     }
     int resolution = ReadInt("Resolution", kBase);
     if (resolution < 1 || resolution > 5 || !buttons_[resolution - 1]->Enabled())

@@ -26,6 +26,7 @@
 #include "libs/GCL/GSysUtils.h"
 #include "libs/GCL/GTmpWaitCursor.h"
 #include "libs/GCL/GUsageLog.h"
+#include "libs/GCL/StringIds.h"
 #include "platform/win32/MessageBox.h"
 
 #include <climits>
@@ -59,6 +60,9 @@ void errorBox(int messageId)
 {
     pmwin32::messageBox({kProgramTitle, LoadRStrG(messageId).c_str(), pmwin32::MB_OK | pmwin32::MB_ICONSTOP});
 }
+
+// The names of the Photo CD resolutions 1..5, as the resolution dialog shows them.
+constexpr int kPcdResolutionTexts[5] = {49269, 49270, 49271, 49172, 49173};
 
 // The Photo CD background sizes by "Resolution" 1..5.
 bool pcdSize(int resolution, int &w, int &h)
@@ -281,7 +285,10 @@ LoadResult LoaderSrv::load(const GString &path, PM::Picture *&picture, int kind,
             std::unique_ptr<GParamSet> copy(loadOptions->clone());
             if (!copy)
                 return kLoadFailed;
-            if (dialogs_ && dialogs_->showModal(FormatOptionsDialogs::kPCDDecoder, *copy) != FormatOptionsDialogs::kOk)
+            if (pcdFallbackResolution_ > 0)
+                copy->setInt("Resolution", pcdFallbackResolution_);
+            else if (dialogs_ &&
+                     dialogs_->showModal(FormatOptionsDialogs::kPCDDecoder, *copy) != FormatOptionsDialogs::kOk)
                 return kLoadCancelled;
             loadOptions->assign(*copy);
             int resolution = 0;
@@ -311,8 +318,16 @@ LoadResult LoaderSrv::load(const GString &path, PM::Picture *&picture, int kind,
 
     if (withProgress)
         image->progress = &progress_;
-    if (image->load(path) != IoResult::Ok)
+    if (image->load(path) != IoResult::Ok) {
+        int resolution = 0;
+        GParamSet *loadOptions = image->loadOptions();
+        if (format == GFormat::PCD && pcdFallbackResolution_ == 0 && loadOptions &&
+            loadOptions->getInt("Resolution", resolution) && resolution > 3) {
+            built.reset();
+            return loadLargestPcdResolution(path, picture, kind, readExif, withProgress, options, resolution);
+        }
         return kLoadFailed;
+    }
     image->progress = nullptr;
 
     if (settings_.jpx) {
@@ -336,6 +351,33 @@ LoadResult LoaderSrv::load(const GString &path, PM::Picture *&picture, int kind,
     built->setModified(false);
     picture = built.release();
     return kLoadDone;
+}
+
+LoadResult LoaderSrv::loadLargestPcdResolution(const GString &path, PM::Picture *&picture, int kind, bool readExif,
+                                               bool withProgress, const GParamSet *options, int chosen)
+{
+    // The file does not hold the resolution chosen (the sizes above Base are optional parts of
+    // a Photo CD file): the largest it holds, when the user takes it.
+    for (int resolution = chosen - 1; resolution >= 3; --resolution) {
+        PM::Picture *smaller = nullptr;
+        pcdFallbackResolution_ = resolution;
+        const LoadResult result = load(path, smaller, kind, readExif, withProgress, options);
+        pcdFallbackResolution_ = 0;
+        if (result != kLoadDone)
+            continue;
+        std::unique_ptr<PM::Picture> held(smaller);
+        GString text = LoadRStrG(StrId::PcdResolutionMissing);
+        std::string message = text.c_str();
+        const std::size_t at = message.find("%s");
+        if (at != std::string::npos)
+            message.replace(at, 2, LoadRStrG(kPcdResolutionTexts[resolution - 1]).c_str());
+        if (pmwin32::messageBox({kProgramTitle, message, pmwin32::MB_YESNO | pmwin32::MB_ICONQUESTION}) !=
+            pmwin32::IDYES)
+            return kLoadCancelled;
+        picture = held.release();
+        return kLoadDone;
+    }
+    return kLoadFailed;
 }
 
 LoadResult LoaderSrv::loadFromStream(GStream &stream, GImageFormat format, PM::Picture *&picture)

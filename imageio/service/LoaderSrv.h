@@ -100,6 +100,10 @@ public:
 
 private:
     void countUsage(const char *prefix, const GString &path) const;
+    // After a Photo CD failed at the resolution chosen: loads it at the largest smaller one that
+    // works, when the user agrees to it.
+    LoadResult loadLargestPcdResolution(const GString &path, PM::Picture *&picture, int kind, bool readExif,
+                                        bool withProgress, const GParamSet *options, int chosen);
     // Builds the picture of the kind from the image's descriptors and points them at its layers.
     PM::Picture *buildPicture(GImage &image, int kind);
 
@@ -109,4 +113,6 @@ private:
     GUsageLog *usageLog_ = nullptr;
     FormatOptionsDialogs *dialogs_ = nullptr;
     GFileName programFolder_;
+    // While a Photo CD is loaded again at a smaller resolution: that resolution, asked of nobody.
+    int pcdFallbackResolution_ = 0;
 };

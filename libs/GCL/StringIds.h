@@ -13,6 +13,10 @@
 #pragma once
 
 namespace StrId {
+// Windows, menus and input, 50560..50599.
+inline constexpr int FileNameTooLong = 50560;
+inline constexpr int PathTooLongToHandOver = 50561;
+inline constexpr int PcdResolutionMissing = 50562;
 // Companion programs: the update launcher and the update library.
 inline constexpr int kUpdateErrorIntro = 50800;
 inline constexpr int kUpdateErrorDetail = 50801;

@@ -82,6 +82,12 @@ void GcButton::setIcon(TGraphic* picture)
 void GcButton::setGroup(GcButtonGroup* g)
 {
     toggle = false;
+    if (g == group)
+        return;
+    // A button is in one group at most: it leaves the one it was in (which goes when it empties),
+    // so that no group keeps a button that moved on or was destroyed.
+    if (group)
+        std::exchange(group, nullptr)->remove(this);
     group = g;
     if (group)
         group->add(this);

@@ -35,7 +35,7 @@ public:
     void setClickOnPress(bool on) { clickOnPress = on; }
     void setKeyCode(int code) { keyCode = code; }
     int getKeyCode() const { return keyCode; }
-    // Joins the group (appended; turns toggling off); null takes it out of nothing.
+    // Joins the group (appended; turns toggling off), leaving the one it was in; null leaves it.
     void setGroup(GcButtonGroup* g);
     GcButtonGroup* getGroup() const { return group; }
     bool isDown() const { return state == Down; }

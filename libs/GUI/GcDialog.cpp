@@ -8,6 +8,7 @@
 #include "libs/GUI/GcPanel.h"
 #include "libs/GUI/GcText.h"
 #include "libs/GUI/GcTrackBar.h"
+#include "libs/XML/XmlNesting.h"
 #include "platform/win32/Resources.h"
 
 #include <tinyxml.h>
@@ -60,8 +61,13 @@ public:
         // The parser reads up to a zero byte; the copy ends where the template ends, so that
         // nothing stored after it in memory is read.
         const std::string bounded(text ? text : "", text ? size : 0);
-        Parse(bounded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
-        if (Error() || !FirstChild()) {
+        // The parser recurses once per element: a template nested too deeply is refused before
+        // it can exhaust the stack.
+        XmlPosition where;
+        const bool tooDeep = xmlNestingExceeds(bounded, kMaxXmlNesting, where);
+        if (!tooDeep)
+            Parse(bounded.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+        if (tooDeep || Error() || !FirstChild()) {
             debugMessage("Error while parsing dialog template.", "libs/GUI/GcDialog", 29);
             throw ExGcDialogTemplateError();
         }

@@ -11,6 +11,7 @@
 #include "platform/vcl/CommonDialogs.h"
 #include "platform/vcl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,6 +52,9 @@ void XEdit::EditWindowProc(TMessage& m)
         case WM_CHAR:
             // The whole UTF-16 unit: a character outside Latin-1 must not pass for its low byte.
             handled = owner->keyPress(char16_t(m.WParam));
+            break;
+        case CM_EXIT:
+            owner->focusLeft();
             break;
         default:
             break;
@@ -174,14 +178,34 @@ void GcNumEdit::textChanged()
             return;   // left as typed until it reads as a number
         }
     }
-    (void)setValue(typed);   // clamped into the range
+    if (typed > maximum) {
+        (void)setValue(typed);   // no more digits can bring it back into the range
+    } else {
+        // Empty or below the minimum is where typing a number starts ("" before "768", "7"
+        // before "75" in 10..100): the text stays as typed and the value is the clamped one,
+        // shown when the field is left or Enter is pressed.
+        value = std::max(typed, minimum);
+    }
     if (onChange)
         (*onChange)(this);
 }
 
+void GcNumEdit::commitText()
+{
+    const std::string shown = FormatG(value);
+    if (edit->Text() != shown)
+        showValue();
+}
+
+void GcNumEdit::focusLeft()
+{
+    commitText();
+}
+
 bool GcNumEdit::keyPress(char16_t c)
 {
-    if ((c >= u'0' && c <= u'9') || c == 8 || c == 3 || c == 22 || c == 24)
+    // Digits, Backspace, the clipboard keys and Return (which confirms the number).
+    if ((c >= u'0' && c <= u'9') || c == 8 || c == 3 || c == 22 || c == 24 || c == 13)
         return false;
     MessageBeep(MB_BEEP_SIMPLE);
     return true;
@@ -189,6 +213,10 @@ bool GcNumEdit::keyPress(char16_t c)
 
 bool GcNumEdit::keyDown(int virtualKey)
 {
+    if (virtualKey == int(VK_RETURN)) {
+        commitText();
+        return false;   // the dialog's default button still sees it
+    }
     if ((virtualKey != int(VK_UP) && virtualKey != int(VK_DOWN)) || step == 0)
         return false;
     const TShiftState shift = currentShiftState();

@@ -37,6 +37,8 @@ public:
     virtual bool keyDown(int) { return false; }
     virtual bool keyPress(char16_t) { return false; }
     virtual bool keyUp(int) { return false; }
+    // The edit lost the keyboard focus.
+    virtual void focusLeft() {}
 
     // The edit's text and Modified; the base caption is not used.
     void setCaption(const GString& text) override;
@@ -60,6 +62,9 @@ public:
     // Clamps into the range, stores and shows the value; answers whether it was inside. No
     // callback.
     bool setValue(double v);
+    // Shows the value in place of what is typed, when that differs: the text of a field left
+    // empty or below its minimum becomes the clamped value. Leaving the field and Enter do it.
+    void commitText();
     // Store only: neither the value nor the text changes.
     void setRange(double minimumValue, double maximumValue)
     {
@@ -80,6 +85,7 @@ public:
     bool keyDown(int virtualKey) override;
     bool keyPress(char16_t c) override;
     bool keyUp(int virtualKey) override;
+    void focusLeft() override;
 
 private:
     double value = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -27,10 +28,29 @@ TRect TLayoutPrint::FitCentred(GSize picture, const TRect& page)
     return TRect(left, top, left + w, top + h);
 }
 
+GString TLayoutPrint::PdfFileFor(const GFileName& picture)
+{
+    GString folder = picture.getPath();
+    if (folder.isEmpty()) {
+        const char* home = std::getenv("HOME");
+        folder = home && *home ? GString(home) : GString("/tmp");
+        if (folder.at(folder.length() - 1) != '/')
+            folder.append("/");
+    }
+    GString stem = picture.getName(false);
+    if (stem.isEmpty())
+        stem = "Picture";
+    return folder + stem + ".pdf";
+}
+
 TModalResult TLayoutPrint::ShowModal()
 {
     if (!singlePicture_ || !picture_)
         return mrCancel;
+    // Without a printer the dialog offers the file printer, which every desktop has: a PDF file
+    // beside the picture, named after it.
+    if (TPrinter::Printers().empty())
+        printer_.SetOutputFile(PdfFileFor(picture_->fileName()).c_str());
     if (!ExecutePrintDialog(printer_, owner_ ? owner_->Handle() : 0))
         return mrCancel;
     return printPicture() ? mrOk : mrAbort;

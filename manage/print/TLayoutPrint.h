@@ -1,5 +1,6 @@
 // The layout print command in its single-picture form: the user chooses a printer in the print
-// dialog, and the picture is printed fitted and centred on one page. Layouts of several pictures
+// dialog (a PDF file when the system has no printer), and the picture is printed fitted and
+// centred on one page. Layouts of several pictures
 // on a page are not part of the program yet.
 //
 // The main window's Print command:
@@ -8,6 +9,7 @@
 //     print.SetPicture(picture);
 //     if (print.ShowModal() == mrAbort) show that printing failed;
 #pragma once
+#include "libs/GCL/GFileName.h"
 #include "libs/GCL/GSize.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Printers.h"
@@ -32,6 +34,9 @@ public:
     TModalResult ShowModal();
     TPrinter& Printer() { return printer_; }
 
+    // The PDF file proposed when the system has no printer: the picture's folder (the home
+    // folder for a picture never saved) and its name with ".pdf".
+    static GString PdfFileFor(const GFileName& picture);
     // The largest rectangle of the picture's proportions that fits the page, centred on it.
     static TRect FitCentred(GSize picture, const TRect& page);
 

@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
@@ -46,8 +48,28 @@ QStringList nameFilters(const std::string& filter)
     return out;
 }
 
-constexpr int kChooserWidth = 640;
+constexpr int kChooserWidth = 760;
 constexpr int kChooserHeight = 400;
+
+// Qt's file dialog, asking its owner before it takes a choice.
+class ChooserDialog : public QFileDialog {
+public:
+    ChooserDialog(QWidget* parent, TFileDialog& owner) : QFileDialog(parent, Qt::Widget), owner_(owner) {}
+
+    void accept() override
+    {
+        // A save name the file system cannot hold is otherwise refused without a word.
+        if (acceptMode() == QFileDialog::AcceptSave && owner_.OnCanAccept) {
+            const QStringList files = selectedFiles();
+            if (!files.isEmpty() && !owner_.OnCanAccept(utf8(QFileInfo(files.front()).absoluteFilePath())))
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    TFileDialog& owner_;
+};
 
 } // namespace
 
@@ -55,7 +77,7 @@ constexpr int kChooserHeight = 400;
 // and clicks reach it as Qt delivers them, so its own editing, navigation and buttons work.
 class FileChooserControl : public TWinControl {
 public:
-    FileChooserControl() : dialog(new QFileDialog(Widget(), Qt::Widget))
+    explicit FileChooserControl(TFileDialog& owner) : dialog(new ChooserDialog(Widget(), owner))
     {
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->setWindowFlags(Qt::Widget);
@@ -72,7 +94,7 @@ protected:
 };
 
 TFileDialog::TFileDialog(TForm* owner, Kind kind)
-    : TForm(owner), chooser_(std::make_unique<FileChooserControl>()),
+    : TForm(owner), chooser_(std::make_unique<FileChooserControl>(*this)),
       extension_(std::make_unique<TCustomControl>()), kind_(kind)
 {
     SetBorderStyle(bsDialog);
@@ -83,6 +105,14 @@ TFileDialog::TFileDialog(TForm* owner, Kind kind)
     } else {
         d->setAcceptMode(QFileDialog::AcceptOpen);
         d->setFileMode(QFileDialog::ExistingFile);
+    }
+    // The file list's columns take the width their texts need at the font we ship; the names
+    // have the rest.
+    if (auto* list = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     chooser_->SetParent(this);
     extension_->SetParent(this);
@@ -105,6 +135,7 @@ TFileDialog::TFileDialog(TForm* owner, Kind kind)
 
 TFileDialog::~TFileDialog()
 {
+    OnCanAccept = nullptr;
     OnSelectionChange = nullptr;
     OnTypeChange = nullptr;
     if (auto* name = chooser_->dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
@@ -224,6 +255,9 @@ bool TFileDialog::Execute()
     chooser_->dialog->show();
     layOut();
     placeOnOwner();
+    // The user starts by typing or pasting a name, as in the desktop's own dialogs.
+    if (auto* name = chooser_->dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setFocus(Qt::OtherFocusReason);
     return ShowModal() == mrOk;
 }
 

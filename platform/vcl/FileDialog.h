@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/vcl/Forms.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     std::string CurrentPath() const;
     TNotifyEvent OnSelectionChange;
     TNotifyEvent OnTypeChange;
+    // Asked with the absolute path before a save choice is taken; false keeps the dialog open
+    // (the caller tells the user why).
+    std::function<bool(const std::string& path)> OnCanAccept;
 
     // Shows the dialog modally, centred on its owner within the work area of the owner's screen
     // (on the work area's centre without an owner); true when the user confirmed a choice.

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -91,6 +92,11 @@ public:
 };
 
 // ---- TQtInnerControl ----------------------------------------------------------------------------
+
+int TQtInnerControl::FittingWidth() const
+{
+    return inner_ ? inner_->sizeHint().width() : 0;
+}
 
 TQtInnerControl::~TQtInnerControl()
 {
@@ -465,6 +471,23 @@ TComboBox::TComboBox() : combo_(new QComboBox), items_(std::make_unique<Strings>
         TWinControl::WndProc(m);
         syncing_ = was;
     });
+}
+
+int TComboBox::FittingWidth(const std::vector<std::string>& alsoShown) const
+{
+    // The style's own measure of the texts with the box's frame and button: the other texts
+    // join the items for the measuring only.
+    const QSignalBlocker quiet(combo_);
+    const QComboBox::SizeAdjustPolicy policy = combo_->sizeAdjustPolicy();
+    const int items = combo_->count();
+    for (const std::string& text : alsoShown)
+        combo_->addItem(QString::fromStdString(text));
+    combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int width = combo_->sizeHint().width();
+    while (combo_->count() > items)
+        combo_->removeItem(combo_->count() - 1);
+    combo_->setSizeAdjustPolicy(policy);
+    return width;
 }
 
 TComboBox::~TComboBox()

@@ -34,6 +34,9 @@ class TQtInnerControl : public TWinControl {
 public:
     ~TQtInnerControl() override;
     QWidget* InnerWidget() const { return inner_; }
+    // The width the control needs to show its text whole (with its box, indicator or frame), at
+    // its font, as the platform's style measures it.
+    int FittingWidth() const;
 
 protected:
     // Takes the inner widget (made by the subclass, no parent yet) into the control's window.
@@ -170,6 +173,9 @@ public:
     void SetItemHeight(int h);
     // The text shown: the selected item's, or the edited text.
     std::string GetText() const;
+    // The width that shows the widest item, and the widest of the other texts the box may show,
+    // whole beside the drop-down button, at the box's font.
+    int FittingWidth(const std::vector<std::string>& alsoShown = {}) const;
     TNotifyEvent OnChange;
     QComboBox* ComboBox() const { return combo_; }
 

@@ -9,8 +9,12 @@
 #include <QWidget>
 #include <QMessageBox>
 #include <QString>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -30,12 +34,36 @@ int fallbackAnswer(const MessageBoxRequest& request) {
         return IDRETRY;
     if (buttons == MB_CANCELTRYCONTINUE)
         return IDCONTINUE;
-    if (buttons == MB_CLOSE)
-        return IDCLOSE;
     return IDOK;
 }
 
+const char* const kTryAgain = "&Try Again";
+const char* const kContinue = "&Continue";
+// What a title bar needs beside its caption: the window's icon, the three buttons and margins.
+constexpr int kTitleBarChrome = 120;
+
 int showWithQt(const MessageBoxRequest& request) {
+    const std::unique_ptr<QMessageBox> box = makeMessageBox(request);
+    const int answer = box->exec();
+    if (QAbstractButton* clicked = box->clickedButton()) {
+        if (clicked->text() == QLatin1String(kTryAgain))
+            return IDTRYAGAIN;
+        if (clicked->text() == QLatin1String(kContinue))
+            return IDCONTINUE;
+    }
+    switch (answer) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Close: return IDCLOSE;
+    default: return IDOK;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest& request) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (request.flags & 0xF0) {
     case MB_ICONSTOP: icon = QMessageBox::Critical; break;
@@ -54,39 +82,32 @@ int showWithQt(const MessageBoxRequest& request) {
     case MB_CLOSE: buttons = QMessageBox::Close; break;
     default: break;
     }
-    QMessageBox box(icon, QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()),
-                    buttons);
-    QAbstractButton* tryAgain = nullptr;
-    QAbstractButton* goOn = nullptr;
+    auto box = std::make_unique<QMessageBox>(icon, QString::fromUtf8(request.caption.c_str()),
+                                             QString::fromUtf8(request.text.c_str()), buttons);
     if ((request.flags & 0xF) == MB_CANCELTRYCONTINUE) {
-        tryAgain = box.addButton(QStringLiteral("&Try Again"), QMessageBox::AcceptRole);
-        goOn = box.addButton(QStringLiteral("&Continue"), QMessageBox::AcceptRole);
+        box->addButton(QString::fromLatin1(kTryAgain), QMessageBox::AcceptRole);
+        box->addButton(QString::fromLatin1(kContinue), QMessageBox::AcceptRole);
     }
     if (request.flags & MB_HELP) {
         // The Help button asks for help about the box, it does not answer it.
-        QAbstractButton* help = box.addButton(QMessageBox::Help);
+        QAbstractButton* help = box->addButton(QMessageBox::Help);
         help->disconnect();
     }
-    // A box without owner blocks every window of the application, as a task-modal box does.
-    box.setWindowModality(Qt::ApplicationModal);
-    if (request.flags & MB_TOPMOST)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    const int answer = box.exec();
-    if (tryAgain && box.clickedButton() == tryAgain)
-        return IDTRYAGAIN;
-    if (goOn && box.clickedButton() == goOn)
-        return IDCONTINUE;
-    switch (answer) {
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Retry: return IDRETRY;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Close: return IDCLOSE;
-    default: return IDOK;
+    // A short text must not make the box narrower than its caption: a row of that width under
+    // the box's contents keeps the title bar from cutting it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const int width = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + kTitleBarChrome;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
+    // A box without owner blocks every window of the application, as a task-modal box does.
+    box->setWindowModality(Qt::ApplicationModal);
+    if (request.flags & MB_TOPMOST)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return box;
 }
-
-} // namespace
 
 MessageBoxHook setMessageBoxHook(MessageBoxHook hook) {
     std::lock_guard<std::mutex> lock(hookMutex);

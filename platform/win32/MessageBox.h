@@ -1,7 +1,10 @@
 // The system message box: a modal box with a caption, a text, buttons and an icon.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+
+class QMessageBox;
 
 namespace pmwin32 {
 
@@ -44,6 +47,10 @@ struct MessageBoxRequest {
 // error and answered with IDOK, or IDYES for a yes/no or yes/no/cancel question, so that nothing
 // waits for a user who cannot answer.
 int messageBox(const MessageBoxRequest& request);
+
+// The box messageBox shows for the request, not yet shown: wide enough for the window
+// manager's title bar to show the caption whole beside its icon and buttons.
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest& request);
 
 // Replaces the box by a function (tests record what would have been shown); an empty function
 // restores the real box. Returns the hook that was set before.

@@ -2,8 +2,12 @@
 // checks on arrival.
 #include "app/CommandLine.h"
 
+#include "PMBuildInfo.h"
+
 #include "app/CopyDataRequest.h"
+#include "libs/GCL/GStringTable.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/RecordedBoxes.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +161,45 @@ TEST(CommandLine, EachSwitchSendsItsRequestsOrNothing)
     GStringVector one;
     one.push_back("/p/a.jpg");
     forwardCommandLine(0, one);   // no window: nothing, and nothing breaks
+}
+
+// A path too long for a request is not sent and not dropped in silence: the start that was
+// given it tells the user.
+TEST(CommandLine, PathsTooLongForARequestAreReported)
+{
+    ASSERT_TRUE(loadStringTable(PM_BIN_DIR "/strings.txt"));
+    const std::string p259 = "/" + std::string(258, 'p'), p260 = "/" + std::string(259, 'p'), c256(256, 'c');
+    struct Row {
+        std::vector<std::string> arguments;
+        std::vector<std::string> tooLong;
+    };
+    const Row rows[] = {
+        {{p260, "/p/b.jpg", p259}, {p260}},
+        {{"-p", "/p/a.jpg", p260}, {p260}},
+        {{"-skineditor", p260}, {p260}},
+        {{"-assi", "2", p260}, {p260}},
+        {{"-dvdlayout", p260, "Menu"}, {p260}},
+        {{"-dvdlayoutbackground", "/p/b.jpg", p260, "Menu"}, {p260}},
+        {{"-templateeditor", "1a2b", "10,20,5,5", p260}, {p260}},
+        {{"-dvdlayout", "/p/a.png", c256}, {}},   // a caption too long is no path
+        {{p259}, {}},
+    };
+    for (const Row& r : rows) {
+        RequestForm form;
+        GStringVector a;
+        for (const std::string& s : r.arguments)
+            a.push_back(GString(s.c_str()));
+        std::vector<std::string> refused;
+        for (const GString& path : forwardCommandLine(form.Handle(), a))
+            refused.push_back(path.c_str());
+        EXPECT_EQ(refused, r.tooLong) << r.arguments.front().substr(0, 20);
+    }
+    pmtest::RecordedBoxes boxes;
+    GStringVector tooLong;
+    tooLong.push_back(GString(p260.c_str()));
+    reportPathsTooLong(tooLong);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "The path \"" + p260 + "\" is too long to be opened by the running program.");
 }
 
 // The running editor has a current folder of its own: relative paths travel made absolute from

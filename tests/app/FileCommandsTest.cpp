@@ -1,5 +1,5 @@
 // The File menu's dialogs as the main window runs them: New with its numbering, Open with several
-// files, Save as proposing a name and type, and Print without a printer.
+// files, Save as proposing a name and type, and Print without a printer into a PDF file.
 #include "canvas/frame/PicFrame.h"
 #include "dialogs/OkCancelDialog.h"
 #include "dialogs/color/CtColorChooser.h"
@@ -19,9 +19,13 @@
 #include "ui/Config.h"
 
 #include <QFileDialog>
+#include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 using namespace mainwintest;
 
@@ -141,14 +145,112 @@ TEST_F(FileCommandsTest, SaveOfANewPictureProposesItsNameWithoutExtensionAndJpeg
     EXPECT_EQ(theConfig.defaultSaveFormat, 5);
 }
 
-TEST_F(FileCommandsTest, PrintWithoutPrinterSaysSo)
+// Save as on a picture at a 272-byte path, named with the alias "JPEG" of the JPEG type: the
+// dialog shows the whole folder and the name as it is, and the file goes exactly there.
+TEST_F(FileCommandsTest, SaveAsKeepsALongFolderAndTheNamesOwnExtension)
+{
+    auto w = makeWindow();
+    // Folders of 40 bytes, the last one filling up to 261 bytes; "/Photo.JPEG" makes 272.
+    std::string folder = dir.path();
+    while (folder.size() < 261) {
+        const std::size_t left = 261 - folder.size();
+        folder += "/" + std::string(left > 60 ? 40 : left - 1, char('a' + folder.size() % 26));
+    }
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    const std::string path = folder + "/Photo.JPEG";
+    ASSERT_EQ(path.size(), 272u);
+    auto* picture = new PM::Picture(GSize(8, 8));
+    picture->setFileName(path.c_str());
+    picture->setFormat(5);
+    ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+    std::string proposed, shownFolder;
+    ModalScript script({[&](TForm& f) {
+        TFileDialog* d = fileDialogOf(f);
+        ASSERT_NE(d, nullptr);
+        proposed = d->FileNameText();
+        shownFolder = d->Folder();
+        dialogtest::clickStandardButton(*d, QDialogButtonBox::Save);
+    }});
+    w->FileSaveAsItemClick();
+    EXPECT_EQ(script.ran(), 1);
+    EXPECT_EQ(proposed, "Photo.JPEG");
+    EXPECT_TRUE(std::filesystem::equivalent(shownFolder, folder)) << shownFolder;
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "one file, under the name it had";
+    EXPECT_TRUE(std::filesystem::equivalent(picture->fileName().c_str(), path));
+}
+
+// A name longer than the file system holds is refused with a message (not only a Save button
+// that does nothing), and the dialog stays open with it to be shortened; nothing is written.
+TEST_F(FileCommandsTest, SaveAsRefusesANameTheFileSystemCannotHold)
+{
+    auto w = makeWindow();
+    auto* picture = new PM::Picture(GSize(8, 8));
+    picture->setFileName((dir.path() + "/short.jpg").c_str());
+    picture->setFormat(5);
+    ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+    const std::string tooLong = std::string(300, 'n') + ".jpg";
+    pmtest::RecordedBoxes boxes;
+    ModalScript script({[&](TForm& f) {
+        TFileDialog* d = fileDialogOf(f);
+        ASSERT_NE(d, nullptr);
+        dialogtest::typeFileName(*d, tooLong);
+        // The Save button is off for such a name; Return asks for the save all the same.
+        pmtest::keyClick(*d, Qt::Key_Return);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "The file name is too long for the file system. Please choose a shorter name.");
+        EXPECT_EQ(d->ModalResult(), mrNone) << "the dialog stays open";
+        EXPECT_EQ(d->FileNameText(), tooLong);
+        d->CloseDialog();
+    }});
+    w->FileSaveAsItemClick();
+    EXPECT_EQ(script.ran(), 1);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "a cancelled save as says nothing more";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
+    EXPECT_EQ(std::string(picture->fileName().c_str()), dir.path() + "/short.jpg");
+}
+
+// With no printer installed, Print offers the PDF file printer, proposing a file beside the
+// picture; the page written holds the picture (rasterised by pdftoppm), and no message is shown.
+// A print that fails still says that no printer is installed.
+TEST_F(FileCommandsTest, PrintWithoutPrinterWritesAPdfFile)
 {
     if (!TPrinter::Printers().empty())
         GTEST_SKIP() << "this system has printers";
     auto w = makeWindow();
-    ASSERT_NE(w->AddPictureWindow(new PM::Picture(GSize(8, 8))), nullptr);
+    auto* picture = new PM::Picture(GSize(30, 20));
+    std::fill(picture->background()->pixMap()->data(), picture->background()->pixMap()->data() + 600, 0xFF0000FFu);
+    picture->setFileName(dir.file("blue.png").c_str());
+    ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+    std::string proposed;
+    const pmvcl::PrintDialogHook before = pmvcl::setPrintDialogHook([&](TPrinter& printer) {
+        proposed = printer.OutputFile();
+        return true;   // the user accepts the file printer as offered
+    });
     pmtest::RecordedBoxes boxes;
     w->PrintItemClick();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(proposed, dir.file("blue.pdf"));
+    const std::string command = "pdftoppm -r 20 -png '" + dir.file("blue.pdf") + "' '" + dir.file("page") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    QImage page;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".png" && entry.path().filename().string().rfind("page", 0) == 0)
+            page = QImage(QString::fromStdString(entry.path().string()));
+    ASSERT_FALSE(page.isNull());
+    const QRgb centre = page.pixel(page.width() / 2, page.height() / 2);
+    EXPECT_LT(qRed(centre), 40);
+    EXPECT_LT(qGreen(centre), 40);
+    EXPECT_GT(qBlue(centre), 215) << "the blue picture in the page's middle";
+
+    // A file that cannot be written fails the print, and the message says why.
+    pmvcl::setPrintDialogHook([&](TPrinter& printer) {
+        printer.SetOutputFile(dir.file("no-such-folder/blue.pdf"));
+        return true;
+    });
+    w->PrintItemClick();
+    pmvcl::setPrintDialogHook(before);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "No default printer installed!");
 }

@@ -12,6 +12,10 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/RealMenus.h"
 
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -183,6 +187,25 @@ TEST(ZoomBar, TrackPositionsPercentagesAndTexts)
     EXPECT_NEAR(*zoombar::zoomOfText("33%"), 0.33, 1e-9);
     EXPECT_FALSE(zoombar::zoomOfText("zoom").has_value());
     EXPECT_FALSE(zoombar::zoomOfText("").has_value());
+}
+
+// Every percentage the zoom box lists or shows fits its text field whole, "%" included, at the
+// font the box has (the field's own margins of two pixels a side left free).
+TEST_F(MainWindowTest, ZoomBoxShowsItsPercentagesWhole)
+{
+    auto w = makeWindow();
+    QComboBox* box = w->getZoomComboBox()->getBox()->ComboBox();
+    ASSERT_NE(box, nullptr);
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.rect = box->rect();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    QStringList texts = {QStringLiteral("88.88%"), QStringLiteral("888.8%")};
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    for (const QString& text : texts)
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(text) + 4, field.width()) << text.toStdString();
 }
 
 TEST_F(MainWindowTest, ZoomControlsFollowTheWindowsZoom)

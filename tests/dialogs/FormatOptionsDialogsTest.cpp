@@ -12,11 +12,17 @@
 #include "libs/GUI/NumberEdit.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/win32/MessageBox.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QRadioButton>
+#include <QStyle>
+
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -230,6 +236,48 @@ TEST_F(FormatDialogsTest, PhotoCdOfBaseSizeOffersOnlyTheResolutionsItHolds)
     loaderSrv().setOptionsDialogs(nullptr);
 }
 
+// A Photo CD larger than its Base part whose larger sizes are missing: choosing 16 Base says that
+// the file lacks it and offers the largest it holds (Base); Yes opens that, No opens nothing.
+TEST_F(FormatDialogsTest, PhotoCdResolutionTheFileDoesNotHoldIsExplainedAndTheLargestOffered)
+{
+    pmtest::ScratchDir dir;
+    std::string bytes(codec::kPcdBaseFileSize + 4096, '\0');
+    std::memcpy(&bytes[2048], "PCD_IPI", 7);
+    const std::string path = dir.write("partial.pcd", bytes);
+    installFormatOptionsDialogs(loaderSrv());
+    for (const int answer : {pmwin32::IDYES, pmwin32::IDNO}) {
+        SCOPED_TRACE(answer);
+        std::vector<std::string> asked;
+        const pmwin32::MessageBoxHook before = pmwin32::setMessageBoxHook([&](const pmwin32::MessageBoxRequest& r) {
+            asked.push_back(r.text);
+            return answer;
+        });
+        whenModal([&] {
+            auto* d = shown<TLoaderPCDDecOptsDlg>();
+            ASSERT_TRUE(d);
+            EXPECT_TRUE(d->ResolutionButton(4)->Enabled());
+            click(*d->ResolutionButton(4));
+            click(d->OkButton());
+        });
+        PM::Picture* picture = nullptr;
+        const LoadResult result = loaderSrv().load(path.c_str(), picture, 0, false, false, nullptr);
+        std::unique_ptr<PM::Picture> owned(picture);
+        pmwin32::setMessageBoxHook(before);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], "This Photo CD file does not hold the resolution chosen. The largest it holds is "
+                            "Base ( 768 x 512 pixels ). Open the picture in that size?");
+        if (answer == pmwin32::IDYES) {
+            ASSERT_EQ(result, kLoadDone);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->size(), GSize(768, 512));
+        } else {
+            EXPECT_EQ(result, kLoadCancelled);
+            EXPECT_EQ(picture, nullptr);
+        }
+    }
+    loaderSrv().setOptionsDialogs(nullptr);
+}
+
 TEST_F(FormatDialogsTest, PhotoCdResolutionTheFileLacksFallsBackToBase)
 {
     GParamSet options;
@@ -244,6 +292,33 @@ TEST_F(FormatDialogsTest, PhotoCdResolutionTheFileLacksFallsBackToBase)
     });
     EXPECT_EQ(dialogs.showModal(FormatOptionsDialogs::kPCDDecoder, options), FormatOptionsDialogs::kOk);
     EXPECT_EQ(intOf(options, "Resolution"), 3);
+}
+
+// Each resolution's label shows whole at the font we ship: indicator, spacing and text inside its
+// button, every button inside the group and the group inside the dialog.
+TEST_F(FormatDialogsTest, PhotoCdLabelsAreNotCut)
+{
+    GParamSet options;
+    whenModal([&] {
+        auto* d = shown<TLoaderPCDDecOptsDlg>();
+        ASSERT_TRUE(d);
+        TWinControl* group = d->ResolutionButton(0)->Parent();
+        ASSERT_NE(group, nullptr);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            auto* radio = qobject_cast<QRadioButton*>(d->ResolutionButton(i)->InnerWidget());
+            ASSERT_NE(radio, nullptr);
+            const QStyle* style = radio->style();
+            const int needed = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
+                               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio) +
+                               radio->fontMetrics().horizontalAdvance(radio->text());
+            EXPECT_LE(needed, radio->width()) << radio->text().toStdString();
+            EXPECT_LE(d->ResolutionButton(i)->Left() + d->ResolutionButton(i)->Width(), group->Width() - 2);
+        }
+        EXPECT_LE(group->Left() + group->Width(), d->GetSkinClientWidth());
+        click(d->CancelButton());
+    });
+    EXPECT_EQ(dialogs.showModal(FormatOptionsDialogs::kPCDDecoder, options), FormatOptionsDialogs::kCancel);
 }
 
 TEST_F(FormatDialogsTest, LoaderServiceKeepsTheJpegDialogsChoiceOnlyOnOk)

@@ -12,9 +12,16 @@
 #include "tests/dialogs/FileDialogTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTreeView>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -97,6 +104,55 @@ TEST_F(OpenDialogExTest, SelectingAFileShowsItsInformationAndPreview)
     ASSERT_EQ(dialog.fileNames().size(), 1u);
     EXPECT_EQ(std::string(dialog.fileName().c_str()), std::filesystem::canonical(withDpi).string());
     EXPECT_FALSE(dialog.previewOn()) << "the preview switch outlives one run";
+}
+
+// The dialog starts with the focus in the file-name field, and the file list shows its columns
+// whole at the font we ship: every header and cell text inside its column (with the view's own
+// margins), every column inside the list.
+TEST_F(OpenDialogExTest, StartsInTheNameFieldWithItsColumnsWhole)
+{
+    savedJpeg("holiday-photo-0001.jpg", 8, 8, 72, 0x102030);
+    OpenDialogEx dialog(false);
+    dialog.setFilter(OpenFileDlgFilter(loaderSrv(), true).filter());
+    dialog.setFolder(dir.path().c_str());
+    whenModal([&] {
+        TFileDialog* d = dialog.dialog();
+        ASSERT_NE(d, nullptr);
+        auto* name = d->Chooser()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(pmtest::showActive(*d));
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        auto* list = d->Chooser()->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        // The folder is read in the background: wait until its file is listed.
+        QElapsedTimer t;
+        t.start();
+        while (list->model()->rowCount(list->rootIndex()) == 0 && t.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_GT(list->model()->rowCount(list->rootIndex()), 0);
+        QHeaderView* header = list->header();
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        int right = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QString title = list->model()->headerData(column, Qt::Horizontal).toString();
+            int needed = header->fontMetrics().horizontalAdvance(title) + 2 * margin;
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex cell = list->model()->index(row, column, list->rootIndex());
+                int text = list->fontMetrics().horizontalAdvance(cell.data().toString()) + 2 * margin;
+                if (column == 0)
+                    text += list->iconSize().width() + 2 * margin + list->indentation();
+                needed = std::max(needed, text);
+            }
+            EXPECT_LE(needed, header->sectionSize(column)) << title.toStdString();
+            right = std::max(right, header->sectionViewportPosition(column) + header->sectionSize(column));
+        }
+        EXPECT_LE(right, list->viewport()->width()) << "every column inside the list";
+        dialogtest::clickStandardButton(*d, QDialogButtonBox::Cancel);
+    }, dialogtest::closer(dialog));
+    bool browser = false;
+    EXPECT_FALSE(dialog.execute(browser));
 }
 
 TEST_F(OpenDialogExTest, ColourLineFollowsTheBitsPerPixel)

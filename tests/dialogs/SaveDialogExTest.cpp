@@ -43,6 +43,26 @@ TEST_F(SaveDialogExTest, TypeIndexGivesTheNameItsExtension)
     EXPECT_EQ(std::string(blank.getFileName().c_str()), "");
 }
 
+// A name that already has one of the type's extensions, in any letter case, keeps it; any other
+// extension gives way to the type's first.
+TEST_F(SaveDialogExTest, ANameKeepsAnExtensionOfItsType)
+{
+    SaveFileDlgFilter filter(loaderSrv());
+    const struct {
+        const char* name;
+        int format;
+        const char* kept;
+    } cases[] = {{"Photo.JPEG", 5, "Photo.JPEG"}, {"photo.Jpe", 5, "photo.Jpe"}, {"photo.jfif", 5, "photo.jfif"},
+                 {"photo.png", 5, "photo.jpg"},   {"Photo.JPEG", 10, "Photo.png"}, {"photo.PNG", 10, "photo.PNG"},
+                 {"jpeg", 5, "jpeg.jpg"}};
+    for (const auto& c : cases) {
+        SaveDialogEx dialog(filter);
+        dialog.setFileName((dir.path() + "/" + c.name).c_str());
+        dialog.setFilterIndex(filter.indexOf(GImageFormat(c.format)));
+        EXPECT_EQ(std::string(dialog.getFileName().c_str()), dir.path() + "/" + c.kept) << c.name;
+    }
+}
+
 TEST_F(SaveDialogExTest, ChosenTypeCompletesATypedNameWithoutExtension)
 {
     SaveFileDlgFilter filter(loaderSrv());

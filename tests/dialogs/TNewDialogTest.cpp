@@ -71,6 +71,42 @@ TEST_F(TNewDialogTest, OkHandsOverAndRemembersTheValuesCancelForgetsThem)
     EXPECT_EQ(values(dialog), (std::vector<int>{640, 480, 300, 300})) << "a cancel remembers nothing";
 }
 
+// While typing, a field may be empty or below its minimum (1 here): the digits typed into an
+// emptied field are the number. Leaving the field, Enter and OK take the clamped value.
+TEST_F(TNewDialogTest, AnEmptiedFieldTakesTheDigitsTypedAndIsClampedWhenLeft)
+{
+    TNewDialog dialog(nullptr);
+    auto text = [](GcNumEdit* field) { return std::string(field->getText().c_str()); };
+    auto empty = [](GcNumEdit* field) {
+        TWinControl& edit = *field->getEdit();
+        pmtest::mouseDoubleClick(edit, TPoint(edit.Width() / 2, edit.Height() / 2));
+        pmtest::keyClick(edit, Qt::Key_Delete);
+    };
+    whenModal([&] {
+        empty(dialog.WidthEdit());
+        EXPECT_EQ(text(dialog.WidthEdit()), "") << "an emptied field stays empty";
+        type(*dialog.WidthEdit()->getEdit(), "768");
+        EXPECT_EQ(text(dialog.WidthEdit()), "768");
+        EXPECT_EQ(dialog.GetWidth(), 768);
+
+        // Left empty: the minimum is shown.
+        empty(dialog.HeightEdit());
+        EXPECT_EQ(text(dialog.HeightEdit()), "");
+        pmtest::keyClick(*dialog.HeightEdit()->getEdit(), Qt::Key_Tab);
+        EXPECT_EQ(text(dialog.HeightEdit()), "1");
+        EXPECT_EQ(dialog.GetHeight(), 1);
+
+        // Below the minimum, then Enter, which also confirms the dialog.
+        empty(dialog.DpiXEdit());
+        type(*dialog.DpiXEdit()->getEdit(), "0");
+        EXPECT_EQ(text(dialog.DpiXEdit()), "0") << "below the minimum while typing";
+        pmtest::keyClick(*dialog.DpiXEdit()->getEdit(), Qt::Key_Return);
+        EXPECT_EQ(text(dialog.DpiXEdit()), "1");
+    }, [&] { return closeIfOpen(dialog); });
+    ASSERT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(values(dialog), (std::vector<int>{768, 1, 1, 72}));
+}
+
 TEST_F(TNewDialogTest, ColourButtonShowsItsColourAsASwatch)
 {
     TForm form;

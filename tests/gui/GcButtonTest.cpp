@@ -9,6 +9,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 using widgettest::Counter;
 
 namespace {
@@ -171,6 +173,53 @@ TEST_F(GcButtonTest, GroupEndsWithItsLastButtonOrLeavesItsButtonsWhenDeletedFirs
         EXPECT_EQ(a->getGroup(), nullptr);
         a->setDown(true);
         delete a;
+    }
+}
+
+TEST_F(GcButtonTest, AButtonIsInOneGroupAtMostAndLeavesItWhenMovedOrDestroyed)
+{
+    // Joined twice, then destroyed: pressing another button of the group must not reach it
+    // (ASan reports a read of freed memory).
+    {
+        Counter<GcButton*> clicks;
+        GcButton* a = make(10);
+        GcButton* b = make(100, &clicks);
+        auto* group = new GcButtonGroup;
+        a->setGroup(group);
+        a->setGroup(group);
+        b->setGroup(group);
+        EXPECT_EQ(group->getButtons(), (GcButtonVector{a, b}));
+        made.erase(std::find(made.begin(), made.end(), a));
+        delete a;
+        EXPECT_EQ(group->getButtons(), (GcButtonVector{b}));
+        click(b);
+        EXPECT_TRUE(b->isDown());
+        EXPECT_EQ(clicks.count(), 1);
+    }
+    // Moved to another group: the first group no longer holds it, and latching in one group
+    // leaves the other's buttons alone.
+    {
+        GcButton* a = make(190);
+        GcButton* b = make(280);
+        GcButton* c = make(370);
+        auto* first = new GcButtonGroup;
+        auto* second = new GcButtonGroup;
+        a->setGroup(first);
+        b->setGroup(first);
+        c->setGroup(second);
+        b->setGroup(second);
+        EXPECT_EQ(first->getButtons(), (GcButtonVector{a}));
+        EXPECT_EQ(second->getButtons(), (GcButtonVector{c, b}));
+        EXPECT_EQ(b->getGroup(), second);
+        a->setDown(true);
+        click(b);
+        EXPECT_TRUE(a->isDown()) << "a is not in b's group";
+        EXPECT_TRUE(b->isDown());
+        // The last button leaving a group ends it (ASan reports a leak otherwise).
+        a->setGroup(nullptr);
+        EXPECT_EQ(a->getGroup(), nullptr);
+        c->setDown(true);
+        EXPECT_FALSE(b->isDown());
     }
 }
 

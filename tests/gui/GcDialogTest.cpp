@@ -127,6 +127,29 @@ TEST_F(GcDialogTest, ParseFailureAndMissingDialogFail)
     EXPECT_TRUE(anyBoxSays(boxes, "Error while parsing dialog template."));
 }
 
+TEST_F(GcDialogTest, TemplatesNestedTooDeeplyFailLikeOtherParseErrors)
+{
+    // Panels in panels: a few levels build; a hundred thousand would exhaust the parser's stack.
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += "<Component class=\"Panel\">";
+        for (int i = 0; i < levels; ++i)
+            text += "</Component>";
+        return wrap(text + "\n");
+    };
+    {
+        pmtest::RecordedBoxes boxes;
+        TextDialog d;
+        EXPECT_TRUE(d.build(nested(30)));
+        EXPECT_FALSE(anyBoxSays(boxes, "Error while parsing dialog template."));
+    }
+    pmtest::RecordedBoxes boxes;
+    TextDialog d;
+    EXPECT_FALSE(d.build(nested(100000)));
+    EXPECT_TRUE(anyBoxSays(boxes, "Error while parsing dialog template."));
+}
+
 TEST_F(GcDialogTest, BindingStopsAtTheFirstMissingNameWithTheNamesBeforeItSet)
 {
     pmtest::RecordedBoxes boxes;

@@ -49,7 +49,11 @@ protected:
     pmvcl::MessageBeepHook previousBeep;
 };
 
-TEST_F(GcEditTest, TypedNumbersAreClampedAtOnce)
+// The value is always the typed number clamped into the range. Above the maximum the text shows
+// the maximum at once (no digit can bring it back); empty or below the minimum it stays as typed,
+// since that is how typing a number starts, and shows the minimum when Enter is pressed (or the
+// field is left, as the new-picture dialog's test shows).
+TEST_F(GcEditTest, TypedNumbersAreClampedAboveAtOnceAndBelowWhenConfirmed)
 {
     GcNumEdit n(nullptr);
     n.setRange(10, 20);
@@ -61,10 +65,16 @@ TEST_F(GcEditTest, TypedNumbersAreClampedAtOnce)
     selectAll(n);
     type(n, "5");
     EXPECT_EQ(n.getValue(), 10);
+    EXPECT_EQ(n.getText(), GString("5"));
+    pmtest::keyClick(field(n), Qt::Key_Return);
     EXPECT_EQ(n.getText(), GString("10"));
 
     selectAll(n);
+    type(n, "1");
+    EXPECT_EQ(n.getText(), GString("1"));
     type(n, "2");
+    EXPECT_EQ(n.getValue(), 12);
+    EXPECT_EQ(n.getText(), GString("12"));
     type(n, "5");
     EXPECT_EQ(n.getValue(), 20);
     EXPECT_EQ(n.getText(), GString("20"));
@@ -72,8 +82,10 @@ TEST_F(GcEditTest, TypedNumbersAreClampedAtOnce)
     selectAll(n);
     pmtest::keyClick(field(n), Qt::Key_Delete);
     EXPECT_EQ(n.getValue(), 10);
+    EXPECT_EQ(n.getText(), GString(""));
+    pmtest::keyClick(field(n), Qt::Key_Return);
     EXPECT_EQ(n.getText(), GString("10"));
-    EXPECT_EQ(changes.count(), 4);
+    EXPECT_EQ(changes.count(), 5);
     EXPECT_EQ(beeps, 0);
 }
 

@@ -339,6 +339,57 @@ TEST_F(ShippedSkins, StripsKeepTheGeneratorsColours)
     }
 }
 
+// The sum of the channel differences of two pixels.
+int distance(std::uint32_t a, std::uint32_t b)
+{
+    return std::abs(int(a >> 16 & 0xff) - int(b >> 16 & 0xff)) + std::abs(int(a >> 8 & 0xff) - int(b >> 8 & 0xff)) +
+           std::abs(int(a & 0xff) - int(b & 0xff));
+}
+
+TEST_F(ShippedSkins, TheActiveTitleBarAndHoveredCaptionButtonsStandOut)
+{
+    // Every row of the picture windows' title bar tells the active window from the others.
+    const GBorderPhases* title = service->pictureWindowSkin->getBorderPhases("GradientTitleBar");
+    ASSERT_NE(title, nullptr);
+    const int rows = title->active->getSize().height;
+    ASSERT_EQ(title->inactive->getSize().height, rows);
+    for (int y = 0; y < rows; ++y)
+        EXPECT_GE(distance(title->active->getBits()[y], title->inactive->getBits()[y]), 60) << "row " << y;
+
+    // A caption button under the pointer differs from its normal look over its whole plate.
+    for (const GSkin* skin : {static_cast<const GSkin*>(service->mainSkin), static_cast<const GSkin*>(service->pictureWindowSkin)}) {
+        for (const char* name : {"Minimize", "Maximize", "Restore", "Close"}) {
+            SCOPED_TRACE(name);
+            const GButtonPhases* set = skin->getButtonPhases(name);
+            ASSERT_NE(set, nullptr);
+            const GSize size = set->phase[0]->getSize();
+            long sum = 0;
+            for (int i = 0; i < size.width * size.height; ++i)
+                sum += distance(set->phase[0]->getBits()[i], set->phase[1]->getBits()[i]);
+            EXPECT_GE(sum / (size.width * size.height), 60);
+        }
+    }
+}
+
+TEST_F(ShippedSkins, TheBannerContinuesTheMainTitleBarRowForRow)
+{
+    // Left of its lettering the banner shows the title bar's own rows: no line of another row at
+    // its top or bottom edge.
+    const GBorderPhases* banner = service->mainSkin->getBorderPhases("Logo");
+    const GBorderPhases* title = service->mainSkin->getBorderPhases("GradientTitleBar");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(title, nullptr);
+    const GSize size = banner->active->getSize();
+    ASSERT_LE(size.height, title->active->getSize().height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x : {0, 2}) {
+            const std::uint32_t px = banner->active->getBits()[y * size.width + x];
+            const std::uint32_t bar = title->active->getBits()[y];
+            EXPECT_LE(distance(px, bar), 40) << "row " << y << " column " << x << std::hex << " banner " << px
+                                             << " bar " << bar;
+        }
+}
+
 TEST(ShippedResources, CursorsHaveAlphaAndHotSpotsOnTheirShape)
 {
     const std::string before = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");

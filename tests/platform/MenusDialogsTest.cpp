@@ -6,6 +6,7 @@
 #include "platform/vcl/MenuBuild.h"
 #include "platform/vcl/NonClient.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win32/MessageBox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,11 +15,14 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QFontMetrics>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -322,4 +326,30 @@ TEST(Menus, TheOpenPopupTellsThePointerAndTheHoveredEntrysHint)
     Application->OnHint = nullptr;
     EXPECT_EQ(seen, TPoint(pointer.x(), pointer.y())) << "the popup's own pointer positions";
     EXPECT_EQ(hints, (std::vector<std::string>{"Open existing image from disk", "More", ""}));
+// A message box with a short text and a long caption is as wide as its title bar needs: the
+// caption in bold beside the window's icon and buttons, never cut.
+TEST(MessageBoxLook, AShortTextLeavesTheCaptionWhole)
+{
+    const struct {
+        const char* caption;
+        const char* text;
+        unsigned flags;
+    } cases[] = {
+        {"TALVEN PictoMender 6 - a caption longer than its text", "No default printer installed!",
+         pmwin32::MB_OK | pmwin32::MB_ICONWARNING},
+        {"TALVEN PictoMender 6", "Go?", pmwin32::MB_YESNO},
+        {"Short", "A text that is longer than its caption, as most are.", pmwin32::MB_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const std::unique_ptr<QMessageBox> box = pmwin32::makeMessageBox({c.caption, c.text, c.flags});
+        ASSERT_NE(box, nullptr);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+        QFont bold = box->font();
+        bold.setBold(true);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(c.caption)) + 96);
+        EXPECT_GE(box->width(), QFontMetrics(box->font()).horizontalAdvance(QString::fromUtf8(c.text)));
+        box->hide();
+    }
 }

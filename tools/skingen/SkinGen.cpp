@@ -397,7 +397,7 @@ void captionButton(QPainter& p, const QRect& r, int phase, const QString& kind, 
         p.fillRect(QRect(r.left(), r.top() + i, r.width(), 1), qc(skinpal::stripColour(title, titleRow + i)));
     QColor fill = qc(skinpal::kFrameLight);
     if (phase == 1)
-        fill = qc(skinpal::kPlateHover);
+        fill = qc(skinpal::kCaptionHover);
     if (phase == 2)
         fill = qc(skinpal::kAccent);
     p.save();
@@ -428,10 +428,10 @@ void mainSkin(std::vector<Output>& rc, std::vector<Output>& files)
         emblem(p, QRectF(8, 4, 21, 21));
     });
     s.borderSet("TopLeft", 90, 28, {0, 0}, {0, 0});
-    // The product-name banner on the title gradient.
+    // The product-name banner on the title gradient, row for row as the bar beside it.
     s.put({90, 0}, 215, 26, 0, [&](QPainter& p, const QRect&) {
         for (int y = 0; y < 26; ++y)
-            p.fillRect(QRect(0, y, 215, 1), qc(skinpal::stripColour(title, y + 1)));
+            p.fillRect(QRect(0, y, 215, 1), qc(skinpal::stripColour(title, y)));
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(textFont(17, true));
         p.setPen(qc(skinpal::kFrameDark));

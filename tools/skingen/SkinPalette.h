@@ -22,11 +22,15 @@ constexpr Rgb kAccent{0x3d, 0x8f, 0xe0};
 constexpr Rgb kAccentDark{0x2a, 0x6f, 0xb8};
 constexpr Rgb kGlyph{0xe8, 0xea, 0xed};
 constexpr Rgb kGlyphDim{0x8a, 0x8e, 0x94};
-// Title bars stay light: the descriptions fix black caption text.
-constexpr Rgb kTitleTop{0xe6, 0xe8, 0xeb};
-constexpr Rgb kTitleBottom{0xb4, 0xb8, 0xbe};
-constexpr Rgb kTitleInactiveTop{0xd4, 0xd6, 0xd9};
-constexpr Rgb kTitleInactiveBottom{0xc4, 0xc6, 0xc9};
+// Title bars stay light: the descriptions fix black caption text. The active one is tinted with
+// the accent and darker toward its bottom, the inactive one a flat pale grey, so that the active
+// window is seen at a glance, as desktop themes show it.
+constexpr Rgb kTitleTop{0xa9, 0xc8, 0xf0};
+constexpr Rgb kTitleBottom{0x6f, 0x9f, 0xdb};
+constexpr Rgb kTitleInactiveTop{0xe6, 0xe7, 0xe9};
+constexpr Rgb kTitleInactiveBottom{0xd6, 0xd8, 0xdb};
+// The plate of a caption button under the pointer: well lighter than the normal plate.
+constexpr Rgb kCaptionHover{0x9e, 0xa6, 0xb0};
 // The menu bar goes with the colour painted behind menu titles.
 constexpr Rgb kMenu{0xf0, 0xf0, 0xf0};
 constexpr Rgb kMenuLine{0xc8, 0xc8, 0xc8};

@@ -154,8 +154,11 @@ bool CurveChannel::readFromStream(GStream& stream)
     if (stream.read(count, 4) != 4)
         return false;
     const uint32_t n = uint32_t(count[0]) | uint32_t(count[1]) << 8 | uint32_t(count[2]) << 16 | uint32_t(count[3]) << 24;
+    // The count is not trusted: a channel the editor cannot have is refused, and reading stops
+    // at the end of the data.
+    if (n > uint32_t(kMaxPoints))
+        return false;
     points.clear();
-    // The count is not trusted: reading stops at the end of the data.
     for (uint32_t i = 0; i < n; ++i) {
         GPoint p;
         if (!p.read(stream))

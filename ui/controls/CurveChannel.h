@@ -12,6 +12,9 @@ enum CurveMode : uint8_t { CurveManual = 0, CurveSpline = 1, CurveLinear = 2 };
 
 class CurveChannel {
 public:
+    // The most points the editor lets a channel have; a stored channel with more is refused.
+    static constexpr int kMaxPoints = 20;
+
     // kind: 0 master, 1 red, 2 green, 3 blue. Starts as the identity with two points.
     explicit CurveChannel(uint8_t kind);
 
@@ -33,7 +36,8 @@ public:
 
     // 256 table bytes, the point count and the points (32-bit little-endian x, y).
     [[nodiscard]] bool writeToStream(GStream& stream) const;
-    // False when the stream ends early; the points read before the end stay.
+    // False when the stream ends early (the points read before the end stay) or when it holds
+    // more than kMaxPoints points (the points stay as they were).
     [[nodiscard]] bool readFromStream(GStream& stream);
 
     uint8_t table[256];

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kMaxPoints = 20;
+constexpr int kMaxPoints = CurveChannel::kMaxPoints;
 
 int clampByte(int v)
 {

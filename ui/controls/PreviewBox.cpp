@@ -436,6 +436,9 @@ bool TPreviewBoxEx3::renderJob(const RenderJob& job, TBitmap& buffer)
     buffer.SetPixelFormat(pf32bit);
     buffer.SetDevicePixelRatio(g.ratio);
     buffer.SetSize(g.width, g.height);
+    // A view whose bitmap cannot be had stays empty.
+    if (g.deviceHeight() > 0 && g.deviceWidth() > 0 && !buffer.ScanLine(0))
+        return false;
     // The effect's rows, one picture row at a time in order, each mixed right after it is made.
     if (job.provider && job.source && job.result) {
         const GRect bounds(job.source->size());

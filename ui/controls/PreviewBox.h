@@ -60,9 +60,15 @@ public:
     static void SetSingleView(bool single);
     static bool IsSingleView();
 
-    // Held while the host writes a map the render thread reads (the result map of
-    // SetupForPixMaps); the thread holds it one row at a time.
-    std::unique_lock<std::mutex> LockMaps() { return std::unique_lock<std::mutex>(FRenderLock); }
+    // Held while the host writes or replaces a map the render thread reads (the result map of
+    // SetupForPixMaps); the thread holds it one row at a time. A render in progress stops at its
+    // next row, so that it never goes on with a map the host changed: the host asks for a new
+    // one (RequestRender) when it is done.
+    std::unique_lock<std::mutex> LockMaps()
+    {
+        invalidateRenders();
+        return std::unique_lock<std::mutex>(FRenderLock);
+    }
 
     TLabel* FAfterLabel;
     TLabel* FBeforeLabel;

@@ -152,6 +152,31 @@ TEST(CurveChannel, StreamRoundTripAndTruncatedStreams)
     EXPECT_FALSE(c.writeToStream(full));
 }
 
+// A stored channel holds at most the points the editor can make: 20 read back, 21 are refused
+// and the channel keeps its points (a count of four billion would otherwise grow the list until
+// the data ends).
+TEST(CurveChannel, StoredChannelsWithMorePointsThanTheEditorMakesAreRefused)
+{
+    for (int count : {CurveChannel::kMaxPoints, CurveChannel::kMaxPoints + 1, 1 << 30}) {
+        SCOPED_TRACE(count);
+        const int written = std::min(count, CurveChannel::kMaxPoints + 1);
+        std::vector<uint8_t> bytes(256 + 4 + 8 * size_t(written), 0);
+        for (int i = 0; i < 4; ++i)
+            bytes[256 + size_t(i)] = uint8_t(uint32_t(count) >> (8 * i));
+        for (int i = 0; i < written; ++i)
+            bytes[260 + 8 * size_t(i)] = uint8_t(i * 12);
+        CurveChannel c(0);
+        GMemStream in(bytes.data(), int32_t(bytes.size()), 0);
+        if (count <= CurveChannel::kMaxPoints) {
+            ASSERT_TRUE(c.readFromStream(in));
+            EXPECT_EQ(int(c.points.size()), count);
+        } else {
+            EXPECT_FALSE(c.readFromStream(in));
+            EXPECT_EQ(c.points, (std::vector<GPoint>{{0, 0}, {255, 255}}));
+        }
+    }
+}
+
 // Stored points are outside input: a crafted block must neither loop for ages nor overflow, and
 // every table entry stays a level.
 TEST(CurveChannel, HostilePointsStayBoundedAndValidCurvesAreUnchanged)

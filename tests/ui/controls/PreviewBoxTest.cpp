@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -158,6 +159,15 @@ struct PreviewBox : ::testing::Test {
     std::unique_ptr<TPreviewBoxEx3> box()
     {
         return std::make_unique<TPreviewBoxEx3>(&form);
+    }
+    // A box whose first render is held by the provider inside its first row.
+    std::unique_ptr<TPreviewBoxEx3> boxHeldInARow(PixMapARGB32& map, RecordingProvider& provider)
+    {
+        auto b = box();
+        provider.hold();
+        b->SetupForEffect(GRect(0, 0, 329, 449), &map, nullptr, 0, 0, &provider, 700, 500, 0, 0);
+        EXPECT_TRUE(provider.waitInside());
+        return b;
     }
     void setPosition(TPreviewBoxEx3& b, int position)
     {
@@ -578,10 +588,8 @@ TEST_F(PreviewBox, Threads_RequestsDuringARenderGiveExactlyOneMore)
 {
     auto map = picture(800, 800, 0xFF102030u);
     RecordingProvider provider;
-    auto b = box();
-    provider.hold();
-    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
-    ASSERT_TRUE(provider.waitInside());
+    auto b = boxHeldInARow(*map, provider);
+    ASSERT_TRUE(provider.isInside());
     for (int i = 0; i < 10; ++i)
         b->RequestRender();
     EXPECT_TRUE(provider.isInside()) << "requests do not wait for the render";
@@ -597,10 +605,8 @@ TEST_F(PreviewBox, Threads_ResizeReturnsAtOnceAndDestructionWaitsOnlyForTheRow)
 {
     auto map = picture(800, 800, 0xFF102030u);
     RecordingProvider provider;
-    auto b = box();
-    provider.hold();
-    b->SetupForEffect(GRect(0, 0, 329, 449), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
-    ASSERT_TRUE(provider.waitInside());
+    auto b = boxHeldInARow(*map, provider);
+    ASSERT_TRUE(provider.isInside());
 
     // A watchdog lets the row go should the main thread block on it, so that a fault fails the
     // test instead of hanging it.
@@ -640,6 +646,67 @@ TEST_F(PreviewBox, Threads_ResizeReturnsAtOnceAndDestructionWaitsOnlyForTheRow)
     b.reset();
     opener.join();
     EXPECT_EQ(provider.taken().size(), before) << "no row after the held one";
+}
+
+TEST_F(PreviewBox, Threads_LockingTheMapsStopsARenderInProgress)
+{
+    auto map = picture(800, 800, 0xFF102030u);
+    RecordingProvider provider;
+    auto b = boxHeldInARow(*map, provider);
+    ASSERT_TRUE(provider.isInside());
+    // The held row is let go once the host's lock has asked the render to stop (or, should it
+    // never ask, after a bound, so that the fault fails the test instead of hanging it).
+    TPreviewBoxEx3* raw = b.get();
+    std::atomic<bool> askedToStop{false};
+    std::thread letGo([&] {
+        QElapsedTimer t;
+        t.start();
+        while (!raw->StopRequested() && t.elapsed() < 5000)
+            std::this_thread::yield();
+        askedToStop = raw->StopRequested();
+        provider.release();
+    });
+    size_t rowsBeforeTheHost = 0;
+    {
+        auto lock = b->LockMaps();
+        rowsBeforeTheHost = provider.taken().size();
+        // The host replaces the map's contents while it holds the lock.
+        map->fill(0xFFFFFFFFu);
+    }
+    letGo.join();
+    EXPECT_TRUE(askedToStop.load());
+    ASSERT_TRUE(settle(*b));
+    EXPECT_EQ(provider.taken().size(), rowsBeforeTheHost) << "no row rendered after the host took the maps";
+    EXPECT_EQ(b->ResultsShown(), 0) << "the stopped render is not shown";
+    b->RequestRender();
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() == 1; }));
+}
+
+// A view whose bitmap cannot be had (more pixels than memory) stays empty; the render thread must
+// not write through the missing bitmap. Run in a child whose allocator answers a failed request
+// with null, as the system's does, instead of stopping the program.
+TEST_F(PreviewBox, DISABLED_AViewWithoutItsBitmapStaysEmpty)
+{
+    auto map = picture(64, 64, 0xFF102030u);
+    RecordingProvider provider;
+    auto b = box();
+    b->SetupForEffect(GRect(0, 0, 63, 63), map.get(), nullptr, 0, 0, &provider, 700, 500, 0, 0);
+    ASSERT_TRUE(pumpUntil([&] { return b->ResultsShown() > 0; }) && settle(*b));
+    const int shown = b->ResultsShown();
+    // The widest box a window may have: its views need some terabytes.
+    b->SetViewSize(16777215, 60000);
+    b->RequestRender();
+    ASSERT_TRUE(settle(*b));
+    EXPECT_EQ(b->ResultsShown(), shown);
+    EXPECT_EQ(b->FResultView->Bitmap()->Width(), 0) << "an empty view";
+}
+
+TEST_F(PreviewBox, AViewWhoseBitmapCannotBeHadStaysEmpty)
+{
+    const pmtest::ChildRun run = pmtest::runTestInChild(
+        "PreviewBox.DISABLED_AViewWithoutItsBitmapStaysEmpty",
+        {"QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0"});
+    EXPECT_TRUE(run.passed()) << run.output;
 }
 
 TEST_F(PreviewBox, Threads_StressOfRequestsResizesSetUpsAndDestruction)
