@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -203,6 +204,8 @@ protected:
     void WndProc(TMessage& message) override;
 
 private:
+    // Opens the paths of the taken requests, after the deliveries that brought them.
+    void OpenQueuedRequests();
 
     // Construction pieces.
     void BuildPanels();
@@ -287,6 +290,9 @@ private:
     bool statusBarVisible = true;
     double lastRequestedZoom = 1.0;
     bool destroyed = false;
+    // Paths of open requests taken but not opened yet, oldest first.
+    std::deque<GString> queuedRequests;
+    bool openingQueuedRequests = false;
 };
 
 // The program's one main window; null while there is none.
