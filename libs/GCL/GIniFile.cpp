@@ -156,6 +156,22 @@ Range findSection(const Lines& lines, const std::string& name) {
     return r;
 }
 
+// The file's lines with the range of the section's body; nothing for a missing file or section.
+struct SectionBody {
+    Lines lines;
+    Range range;
+};
+
+std::optional<SectionBody> readSectionBody(const char* path, const std::string& section) {
+    auto lines = readLines(path);
+    if (!lines)
+        return std::nullopt;
+    const Range r = findSection(*lines, section);
+    if (r.begin == std::string::npos)
+        return std::nullopt;
+    return SectionBody{std::move(*lines), r};
+}
+
 // Index of the line of the key inside the section, npos when absent.
 size_t findKey(const Lines& lines, const Range& r, const std::string& key, std::string* value) {
     if (r.begin == std::string::npos)
@@ -378,16 +394,13 @@ void GIniFile::writeDouble(const GString& section, const GString& key, double va
 }
 
 void GIniFile::readKeys(const GString& section, GStringVector& keys) const {
-    const auto lines = readLines(path_.c_str());
-    if (!lines)
-        return;
-    const Range r = findSection(*lines, nameOf(section));
-    if (r.begin == std::string::npos)
+    const auto body = readSectionBody(path_.c_str(), nameOf(section));
+    if (!body)
         return;
     int32_t used = 1; // the list's final terminator
-    for (size_t i = r.begin; i < r.end; ++i) {
+    for (size_t i = body->range.begin; i < body->range.end; ++i) {
         std::string k, v;
-        if (!keyValueOf((*lines)[i], k, v))
+        if (!keyValueOf(body->lines[i], k, v))
             continue;
         used += static_cast<int32_t>(k.size()) + 1;
         if (used > kKeyListBytes)
@@ -397,17 +410,14 @@ void GIniFile::readKeys(const GString& section, GStringVector& keys) const {
 }
 
 void GIniFile::readSection(const GString& section, std::vector<Entry>& entries) const {
-    const auto lines = readLines(path_.c_str());
-    if (!lines)
-        return;
-    const Range r = findSection(*lines, nameOf(section));
-    if (r.begin == std::string::npos)
+    const auto body = readSectionBody(path_.c_str(), nameOf(section));
+    if (!body)
         return;
     std::unordered_map<std::string, bool> seen;
-    for (size_t i = r.begin; i < r.end; ++i) {
+    for (size_t i = body->range.begin; i < body->range.end; ++i) {
         std::string k, v;
         // The first of a key counts, as for readString.
-        if (keyValueOf((*lines)[i], k, v) && seen.emplace(lowerAscii(k), true).second)
+        if (keyValueOf(body->lines[i], k, v) && seen.emplace(lowerAscii(k), true).second)
             entries.push_back(Entry{section, GString(k.c_str()), GString(utf8Prefix(v, kMaxValueCharacters).c_str())});
     }
 }
