@@ -52,6 +52,8 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                 if (hooks.startDefaultSession && hooks.startDefaultSession()) {
                     // The own arguments take the way a later start's take, before the window shows.
                     forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
+                    if (hooks.openTakenRequests)
+                        hooks.openTakenRequests();
                     main->Show();
                     SetForegroundWindow(main->Handle());
                     main->Repaint();

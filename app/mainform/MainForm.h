@@ -106,6 +106,9 @@ public:
     // Opens the file in a new window (or brings up the window that has it open); null when
     // nothing was opened.
     TPicFrame* OpenImageFile(const GString& path);
+    // Opens the paths of the open requests taken so far, oldest first, one at a time; called
+    // after the deliveries that brought them (requests taken meanwhile wait their turn).
+    void OpenQueuedRequests();
     // Gives the picture a window, which takes it; null (the caller keeps it) when its default
     // session cannot start.
     TPicFrame* AddPictureWindow(PM::Picture* picture);
@@ -204,8 +207,6 @@ protected:
     void WndProc(TMessage& message) override;
 
 private:
-    // Opens the paths of the taken requests, after the deliveries that brought them.
-    void OpenQueuedRequests();
 
     // Construction pieces.
     void BuildPanels();

@@ -53,5 +53,9 @@ void installMainForm()
         if (MainForm)
             MainForm->ShowPromotionPanel();
     };
+    hooks.openTakenRequests = [] {
+        if (MainForm)
+            MainForm->OpenQueuedRequests();
+    };
     installMainWindowHooks(hooks);
 }
