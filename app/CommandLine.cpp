@@ -172,3 +172,11 @@ GString commandLineOf(int argc, const char* const* argv)
     }
     return line;
 }
+
+GStringVector argumentsOf(int argc, const char* const* argv)
+{
+    GStringVector arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(GString(argv[i]));
+    return arguments;
+}

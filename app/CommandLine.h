@@ -25,5 +25,10 @@ void reportPathsTooLong(const GStringVector& paths);
 
 // The command line of a program started with argv: the arguments after the program's path,
 // joined by blanks, each holding a blank (or empty) in double quotes, so that splitCommandLine
-// gives them back (double quotes inside an argument are lost, as on the system).
+// gives them back (double quotes inside an argument are lost, as on the system). For the
+// registration switches, which only the whole line makes; the arguments themselves are
+// argumentsOf's.
 GString commandLineOf(int argc, const char* const* argv);
+// The arguments after the program's path, each as the system handed it over: quotes, blanks and
+// every other byte stay as they are.
+GStringVector argumentsOf(int argc, const char* const* argv);

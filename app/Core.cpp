@@ -28,6 +28,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "ui/Config.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -121,7 +122,10 @@ bool Core::init()
         }
         effectSrv = new EffectSrv;
         unmake.push_back([this] { dispose(effectSrv); });
-        presetSrv = new PresetSrv(GFileName(*this + "presets/"));
+        // Presets are written by the program: they live where its other data does, seeded from
+        // the shipped ones when the program folder is not writable.
+        const GFileName presets = filePathFor(GFileKind::Data, "presets", *this);
+        presetSrv = new PresetSrv(presets.isEmpty() ? GFileName() : GFileName(withTrailingSeparator(presets)));
         unmake.push_back([this] { dispose(presetSrv); });
         GTmpFileStream::deleteStaleFiles();
         loaderSrv = new LoaderSrv;
@@ -210,8 +214,11 @@ int Core::startCount() const
 void Core::incrementStartCount()
 {
     const std::unique_ptr<GIniFile> ini(openUserIni());
-    if (ini)
-        ini->writeInt("Statistics", "StartCount", ini->readInt("Statistics", "StartCount", 0) + 1);
+    if (!ini)
+        return;
+    // Stays at the largest count rather than turning negative.
+    const int32_t starts = ini->readInt("Statistics", "StartCount", 0);
+    ini->writeInt("Statistics", "StartCount", starts < INT32_MAX ? starts + 1 : starts);
 }
 
 GString Core::productTitle(bool withMaker, bool withVersion) const

@@ -21,11 +21,10 @@ bool IPCInfo::takeOverIfFree(std::uint32_t* handle)
 {
     if (isFirst() || !runLock_.tryHold())
         return false;
-    std::uint32_t stale;
-    std::memcpy(&stale, handle, 4);
     std::memset(handle, 0, 4);
-    if (stale != 0)
-        pmwin32::removeStaleCopyDataSocket(stale);
+    // The sockets of earlier first instances that died: the handle names the last one only, and a
+    // block made afresh names none.
+    pmwin32::removeStaleCopyDataSockets();
     return true;
 }
 

@@ -15,7 +15,7 @@ public:
     // Opens the block of that name or creates it (throws GExSharedMemory when it cannot be had).
     // The process that finds the run lock free becomes the first instance: it takes the lock for
     // as long as this object lives and clears the handle, also one left by a first instance that
-    // died (its socket goes too).
+    // died; the sockets that first instances which died left behind go too.
     explicit IPCInfo(const GString& name);
 
     // Whether this process is the first instance.

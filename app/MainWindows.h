@@ -13,6 +13,9 @@ struct MainWindowHooks {
     std::function<bool()> startDefaultSession;
     // Shows the promotion panel after the main window appeared.
     std::function<void()> showPromotionPanel;
+    // Opens what the main window's requests asked for so far: the first instance's own arguments,
+    // before the window shows (requests are opened after their delivery, never inside it).
+    std::function<void()> openTakenRequests;
 };
 
 // Installed by the program before the entry point runs; until then no main window can be made

@@ -52,6 +52,8 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                 if (hooks.startDefaultSession && hooks.startDefaultSession()) {
                     // The own arguments take the way a later start's take, before the window shows.
                     const GStringVector tooLong = forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
+                    if (hooks.openTakenRequests)
+                        hooks.openTakenRequests();
                     main->Show();
                     reportPathsTooLong(tooLong);
                     SetForegroundWindow(main->Handle());
@@ -77,17 +79,20 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
 
 } // namespace
 
-int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int)
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, const char* commandLine, int showCommand)
+{
+    GStringVector arguments;
+    splitCommandLine(GString(commandLine ? commandLine : ""), arguments);
+    return WinMain(instance, previousInstance, commandLine, showCommand, arguments);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int, const GStringVector& arguments)
 {
     gclInit(instance);
     errno = 0;
-    const GString line(commandLine ? commandLine : "");
-    const GString lower = line.toLower();
+    const GString lower = GString(commandLine ? commandLine : "").toLower();
     if (lower.compare("/register") == 0 || lower.compare("/unregister") == 0)
         return 0;
-
-    GStringVector arguments;
-    splitCommandLine(line, arguments);
 
     std::unique_ptr<IPCInfo> ipc;
     try {

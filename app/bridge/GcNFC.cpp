@@ -48,14 +48,25 @@ GcNFC::GcNFC(GcComponent* owner, const GString& feedAddress, const GString& inst
 
 GcNFC::~GcNFC()
 {
-    if (library_ && library_->isLoaded() && host_) {
-        host_->detach(this);
-        host_->close();
-        if (auto remove = reinterpret_cast<DeleteNFCHostFn>(library_->symbol(kDeleteNFCHostName)))
-            remove(&host_);
-        host_ = nullptr;
-    }
+    forgetHost();
     library_.reset();
+}
+
+void GcNFC::forgetHost()
+{
+    if (!library_ || !library_->isLoaded() || !host_)
+        return;
+    if (attached_) {
+        host_->detach(this);
+        attached_ = false;
+    }
+    if (started_) {
+        host_->close();
+        started_ = false;
+    }
+    if (auto remove = reinterpret_cast<DeleteNFCHostFn>(library_->symbol(kDeleteNFCHostName)))
+        remove(&host_);
+    host_ = nullptr;
 }
 
 bool GcNFC::parseItemStates(const GString& text, std::vector<NFCItemState>& pairs)
@@ -109,14 +120,22 @@ bool GcNFC::connect(const GString& itemStates)
     start_.installDate = installDate_.c_str();
     start_.productPath = productPath_.c_str();
 
+    // The pairs and the pointer to them stay with the panel for as long as the host lives: the
+    // host may read them after this call.
     std::vector<NFCItemState> pairs;
     if (parseItemStates(itemStates, pairs)) {
-        const NFCItemState* first = pairs.data();
-        host_->setItemStates(&first, static_cast<int>(pairs.size()));
+        givenStates_ = std::move(pairs);
+        givenStatesData_ = givenStates_.data();
+        host_->setItemStates(&givenStatesData_, static_cast<int>(givenStates_.size()));
     }
-    if (!host_->attach(this))
+    attached_ = host_->attach(this);
+    started_ = attached_ && host_->initialise(&start_) == 0;
+    if (!started_) {
+        // A host that did not start is let go at once: nothing asks it anything later.
+        forgetHost();
         return false;
-    return host_->initialise(&start_) == 0;
+    }
+    return true;
 }
 
 GString GcNFC::itemStates() const

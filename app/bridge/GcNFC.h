@@ -26,7 +26,8 @@ public:
     ~GcNFC() override;
 
     // Loads the host library from the program folder, hands it the stored item states (only when
-    // they all parse), attaches and starts it. False when any of it fails; the panel stays empty.
+    // they all parse), attaches and starts it. False when any of it fails; the panel stays empty
+    // and a host that was made is let go again (detached only when it was attached).
     bool connect(const GString& itemStates);
     // The host's item states as "item,state;item,state"; "" without a host.
     GString itemStates() const;
@@ -44,11 +45,20 @@ public:
     void fillTexts(NFCTextRecord* record) override;
 
 private:
+    // Detaches (when attached), closes (when started) and deletes the host.
+    void forgetHost();
+
     std::unique_ptr<GLibrary> library_;
     GString feedAddress_;
     GString installDate_;
     GString productPath_;
     INFCHost* host_ = nullptr;
+    bool attached_ = false;
+    bool started_ = false;
+    // The item states handed to the host, and the pointer to them whose address it got: the
+    // panel owns both until the host is deleted.
+    std::vector<NFCItemState> givenStates_;
+    const NFCItemState* givenStatesData_ = nullptr;
     GcNFCListener* listener_;
     NFCStartRecord start_{};
 };

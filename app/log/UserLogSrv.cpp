@@ -10,6 +10,7 @@
 #include "libs/GUI/GuiContext.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,15 +67,20 @@ bool UserLogSrv::startSession()
     const std::unique_ptr<GIniFile> ini(openIni());
     if (!ini)
         return false;
-    GStringVector keys;
-    ini->readKeys("Counters", keys);
-    for (const GString& key : keys)
-        addCount(key, ini->readInt("Counters", key, 0));
-    bool written = true;
+    // One reading of the section, however many counters it holds, and none of them left out.
+    std::vector<GIniFile::Entry> stored;
+    ini->readSection("Counters", stored);
+    for (const GIniFile::Entry& entry : stored) {
+        int value = 0;
+        (void)entry.value.toLong(value);
+        addCount(entry.key, value);
+    }
+    std::vector<GIniFile::Entry> writes;
     if (ini->readString("SESSIONS", "StartSession", "").isEmpty())
-        written = ini->writeString("SESSIONS", "StartSession", timeStamp());
+        writes.push_back({"SESSIONS", "StartSession", timeStamp()});
     const int32_t starts = ini->readInt("SESSION", "StartCount", 0);
-    return ini->writeString("SESSION", "StartCount", decimal(int64_t(starts) + 1)) && written;
+    writes.push_back({"SESSION", "StartCount", decimal(int64_t(starts) + 1)});
+    return ini->writeStrings(writes);
 }
 
 bool UserLogSrv::endSession()
@@ -82,10 +88,11 @@ bool UserLogSrv::endSession()
     const std::unique_ptr<GIniFile> ini(openIni());
     if (!ini)
         return false;
-    bool ok = true;
+    // Everything goes in one safe rewrite of the file.
+    std::vector<GIniFile::Entry> writes;
+    writes.reserve(counters_.size() + 12);
     auto write = [&](const char* section, const GString& key, const GString& value) {
-        if (ok)
-            ok = ini->writeString(section, key, value);
+        writes.push_back({section, key, value});
     };
     const GString title = guiContext().productTitle(true, true);
     write("VERSION", "Name", title);
@@ -113,5 +120,5 @@ bool UserLogSrv::endSession()
     if (firstRun.isEmpty())
         firstRun = now;
     write("SESSIONS", "StartSessionFirst", firstRun);
-    return ok;
+    return ini->writeStrings(writes);
 }

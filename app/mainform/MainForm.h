@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,9 @@ public:
     // Opens the file in a new window (or brings up the window that has it open); null when
     // nothing was opened.
     TPicFrame* OpenImageFile(const GString& path);
+    // Opens the paths of the open requests taken so far, oldest first, one at a time; called
+    // after the deliveries that brought them (requests taken meanwhile wait their turn).
+    void OpenQueuedRequests();
     // Gives the picture a window, which takes it; null (the caller keeps it) when its default
     // session cannot start.
     TPicFrame* AddPictureWindow(PM::Picture* picture);
@@ -330,6 +334,9 @@ private:
     bool statusBarVisible = true;
     double lastRequestedZoom = 1.0;
     bool destroyed = false;
+    // Paths of open requests taken but not opened yet, oldest first.
+    std::deque<GString> queuedRequests;
+    bool openingQueuedRequests = false;
 };
 
 // The program's one main window; null while there is none.

@@ -56,5 +56,9 @@ void installMainForm()
             MainForm->UpgradeCheckAtStart();
         }
     };
+    hooks.openTakenRequests = [] {
+        if (MainForm)
+            MainForm->OpenQueuedRequests();
+    };
     installMainWindowHooks(hooks);
 }

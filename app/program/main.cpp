@@ -1,5 +1,5 @@
-// The editor's program: the Qt application first, then the entry point with the arguments as
-// one command line.
+// The editor's program: the Qt application first, then the entry point with the arguments as the
+// system handed them over.
 #include "app/CommandLine.h"
 #include "app/WinMain.h"
 #include "app/mainform/MainWindowInstall.h"
@@ -11,5 +11,5 @@ int main(int argc, char** argv)
     if (!startQtApplication())
         return 1;
     installMainForm();
-    return WinMain(nullptr, nullptr, commandLineOf(argc, argv).c_str(), SW_SHOWNORMAL);
+    return WinMain(nullptr, nullptr, commandLineOf(argc, argv).c_str(), SW_SHOWNORMAL, argumentsOf(argc, argv));
 }

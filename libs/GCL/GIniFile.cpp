@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,13 @@ bool equalNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return s;
+}
+
 std::string trim(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos)
@@ -43,21 +52,59 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// The lines of the file without their line ends; nullopt when the file cannot be read.
+std::atomic<std::uint64_t> g_fileReads{0};
+std::atomic<std::uint64_t> g_fileRewrites{0};
+
+// The lines of the file without their line ends; nullopt when the file cannot be read. Only a
+// plain file is read: the open never waits (a pipe, a device), and anything that is not a plain
+// file reads as missing, so that no settings file can hold up or flood the program.
 std::optional<Lines> readLines(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
+    ++g_fileReads;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string content;
+    content.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     Lines lines;
-    std::string line;
-    while (std::getline(in, line)) {
+    size_t at = 0;
+    while (at < content.size()) {
+        size_t end = content.find('\n', at);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(at, end - at);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        at = end + 1;
     }
     if (!lines.empty() && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0)
         lines[0].erase(0, 3);
     return lines;
+}
+
+// Whether something other than a readable plain file lies under the path: it is never written
+// over. A missing file is no such thing.
+bool unwritableThere(const char* path) {
+    return ::access(path, F_OK) == 0;
 }
 
 // The section name of a "[name]" line.
@@ -107,6 +154,22 @@ Range findSection(const Lines& lines, const std::string& name) {
     if (r.begin != std::string::npos)
         r.end = lines.size();
     return r;
+}
+
+// The file's lines with the range of the section's body; nothing for a missing file or section.
+struct SectionBody {
+    Lines lines;
+    Range range;
+};
+
+std::optional<SectionBody> readSectionBody(const char* path, const std::string& section) {
+    auto lines = readLines(path);
+    if (!lines)
+        return std::nullopt;
+    const Range r = findSection(*lines, section);
+    if (r.begin == std::string::npos)
+        return std::nullopt;
+    return SectionBody{std::move(*lines), r};
 }
 
 // Index of the line of the key inside the section, npos when absent.
@@ -161,6 +224,8 @@ bool replaceFile(const std::string& givenPath, const Lines& lines) {
     ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (ok)
+        ++g_fileRewrites;
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
@@ -201,35 +266,97 @@ GString GIniFile::readString(const GString& section, const GString& key, const G
 }
 
 bool GIniFile::writeString(const GString& section, const GString& key, const GString& value) {
+    return writeStrings({Entry{section, key, value}});
+}
+
+bool GIniFile::writeStrings(const std::vector<Entry>& entries) {
+    struct Edit {
+        std::string section;
+        std::string key;
+        std::string line;
+    };
     // A line break in any part, or a section or key that reads back as something else, would
-    // plant lines of its own in the file.
-    if (!validName(section, ']') || !validName(key, '=') || breaksLines(value))
-        return false;
-    const std::string sectionName = nameOf(section);
-    const std::string keyName = nameOf(key);
-    if (keyName[0] == '[' || keyName[0] == ';')
-        return false;
+    // plant lines of its own in the file: such an entry is left out.
+    bool allTaken = true;
+    std::vector<Edit> edits;
+    for (const Entry& e : entries) {
+        std::string keyName = nameOf(e.key);
+        if (!validName(e.section, ']') || !validName(e.key, '=') || breaksLines(e.value) || keyName[0] == '[' ||
+            keyName[0] == ';') {
+            allTaken = false;
+            continue;
+        }
+        edits.push_back({nameOf(e.section), keyName, keyName + "=" + e.value.c_str()});
+    }
+    if (edits.empty())
+        return allTaken;
     Lines lines;
     if (const auto existing = readLines(path_.c_str()))
         lines = *existing;
-    else if (::access(path_.c_str(), F_OK) == 0)
+    else if (unwritableThere(path_.c_str()))
         return false; // there but unreadable: never overwrite what could not be read
-    const std::string entry = keyName + "=" + value.c_str();
-    const Range r = findSection(lines, sectionName);
-    if (r.begin == std::string::npos) {
-        lines.push_back("[" + sectionName + "]");
-        lines.push_back(entry);
-    } else if (const size_t at = findKey(lines, r, keyName, nullptr); at != std::string::npos) {
-        lines[at] = entry;
-    } else {
-        // After the section's last non-blank line, so that a blank line before the next
-        // section stays where it is.
+
+    // The edits by section, in the order each section is first named.
+    std::vector<std::string> sectionOrder;
+    std::unordered_map<std::string, std::vector<const Edit*>> bySection;
+    for (const Edit& e : edits) {
+        auto& group = bySection[lowerAscii(e.section)];
+        if (group.empty())
+            sectionOrder.push_back(lowerAscii(e.section));
+        group.push_back(&e);
+    }
+    std::map<size_t, Lines> insertions;   // new lines by the index they go before
+    Lines appended;                       // new sections at the end
+    for (const std::string& sectionKey : sectionOrder) {
+        const auto& group = bySection[sectionKey];
+        const Range r = findSection(lines, group.front()->section);
+        std::unordered_map<std::string, size_t> existing;   // the first line of each key
+        for (size_t i = r.begin; r.begin != std::string::npos && i < r.end; ++i) {
+            std::string k, v;
+            if (keyValueOf(lines[i], k, v))
+                existing.emplace(lowerAscii(k), i);
+        }
+        Lines fresh;
+        std::unordered_map<std::string, size_t> freshAt;
+        for (const Edit* e : group) {
+            const std::string k = lowerAscii(e->key);
+            if (const auto at = existing.find(k); at != existing.end())
+                lines[at->second] = e->line;
+            else if (const auto f = freshAt.find(k); f != freshAt.end())
+                fresh[f->second] = e->line;
+            else {
+                freshAt.emplace(k, fresh.size());
+                fresh.push_back(e->line);
+            }
+        }
+        if (fresh.empty())
+            continue;
+        if (r.begin == std::string::npos) {
+            appended.push_back("[" + group.front()->section + "]");
+            appended.insert(appended.end(), fresh.begin(), fresh.end());
+            continue;
+        }
+        // After the section's last non-blank line, so that a blank line before the next section
+        // stays where it is.
         size_t insertAt = r.end;
         while (insertAt > r.begin && trim(lines[insertAt - 1]).empty())
             --insertAt;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+        Lines& before = insertions[insertAt];
+        before.insert(before.end(), fresh.begin(), fresh.end());
     }
-    return replaceFile(path_.c_str(), lines);
+    if (!insertions.empty() || !appended.empty()) {
+        Lines merged;
+        merged.reserve(lines.size() + appended.size() + edits.size());
+        for (size_t i = 0; i <= lines.size(); ++i) {
+            if (const auto in = insertions.find(i); in != insertions.end())
+                merged.insert(merged.end(), in->second.begin(), in->second.end());
+            if (i < lines.size())
+                merged.push_back(std::move(lines[i]));
+        }
+        merged.insert(merged.end(), appended.begin(), appended.end());
+        lines = std::move(merged);
+    }
+    return replaceFile(path_.c_str(), lines) && allTaken;
 }
 
 int32_t GIniFile::readInt(const GString& section, const GString& key, int32_t defaultValue) const {
@@ -267,16 +394,13 @@ void GIniFile::writeDouble(const GString& section, const GString& key, double va
 }
 
 void GIniFile::readKeys(const GString& section, GStringVector& keys) const {
-    const auto lines = readLines(path_.c_str());
-    if (!lines)
-        return;
-    const Range r = findSection(*lines, nameOf(section));
-    if (r.begin == std::string::npos)
+    const auto body = readSectionBody(path_.c_str(), nameOf(section));
+    if (!body)
         return;
     int32_t used = 1; // the list's final terminator
-    for (size_t i = r.begin; i < r.end; ++i) {
+    for (size_t i = body->range.begin; i < body->range.end; ++i) {
         std::string k, v;
-        if (!keyValueOf((*lines)[i], k, v))
+        if (!keyValueOf(body->lines[i], k, v))
             continue;
         used += static_cast<int32_t>(k.size()) + 1;
         if (used > kKeyListBytes)
@@ -285,10 +409,31 @@ void GIniFile::readKeys(const GString& section, GStringVector& keys) const {
     }
 }
 
+void GIniFile::readSection(const GString& section, std::vector<Entry>& entries) const {
+    const auto body = readSectionBody(path_.c_str(), nameOf(section));
+    if (!body)
+        return;
+    std::unordered_map<std::string, bool> seen;
+    for (size_t i = body->range.begin; i < body->range.end; ++i) {
+        std::string k, v;
+        // The first of a key counts, as for readString.
+        if (keyValueOf(body->lines[i], k, v) && seen.emplace(lowerAscii(k), true).second)
+            entries.push_back(Entry{section, GString(k.c_str()), GString(utf8Prefix(v, kMaxValueCharacters).c_str())});
+    }
+}
+
+std::uint64_t GIniFile::fileReads() {
+    return g_fileReads.load();
+}
+
+std::uint64_t GIniFile::fileRewrites() {
+    return g_fileRewrites.load();
+}
+
 bool GIniFile::deleteKey(const GString& section, const GString& key) {
     auto lines = readLines(path_.c_str());
     if (!lines)
-        return ::access(path_.c_str(), F_OK) != 0; // nothing there, nothing to remove
+        return !unwritableThere(path_.c_str()); // nothing there, nothing to remove
     const Range r = findSection(*lines, nameOf(section));
     const size_t at = findKey(*lines, r, nameOf(key), nullptr);
     if (at == std::string::npos)

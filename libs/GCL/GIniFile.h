@@ -1,6 +1,7 @@
 // GIniFile: typed access to one ini file by section and key, read and written on every call.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "libs/GCL/GFileName.h"
 
@@ -11,13 +12,22 @@
 // replaces the file safely: the new content goes to a temporary file in the same folder, which is
 // renamed over the old file only when everything was written.
 //
-// A missing file, section or key reads as the default. Texts are UTF-8.
+// A missing file, section or key reads as the default. Only a plain file is read, and its open
+// never waits: anything else under the path (a pipe, a folder, a device, a link to one) reads as
+// missing and is never written over. Texts are UTF-8.
 class GIniFile {
 public:
     // Longest value text handed back, in characters; longer values arrive cut.
     static constexpr int32_t kMaxValueCharacters = 4093;
     // Room for the key names of one section: each name and its terminator, and a final terminator.
     static constexpr int32_t kKeyListBytes = 16384;
+
+    // One key's value in one section.
+    struct Entry {
+        GString section;
+        GString key;
+        GString value;
+    };
 
     explicit GIniFile(const GFileName& path) : path_(path) {}
     virtual ~GIniFile() = default;
@@ -33,6 +43,11 @@ public:
     // blanks, or an empty section or key); the file is then unchanged. Names are written without
     // their surrounding blanks.
     [[nodiscard]] bool writeString(const GString& section, const GString& key, const GString& value);
+    // Writes every entry as writeString would, reading the file once and replacing it once; for
+    // many keys at a time. An entry that writeString would refuse is left out and makes the answer
+    // false; so does a file that cannot be written (it is then unchanged). A later entry for the
+    // same key wins.
+    [[nodiscard]] bool writeStrings(const std::vector<Entry>& entries);
 
     // The leading decimal number of the text (as atol reads it, kept to 32 bits); a missing key
     // gives the default, a present key without a number 0.
@@ -52,9 +67,17 @@ public:
     // Appends the key names of the section, in file order, to keys (which is not emptied first).
     // Nothing is appended for a missing file or section; names beyond kKeyListBytes are left out.
     void readKeys(const GString& section, GStringVector& keys) const;
+    // Appends every key of the section with its value (as readString gives it), in file order, in
+    // one reading of the file and without the key list's bound; a key that comes twice counts once.
+    void readSection(const GString& section, std::vector<Entry>& entries) const;
     // Removes the key. True also when there was nothing to remove; false when the file could not
     // be rewritten.
     [[nodiscard]] bool deleteKey(const GString& section, const GString& key);
+
+    // How often files were read and replaced by this process so far, for those who must keep the
+    // number of passes over a file small.
+    static std::uint64_t fileReads();
+    static std::uint64_t fileRewrites();
 
 private:
     GFileName path_;

@@ -1,4 +1,4 @@
-// GSharedMemory over POSIX shared memory, with advisory file locks in the runtime folder.
+// GSharedMemory over a file mapped from the runtime folder, with advisory file locks beside it.
 #include "libs/GCL/GSharedMemory.h"
 
 #include <algorithm>
@@ -58,24 +58,63 @@ bool flockWithin(int fd, int operation, unsigned timeoutMs)
 
 } // namespace
 
-// The POSIX name of a block: one slash, the user id, a short hash of the runtime folder and the
-// name made safe. The block's locks live in that folder, so processes that see another folder
-// (another login session's) must not meet on the block either.
+// The block's file: in the runtime folder, which only its user can write to, so nobody else can
+// make the name first; the locks live beside it.
 std::string GSharedMemory::systemName(const GString& name)
 {
-    std::uint32_t hash = 2166136261u;   // FNV-1a over the folder's path
-    for (unsigned char c : pmwin32::runtimeFolder())
-        hash = (hash ^ c) * 16777619u;
-    char folderHash[9];
-    std::snprintf(folderHash, sizeof folderHash, "%08x", hash);
-    return "/PictoMender-" + std::to_string(::geteuid()) + "-" + folderHash + "-" + pmwin32::fileSafeName(name.c_str());
+    const std::string folder = pmwin32::runtimeFolder();
+    return folder.empty() ? std::string() : folder + pmwin32::fileSafeName(name.c_str()) + ".block";
 }
+
+namespace {
+
+// The block's file, opened or made under the lock. Only the user (or root) can have put anything
+// under the name, but what is there is still checked: a file of another owner or not a plain
+// file is replaced by a fresh one; one of ours that was opened to others is closed again and one
+// that is too small is enlarged, keeping what it holds, so that a first instance's published
+// data stays found. -1 when no block can be had.
+int openBlockFile(const std::string& path, std::uint64_t total, bool& created)
+{
+    created = false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return -1;
+            created = true;
+        }
+        struct stat st;
+        const bool trusted = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        if (!trusted) {
+            // Not ours to use (a link, a folder, another owner's): away with it and start afresh.
+            if (fd >= 0)
+                ::close(fd);
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT && ::rmdir(path.c_str()) != 0)
+                return -1;
+            created = false;
+            continue;
+        }
+        // fchmod also because the umask may have narrowed 0600 further; the new file is zero-filled.
+        if (((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) ||
+            (std::uint64_t(st.st_size) < total && ::ftruncate(fd, off_t(total)) != 0)) {
+            if (created)
+                ::unlink(path.c_str());
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    return -1;
+}
+
+} // namespace
 
 GSharedMemory::GSharedMemory(const GString& blockName, std::uint32_t size) : dataSize(size), name(blockName)
 {
     const std::string folder = pmwin32::runtimeFolder();
-    const std::string shmName = systemName(name);
-    if (folder.empty() || shmName.size() > NAME_MAX)
+    const std::string blockPath = systemName(name);
+    if (folder.empty() || blockPath.size() - folder.size() > NAME_MAX)
         throw GExSharedMemory();
     const std::uint64_t total = std::uint64_t(dataSize) + 4;
 
@@ -95,39 +134,21 @@ GSharedMemory::GSharedMemory(const GString& blockName, std::uint32_t size) : dat
     // name was left by processes that died without closing it: it is gone, as the system frees a
     // block with its last handle.
     if (::flock(holders, LOCK_EX | LOCK_NB) == 0)
-        ::shm_unlink(shmName.c_str());
+        ::unlink(blockPath.c_str());
     if (::flock(holders, LOCK_SH | LOCK_NB) != 0) {
         release();
         throw GExSharedMemory();
     }
 
-    mapping = ::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
-    if (mapping >= 0) {
-        struct stat st;
-        if (::fstat(mapping, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0 ||
-            std::uint64_t(st.st_size) < total) {
-            release();
-            throw GExSharedMemory();
-        }
-    } else if (errno == ENOENT) {
-        mapping = ::shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        created = mapping >= 0;
-        // The new block is zero-filled; fchmod because the umask may have narrowed 0600 further.
-        if (!created || ::fchmod(mapping, 0600) != 0 || ::ftruncate(mapping, off_t(total)) != 0) {
-            if (created)
-                ::shm_unlink(shmName.c_str());
-            release();
-            throw GExSharedMemory();
-        }
-    } else {
+    mapping = openBlockFile(blockPath, total, created);
+    if (mapping < 0) {
         release();
         throw GExSharedMemory();
     }
-
     void* mapped = ::mmap(nullptr, std::size_t(total), PROT_READ | PROT_WRITE, MAP_SHARED, mapping, 0);
     if (mapped == MAP_FAILED) {
         if (created)
-            ::shm_unlink(shmName.c_str());
+            ::unlink(blockPath.c_str());
         release();
         throw GExSharedMemory();
     }
@@ -143,7 +164,7 @@ GSharedMemory::~GSharedMemory()
     // name stays; the next opener finds nobody holding it and starts afresh.
     if (mutex >= 0 && holders >= 0 && flockWithin(mutex, LOCK_EX, kLockWaitMs)) {
         if (::flock(holders, LOCK_EX | LOCK_NB) == 0)
-            ::shm_unlink(systemName(name).c_str());
+            ::unlink(systemName(name).c_str());
         // Let go of the block while still under the lock, so that the next one to leave sees
         // exactly who is left.
         ::close(holders);

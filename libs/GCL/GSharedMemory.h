@@ -20,13 +20,14 @@ public:
 // from the process that created the block, one more for each process that opened it later,
 // never decreased; offset 4, dataSize bytes: the data, laid out by the derived class.
 //
-// Names are per user: the block lives in POSIX shared memory under a name that carries the user
-// id and the block's name made safe for the file system; it is made exclusively with mode 0600
-// and an existing one is used only when it belongs to the user and is closed to others. The
-// lock is an advisory lock on a file in the runtime folder, which the kernel frees when its
-// holder dies, so a killed process never blocks the next one. The block goes when the last
-// process that holds it closes it or dies: a block left by processes that were all killed is
-// made afresh by the next opener.
+// Names are per user: the block is a file mapped from the user's private runtime folder (mode
+// 0700), named after the block made safe for the file system, so nobody else can make the name
+// first. What is found there is checked: a file that is not a plain file of the user is replaced
+// by a fresh block; one of the user's that was opened to others is closed again (mode 0600) and
+// one that is too small is enlarged, both keeping what they hold. The lock is an advisory lock on
+// a file beside it, which the kernel frees when its holder dies, so a killed process never blocks
+// the next one. The block goes when the last process that holds it closes it or dies: a block
+// left by processes that were all killed is made afresh by the next opener.
 //
 // The lock keeps processes apart, not threads: one object is used by one thread at a time.
 class GSharedMemory {
@@ -35,8 +36,8 @@ public:
     static constexpr unsigned kLockWaitMs = 5000;
 
     // Opens the block of that name or creates it (created tells which); throws GExSharedMemory
-    // when the block, its view or its lock cannot be had, when the lock stays taken longer than
-    // kLockWaitMs, or when an existing block is smaller than dataSize + 4 bytes.
+    // when there is no runtime folder, or the block, its view or its lock cannot be had, or the
+    // lock stays taken longer than kLockWaitMs.
     GSharedMemory(const GString& name, std::uint32_t dataSize);
     // Releases the lock file, the view and the block; the opener count is not changed.
     virtual ~GSharedMemory();
@@ -50,8 +51,8 @@ public:
     void unlock();
     // The block's name followed by "-Mutex".
     GString mutexName() const;
-    // The name of the block's POSIX shared memory object: the user id, a hash of the runtime
-    // folder (whose locks guard it) and the name made safe for the file system.
+    // The path of the block's file: the runtime folder, the name made safe for the file system and
+    // ".block"; "" when there is no runtime folder.
     static std::string systemName(const GString& name);
 
 protected:

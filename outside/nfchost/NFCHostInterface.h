@@ -72,6 +72,8 @@ public:
     virtual void reserved8() = 0;
     // The number of pairs and, in *states, the host's own array of them (valid until the next call).
     virtual int readItemStates(const NFCItemState** states) = 0;
+    // Hands over count pairs: *states is the array. The array and the pointer at states belong to
+    // the panel and stay valid until the host is deleted; the host may read them until then.
     virtual void setItemStates(const NFCItemState* const* states, int count) = 0;
     virtual void reserved11() = 0;
     // How many new items of the kind arrived.

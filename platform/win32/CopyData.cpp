@@ -11,6 +11,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <vector>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -168,9 +176,22 @@ struct CopyDataReceiver::Impl {
         listenFd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (listenFd < 0)
             return false;
+        // Bound under a name of its own and put in place only when it listens, so that a socket
+        // under a window's name that refuses a connection is always one left behind.
+        const std::string binding = runtimeFolder() + ".bind-" + std::to_string(::getpid()) + "-" + std::to_string(window);
+        sockaddr_un bindAddress;
         struct stat st;
-        if (::bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::chmod(path.c_str(), 0600) != 0 || ::lstat(path.c_str(), &st) != 0 || ::listen(listenFd, 16) != 0) {
+        if (!socketAddress(binding, bindAddress)) {
+            ::close(listenFd);
+            listenFd = -1;
+            return false;
+        }
+        ::unlink(binding.c_str());
+        if (::bind(listenFd, reinterpret_cast<const sockaddr*>(&bindAddress), sizeof bindAddress) != 0 ||
+            ::chmod(binding.c_str(), 0600) != 0 || ::lstat(binding.c_str(), &st) != 0 ||
+            ::listen(listenFd, 16) != 0 ||
+            ::renameat2(AT_FDCWD, binding.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+            ::unlink(binding.c_str());
             ::close(listenFd);
             listenFd = -1;
             return false;
@@ -233,14 +254,21 @@ struct CopyDataReceiver::Impl {
         auto it = pending.find(fd);
         if (it == pending.end())
             return;
-        // Out of the table before anything is called: the handler may run a loop of its own, or
-        // end this receiver.
+        // Out of the table and quiet before anything is called: the handler may run a loop of its
+        // own (a sender that hangs up meanwhile would wake a live notifier on every round), or end
+        // this receiver.
         std::unique_ptr<Pending> connection = std::move(it->second);
         pending.erase(it);
-        if (serve(fd, connection->pid))
+        connection->notifier->setEnabled(false);
+        connection->expiry->stop();
+        if (serve(fd, connection->pid)) {
             retire(std::move(connection));
-        else
-            pending[fd] = std::move(connection);   // woken without a frame: keep waiting
+        } else {
+            // Woken without a frame: keep waiting.
+            connection->notifier->setEnabled(true);
+            connection->expiry->start();
+            pending[fd] = std::move(connection);
+        }
     }
 
     // Reads one frame from the connection, checks it, hands it to the handler and sends back the
@@ -336,6 +364,28 @@ bool removeStaleCopyDataSocket(std::uint32_t window)
     const std::string path = copyDataSocketPath(window);
     sockaddr_un address;
     return socketAddress(path, address) && clearStale(path, address);
+}
+
+void removeStaleCopyDataSockets()
+{
+    const std::string folder = runtimeFolder();
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::uint32_t> windows;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, "window-", 7) != 0 || name[7] == '\0')
+            continue;
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long window = std::strtoull(name + 7, &end, 10);
+        if (*end == '\0' && errno == 0 && window <= UINT32_MAX && std::isdigit(static_cast<unsigned char>(name[7])))
+            windows.push_back(std::uint32_t(window));
+    }
+    ::closedir(dir);
+    for (std::uint32_t window : windows)
+        removeStaleCopyDataSocket(window);
 }
 
 std::uint32_t sendWindowMessage(std::uint32_t window, std::uint32_t messageId, std::uint32_t wParam,

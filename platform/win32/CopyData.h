@@ -51,6 +51,10 @@ std::uint32_t sendWindowMessage(std::uint32_t window, std::uint32_t message, std
 bool copyDataWindowListens(std::uint32_t window);
 // Takes away the window's socket when nobody listens on it any more; true when none is left.
 bool removeStaleCopyDataSocket(std::uint32_t window);
+// The same for every window's socket in the runtime folder: those left by processes that died.
+// A receiver's socket appears under its window's name only once it listens, so a live one is
+// never taken for a stale one.
+void removeStaleCopyDataSockets();
 
 // Listens for the window while it lives, delivering each message to the handler on the main
 // thread's event loop and sending back the handler's answer. It takes only senders of its own

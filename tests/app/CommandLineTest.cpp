@@ -118,6 +118,28 @@ std::vector<std::string> forwarded(const std::vector<std::string>& arguments)
     return form.got;
 }
 
+// The program's arguments are the paths as the system handed them over: quotes, blanks and
+// letters beyond ASCII reach the running editor unchanged.
+TEST(CommandLine, ProgramArgumentsReachTheRequestsUnchanged)
+{
+    const std::vector<std::string> paths = {
+        "/p/q\"uote.jpg", "/p/\"quoted\".jpg", "/p/a b.jpg", "/p/two  blanks .jpg", "/p/Größe Ærø.jpg",
+        "/p/\xE5\x86\x99\xE7\x9C\x9F.jpg", "",
+    };
+    std::vector<const char*> argv = {"/usr/bin/PictoMender"};
+    for (const std::string& p : paths)
+        argv.push_back(p.c_str());
+    const GStringVector arguments = argumentsOf(int(argv.size()), argv.data());
+    ASSERT_EQ(arguments.size(), paths.size());
+    RequestForm form;
+    forwardCommandLine(form.Handle(), arguments);
+    std::vector<std::string> expected;
+    for (const std::string& p : paths)
+        expected.push_back("1 " + p);
+    EXPECT_EQ(form.got, expected);
+    EXPECT_TRUE(argumentsOf(1, argv.data()).empty());
+}
+
 TEST(CommandLine, EachSwitchSendsItsRequestsOrNothing)
 {
     const std::string p259 = "/" + std::string(258, 'p'), p260 = "/" + std::string(259, 'p'), c256(256, 'c');

@@ -12,6 +12,7 @@
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "effects/PresetSrv.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
@@ -25,11 +26,17 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/canvas/CanvasTestSupport.h"
 #include "tests/outside/RecordingHosts.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/RecordedBoxes.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
 #include <memory>
 #include <vector>
 
@@ -349,6 +356,84 @@ TEST_F(CoreToolModes, AnEffectOnAnObjectSwitchesToThePaintTool)
     EXPECT_FALSE(core.hasEffectSession());
     EXPECT_EQ(picture->currentModalSession(), nullptr);
     EXPECT_FALSE(core.endEffectSession(0, false));
+}
+
+} // namespace
+
+namespace {
+
+// The start count stays at the largest count a settings file can hold instead of overflowing.
+TEST(Core, TheStartCountStopsAtItsLargestValue)
+{
+    struct Row {
+        const char* stored;   // nullptr: no settings file
+        const char* after;
+    };
+    const Row rows[] = {
+        {nullptr, "1"},
+        {"41", "42"},
+        {"2147483646", "2147483647"},
+        {"2147483647", "2147483647"},
+        {"-3", "-2"},
+    };
+    for (const Row& row : rows) {
+        ScratchProgram program;
+        if (row.stored)
+            program.write("PictoMender.ini", std::string("[Statistics]\nStartCount=") + row.stored + "\n");
+        Core core;
+        core.incrementStartCount();
+        EXPECT_EQ(userIniValue(program, "Statistics", "StartCount"), GString(row.after)) << (row.stored ? row.stored : "none");
+    }
+}
+
+// Lets another user reach the folder and what is in it (the test's own folders are private).
+void openToOthers(const std::string& folder, mode_t mode)
+{
+    for (std::string above = folder.substr(0, folder.rfind('/')); above.size() > 1;
+         above = above.substr(0, above.rfind('/'))) {
+        struct stat st;
+        if (::stat(above.c_str(), &st) == 0 && !(st.st_mode & S_IXOTH)) {
+            ASSERT_EQ(::chmod(above.c_str(), (st.st_mode & 07777) | 0011), 0) << above;
+        }
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+}
+
+// Presets are files the program writes: beside a program whose folder is writable, else in the
+// user's data folder, seeded from the shipped ones.
+TEST(Core, PresetsLiveInTheDataFolderWhenTheProgramFolderIsReadOnly)
+{
+    pmtest::ScratchDir data, config;
+    ScratchProgram program;
+    ASSERT_TRUE(std::filesystem::create_directory(program.file("presets")));
+    program.write("presets/shipped.pst", "shipped");
+    pmtest::ScopedEnv dataHome{"XDG_DATA_HOME", data.path()}, configHome{"XDG_CONFIG_HOME", config.path()};
+    {
+        Core core;
+        ASSERT_TRUE(core.init());
+        EXPECT_EQ(GString(core.presetSrv->folder()), GString((program.path() + "/presets/").c_str()));
+    }
+    // A program folder the user cannot write to: as root, the check runs as another user.
+    openToOthers(data.path(), 0777);
+    openToOthers(config.path(), 0777);
+    openToOthers(program.path(), 0755);
+    ASSERT_EQ(::chmod(program.file("presets").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(program.file("presets/shipped.pst").c_str(), 0644), 0);
+    pmtest::ChildProcess child([&](int) {
+        if (::geteuid() == 0)
+            pmtest::becomeOtherUser();
+        else if (::chmod(program.path().c_str(), 0555) != 0)
+            return 2;
+        Core core;
+        if (!core.init())
+            return 3;
+        const std::string folder = data.path() + "/PictoMender/presets/";
+        if (std::string(core.presetSrv->folder().c_str()) != folder)
+            return 4;
+        return pmtest::ScratchDir::read(folder + "shipped.pst") == "shipped" ? 0 : 5;
+    });
+    EXPECT_EQ(child.wait(), 0) << "3: no start, 4: presets beside the read-only program, 5: not seeded";
+    ::chmod(program.path().c_str(), 0700);
 }
 
 } // namespace

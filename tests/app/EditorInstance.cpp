@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -75,6 +76,21 @@ protected:
 
 EditorInstance::EditorInstance(const std::string& commandLine, Mode mode)
 {
+    start({"PM_INSTANCE_LINE=" + commandLine,
+           std::string("PM_INSTANCE_MODE=") + (mode == Mode::HangBeforeMain ? "hang" : "record")});
+}
+
+EditorInstance::EditorInstance(const std::vector<std::string>& arguments)
+{
+    // Each argument after a unit separator, which no argument of the tests holds.
+    std::string list = "PM_INSTANCE_ARGS=";
+    for (const std::string& a : arguments)
+        list += "\x1f" + a;
+    start({"PM_INSTANCE_LINE=", "PM_INSTANCE_MODE=record", list});
+}
+
+void EditorInstance::start(const std::vector<std::string>& extraEnv)
+{
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
@@ -84,8 +100,7 @@ EditorInstance::EditorInstance(const std::string& commandLine, Mode mode)
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     env.push_back("PM_TEST_WITHOUT_APPLICATION=1");
     env.push_back(std::string("PM_INSTANCE_RUNTIME=") + (runtime ? runtime : ""));
-    env.push_back("PM_INSTANCE_LINE=" + commandLine);
-    env.push_back(std::string("PM_INSTANCE_MODE=") + (mode == Mode::HangBeforeMain ? "hang" : "record"));
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (std::string& v : env)
         envp.push_back(v.data());
@@ -209,6 +224,15 @@ TEST(EditorInstanceChild, DISABLED_RunEntryPoint)
         pmtest::report(text);
     };
     installMainWindowHooks(hooks);
-    EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+    if (const char* list = std::getenv("PM_INSTANCE_ARGS")) {
+        GStringVector arguments;
+        for (const char* at = std::strchr(list, '\x1f'); at; at = std::strchr(at + 1, '\x1f')) {
+            const char* end = std::strchr(at + 1, '\x1f');
+            arguments.push_back(GString(std::string(at + 1, end ? end : at + 1 + std::strlen(at + 1)).c_str()));
+        }
+        EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOWNORMAL, arguments), 0);
+    } else {
+        EXPECT_EQ(WinMain(nullptr, nullptr, line, SW_SHOWNORMAL), 0);
+    }
     pmtest::report("end");
 }

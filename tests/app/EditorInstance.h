@@ -4,6 +4,7 @@
 #include "platform/vcl/VclTypes.h"
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace pmtest {
@@ -19,6 +20,8 @@ public:
     };
     // Starts the child with the command line, in the runtime folder of this process.
     explicit EditorInstance(const std::string& commandLine, Mode mode = Mode::Record);
+    // Starts the child with the arguments as a program receives them from the system.
+    explicit EditorInstance(const std::vector<std::string>& arguments);
     // Kills and reaps a child still running.
     ~EditorInstance();
     EditorInstance(const EditorInstance&) = delete;
@@ -34,6 +37,8 @@ public:
     void kill();
 
 private:
+    void start(const std::vector<std::string>& extraEnv);
+
     pid_t pid_ = -1;
     int reportFd_ = -1;
     std::string pending_;

@@ -22,7 +22,6 @@
 #include <fstream>
 #include <sstream>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -74,12 +73,15 @@ public:
     Process& operator=(const Process&) = delete;
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
+    // The exit status once it ended by itself; 128 + the signal when one ended it; -1 before.
+    int exitStatus() const { return exitStatus_; }
     bool running()
     {
         if (pid_ <= 0)
             return false;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             pid_ = -1;
             return false;
         }
@@ -116,6 +118,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int exitStatus_ = -1;
 };
 
 int run(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outFile = {})
@@ -423,9 +426,13 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
 
     std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
     // The X keyboard library copies key names with strndup from buffers that end at the bound,
-    // not at a terminator; strict string checks would stop the editor inside that library.
-    if (const char* asan = std::getenv("ASAN_OPTIONS"))
-        env.push_back(std::string("ASAN_OPTIONS=") + asan + ":strict_string_checks=0");
+    // not at a terminator; strict string checks would stop the editor inside that library. What
+    // the sanitizers find goes to files of its own ("sanitizer.<pid>"), which must stay empty.
+    const std::string sanitizerLog = ":log_path=" + dir.file("sanitizer");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const char* ubsan = std::getenv("UBSAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":strict_string_checks=0" + sanitizerLog);
+    env.push_back(std::string("UBSAN_OPTIONS=") + (ubsan ? ubsan : "") + sanitizerLog);
     Process editor({(bin / "PictoMender").string(), picture}, env);
     ASSERT_TRUE(editor.started());
 
@@ -499,7 +506,14 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
     EXPECT_TRUE(editor.waitExit(20)) << "File > Exit did not end the editor";
     if (editor.running()) {
         editor.stop(SIGTERM);
-        ::shm_unlink(GSharedMemory::systemName(GString((maker + " 6").c_str())).c_str());
+        ::unlink(GSharedMemory::systemName(GString((maker + " 6").c_str())).c_str());
+    } else {
+        EXPECT_EQ(editor.exitStatus(), 0);
     }
+    std::string sanitizerOutput;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("sanitizer", 0) == 0)
+            sanitizerOutput += pmtest::ScratchDir::read(entry.path().string());
+    EXPECT_EQ(sanitizerOutput, "") << "the sanitizers reported on the editor";
     xvfb.stop(SIGTERM);
 }

@@ -145,6 +145,52 @@ TEST_F(NewsPanel, AHostThatFailsLeavesAnEmptyPanel)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A host that did not start is let go at once: detached only when it was attached, never closed,
+// never asked anything later, and nothing more at the panel's end.
+TEST_F(NewsPanel, AHostThatDidNotStartIsForgotten)
+{
+    struct Case {
+        bool attachAnswer;
+        int initialiseAnswer;
+        const char* log;
+    } cases[] = {
+        {false, 0, "instantiate;setItemStates;attach;delete;"},
+        {true, 5, "instantiate;setItemStates;attach;initialise;detach;delete;"},
+    };
+    for (const Case& c : cases) {
+        panel.reset();
+        *host = NFCHostRecord{};
+        host->attachAnswer = c.attachAnswer;
+        host->initialiseAnswer = c.initialiseAnswer;
+        host->stored = {{5, 2}};
+        makePanel("3,1");
+        EXPECT_FALSE(connected);
+        EXPECT_EQ(host->log, c.log);
+        EXPECT_EQ(panel->itemStates(), GString()) << "no host is asked";
+        const NFCItemRecord request = item(NFCItemRecord::Workshop, NFCItemRecord::HostRequest, "");
+        panel->itemAction(&request);
+        panel.reset();
+        EXPECT_EQ(host->log, c.log) << "nothing more at the end";
+    }
+}
+
+// The host may read the item states it was handed for as long as it lives, not only during the
+// call that handed them over.
+TEST_F(NewsPanel, ItemStatesStayReadableForTheHost)
+{
+    makePanel("3,1;7,0;12,4");
+    ASSERT_TRUE(connected);
+    ASSERT_NE(host->givenAt, nullptr);
+    ASSERT_EQ(host->givenCount, 3);
+    // Other calls in between, as the host's own work would be.
+    EXPECT_EQ(panel->itemStates(), GString());
+    const NFCItemState* late = *host->givenAt;
+    std::vector<std::pair<unsigned, unsigned>> read;
+    for (int i = 0; i < host->givenCount; ++i)
+        read.emplace_back(late[i].item, late[i].state);
+    EXPECT_EQ(read, (std::vector<std::pair<unsigned, unsigned>>{{3, 1}, {7, 0}, {12, 4}}));
+}
+
 TEST(NewsPanelWithoutHost, StaysEmpty)
 {
     pmtest::ScratchProgram program;

@@ -16,11 +16,13 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
+#include <vector>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,12 +43,24 @@ public:
     }
 };
 
+std::string blockPath()
+{
+    return GSharedMemory::systemName(Core::singleInstanceName());
+}
+
 bool blockExists()
 {
-    const int fd = ::shm_open(GSharedMemory::systemName(Core::singleInstanceName()).c_str(), O_RDONLY, 0);
-    if (fd >= 0)
-        ::close(fd);
-    return fd >= 0;
+    struct stat st;
+    return ::lstat(blockPath().c_str(), &st) == 0;
+}
+
+// The window sockets in the runtime folder, live or left behind.
+int windowSockets()
+{
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pmwin32::runtimeFolder()))
+        n += entry.path().filename().string().rfind("window-", 0) == 0 && entry.is_socket();
+    return n;
 }
 
 bool socketExists(HWND window)
@@ -115,6 +129,22 @@ TEST(Startup, LaterStartsHandTheirArgumentsToTheFirstInOrderAndEnd)
     EXPECT_FALSE(socketExists(window));
 }
 
+// A later start hands over its arguments as the system gave them: a double quote, blanks and
+// letters beyond ASCII in a path arrive as they are, each path as one request.
+TEST(Startup, ArgumentsReachTheFirstInstanceExactlyAsGiven)
+{
+    EditorInstance first("");
+    const HWND window = first.waitReady();
+    ASSERT_NE(window, 0u);
+    const std::vector<std::string> paths = {"/pics/q\"uote.jpg", "/pics/a b.jpg", "/pics/x  y .jpg",
+                                            "/pics/Größe.jpg"};
+    EditorInstance later(paths);
+    EXPECT_EQ(later.waitExit(), 0);
+    for (const std::string& path : paths)
+        EXPECT_EQ(first.nextLine(), "req 1 " + path + " shown");
+    EXPECT_EQ(closeFirst(first, window), 0);
+}
+
 TEST(Startup, AFirstInstanceKilledBeforePublishingLetsTheWaitingStartBecomeFirst)
 {
     EditorInstance dying("", EditorInstance::Mode::HangBeforeMain);
@@ -132,12 +162,15 @@ TEST(Startup, AFirstInstanceKilledBeforePublishingLetsTheWaitingStartBecomeFirst
     EXPECT_EQ(closeFirst(next, window), 0);
 }
 
+// The lone first instance is killed, so its block goes with it: the next start makes the block
+// afresh, with no handle naming the dead window, and still clears its socket.
 TEST(Startup, AFirstInstanceKilledAfterPublishingLeavesNoStaleWindowBehind)
 {
+    pmtest::ScratchDir scratch;
+    pmtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", scratch.path()};
     EditorInstance crashed("");
     const HWND stale = crashed.waitReady();
     ASSERT_NE(stale, 0u);
-    HeldBlock block;   // the block outlives the crash
     crashed.kill();
     ASSERT_TRUE(socketExists(stale)) << "a killed process leaves its socket";
 
@@ -147,6 +180,7 @@ TEST(Startup, AFirstInstanceKilledAfterPublishingLeavesNoStaleWindowBehind)
     const HWND window = next.waitReady();
     ASSERT_NE(window, 0u);
     EXPECT_FALSE(socketExists(stale)) << "the stale socket was taken away";
+    EXPECT_EQ(windowSockets(), 1) << "only the live window's socket is left";
 
     // A start after that finds the new first instance.
     EditorInstance later("/pics/c.jpg");
@@ -165,6 +199,55 @@ TEST(Startup, ALaterStartGivesUpOnALiveFirstInstanceThatNeverPublishes)
     EXPECT_EQ(later.waitForMainWindow(300), 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_FALSE(later.isFirst()) << "never a second first instance while the first lives";
+}
+
+// The block's name is the user's alone, but what lies there is still checked: a block opened to
+// others while the first instance runs is closed again and still leads to it; anything else
+// under the name before the first start (another owner's file, a folder) is replaced. Either way
+// the next start finds the first instance instead of running an editor of its own.
+TEST(Startup, AnUntrustedBlockNeverStopsTheForwarding)
+{
+    enum class When { BeforeFirst, WhileFirstRuns };
+    struct Row {
+        const char* what;
+        When when;
+        std::function<bool(const std::string&)> plant;
+    };
+    const Row rows[] = {
+        {"opened to others", When::WhileFirstRuns, [](const std::string& p) { return ::chmod(p.c_str(), 0666) == 0; }},
+        {"of another owner", When::BeforeFirst,
+         [](const std::string& p) {
+             const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+             const bool made = fd >= 0 && ::ftruncate(fd, 4096) == 0 && ::fchmod(fd, 0666) == 0 &&
+                               (::geteuid() != 0 || ::fchown(fd, 65534, 65534) == 0);
+             if (fd >= 0)
+                 ::close(fd);
+             return made;
+         }},
+        {"a folder", When::BeforeFirst, [](const std::string& p) { return ::mkdir(p.c_str(), 0777) == 0; }},
+    };
+    for (const Row& row : rows) {
+        pmtest::ScratchDir scratch;
+        pmtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", scratch.path()};
+        if (row.when == When::BeforeFirst) {
+            ASSERT_TRUE(row.plant(blockPath())) << row.what;
+        }
+        EditorInstance first("");
+        const HWND window = first.waitReady();
+        ASSERT_NE(window, 0u) << row.what;
+        if (row.when == When::WhileFirstRuns) {
+            ASSERT_TRUE(row.plant(blockPath())) << row.what;
+        }
+
+        EditorInstance later("/pics/a.jpg");
+        EXPECT_EQ(later.nextLine(), "end") << row.what << ": the later start ran no editor of its own";
+        EXPECT_EQ(later.waitExit(), 0) << row.what;
+        EXPECT_EQ(first.nextLine(), "req 1 /pics/a.jpg shown") << row.what;
+        struct stat st;
+        ASSERT_EQ(::lstat(blockPath().c_str(), &st), 0) << row.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600) << row.what;
+        EXPECT_EQ(closeFirst(first, window), 0) << row.what;
+    }
 }
 
 TEST(Startup, RequestsFromAnotherUserAreRefused)

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,51 @@ TEST_F(UserLog, TheFirstRunDateOfTheSettingsComesFirst)
     ASSERT_TRUE(log.startSession());
     ASSERT_TRUE(log.endSession());
     EXPECT_EQ(value("SESSIONS", "StartSessionFirst"), GString("12:00:00 01.01.2020"));
+}
+
+// Thousands of stored counters cost the start and the end no more passes over the file than
+// none do, and none of them is lost, also past the bound of the ini reader's key list.
+TEST_F(UserLog, ThousandsOfCountersTakeAsFewPassesAsNone)
+{
+    struct Passes {
+        std::uint64_t startReads, startRewrites, endReads, endRewrites;
+        bool operator==(const Passes&) const = default;
+    };
+    auto run = [](UserLogSrv& log) {
+        Passes p{};
+        std::uint64_t reads = GIniFile::fileReads(), rewrites = GIniFile::fileRewrites();
+        EXPECT_TRUE(log.startSession());
+        p.startReads = GIniFile::fileReads() - reads;
+        p.startRewrites = GIniFile::fileRewrites() - rewrites;
+        log.count("FxApplied007");
+        reads = GIniFile::fileReads();
+        rewrites = GIniFile::fileRewrites();
+        EXPECT_TRUE(log.endSession());
+        p.endReads = GIniFile::fileReads() - reads;
+        p.endRewrites = GIniFile::fileRewrites() - rewrites;
+        return p;
+    };
+    std::string stored = "[Counters]\n";
+    for (int i = 0; i < 3000; ++i)
+        stored += "LoadFileFormatEvent" + std::to_string(i) + "=" + std::to_string(i + 1) + "\n";
+    dir.write("crm.ini", stored);
+    const Passes many = run(log);
+
+    pmtest::ScratchDir empty;
+    empty.write("crm.ini", "[Counters]\n");
+    UserLogSrv none(GFileName((empty.path() + "/").c_str()));
+    const Passes few = run(none);
+    EXPECT_EQ(many, few);
+    EXPECT_EQ(many.startRewrites, 1u);
+    EXPECT_EQ(many.endRewrites, 1u);
+
+    EXPECT_EQ(log.counter("LoadFileFormatEvent2999"), 3000) << "past the key list's bound";
+    EXPECT_EQ(value("Counters", "LoadFileFormatEvent2999"), GString("3000"));
+    EXPECT_EQ(value("Counters", "LoadFileFormatEvent0"), GString("1"));
+    EXPECT_EQ(value("Counters", "FxApplied007"), GString("1"));
+    std::vector<GIniFile::Entry> written;
+    crm.readSection("Counters", written);
+    EXPECT_EQ(written.size(), 3001u);
 }
 
 TEST(UserLogFailures, AFolderThatCannotHoldTheFileReportsFalseAndKeepsTheCounters)

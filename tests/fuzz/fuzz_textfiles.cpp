@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,7 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         at = end + 1;
     }
+    std::vector<GIniFile::Entry> batch;
     for (const GString& section : sections) {
+        std::vector<GIniFile::Entry> entries;
+        ini.readSection(section, entries);
+        for (const GIniFile::Entry& e : entries)
+            batch.push_back({e.section, e.key, "v"});
         GStringVector keys;
         ini.readKeys(section, keys);
         for (const GString& key : keys) {
@@ -62,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)ini.readDouble(section, key, 0.5);
         }
     }
+    batch.push_back({"New", "Key", "1"});
+    (void)ini.writeStrings(batch);
     (void)ini.writeString(sections.empty() ? GString("S") : sections.front(), "Key", "value");
     (void)ini.deleteKey("S", "Key");
 

@@ -1,10 +1,17 @@
-// Ini files: defaults, number parsing, cut values, key lists, layout of written files, refusals.
+// Ini files: defaults, number parsing, cut values, key lists, layout of written files, refusals,
+// things that are no plain files, and many keys at once.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "libs/GCL/GIniFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 TEST(GIniFile, ReadsTypedValuesAndDefaults) {
@@ -201,4 +208,86 @@ TEST(GIniFile, NamesAreMatchedWithoutTheirSurroundingBlanks) {
 
     EXPECT_TRUE(ini.deleteKey(" Recent", " File 1"));
     EXPECT_EQ(pmtest::ScratchDir::read(path), "[Recent]\n");
+}
+
+// Only a plain file is a settings file: under any other thing of that name (a pipe nobody writes
+// to, a folder, a link to an endless device) every read gives the defaults at once and nothing
+// is written. Each case runs in a child process, so that a read that hangs fails the test
+// instead of stopping it.
+TEST(GIniFile, AnythingButAPlainFileReadsAsMissingAndIsNotWritten) {
+    const pmtest::ScratchDir dir;
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
+        {"a link to an endless device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(std::string(c.what) + ".ini");
+        ASSERT_TRUE(c.make(path)) << c.what;
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        pmtest::ChildProcess child([&](int report) {
+            GIniFile ini(path.c_str());
+            GStringVector keys;
+            ini.readKeys("Statistics", keys);
+            std::vector<GIniFile::Entry> entries;
+            ini.readSection("Statistics", entries);
+            const bool defaults = ini.readString("Statistics", "StartCount", "none") == GString("none") &&
+                                  ini.readInt("Statistics", "StartCount", 7) == 7 && keys.empty() && entries.empty();
+            const bool refused = !ini.writeString("Statistics", "StartCount", "1") &&
+                                 !ini.writeStrings({{"Statistics", "StartCount", "1"}}) &&
+                                 !ini.deleteKey("Statistics", "StartCount");
+            pmtest::ChildProcess::report(report, defaults ? (refused ? "ok" : "wr") : "rd");
+            return 0;
+        });
+        EXPECT_EQ(child.readReport(2, 5000), "ok") << c.what << " (rd: read something, wr: wrote)";
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0) << c.what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what << " was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    }
+}
+
+// The usage log's way with many keys: one section read whole in one pass, without the key
+// list's bound, and many keys written in one rewrite that keeps the file's shape.
+TEST(GIniFile, ManyKeysAreReadAndWrittenInOnePass) {
+    const pmtest::ScratchDir dir;
+    std::string text = "[SESSION]\nStartCount=4\n\n[Counters]\n";
+    for (int i = 0; i < 3000; ++i)
+        text += "LongEnoughEventName" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "longenougheventname0=99\n\n[Tail]\nx=1\n";
+    const std::string path = dir.write("crm.ini", text);
+    GIniFile ini(path.c_str());
+
+    const std::uint64_t reads = GIniFile::fileReads();
+    std::vector<GIniFile::Entry> entries;
+    ini.readSection("counters", entries);
+    EXPECT_EQ(GIniFile::fileReads() - reads, 1u);
+    ASSERT_EQ(entries.size(), 3000u) << "every key, the repeated one once";
+    EXPECT_EQ(entries[0].value, GString("0")) << "the first of a repeated key counts";
+    EXPECT_EQ(entries[2999].key, GString("LongEnoughEventName2999"));
+    GStringVector keys;
+    ini.readKeys("Counters", keys);
+    EXPECT_LT(keys.size(), 3000u) << "the key list alone stops at its bound";
+
+    const std::uint64_t rewrites = GIniFile::fileRewrites();
+    std::vector<GIniFile::Entry> writes = {
+        {"Counters", "LongEnoughEventName5", "500"}, {"Counters", "NewEvent", "1"}, {"New", "a", "b"},
+        {"session", "StartCount", "5"},          {"Counters", "NewEvent", "2"}, {"Tail", "y", "2"},
+    };
+    ASSERT_TRUE(ini.writeStrings(writes));
+    EXPECT_EQ(GIniFile::fileRewrites() - rewrites, 1u);
+    std::string expected = "[SESSION]\nStartCount=5\n\n[Counters]\n";
+    for (int i = 0; i < 3000; ++i)
+        expected += "LongEnoughEventName" + std::to_string(i) + "=" + (i == 5 ? std::string("500") : std::to_string(i)) + "\n";
+    expected += "longenougheventname0=99\nNewEvent=2\n\n[Tail]\nx=1\ny=2\n[New]\na=b\n";
+    EXPECT_EQ(pmtest::ScratchDir::read(path), expected);
+
+    // An entry that would break the file is left out and reported; the others are written.
+    EXPECT_FALSE(ini.writeStrings({{"Tail", "x", "3"}, {"Tail", "bad=key", "1"}}));
+    EXPECT_EQ(ini.readInt("Tail", "x", 0), 3);
 }

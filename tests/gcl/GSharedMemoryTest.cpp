@@ -161,47 +161,83 @@ TEST_F(SharedMemory, BlockOfKilledProcessesIsMadeAfreshAndTheLastCloserTakesItAw
     EXPECT_EQ(after.read(), "");
 }
 
-TEST_F(SharedMemory, BlocksAndLocksThatAreNotOursAreRefused)
+// What lies under a block's name is checked before it is used: a block of the user's that was
+// opened to others or is too small is mended and keeps its data (a first instance's published
+// window stays found); anything else under the name is replaced by a fresh block. None of it
+// makes the opener fail, which would leave it without the block.
+TEST_F(SharedMemory, UntrustedBlocksAreMendedOrReplacedNeverRefused)
 {
     const std::string folder = pmwin32::runtimeFolder();
     ASSERT_FALSE(folder.empty());
-    // The system's own name for a block, to plant what another user or program might have left.
-    auto posixName = [](const std::string& blockName) {
-        return GSharedMemory::systemName(blockName.c_str());
-    };
+    enum class Plant { File, Folder, Fifo, Link };
     struct Case {
         const char* what;
+        Plant plant;
         mode_t mode;
         off_t size;
         bool foreignOwner;
+        bool replaced;
+        const char* data;   // what the opener finds
     };
     const Case cases[] = {
-        {"open to others", 0644, 64, false},
-        {"smaller than asked", 0600, 8, false},
-        {"of another user", 0600, 64, true},
+        {"open to others", Plant::File, 0666, 64, false, false, "kept"},
+        {"smaller than asked", Plant::File, 0600, 8, false, false, "kept"},
+        {"empty", Plant::File, 0600, 0, false, false, ""},
+        {"of another user", Plant::File, 0666, 64, true, true, ""},
+        {"a folder", Plant::Folder, 0700, 0, false, true, ""},
+        {"a pipe", Plant::Fifo, 0600, 0, false, true, ""},
+        {"a link elsewhere", Plant::Link, 0600, 0, false, true, ""},
     };
+    const std::string linkTarget = scratch.write("link target", std::string(64, 'e'));
     for (const Case& c : cases) {
         if (c.foreignOwner && ::geteuid() != 0)
             continue;   // only root can give a block away
         const std::string blockName = name(c.what);
-        const std::string shm = posixName(blockName);
-        const int fd = ::shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-        ASSERT_GE(fd, 0) << c.what;
-        ASSERT_EQ(::fchmod(fd, c.mode), 0);
-        ASSERT_EQ(::ftruncate(fd, c.size), 0);
-        if (c.foreignOwner) {
-            ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+        const std::string path = GSharedMemory::systemName(blockName.c_str());
+        ASSERT_EQ(path.rfind(folder, 0), 0u) << "the block lives in the private runtime folder";
+        switch (c.plant) {
+        case Plant::File: {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(fd, 0) << c.what;
+            ASSERT_EQ(::ftruncate(fd, c.size), 0);
+            if (c.size >= 8)
+                ASSERT_EQ(::pwrite(fd, "\x01\0\0\0kept", 8, 0), 8);
+            ASSERT_EQ(::fchmod(fd, c.mode), 0);
+            if (c.foreignOwner)
+                ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+            ::close(fd);
+            break;
         }
-        ::close(fd);
+        case Plant::Folder: ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); break;
+        case Plant::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case Plant::Link: ASSERT_EQ(::symlink(linkTarget.c_str(), path.c_str()), 0); break;
+        }
         // A live holder, so that the planted block is not taken for one left by killed processes.
         const int holder = ::open((folder + pmwin32::fileSafeName(blockName) + ".open").c_str(),
                                   O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(holder, 0);
         ASSERT_EQ(::flock(holder, LOCK_SH), 0);
-        EXPECT_THROW(Block(blockName.c_str(), 32), GExSharedMemory) << c.what;
+        {
+            std::unique_ptr<Block> block;
+            ASSERT_NO_THROW(block = std::make_unique<Block>(blockName.c_str(), 32)) << c.what;
+            EXPECT_EQ(block->wasCreated(), c.replaced) << c.what;
+            EXPECT_EQ(block->read(), c.data) << c.what;
+            EXPECT_TRUE(block->write("mine")) << c.what;
+            struct stat st;
+            ASSERT_EQ(::lstat(path.c_str(), &st), 0) << c.what;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
+            EXPECT_EQ(st.st_uid, ::geteuid()) << c.what;
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << c.what;
+            EXPECT_GE(st.st_size, 36) << c.what;
+            // A second opener meets the same block.
+            Block again(blockName.c_str(), 32);
+            EXPECT_FALSE(again.wasCreated()) << c.what;
+            EXPECT_EQ(again.read(), "mine") << c.what;
+        }
         ::close(holder);
-        ::shm_unlink(shm.c_str());
+        ::unlink(path.c_str());
     }
+    EXPECT_EQ(pmtest::ScratchDir::read(linkTarget), std::string(64, 'e')) << "a link is never followed";
 
     // A lock file that is a link elsewhere is not followed.
     const std::string blockName = name("linked");

@@ -12,6 +12,8 @@ struct NFCHostRecord {
     bool attachAnswer = true;
     int initialiseAnswer = 0;
     std::vector<NFCItemState> given;   // what setItemStates handed over
+    const NFCItemState* const* givenAt = nullptr;   // where, for reading them later as a host may
+    int givenCount = 0;
     std::vector<NFCItemState> stored;  // what readItemStates answers
     int newItems[4] = {0, 0, 0, 0};    // by kind 1..3
     NFCStartRecord start{};

@@ -50,6 +50,8 @@ public:
     {
         record().log += "setItemStates;";
         record().given.assign(*states, *states + count);
+        record().givenAt = states;
+        record().givenCount = count;
     }
     void reserved11() override {}
     int newItemCount(const std::int32_t* kind) override

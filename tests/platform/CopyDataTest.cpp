@@ -297,3 +297,54 @@ TEST_F(CopyData, ReceiverMayEndInsideItsHandler)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the socket activations the event loop delivers, to any notifier of the process.
+class SocketWakeUps : public QObject {
+public:
+    SocketWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SocketWakeUps() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::SockAct;
+        return false;
+    }
+};
+
+// A sender that connects, writes its frame late and hangs up while its request is handled (the
+// handler runs a loop of its own, as a message box does): the hung-up connection must not wake
+// that loop again and again.
+TEST_F(CopyData, APeerThatHangsUpDuringItsRequestWakesNoLoop)
+{
+    int peer = -1;
+    int wakeUpsInHandler = -1;
+    CopyDataReceiver receiver(7010, [&](const CopyDataMessage&) {
+        ::close(peer);
+        peer = -1;
+        SocketWakeUps wakeUps;
+        for (int round = 0; round < 50; ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        wakeUpsInHandler = wakeUps.count;
+        return 1u;
+    });
+    ASSERT_TRUE(receiver.isListening());
+    peer = rawConnect(copyDataSocketPath(7010));
+    ASSERT_GE(peer, 0);
+    {
+        // The connection is taken while it is still silent, so its frame comes through the loop.
+        SocketWakeUps accepted;
+        ASSERT_TRUE(pumpUntil([&] { return accepted.count > 0; }));
+    }
+    const std::string late = frame(1, 4, "late");
+    ASSERT_EQ(::send(peer, late.data(), late.size(), MSG_NOSIGNAL), ssize_t(late.size()));
+    ASSERT_TRUE(pumpUntil([&] { return wakeUpsInHandler >= 0; }));
+    EXPECT_LE(wakeUpsInHandler, 1) << "the hung-up connection kept waking the handler's loop";
+    if (peer >= 0)
+        ::close(peer);
+}
+
+} // namespace
