@@ -72,9 +72,12 @@ bool TRadioButton::Checked() const
 
 void TRadioButton::SetChecked(bool checked)
 {
+    const bool was = button_->isChecked();
     button_->setChecked(checked);
     if (checked)
         uncheckSiblings();
+    if (checked && !was && OnClick)
+        OnClick(this);
 }
 
 void TRadioButton::uncheckSiblings()
@@ -238,6 +241,26 @@ int TTrackBar::Max() const
 void TTrackBar::SetRange(int min, int max)
 {
     slider_->setRange(min, max);
+}
+
+int TTrackBar::LineSize() const
+{
+    return slider_->singleStep();
+}
+
+void TTrackBar::SetLineSize(int steps)
+{
+    slider_->setSingleStep(steps);
+}
+
+int TTrackBar::PageSize() const
+{
+    return slider_->pageStep();
+}
+
+void TTrackBar::SetPageSize(int steps)
+{
+    slider_->setPageStep(steps);
 }
 
 void TTrackBar::SetFrequency(int steps)
