@@ -1,6 +1,8 @@
 // TPicFrame: creation, zoom and scroll geometry, caption and the repaint pipeline.
 #include "canvas/frame/PicFrame.h"
 
+#include "model/picture/Effect.h"
+
 #include "canvas/Shell.h"
 #include "canvas/overlay/OverlayObject.h"
 #include "canvas/tools/ToolModeSrv.h"
@@ -256,7 +258,11 @@ void TPicFrame::UpdateCaption()
         return;
     const std::string size =
         ", [" + std::to_string(picture_->width()) + "x" + std::to_string(picture_->height()) + "] ";
-    SetCaption(picture_->title() + size.c_str() + ZoomText());
+    GString caption = picture_->title() + size.c_str() + ZoomText();
+    // The effect a session is applying to the current layer is named after the zoom.
+    if (PM::Layer* layer = picture_->currentLayer(); layer && layer->effect())
+        caption = caption + " <" + layer->effect()->displayName() + ">";
+    SetCaption(caption);
 }
 
 // ---- Repainting ---------------------------------------------------------------------------------
