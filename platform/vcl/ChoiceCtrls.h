@@ -7,8 +7,10 @@
 #include <vector>
 
 class QGroupBox;
+class QPushButton;
 class QRadioButton;
 class QSlider;
+class TBitmap;
 
 // A frame with a caption (the control's text) around child controls placed inside it.
 class TGroupBox : public TQtInnerControl {
@@ -106,4 +108,29 @@ protected:
 private:
     QSlider* slider_;
     unsigned windowStyle_ = kSelRangeStyle;
+};
+
+// A push button captioned with its text. OnClick follows the user's click, the space key while
+// it has the focus, and Click() from code.
+class TButton : public TQtInnerControl {
+public:
+    TButton();
+    ~TButton() override;
+    std::string Caption() const { return Text(); }
+    void SetCaption(const std::string& caption) { SetText(caption); }
+    void Click();
+    TNotifyEvent OnClick;
+
+protected:
+    void KeyPress(char16_t& key) override;
+    void TextChanged() override;
+    QPushButton* button_;
+};
+
+// A push button that shows a small picture before its caption.
+class TBitBtn : public TButton {
+public:
+    // Copies the bitmap's pixels; an empty bitmap removes the picture.
+    void SetGlyph(TBitmap& glyph);
+    bool HasGlyph() const;
 };
