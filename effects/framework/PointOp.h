@@ -60,13 +60,21 @@ bool applyPointOp(PM::Effect* progress, const GRect& rect, PixMapARGB32& destina
     GRect r;
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
-    forEffectRows(progress, r, [&](int y) {
+    // Local bounds: stores through the rows could otherwise alias them and keep the loop scalar.
+    const int left = r.left, right = r.right;
+    forEffectRows(progress, r, [&, left, right](int y) {
         const uint32_t* s = source.row(y);
         uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = r.left; x < r.right; ++x) {
+        if (!mask) {
+            // The common case without a gate, kept free of branches so that it vectorises.
+            for (int x = left; x < right; ++x)
+                d[x] = (d[x] & 0xFF000000u) | rgb(s[x]);
+            return;
+        }
+        const uint8_t* m = mask->row(y);
+        for (int x = left; x < right; ++x) {
             const uint32_t in = s[x];
-            const uint32_t colour = !m || m[x] ? rgb(in) : in & 0x00FFFFFFu;
+            const uint32_t colour = m[x] ? rgb(in) : in & 0x00FFFFFFu;
             d[x] = (d[x] & 0xFF000000u) | colour;
         }
     });
