@@ -355,3 +355,32 @@ TEST_F(LayerEffects, AllShapesStayInsideTheTable)
                     << shape << " " << repeat;
             }
 }
+
+namespace {
+
+struct SessionHooks : PM::EffectHooks {
+    PM::Effect* createEffect(int, int) override { return nullptr; }
+    bool hasEffectSession() const override { return open; }
+    bool open = false;
+};
+
+} // namespace
+
+TEST_F(LayerEffects, ThePreEffectPixelsComeBackOnlyWhileAnEffectSessionRuns)
+{
+    SessionHooks hooks;
+    PM::setEffectHooks(&hooks);
+    const std::vector<uint32_t> before = pixelsOf(background());
+    ASSERT_TRUE(background().attachEffect(new InvertEffect, false));
+    background().renderEffectAll();
+    const std::vector<uint32_t> rendered = pixelsOf(background());
+    background().restoreFromEffectSource();
+    EXPECT_EQ(pixelsOf(background()), rendered);
+    hooks.open = true;
+    picture.clearDirtyRect();
+    background().restoreFromEffectSource();
+    EXPECT_EQ(pixelsOf(background()), before);
+    EXPECT_EQ(picture.dirtyRect(), ClipRect(0, 0, 12, 8));
+    EXPECT_NE(background().effect(), nullptr);
+    PM::setEffectHooks(nullptr);
+}
