@@ -23,13 +23,18 @@
 #include "libs/GUI/GcSystemDialogs.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
+#include "model/picture/Effect.h"
+#include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/MemSrv.h"
+#include "model/pixels/Selection.h"
+#include "model/undo/UserQuestion.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "ui/Config.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -362,9 +367,29 @@ bool Core::endEffectSession(int mode, bool switching)
     PM::ModalSession* current = picture ? picture->currentModalSession() : nullptr;
     if (!current || current->kind() != kEffectSessionKind)
         return false;
-    // Asking (mode 2) needs the session's effect to tell whether anything would change; no
-    // effect can be made yet, so there is nothing to apply and nothing to ask.
-    const bool apply = mode == 0;
+    bool apply = mode == 0;
+    if (mode == 2) {
+        // Ask only when ending would lose something: an effect that changes pixels, or a painted
+        // effect whose paint mask holds anything.
+        PM::Layer* layer = picture->currentLayer();
+        PM::Effect* effect = layer ? layer->effect() : nullptr;
+        const bool painted = layer && layer->fxPaintMode() != 0;
+        const bool maskUsed = painted && layer->paintMask() && !layer->paintMask()->bounds().isEmpty();
+        if (effect && (!effect->isIdentity() || maskUsed)) {
+            std::string question = LoadRStrG(maskUsed ? 50197 : 50198).c_str();
+            if (const size_t at = question.find("%s"); at != std::string::npos)
+                question.replace(at, 2, std::string("'") + effect->displayName().c_str() + "'");
+            switch (askYesNoCancel(GString(question.c_str()))) {
+            case QuestionAnswer::Yes:
+                apply = true;
+                break;
+            case QuestionAnswer::No:
+                break;
+            case QuestionAnswer::Cancel:
+                return false;
+            }
+        }
+    }
     static_cast<PM::EffectModalSession*>(current)->setKeepPaintLayer(apply && theConfig.keepPaintLayerAtEffectSwitch);
     picture->endModalSession(apply ? 1 : 2);
     return true;

@@ -22,6 +22,8 @@ public:
     // Adds the window rectangle to the area waiting for a repaint.
     virtual void invalidateRect(const GRect& rect) = 0;
     virtual void invalidateAll() = 0;
+    // Shows the picture's present state in the window's caption (name, size, zoom, effect).
+    virtual void updateCaption() {}
 
     // The conversions follow the renderer's stepping (ViewStepping): a window point gives the
     // picture pixel drawn there (window points less than one zoomed pixel left of or above the

@@ -1,6 +1,8 @@
 // The calls the picture window subsystem makes up to the application shell.
 #include "canvas/Shell.h"
 
+#include "libs/GCL/GUsageLog.h"
+
 ShellHooks& shellHooks()
 {
     static ShellHooks hooks;
@@ -96,6 +98,25 @@ void refreshObjectManager()
 {
     if (shellHooks().refreshObjectManager)
         shellHooks().refreshObjectManager();
+}
+
+void countUsage(const GString& event)
+{
+    GUsageLog* log = shellHooks().usageLog ? shellHooks().usageLog() : nullptr;
+    if (log)
+        log->count(event);
+}
+
+void popToolMode()
+{
+    if (shellHooks().popToolMode)
+        shellHooks().popToolMode();
+}
+
+void setEffectPanelObject(PM::Layer* layer)
+{
+    if (shellHooks().setEffectPanelObject)
+        shellHooks().setEffectPanelObject(layer);
 }
 
 } // namespace Shell

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 
+class GUsageLog;
 class PictureWindow;
 class TPicFrame;
 
 namespace PM {
 class Brush;
+class Layer;
 }
 
 // The main window's commands that a picture window's pop-up menus run.
@@ -68,6 +70,12 @@ struct ShellHooks {
     std::function<bool()> adaptWindowSize;
     // The object manager shows the current picture's layers again.
     std::function<void()> refreshObjectManager;
+    // The program's usage log, or null.
+    std::function<GUsageLog*()> usageLog;
+    // Core::popToolMode: back to the tool mode remembered before an effect session.
+    std::function<void()> popToolMode;
+    // The effect parameter panel shows the effect of the layer (null: none).
+    std::function<void(PM::Layer*)> setEffectPanelObject;
 };
 
 // The program's one set; tests fill it with recorders and clear it again.
@@ -91,4 +99,8 @@ void dropOnPictureFrame(TPicFrame* frame, uint8_t format, const void* data, std:
 void frameCommand(FrameCommand command);
 bool adaptWindowSize();
 void refreshObjectManager();
+// Counts the usage event when there is a usage log.
+void countUsage(const GString& event);
+void popToolMode();
+void setEffectPanelObject(PM::Layer* layer);
 } // namespace Shell

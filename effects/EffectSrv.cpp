@@ -1,7 +1,65 @@
-// The effect service.
+// The effect service: one switch from effect id to effect class.
 #include "effects/EffectSrv.h"
 
-PM::Effect* EffectSrv::createEffect(int, int)
+#include "canvas/session/SessionSrv.h"
+#include "effects/colour/FxBrightContrast.h"
+#include "effects/colour/FxChannelSwaps.h"
+#include "effects/colour/FxNegative.h"
+#include "effects/colour/FxRedEyesRemoval.h"
+#include "effects/painting/FxClone.h"
+#include "effects/painting/FxPaint.h"
+#include "ui/Config.h"
+
+namespace {
+
+constexpr uint8_t kEffectSessionKind = 6;
+
+// The one place an id becomes an effect; ids without a case have no effect (yet or ever).
+PM::Effect* makeEffect(int id)
 {
-    return nullptr;
+    switch (id) {
+    case 0: return new FxNegative;
+    case 1: return new FxChannelRGB2GBR;
+    case 2: return new FxChannelRGB2BRG;
+    case 3: return new FxChannelG2B;
+    case 4: return new FxChannelR2G;
+    case 5: return new FxChannelR2B;
+    case 6: return new FxBrightContrast;
+    case 34: return new FxClone;
+    case 36: return new FxPaint;
+    case 38: return new FxRedEyesRemoval;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+EffectSrv::EffectSrv()
+    : ids_{23, 47, 55, 57, 15, 6, 44, 56, 34, 41, 40, 51, 35, 27, 30, 25, 29, 46, 37, 3, 9, 33, 14, 45, 8, 42, 20,
+           19, 21, 16, 0, 53, 54, 36, 50, 32, 28, 11, 24, 38, 22, 5, 4, 31, 7, 2, 1, 18, 10, 39, 26, 12, 17}
+{
+    PM::setEffectHooks(this);
+    PM::paintSourceHooks().paintColor = [] { return theConfig.paintColor; };
+}
+
+EffectSrv::~EffectSrv()
+{
+    if (PM::effectHooks() == this) {
+        PM::setEffectHooks(nullptr);
+        PM::paintSourceHooks().paintColor = nullptr;
+    }
+}
+
+PM::Effect* EffectSrv::createEffect(int id, int preset)
+{
+    PM::Effect* effect = makeEffect(id);
+    if (effect && preset != -1)
+        effect->selectPreset(preset);
+    return effect;
+}
+
+bool EffectSrv::hasEffectSession() const
+{
+    const auto* stack = dynamic_cast<PM::SessionSrv*>(PM::sessionStack());
+    return stack && stack->hasSession(kEffectSessionKind);
 }

@@ -20,6 +20,7 @@
 #include "libs/GUI/GcTrackBar.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
+#include "model/pixels/EnvProgress.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
@@ -29,6 +30,26 @@
 #include <memory>
 
 TMainForm* MainForm = nullptr;
+
+namespace {
+
+// Effects and long operations report their progress into the status bar's progress bar.
+struct StatusBarProgress : EnvProgressDisplay {
+    void setProgress(int percent, bool) override
+    {
+        if (bar)
+            bar->setProgress(percent, 100);
+    }
+    GcStatusBar* bar = nullptr;
+};
+
+StatusBarProgress& statusBarProgress()
+{
+    static StatusBarProgress display;
+    return display;
+}
+
+} // namespace
 
 namespace {
 
@@ -142,6 +163,8 @@ void TMainForm::InstallShellHooks()
     h.pictureFrameDeactivated = [this](TPicFrame* frame) { OnPictureFrameDeactivate(frame); };
     h.queryClosePictureFrame = [this](TPicFrame* frame) { return QueryClosePictureFrame(frame); };
     h.frameCommand = [this](FrameCommand command) { OnFrameCommand(command); };
+    h.usageLog = [this] { return services.usage; };
+    h.popToolMode = services.popToolMode;
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -196,6 +219,8 @@ void TMainForm::BuildPanels()
     rootPanel->add(toolWinPanel);
 
     statusBar = new GcStatusBar(nullptr);
+    statusBarProgress().bar = statusBar;
+    setEnvProgressDisplay(&statusBarProgress());
 
     framePanel = new GcPictureFramePanel(nullptr);
     framePanel->setBorderRegion(4);
@@ -234,6 +259,9 @@ void TMainForm::FormDestroy()
         delete *bar;
         *bar = nullptr;
     }
+    if (envProgressDisplay() == &statusBarProgress())
+        setEnvProgressDisplay(nullptr);
+    statusBarProgress().bar = nullptr;
     // A deleted container only lets its children go, so the order does not matter.
     for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, mainToolBarPanel, northPanel, southPanel,
                                                               statusBar, toolBarPanel, toolWinPanel})

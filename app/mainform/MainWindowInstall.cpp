@@ -21,6 +21,7 @@ MainServices coreServices()
     s.openUserIni = [] { return theCore->openUserIni(); };
     s.startCount = [] { return theCore->startCount(); };
     s.setToolMode = [](ToolModeID id, bool force) { return theCore->setToolMode(id, force); };
+    s.popToolMode = [] { theCore->popToolMode(); };
     s.startUsageSession = [] {
         if (theCore->userLogSrv)
             (void)theCore->userLogSrv->startSession();

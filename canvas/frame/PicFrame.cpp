@@ -1,6 +1,8 @@
 // TPicFrame: creation, zoom and scroll geometry, caption and the repaint pipeline.
 #include "canvas/frame/PicFrame.h"
 
+#include "model/picture/Effect.h"
+
 #include "canvas/Shell.h"
 #include "canvas/frame/PictureFramePanel.h"
 #include "canvas/overlay/OverlayObject.h"
@@ -297,7 +299,10 @@ void TPicFrame::UpdateCaption()
         return;
     const std::string size =
         ", [" + std::to_string(picture_->width()) + "x" + std::to_string(picture_->height()) + "] ";
-    const GString rest = GString(size.c_str()) + ZoomText();
+    GString rest = GString(size.c_str()) + ZoomText();
+    // The effect a session is applying to the current layer is named after the zoom.
+    if (PM::Layer* layer = picture_->currentLayer(); layer && layer->effect())
+        rest = rest + " <" + layer->effect()->displayName() + ">";
     const GFormSkin* skin = GetFormSkin();
     // Only a shown window has a title bar to fit into (it fits again when it shows).
     if (!skin || !IsVisible()) {

@@ -48,6 +48,7 @@ public:
     // Adds the part inside the window to the area waiting for FlushToScreen.
     void invalidateRect(const GRect& rect) override;
     void invalidateAll() override { InvalidateAll(); }
+    void updateCaption() override { UpdateCaption(); }
 
     // ---- Geometry ------------------------------------------------------------------------------
     PM::Picture* GetPicture() const { return picture_; }

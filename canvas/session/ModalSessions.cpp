@@ -1,10 +1,22 @@
 // The modal sessions of a picture: effect, paint, text, crop and task-assistant page.
 #include "canvas/session/ModalSessions.h"
 
+#include "canvas/PictureWindow.h"
+#include "canvas/Shell.h"
 #include "canvas/session/ControlRules.h"
+#include "model/picture/Effect.h"
+#include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/Selection.h"
+#include "model/undo/ActnEffectModalSessionResult.h"
+#include "model/undo/UndoStreams.h"
 
+#include "libs/GCL/GExNoMemory.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GCL/GTmpFileStream.h"
+
+#include <memory>
 
 namespace PM {
 
@@ -13,10 +25,44 @@ EffectModalSession::EffectModalSession(Layer* layer, bool paintMode, int effectI
 {
 }
 
-// Needs the effect service to make the effect.
+EffectModalSession::~EffectModalSession()
+{
+    delete selectionBackup_;
+}
+
+namespace {
+
+void updateActiveCaption()
+{
+    if (PictureWindow* window = Shell::activeWindow())
+        window->updateCaption();
+}
+
+} // namespace
+
 bool EffectModalSession::start()
 {
-    return false;
+    EffectHooks* hooks = effectHooks();
+    Picture* picture = layer_ ? layer_->picture() : nullptr;
+    if (!hooks || !picture || !picture->selection())
+        return false;
+    std::unique_ptr<Effect> effect(hooks->createEffect(effectId_, preset_));
+    if (!effect)
+        return false;
+    std::unique_ptr<GTmpFileStream> backup = newTmpStream();
+    if (!backup || !picture->selection()->writeToStream(*backup) || !backup->seek(0, 0))
+        return false;
+    // The layer deletes the effect when it cannot take it.
+    if (!layer_->attachEffect(effect.release(), paintMode_))
+        return false;
+    selectionBackup_ = backup.release();
+    updateActiveCaption();
+    if (!layer_->effect()->isIdentity()) {
+        layer_->renderEffectInRect(GRect(0, 0, layer_->width(), layer_->height()));
+        if (PictureWindow* window = Shell::activeWindow())
+            window->invalidateAll();
+    }
+    return true;
 }
 
 GString EffectModalSession::caption() const
@@ -24,9 +70,42 @@ GString EffectModalSession::caption() const
     return LoadRStrG(49421);
 }
 
-PictureAction* EffectModalSession::finish(bool, bool)
+PictureAction* EffectModalSession::finish(bool apply, bool keepUndo)
 {
-    return nullptr;
+    Picture* picture = layer_ ? layer_->picture() : nullptr;
+    Effect* effect = layer_ ? layer_->effect() : nullptr;
+    if (!picture || !effect)
+        return nullptr;
+    PictureAction* result = nullptr;
+    if (apply && keepUndo) {
+        auto* action = new ActnEffectModalSessionResult(picture, layer_->index(), this, selectionBackup_);
+        if (action->prepare())
+            result = action;
+        else
+            delete action;
+    }
+    if (apply) {
+        GString event;
+        event.format("FxApplied%03d", int(effect->effectId()));
+        Shell::countUsage(event);
+    } else if (selectionBackup_ && selectionBackup_->seek(0, 0)) {
+        // The selection comes back whole or not at all.
+        try {
+            bool ok = false;
+            Selection before(*selectionBackup_, ok);
+            if (ok && before.size() == picture->selection()->size() && picture->selection()->assign(before))
+                picture->selection()->updateBounds();
+        } catch (const GExNoMemory&) {
+        }
+    }
+    delete selectionBackup_;
+    selectionBackup_ = nullptr;
+    Shell::setEffectPanelObject(nullptr);
+    layer_->detachEffect(apply, keepPaintLayer_, true);
+    picture->invalidate(picture->rect());
+    updateActiveCaption();
+    Shell::popToolMode();
+    return result;
 }
 
 bool EffectModalSession::disablesControl(ControlID id) const

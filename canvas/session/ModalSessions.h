@@ -1,22 +1,29 @@
 // The modal sessions of a picture: effect, paint, text, crop and task-assistant page.
 //
 // Kinds, captions, how each ends when nobody chose, its end question and its control rules are
-// complete. Starting one needs the effect service, the brush tools, the text and crop tools and
-// the task assistant; until those exist their start refuses, so no such session reaches a stack.
+// complete. The effect session starts and finishes; the others need the brush tools, the text and
+// crop tools and the task assistant, and until those exist their start refuses, so no such
+// session reaches a stack.
 #pragma once
 #include "canvas/session/Sessions.h"
 #include "model/undo/ModalSession.h"
 
 #include "libs/GCL/GString.h"
 
+class GStream;
+
 namespace PM {
 
 class Brush;
 class Layer;
 
+// Applies an effect live to one layer: made through the model's effect hook, attached and
+// rendered once at the start; discarding gives the selection back as it was, applying leaves one
+// undo step "<effect name>(Effect)" when undo is on.
 class EffectModalSession : public ModalSession {
 public:
     EffectModalSession(Layer* layer, bool paintMode, int effectId, int preset);
+    ~EffectModalSession() override;
     SessionKind kind() const override { return 6; }
     bool start() override;
     GString caption() const override;
@@ -35,6 +42,8 @@ private:
     int effectId_;
     int preset_;
     bool keepPaintLayer_ = false;
+    // The selection from before the session.
+    GStream* selectionBackup_ = nullptr;
 };
 
 class PaintModalSession : public ModalSession {

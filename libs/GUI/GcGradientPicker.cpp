@@ -8,11 +8,31 @@ GradientPickerHooks& installedHooks()
     static GradientPickerHooks hooks;
     return hooks;
 }
+ColorPickerHook& installedColorHook()
+{
+    static ColorPickerHook hook;
+    return hook;
+}
 } // namespace
 
 GradientPickerHooks setGradientPickerHooks(GradientPickerHooks hooks)
 {
     return std::exchange(installedHooks(), std::move(hooks));
+}
+
+const GradientPickerHooks& gradientPickerHooks()
+{
+    return installedHooks();
+}
+
+ColorPickerHook setColorPickerHook(ColorPickerHook hook)
+{
+    return std::exchange(installedColorHook(), std::move(hook));
+}
+
+const ColorPickerHook& colorPickerHook()
+{
+    return installedColorHook();
 }
 
 void GcGradientPicker::paint(TCanvas* canvas)

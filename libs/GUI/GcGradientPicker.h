@@ -3,6 +3,7 @@
 #pragma once
 #include "libs/GUI/GcComponent.h"
 
+#include <cstdint>
 #include <functional>
 
 struct GradientPickerHooks {
@@ -16,6 +17,15 @@ struct GradientPickerHooks {
 
 // Installs the hooks; answers those set before.
 GradientPickerHooks setGradientPickerHooks(GradientPickerHooks hooks);
+const GradientPickerHooks& gradientPickerHooks();
+
+// The colour dialog, installed by the colour code above the toolkit: shows it modally starting
+// from the colour reference (0x00BBGGRR, red in the low byte); on OK writes the chosen colour and
+// answers true, on cancel leaves it and answers false.
+using ColorPickerHook = std::function<bool(uint32_t& colorRef)>;
+// Installs the hook; answers the one set before.
+ColorPickerHook setColorPickerHook(ColorPickerHook hook);
+const ColorPickerHook& colorPickerHook();
 
 class GcGradientPicker : public GcComponent {
 public:

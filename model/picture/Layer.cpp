@@ -1,6 +1,8 @@
 // Layers and objects: the pixel maps a picture is stacked from, with position, blend and deformation.
 #include "model/picture/Layer.h"
 
+#include "model/picture/Effect.h"
+
 #include "model/pixels/EnvProgress.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/PixMapARGB32SubPixChannel.h"
@@ -75,6 +77,7 @@ Layer::~Layer()
     delete deformationListener_;
     for (Listener* l : destroyListeners_)
         delete l;
+    delete effect_;
     delete pixMap_;
     delete deformationBase_;
     delete effectSource_;

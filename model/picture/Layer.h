@@ -5,6 +5,7 @@
 
 #include "libs/GCL/GColor.h"
 #include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GParamSet.h"
 #include "libs/GCL/GPoint.h"
 #include "libs/GCL/GRect.h"
 #include "libs/GCL/GSize.h"
@@ -21,7 +22,20 @@ class Selection;
 
 namespace PM {
 
+class Effect;
 class Picture;
+class StrokeBrush;
+
+// How a gradient fill of a layer is shaped: shape 0 linear, 1 circular, 2 conical, 3 square,
+// 4 rectangle; the gradient runs repetitions + 1 times (every second pass backwards); with
+// limitSteps it has only steps colours; with repeat the part before the start mirrors the rest.
+struct GradientFillSettings {
+    int shape = 0;
+    int repetitions = 0;
+    bool limitSteps = false;
+    int steps = 0;
+    bool repeat = false;
+};
 
 // One layer of a picture: a 32-bit pixel map placed at an integer position in picture
 // coordinates, with a name, visibility, blend mode and transparency, a projective deformation with
@@ -125,6 +139,62 @@ public:
     // Makes the effect's work state: the pre-effect source and the effect map as copies of the
     // pixels, and an all-zero paint mask when there is none yet. Nothing is left half made.
     [[nodiscard]] bool prepareEffectState();
+
+    // ---- an effect applied live ----
+    // While an effect is attached, pixMap is always effectSource with effectPixMap mixed over it
+    // by the effect blend mode and transparency where the effect mask lets it through.
+    Effect* effect() const { return effect_; }
+    // Takes the effect (owned from now on) when none is attached and the work maps can be made,
+    // records its parameters and the paint mode. Otherwise deletes the effect and answers false.
+    [[nodiscard]] bool attachEffect(Effect* effect, bool paintMode);
+    // Unless keepPixels, the pre-effect pixels come back; the paint mask goes unless keepMask; the
+    // effect is deleted when deleteEffect (else the caller has taken it). Backups stay.
+    void detachEffect(bool keepPixels, bool keepMask, bool deleteEffect);
+    // The paint mask in paint mode; for the background the picture's selection when it is not
+    // empty; else null.
+    PixChannel* effectMask() const;
+    // Layer coordinates: the whole layer, or for the background the effect mask's bounds.
+    ClipRect effectRect() const;
+    // Grows the rectangle by the effect's margin, clips it to the layer, lets the effect render
+    // it (the paint effect fills with the paint colour unless painted) and composes.
+    void renderEffect(const GRect& rect, const PixChannel* mask);
+    void renderEffectAll();
+    void renderEffectInRect(const GRect& rect);
+    // While an effect session runs: shows the pre-effect pixels again, the effect staying attached.
+    void restoreFromEffectSource();
+    // pixMap inside the rectangle = effectSource mixed with effectPixMap under the mask.
+    void composeEffect(const GRect& rect, const PixChannel* mask);
+    // The paint colour into effectPixMap, graded by the mask; alpha 255.
+    void paintFill(const GRect& rect, const PixChannel* mask);
+    void paintFillAndCompose(const GRect& rect, const PixChannel* mask);
+    uint8_t fxMixOp() const { return fxMixOp_; }
+    int32_t fxMixTransparency() const { return fxMixTransparency_; }
+    uint8_t fxPaintMode() const { return fxPaintMode_; }
+    // An unchanged value does nothing; otherwise store, compose the effect area, tell the listener.
+    bool setFxMixTransparency(int32_t value);
+    bool setFxMixOp(uint8_t op);
+    // Stores, renders the paint-mode area, tells the listener.
+    void setFxPaintMode(uint8_t mode);
+    // The whole layer; for the background with a selection, the paint mask's and the selection's
+    // bounds together.
+    ClipRect paintModeRect() const;
+    // False without effect or for the recorded parameters; otherwise the effect takes them,
+    // refreshes its panel and renders, and they are recorded.
+    bool applyEffectParams(const GParamSet& set);
+    bool storeEffectParams(GParamSet& set) const;
+    const GParamSet& effectParams() const { return effectParams_; }
+    // Copies the paint mask and, for the paint effect, the effect map, so that a painting session
+    // can be undone; false (no backup kept) for another effect or refused memory.
+    [[nodiscard]] bool backupPaintState();
+    void discardPaintStateBackup();
+    Selection* paintMask(bool backup) const { return backup ? paintMaskBackup_ : paintMask_; }
+    PixMapARGB32* effectPixMap(bool backup) const { return backup ? effectPixMapBackup_ : effectPixMap_; }
+    // Paints a brush line between two picture points; false without brush.
+    bool paintStroke(GPoint from, GPoint to, StrokeBrush* brush, int mode);
+    // Fills the paint mask (and with writeColour the effect map) with the current gradient from
+    // start to end (layer coordinates). False without a current gradient or effect work maps.
+    bool fillGradient(GPoint start, GPoint end, const GradientFillSettings& settings, bool writeColour);
+
     // Crops to the bounding box of the non-transparent pixels and moves the position with it.
     [[nodiscard]] bool trimToOpaqueArea();
 
@@ -137,6 +207,8 @@ protected:
     static void callListener(Listener* listener, Layer* layer);
 
     Picture* picture_ = nullptr;
+    Effect* effect_ = nullptr;
+    GParamSet effectParams_;
     PixMapARGB32* pixMap_ = nullptr;
     PixMapARGB32* effectSource_ = nullptr;
     PixMapARGB32* effectPixMap_ = nullptr;

@@ -1,7 +1,12 @@
 // Group box, radio buttons, radio group and track bar over QGroupBox, QRadioButton and QSlider.
 #include "platform/vcl/ChoiceCtrls.h"
 
+#include "platform/vcl/Graphics.h"
+
 #include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 
@@ -72,9 +77,12 @@ bool TRadioButton::Checked() const
 
 void TRadioButton::SetChecked(bool checked)
 {
+    const bool was = button_->isChecked();
     button_->setChecked(checked);
     if (checked)
         uncheckSiblings();
+    if (checked && !was && OnClick)
+        OnClick(this);
 }
 
 void TRadioButton::uncheckSiblings()
@@ -240,6 +248,26 @@ void TTrackBar::SetRange(int min, int max)
     slider_->setRange(min, max);
 }
 
+int TTrackBar::LineSize() const
+{
+    return slider_->singleStep();
+}
+
+void TTrackBar::SetLineSize(int steps)
+{
+    slider_->setSingleStep(steps);
+}
+
+int TTrackBar::PageSize() const
+{
+    return slider_->pageStep();
+}
+
+void TTrackBar::SetPageSize(int steps)
+{
+    slider_->setPageStep(steps);
+}
+
 void TTrackBar::SetFrequency(int steps)
 {
     slider_->setTickInterval(steps);
@@ -269,4 +297,58 @@ void TTrackBar::KeyDown(std::uint16_t& key, TShiftState shift)
     }
     forwardKey(qtKey, shift);
     key = 0;
+}
+
+// ---- TButton, TBitBtn -----------------------------------------------------------------------
+
+TButton::TButton() : button_(new QPushButton)
+{
+    adoptInner(button_, true);
+    QObject::connect(button_, &QPushButton::clicked, [this](bool) {
+        if (OnClick)
+            OnClick(this);
+    });
+}
+
+TButton::~TButton()
+{
+    OnClick = nullptr;
+    releaseInner();
+}
+
+void TButton::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TButton::KeyPress(char16_t& key)
+{
+    TWinControl::KeyPress(key);
+    if (key == u' ') {
+        key = 0;
+        button_->click();
+    }
+}
+
+void TButton::TextChanged()
+{
+    button_->setText(qs(Text()));
+}
+
+void TBitBtn::SetGlyph(TBitmap& glyph)
+{
+    QImage* image = glyph.Image();
+    if (!image || image->isNull()) {
+        button_->setIcon(QIcon());
+        return;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(*image);
+    button_->setIcon(QIcon(pixmap));
+    button_->setIconSize(pixmap.size());
+}
+
+bool TBitBtn::HasGlyph() const
+{
+    return !button_->icon().isNull();
 }

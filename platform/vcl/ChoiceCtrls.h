@@ -7,8 +7,10 @@
 #include <vector>
 
 class QGroupBox;
+class QPushButton;
 class QRadioButton;
 class QSlider;
+class TBitmap;
 
 // A frame with a caption (the control's text) around child controls placed inside it.
 class TGroupBox : public TQtInnerControl {
@@ -24,7 +26,8 @@ private:
 };
 
 // A radio button. Checking it, by the user or by code, unchecks the other radio buttons of the
-// same parent. OnClick follows the user's clicks and keys that check it.
+// same parent. OnClick follows the user's clicks and keys that check it, and code that checks it
+// while it was not checked.
 class TRadioButton : public TQtInnerControl {
 public:
     TRadioButton();
@@ -44,7 +47,7 @@ private:
 };
 
 // A group box holding one radio button per item, one under the other; ItemIndex is the checked
-// item (-1 for none). OnClick follows the user's choices.
+// item (-1 for none). OnClick follows the user's choices and code that checks another item.
 class TRadioGroup : public TGroupBox {
 public:
     TRadioGroup();
@@ -75,8 +78,18 @@ enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
 // change of Position, by the user or by code.
 class TTrackBar : public TQtInnerControl {
 public:
+    // The window style bit that makes the bar show a selection band; set on a new bar.
+    static constexpr unsigned kSelRangeStyle = 0x20;
+
     TTrackBar();
     ~TTrackBar() override;
+    unsigned WindowStyle() const { return windowStyle_; }
+    void SetWindowStyle(unsigned style) { windowStyle_ = style; }
+    // The steps of the arrow keys and of the page keys.
+    int LineSize() const;
+    void SetLineSize(int steps);
+    int PageSize() const;
+    void SetPageSize(int steps);
     int Position() const;
     // Clamped into the range.
     void SetPosition(int position);
@@ -94,4 +107,30 @@ protected:
 
 private:
     QSlider* slider_;
+    unsigned windowStyle_ = kSelRangeStyle;
+};
+
+// A push button captioned with its text. OnClick follows the user's click, the space key while
+// it has the focus, and Click() from code.
+class TButton : public TQtInnerControl {
+public:
+    TButton();
+    ~TButton() override;
+    std::string Caption() const { return Text(); }
+    void SetCaption(const std::string& caption) { SetText(caption); }
+    void Click();
+    TNotifyEvent OnClick;
+
+protected:
+    void KeyPress(char16_t& key) override;
+    void TextChanged() override;
+    QPushButton* button_;
+};
+
+// A push button that shows a small picture before its caption.
+class TBitBtn : public TButton {
+public:
+    // Copies the bitmap's pixels; an empty bitmap removes the picture.
+    void SetGlyph(TBitmap& glyph);
+    bool HasGlyph() const;
 };

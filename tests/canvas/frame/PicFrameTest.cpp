@@ -4,6 +4,8 @@
 #include "libs/GUI/GCanvas.h"
 #include "libs/GUI/SkinFormSkin.h"
 #include "model/picture/DVDLayoutPicture.h"
+#include "model/picture/Effect.h"
+#include "model/picture/Layer.h"
 #include "model/pixels/Selection.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Paint.h"
@@ -81,6 +83,26 @@ TEST_F(PicFrameTest, CaptionAndZoomListeners)
     ASSERT_EQ(first.count(), 1);
     EXPECT_EQ(first.calls[0], &f);
     EXPECT_EQ(second.count(), 1);
+}
+
+TEST_F(PicFrameTest, TheCaptionNamesAnEffectOnTheCurrentLayer)
+{
+    struct NamedEffect : PM::Effect {
+        void storeParams(GParamSet&) const override {}
+        void loadParams(const GParamSet&) override {}
+        void resetParams() override {}
+        void paramsChanged() override {}
+        EffectId effectId() const override { return 0; }
+        int16_t groupCode() const override { return 0; }
+        GString displayName() const override { return "Glow"; }
+    };
+    TPicFrame f(nullptr, gradientPicture(64, 48), nullptr);
+    ASSERT_TRUE(f.GetPicture()->background()->attachEffect(new NamedEffect, false));
+    f.updateCaption();
+    EXPECT_EQ(std::string(f.GetCaption().c_str()), "title, [64x48]  100% <Glow>");
+    f.GetPicture()->background()->detachEffect(false, false, true);
+    f.updateCaption();
+    EXPECT_EQ(std::string(f.GetCaption().c_str()), "title, [64x48]  100%");
 }
 
 TEST_F(PicFrameTest, ConversionsFollowZoomAndScroll)

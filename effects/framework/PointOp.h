@@ -1,0 +1,82 @@
+// The row loop of the point operations: every pixel of a rectangle through one function of its
+// colour, gated by the mask, alpha never written, rows in bands on the worker pool.
+#pragma once
+#include "model/picture/Effect.h"
+#include "model/pixels/PixChannel.h"
+#include "model/pixels/PixMapARGB32.h"
+
+#include "libs/GCL/GParallel.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// Rectangles above this many pixels report progress, one step per row.
+constexpr int64_t kProgressPixels = 160000;
+
+// The rectangle clipped to the map; false when the maps and mask differ in size.
+inline bool clipApplyRect(const GRect& rect, const PixMapARGB32& destination, const PixMapARGB32& source,
+                          const PixChannel* mask, GRect& clipped)
+{
+    if (source.width() != destination.width() || source.height() != destination.height() ||
+        (mask && (mask->width() != destination.width() || mask->height() != destination.height())))
+        return false;
+    clipped = GRect(std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, destination.width()),
+                    std::min(rect.bottom, destination.height()));
+    return true;
+}
+
+// Runs body(row) for every row of the rectangle in bands, reporting progress in row order on the
+// calling thread when progress is given and the rectangle holds more than kProgressPixels pixels.
+template <class RowBody>
+void forEffectRows(PM::Effect* progress, const GRect& r, RowBody&& body)
+{
+    const int rows = r.bottom - r.top;
+    if (rows <= 0 || r.right <= r.left)
+        return;
+    const int64_t pixels = int64_t(rows) * int64_t(r.right - r.left);
+    const bool reports = progress && pixels > kProgressPixels;
+    if (reports)
+        progress->startProgress(rows - 1);
+    auto bands = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            body(r.top + y);
+    };
+    auto steps = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            progress->stepProgress(y);
+    };
+    if (reports)
+        GParallel::forRows(rows, pixels, bands, steps);
+    else
+        GParallel::forRows(rows, pixels, bands);
+}
+
+// rgb(sourceWord) answers the new colour as 0x00RRGGBB; the destination keeps its own alpha.
+// Where the mask byte is 0 the source colour is copied. Source and destination may be one map.
+template <class RgbOp>
+bool applyPointOp(PM::Effect* progress, const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                  const PixChannel* mask, RgbOp rgb)
+{
+    GRect r;
+    if (!clipApplyRect(rect, destination, source, mask, r))
+        return false;
+    // Local bounds: stores through the rows could otherwise alias them and keep the loop scalar.
+    const int left = r.left, right = r.right;
+    forEffectRows(progress, r, [&, left, right](int y) {
+        const uint32_t* s = source.row(y);
+        uint32_t* d = destination.row(y);
+        if (!mask) {
+            // The common case without a gate, kept free of branches so that it vectorises.
+            for (int x = left; x < right; ++x)
+                d[x] = (d[x] & 0xFF000000u) | rgb(s[x]);
+            return;
+        }
+        const uint8_t* m = mask->row(y);
+        for (int x = left; x < right; ++x) {
+            const uint32_t in = s[x];
+            const uint32_t colour = m[x] ? rgb(in) : in & 0x00FFFFFFu;
+            d[x] = (d[x] & 0xFF000000u) | colour;
+        }
+    });
+    return true;
+}

@@ -1,0 +1,56 @@
+// What layers and sessions need from above the document model to work with effects: the effect
+// service, the paint colour and current gradient, and the brush that paints strokes.
+#pragma once
+#include "libs/GCL/GColor.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace PM {
+
+class Effect;
+class Layer;
+
+// Installed by the effect service at start; without it no effect can be made and no effect
+// session runs. The caller keeps ownership.
+class EffectHooks {
+public:
+    virtual ~EffectHooks();
+    // A new effect of the id (owned by the caller) with preset selected unless it is -1; null
+    // for an id without an effect.
+    virtual Effect* createEffect(int id, int preset) = 0;
+    // Whether an effect session is open anywhere in the program.
+    virtual bool hasEffectSession() const = 0;
+};
+
+void setEffectHooks(EffectHooks* hooks);
+EffectHooks* effectHooks();
+
+// Where painting takes its colours. Unset members answer as without a main window: no paint
+// colour (black) and no current gradient.
+struct PaintSourceHooks {
+    // The current paint colour (the settings' first colour).
+    std::function<GColor()> paintColor;
+    // Samples the current gradient at count evenly spaced positions from its start (entry 0) to
+    // its end (entry count - 1), each 0xAABBGGRR with the transparency in the top byte; false
+    // when there is no current gradient.
+    std::function<bool(uint32_t* table, int count)> sampleGradient;
+};
+
+// The program's one set; tests fill it and clear it again.
+PaintSourceHooks& paintSourceHooks();
+GColor currentPaintColor();
+[[nodiscard]] bool sampleCurrentGradient(uint32_t* table, int count);
+
+// The brush that paints a stroke into a layer's paint mask (and, for the paint effect, its effect
+// map); the brushes of the picture window implement it.
+class StrokeBrush {
+public:
+    virtual ~StrokeBrush();
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Paints the line between two dab top-left corners in layer coordinates.
+    virtual bool strokeLine(Layer& layer, int x0, int y0, int x1, int y1, int mode, bool paintEffect) = 0;
+};
+
+} // namespace PM

@@ -1,0 +1,386 @@
+// A layer's live effect: attach, render, compose, detach; the paint fill; strokes through the
+// brush interface; gradient fills into the paint mask.
+#include "model/picture/Effect.h"
+#include "model/picture/EffectHooks.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/EnvProgress.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/Selection.h"
+#include "tests/model/PictureTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace pmtest;
+
+namespace {
+
+// Inverts the colour bytes where the mask lets it; counts its renders and its deletion.
+class InvertEffect : public PM::Effect {
+public:
+    explicit InvertEffect(int id = 0, int* deleted = nullptr) : id_(id), deleted_(deleted) {}
+    ~InvertEffect() override
+    {
+        if (deleted_)
+            ++*deleted_;
+    }
+    void storeParams(GParamSet& set) const override { set.setInt("Level", level); }
+    void loadParams(const GParamSet& set) override { set.getInt("Level", level); }
+    void resetParams() override { level = 0; }
+    void paramsChanged() override {}
+    EffectId effectId() const override { return EffectId(id_); }
+    int16_t groupCode() const override { return 1000; }
+    GString displayName() const override { return "Invert"; }
+    bool apply(const GRect& r, PixMapARGB32& dst, const PixMapARGB32& src, const PixChannel* mask) override
+    {
+        ++renders;
+        rects.push_back(r);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const size_t i = size_t(y) * size_t(dst.width()) + size_t(x);
+                const uint32_t s = src.data()[i];
+                dst.data()[i] = (dst.data()[i] & 0xFF000000u) |
+                                ((!mask || mask->data()[i]) ? (~s & 0x00FFFFFFu) : (s & 0x00FFFFFFu));
+            }
+        return true;
+    }
+    void refreshPanel() override { ++refreshes; }
+    int level = 0;
+    int renders = 0;
+    int refreshes = 0;
+    std::vector<GRect> rects;
+
+private:
+    int id_;
+    int* deleted_;
+};
+
+struct CountingListener : GFunctorBase1_void<PM::Layer*> {
+    explicit CountingListener(int& n) : calls(n) {}
+    void operator()(PM::Layer*) override { ++calls; }
+    int& calls;
+};
+
+class LayerEffects : public ::testing::Test {
+protected:
+    LayerEffects() : picture(GSize(12, 8)) { paintCoordinates(*picture.background()); }
+    PM::Layer& background() { return *picture.background(); }
+    PM::Picture picture;
+};
+
+} // namespace
+
+TEST_F(LayerEffects, ASecondAttachFailsAndDeletesTheSecondEffect)
+{
+    int deleted = 0;
+    auto* first = new InvertEffect(0, &deleted);
+    ASSERT_TRUE(background().attachEffect(first, false));
+    EXPECT_FALSE(background().attachEffect(new InvertEffect(1, &deleted), false));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(background().effect(), first);
+    EXPECT_FALSE(background().attachEffect(nullptr, false));
+    background().detachEffect(false, false, true);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(background().effect(), nullptr);
+}
+
+TEST_F(LayerEffects, DetachingRestoresTheExactPixelsAfterRenders)
+{
+    const std::vector<uint32_t> before = pixelsOf(background());
+    auto* fx = new InvertEffect;
+    fx->level = 3;
+    ASSERT_TRUE(background().attachEffect(fx, false));
+    GParamSet recorded;
+    recorded.setInt("Level", 3);
+    EXPECT_TRUE(background().effectParams().equals(recorded));
+    background().renderEffectAll();
+    EXPECT_EQ(pixelAt(background(), 2, 1), 0xFF000000u | (~((1u << 12) | 2u) & 0x00FFFFFFu));
+    ASSERT_TRUE(background().setFxMixTransparency(40));
+    background().renderEffectInRect(GRect(0, 0, 5, 5));
+    background().detachEffect(false, false, true);
+    EXPECT_EQ(pixelsOf(background()), before);
+    EXPECT_EQ(background().pixMap(true), nullptr);
+    EXPECT_EQ(background().paintMask(), nullptr);
+}
+
+TEST_F(LayerEffects, KeepingThePixelsLeavesTheEffectResult)
+{
+    ASSERT_TRUE(background().attachEffect(new InvertEffect, false));
+    background().renderEffectAll();
+    const std::vector<uint32_t> shown = pixelsOf(background());
+    background().detachEffect(true, true, true);
+    EXPECT_EQ(pixelsOf(background()), shown);
+    EXPECT_NE(background().paintMask(), nullptr); // kept for the next effect
+}
+
+TEST_F(LayerEffects, TheBackgroundRendersOnlyInsideASelection)
+{
+    ASSERT_TRUE(picture.selection()->selectRect(0, GRect(2, 2, 5, 4), 0));
+    auto* fx = new InvertEffect;
+    ASSERT_TRUE(background().attachEffect(fx, false));
+    EXPECT_EQ(background().effectRect(), ClipRect(2, 2, 5, 4));
+    const std::vector<uint32_t> before = pixelsOf(background());
+    const ClipRect r = background().effectRect();
+    background().renderEffectInRect(GRect(r.left, r.top, r.right, r.bottom));
+    ASSERT_EQ(fx->rects.size(), 1u);
+    EXPECT_EQ(fx->rects[0], GRect(2, 2, 5, 4));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool in = x >= 2 && x < 5 && y >= 2 && y < 4;
+            EXPECT_EQ(pixelAt(background(), x, y) != before[size_t(y * 12 + x)], in) << x << "," << y;
+        }
+}
+
+TEST_F(LayerEffects, ObjectsRenderTheirWholeRectangleWhateverTheSelection)
+{
+    ASSERT_TRUE(picture.selection()->selectRect(0, GRect(0, 0, 2, 2), 0));
+    auto* object = new PM::Object(GPoint(3, 3), GSize(4, 4), &picture);
+    ASSERT_TRUE(picture.insertLayer(object, -1));
+    ASSERT_TRUE(object->attachEffect(new InvertEffect, false));
+    EXPECT_EQ(object->effectMask(), nullptr);
+    EXPECT_EQ(object->effectRect(), ClipRect(0, 0, 4, 4));
+}
+
+TEST_F(LayerEffects, BlendSettersActOnlyOnChange)
+{
+    int mixCalls = 0, transparencyCalls = 0, modeCalls = 0;
+    background().setFxMixOpListener(new CountingListener(mixCalls));
+    background().setFxTransparencyListener(new CountingListener(transparencyCalls));
+    background().setFxPaintModeListener(new CountingListener(modeCalls));
+    auto* fx = new InvertEffect;
+    ASSERT_TRUE(background().attachEffect(fx, false));
+    background().renderEffectAll();
+    const int renders = fx->renders;
+    EXPECT_TRUE(background().setFxMixOp(background().fxMixOp()));
+    EXPECT_TRUE(background().setFxMixTransparency(background().fxMixTransparency()));
+    EXPECT_EQ(mixCalls + transparencyCalls, 0);
+    EXPECT_TRUE(background().setFxMixTransparency(100));
+    EXPECT_EQ(transparencyCalls, 1);
+    // Full transparency shows the pre-effect pixels; composing needs no new render.
+    EXPECT_EQ(pixelAt(background(), 4, 4), 0xFF000000u | (4u << 12) | 4u);
+    EXPECT_EQ(fx->renders, renders);
+    EXPECT_TRUE(background().setFxMixOp(3));
+    EXPECT_EQ(mixCalls, 1);
+    background().setFxPaintMode(1);
+    EXPECT_EQ(modeCalls, 1);
+    EXPECT_EQ(background().effectMask(), background().paintMask());
+}
+
+TEST_F(LayerEffects, NewParametersRenderOnceAndAreRecorded)
+{
+    auto* fx = new InvertEffect;
+    ASSERT_TRUE(background().attachEffect(fx, false));
+    GParamSet same;
+    same.setInt("Level", 0);
+    EXPECT_FALSE(background().applyEffectParams(same));
+    EXPECT_EQ(fx->renders, 0);
+    GParamSet other;
+    other.setInt("Level", 5);
+    EXPECT_TRUE(background().applyEffectParams(other));
+    EXPECT_EQ(fx->level, 5);
+    EXPECT_EQ(fx->renders, 1);
+    EXPECT_EQ(fx->refreshes, 1);
+    EXPECT_TRUE(background().effectParams().equals(other));
+    GParamSet stored;
+    EXPECT_TRUE(background().storeEffectParams(stored));
+    EXPECT_TRUE(stored.equals(other));
+}
+
+TEST_F(LayerEffects, ThePaintEffectFillsWithThePaintColourGradedByTheMask)
+{
+    PM::paintSourceHooks().paintColor = [] { return GColor(200, 100, 50, 255); };
+    ASSERT_TRUE(background().attachEffect(new InvertEffect(36), false));
+    PixChannel mask(GSize(12, 8));
+    std::fill(mask.data(), mask.data() + 96, 0);
+    mask.data()[0] = 255;
+    mask.data()[1] = 51;
+    background().paintFill(GRect(0, 0, 2, 1), &mask);
+    const PixMapARGB32* work = background().effectPixMap(false);
+    EXPECT_EQ(work->data()[0], 0xFFC86432u);
+    // (255 - 51) x source + 51 x colour, / 255: source pixel 1 is 0xFF000001.
+    const uint32_t b = (204u * 1 + 51u * 50) / 255, g = (51u * 100) / 255, r = (51u * 200) / 255;
+    EXPECT_EQ(work->data()[1], 0xFF000000u | r << 16 | g << 8 | b);
+    // Without a mask the whole rectangle takes the colour; a painted effect renders nothing itself.
+    background().renderEffectAll();
+    EXPECT_EQ(pixelAt(background(), 7, 7), 0xFFC86432u);
+    PM::paintSourceHooks().paintColor = nullptr;
+}
+
+TEST_F(LayerEffects, PaintStateBackupsExistOnlyForThePaintEffect)
+{
+    ASSERT_TRUE(background().attachEffect(new InvertEffect(6), false));
+    EXPECT_FALSE(background().backupPaintState());
+    EXPECT_EQ(background().paintMask(true), nullptr);
+    background().detachEffect(false, false, true);
+    ASSERT_TRUE(background().attachEffect(new InvertEffect(36), true));
+    background().paintMask()->data()[3] = 77;
+    ASSERT_TRUE(background().backupPaintState());
+    background().paintMask()->data()[3] = 0;
+    EXPECT_EQ(background().paintMask(true)->data()[3], 77);
+    EXPECT_NE(background().effectPixMap(true), nullptr);
+    background().discardPaintStateBackup();
+    EXPECT_EQ(background().paintMask(true), nullptr);
+    EXPECT_EQ(background().effectPixMap(true), nullptr);
+}
+
+namespace {
+
+struct RecordingBrush : PM::StrokeBrush {
+    int width() const override { return 9; }
+    int height() const override { return 5; }
+    bool strokeLine(PM::Layer& layer, int x0, int y0, int x1, int y1, int mode, bool paintEffect) override
+    {
+        lines.push_back({&layer, x0, y0, x1, y1, mode, paintEffect});
+        return true;
+    }
+    struct Line {
+        PM::Layer* layer;
+        int x0, y0, x1, y1, mode;
+        bool paintEffect;
+    };
+    std::vector<Line> lines;
+};
+
+} // namespace
+
+TEST_F(LayerEffects, StrokesReachTheBrushAsDabCornersInLayerCoordinates)
+{
+    auto* object = new PM::Object(GPoint(3, 2), GSize(6, 6), &picture);
+    ASSERT_TRUE(picture.insertLayer(object, -1));
+    RecordingBrush brush;
+    EXPECT_FALSE(object->paintStroke(GPoint(0, 0), GPoint(1, 1), nullptr, 0));
+    EXPECT_TRUE(object->paintStroke(GPoint(10, 10), GPoint(20, 12), &brush, 2));
+    ASSERT_TRUE(object->attachEffect(new InvertEffect(36), true));
+    EXPECT_TRUE(object->paintStroke(GPoint(10, 10), GPoint(10, 10), &brush, 0));
+    ASSERT_EQ(brush.lines.size(), 2u);
+    const auto& a = brush.lines[0];
+    EXPECT_EQ(a.layer, object);
+    // Half sizes 4 and 2, position (3, 2).
+    EXPECT_EQ(std::vector<int>({a.x0, a.y0, a.x1, a.y1, a.mode}), std::vector<int>({3, 6, 13, 8, 2}));
+    EXPECT_FALSE(a.paintEffect);
+    EXPECT_TRUE(brush.lines[1].paintEffect);
+}
+
+namespace {
+
+// A gradient whose entry i has colour index i in its low bytes and no transparency.
+struct GradientHook {
+    explicit GradientHook(uint32_t transparency = 0)
+    {
+        PM::paintSourceHooks().sampleGradient = [transparency, this](uint32_t* t, int n) {
+            count = n;
+            for (int i = 0; i < n; ++i)
+                t[i] = transparency << 24 | uint32_t(i);
+            return true;
+        };
+    }
+    ~GradientHook() { PM::paintSourceHooks().sampleGradient = nullptr; }
+    int count = 0;
+};
+
+} // namespace
+
+TEST_F(LayerEffects, GradientFillsNeedAGradientAndALengthAndWriteTheMask)
+{
+    ASSERT_TRUE(background().attachEffect(new InvertEffect(36), true));
+    PM::GradientFillSettings linear;
+    EXPECT_FALSE(background().fillGradient(GPoint(0, 0), GPoint(10, 0), linear, true)); // no gradient
+    GradientHook hook;
+    const std::vector<uint32_t> before = pixelsOf(background());
+    EXPECT_TRUE(background().fillGradient(GPoint(4, 4), GPoint(4, 4), linear, true));
+    EXPECT_EQ(background().paintMask()->data()[0], 0);
+    EXPECT_TRUE(background().fillGradient(GPoint(0, 0), GPoint(10, 0), linear, false));
+    EXPECT_EQ(hook.count, 16384);
+    EXPECT_EQ(background().paintMask()->data()[5], 255);
+    EXPECT_EQ(background().paintMask()->bounds(), ClipRect(0, 0, 12, 8));
+    EXPECT_EQ(pixelsOf(background()), before); // the mask alone; nothing composed yet
+}
+
+TEST_F(LayerEffects, LinearGradientHoldsOrMirrorsBehindTheStart)
+{
+    GradientHook hook;
+    // An opaque effect map of zero colour makes the written colour readable: (255 x c + 255) >> 8.
+    ASSERT_TRUE(background().attachEffect(new InvertEffect(36), true));
+    PM::GradientFillSettings s;
+    s.limitSteps = true;
+    s.steps = 256;
+    background().effectPixMap(false)->fill(0xFF000000u);
+    ASSERT_TRUE(background().fillGradient(GPoint(6, 0), GPoint(10, 0), s, true));
+    const uint32_t* row = background().effectPixMap(false)->data();
+    // Colour index 0 behind the start: all colour bytes 0.
+    EXPECT_EQ(row[2] & 0x00FFFFFFu, 0u);
+    // Index 255 x 2 / 4 = 127 at x = 8: the red byte carries it, (255 x 127 + 255) >> 8 = 127.
+    EXPECT_EQ((row[8] >> 16) & 0xFF, 127u);
+    EXPECT_EQ((row[11] >> 16) & 0xFF, 255u); // held at the end
+
+    s.repeat = true;
+    background().effectPixMap(false)->fill(0xFF000000u);
+    ASSERT_TRUE(background().fillGradient(GPoint(6, 0), GPoint(10, 0), s, true));
+    EXPECT_EQ((row[4] >> 16) & 0xFF, 127u); // mirrored: two before the start as two after
+}
+
+TEST_F(LayerEffects, AStepLimitOfOneGivesOneColourAndTransparencyLimitsTheMask)
+{
+    GradientHook hook(200);
+    ASSERT_TRUE(background().attachEffect(new InvertEffect(36), true));
+    PM::GradientFillSettings s;
+    s.shape = 1;
+    s.limitSteps = true;
+    s.steps = 1;
+    ASSERT_TRUE(background().fillGradient(GPoint(0, 0), GPoint(5, 5), s, false));
+    EXPECT_EQ(hook.count, 1);
+    for (int i = 0; i < 96; ++i)
+        ASSERT_EQ(background().paintMask()->data()[i], 55) << i; // 255 - 200
+    ASSERT_TRUE(background().fillGradient(GPoint(0, 0), GPoint(5, 5), s, false));
+    EXPECT_EQ(background().paintMask()->data()[7], 110);
+}
+
+TEST_F(LayerEffects, AllShapesStayInsideTheTable)
+{
+    GradientHook hook;
+    ASSERT_TRUE(background().attachEffect(new InvertEffect(36), true));
+    for (int shape = 0; shape <= 4; ++shape)
+        for (bool repeat : {false, true})
+            for (GPoint start : {GPoint(0, 0), GPoint(5, 3), GPoint(11, 7), GPoint(-4, 20)}) {
+                PM::GradientFillSettings s;
+                s.shape = shape;
+                s.repeat = repeat;
+                s.repetitions = 2;
+                s.limitSteps = true;
+                s.steps = 40;
+                EXPECT_TRUE(background().fillGradient(start, GPoint(start.x + 3, start.y + 5), s, true))
+                    << shape << " " << repeat;
+            }
+}
+
+namespace {
+
+struct SessionHooks : PM::EffectHooks {
+    PM::Effect* createEffect(int, int) override { return nullptr; }
+    bool hasEffectSession() const override { return open; }
+    bool open = false;
+};
+
+} // namespace
+
+TEST_F(LayerEffects, ThePreEffectPixelsComeBackOnlyWhileAnEffectSessionRuns)
+{
+    SessionHooks hooks;
+    PM::setEffectHooks(&hooks);
+    const std::vector<uint32_t> before = pixelsOf(background());
+    ASSERT_TRUE(background().attachEffect(new InvertEffect, false));
+    background().renderEffectAll();
+    const std::vector<uint32_t> rendered = pixelsOf(background());
+    background().restoreFromEffectSource();
+    EXPECT_EQ(pixelsOf(background()), rendered);
+    hooks.open = true;
+    picture.clearDirtyRect();
+    background().restoreFromEffectSource();
+    EXPECT_EQ(pixelsOf(background()), before);
+    EXPECT_EQ(picture.dirtyRect(), ClipRect(0, 0, 12, 8));
+    EXPECT_NE(background().effect(), nullptr);
+    PM::setEffectHooks(nullptr);
+}
