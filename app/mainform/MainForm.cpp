@@ -1,13 +1,12 @@
 // The main window's construction, placement, close and tear-down.
 #include "app/mainform/MainForm.h"
 
-#include "canvas/Shell.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
-#include "canvas/session/SessionSrv.h"
 #include "canvas/session/Sessions.h"
+#include "canvas/session/SessionSrv.h"
+#include "canvas/Shell.h"
 #include "canvas/tools/ToolModeSrv.h"
-#include "dialogs/color/CtColorChooser.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
@@ -22,6 +21,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "ui/Config.h"
+#include "ui/controls/CtColorChooser.h"
 
 #include <memory>
 

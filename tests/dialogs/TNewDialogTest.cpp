@@ -1,9 +1,9 @@
 // The new-picture dialog: its four number fields and paper colour, what OK hands the caller and
 // remembers for the next dialog, and that Cancel remembers nothing.
-#include "dialogs/color/CtColorChooser.h"
 #include "dialogs/picture/TNewDialog.h"
 #include "libs/GUI/GcEdit.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "ui/controls/CtColorChooser.h"
 
 #include <QImage>
 

@@ -1,5 +1,5 @@
 // The colour swatch button.
-#include "dialogs/color/CtColorChooser.h"
+#include "ui/controls/CtColorChooser.h"
 
 #include "libs/GUI/GBitmap.h"
 #include "libs/GUI/SkinModel.h"
