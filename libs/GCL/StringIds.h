@@ -13,4 +13,9 @@
 #pragma once
 
 namespace StrId {
+// Colours and gradients.
+constexpr int kColorGroupRgb = 50720;
+constexpr int kColorGroupHsb = 50721;
+constexpr int kUnitPercent = 50722;
+constexpr int kUnitDegree = 50723;
 } // namespace StrId
