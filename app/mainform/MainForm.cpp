@@ -7,6 +7,7 @@
 #include "canvas/session/SessionSrv.h"
 #include "canvas/Shell.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "dialogs/gradients/GradientHooks.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
@@ -21,7 +22,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "ui/Config.h"
+#include "ui/Gradients.h"
 #include "ui/controls/CtColorChooser.h"
+#include "ui/controls/MyColorDialog.h"
 
 #include <memory>
 
@@ -104,6 +107,8 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     // The settings the main window keeps are those of an empty settings file for now: the
     // settings dialog and their reading come with their own work.
     applyDefaultSettings(theConfig);
+    initColorSwatches();
+    MakeGradients();
     statusBarVisible = true;
     statusBar->setVisible(statusBarVisible);
 
@@ -187,11 +192,36 @@ void TMainForm::BuildPanels()
     rootPanel->add(framePanel);
 }
 
+void TMainForm::MakeGradients()
+{
+    theConfig.theGradients = new Gradients;
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    const int index = ini ? ini->readInt("Gradients", "Gradient", 7) : 7;
+    theConfig.theCurrentGradient = theConfig.theGradients->at(index);
+    if (!theConfig.theCurrentGradient)
+        theConfig.theCurrentGradient = theConfig.theGradients->at(0);
+    installGradientPickerHooks();
+}
+
+void TMainForm::FreeGradients()
+{
+    if (!theConfig.theGradients)
+        return;
+    removeGradientPickerHooks();
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    if (ini)
+        ini->writeInt("Gradients", "Gradient", theConfig.theGradients->indexOf(theConfig.theCurrentGradient));
+    delete theConfig.theGradients;
+    theConfig.theGradients = nullptr;
+    theConfig.theCurrentGradient = nullptr;
+}
+
 void TMainForm::FormDestroy()
 {
     if (destroyed)
         return;
     destroyed = true;
+    FreeGradients();
     if (rootPanel)
         rootPanel->setAutoLayout(false);
     // Windows still open go without being asked: the close question ran before, or there was none.

@@ -9,6 +9,8 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "tests/app/MainWindowFixture.h"
+#include "ui/Config.h"
+#include "ui/Gradients.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,4 +149,18 @@ TEST_F(MainWindowTest, ZoomControlsFollowTheWindowsZoom)
     EXPECT_EQ(box->itemCount(), 20);
     EXPECT_EQ(box->getItemIndex(), 6);
     EXPECT_EQ(w->getZoomTrackBar()->getPosition(), 50);
+}
+
+TEST_F(MainWindowTest, TheGradientLibraryLivesWithTheWindowAndKeepsItsIndex)
+{
+    writeSettings("[Gradients]\nGradient=40\n");
+    {
+        auto w = makeWindow();
+        ASSERT_NE(theConfig.theGradients, nullptr);
+        ASSERT_GE(theConfig.theGradients->count(), 1);
+        EXPECT_EQ(theConfig.theCurrentGradient, theConfig.theGradients->at(0)) << "an index past the end gives the first";
+    }
+    EXPECT_EQ(theConfig.theGradients, nullptr);
+    EXPECT_EQ(theConfig.theCurrentGradient, nullptr);
+    EXPECT_EQ(settings().readInt("Gradients", "Gradient", -1), 0);
 }
