@@ -21,13 +21,6 @@ TColorCombination::Geometry TColorCombination::geometry() const
     return {c, (c - 3) * 5 / 6, c - 3, w * 2 / 9, w * 7 / 9, w * 5 / 9};
 }
 
-void TColorCombination::GetHSB(float& h, float& s, float& b) const
-{
-    h = FHue;
-    s = FSaturation;
-    b = FBrightness;
-}
-
 void TColorCombination::Paint()
 {
     bool stop = false;
@@ -81,9 +74,7 @@ void TColorCombination::SetHSB(float h, float s, float b)
 {
     const bool newHue = h != FHue;
     DrawMarkers();
-    FHue = h;
-    FSaturation = s;
-    FBrightness = b;
+    storeHSB(h, s, b);
     DrawMarkers();
     if (newHue && Parent()) {
         // The square and a two-pixel border; the ring keeps its pixels.
@@ -145,17 +136,8 @@ TColorCombinationPanel::~TColorCombinationPanel()
 
 void TColorCombinationPanel::SetHSB(float h, float s, float b)
 {
-    FHue = h;
-    FSaturation = s;
-    FBrightness = b;
+    storeHSB(h, s, b);
     FCombination->SetHSB(h, s, b);
-}
-
-void TColorCombinationPanel::GetHSB(float& h, float& s, float& b) const
-{
-    h = FHue;
-    s = FSaturation;
-    b = FBrightness;
 }
 
 void TColorCombinationPanel::SetGammaTables(const GammaTables* tables)

@@ -9,7 +9,6 @@ public:
     TColorCombination();
     // Moves both markers; a new hue paints the square anew.
     void SetHSB(float h, float s, float b);
-    void GetHSB(float& h, float& s, float& b) const;
     // Inverts both markers: a second call erases them.
     void DrawMarkers();
 
@@ -30,25 +29,22 @@ protected:
     void pick(int x, int y) override;
 
 private:
-    float FHue = 0, FSaturation = 1, FBrightness = 1;
     std::uint32_t FBackground;
     bool pressStarted = false;
     colorpick::PixelRows FRows;
 };
 
-class TColorCombinationPanel : public TCustomPanel {
+class TColorCombinationPanel : public TCustomPanel, public HSBTriple {
 public:
     TColorCombinationPanel();
     ~TColorCombinationPanel() override;
     // Stores the colour and hands it to the control; raises nothing.
     void SetHSB(float h, float s, float b);
-    void GetHSB(float& h, float& s, float& b) const;
     void SetGammaTables(const GammaTables* tables);
     // After every change the user makes in the control.
     TNotifyEvent OnChange;
 
     TColorCombination* FCombination;
-    float FHue = 0, FSaturation = 1, FBrightness = 1;
 
 protected:
     void Paint() override {}

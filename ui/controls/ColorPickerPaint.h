@@ -40,11 +40,31 @@ private:
 
 } // namespace colorpick
 
+// A colour as hue (degrees), saturation and brightness (0..1), as the pickers and their panels
+// keep it.
+struct HSBTriple {
+    float FHue = 0, FSaturation = 1, FBrightness = 1;
+    void GetHSB(float& h, float& s, float& b) const
+    {
+        h = FHue;
+        s = FSaturation;
+        b = FBrightness;
+    }
+
+protected:
+    void storeHSB(float h, float s, float b)
+    {
+        FHue = h;
+        FSaturation = s;
+        FBrightness = b;
+    }
+};
+
 // The mouse rule every picker shares: a left press starts a drag and picks at once; each move of
 // the drag with the left button still down picks again; the release ends the drag. After each
 // pick the control's OnMouseDown or OnMouseMove (with an empty shift state) runs, then OnChange.
 // A drag step without the left button does nothing at all.
-class TColorPickControl : public TGraphicControl {
+class TColorPickControl : public TGraphicControl, public HSBTriple {
 public:
     TColorPickControl() { ControlStyle |= csCaptureMouse; }
     TNotifyEvent OnChange;

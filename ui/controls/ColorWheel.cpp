@@ -32,14 +32,8 @@ TColorWheel::TColorWheel() : FBackground(ColorToRGB(clBtnFace))
 {
     // The button face turned into the pixel order 0x00RRGGBB.
     FBackground = colorpick::pixelOf(FBackground & 0xFF, (FBackground >> 8) & 0xFF, (FBackground >> 16) & 0xFF, nullptr);
+    FSaturation = 0;
     SetBounds(0, 0, 132, 132);
-}
-
-void TColorWheel::GetHSB(float& h, float& s, float& b) const
-{
-    h = FHue;
-    s = FSaturation;
-    b = FBrightness;
 }
 
 void TColorWheel::Paint()
@@ -91,16 +85,12 @@ void TColorWheel::SetHSB(float h, float s, float b)
     if (!Parent())
         return;
     if (b != FBrightness) {
-        FHue = h;
-        FSaturation = s;
-        FBrightness = b;
+        storeHSB(h, s, b);
         InvalidateRect(Handle(), nullptr, false);
         return;
     }
     DrawMarker();
-    FHue = h;
-    FSaturation = s;
-    FBrightness = b;
+    storeHSB(h, s, b);
     DrawMarker();
 }
 
@@ -117,13 +107,6 @@ void TColorWheel::pick(int x, int y)
 TColorRect::TColorRect()
 {
     SetBounds(0, 0, 134, 134);
-}
-
-void TColorRect::GetHSB(float& h, float& s, float& b) const
-{
-    h = FHue;
-    s = FSaturation;
-    b = FBrightness;
 }
 
 void TColorRect::Paint()
@@ -163,17 +146,13 @@ void TColorRect::DrawMarker()
 void TColorRect::SetHSB(float h, float s, float b)
 {
     if (h != FHue) {
-        FHue = h;
-        FSaturation = s;
-        FBrightness = b;
+        storeHSB(h, s, b);
         if (Parent())
             InvalidateRect(Handle(), nullptr, false);
         return;
     }
     DrawMarker();
-    FHue = h;
-    FSaturation = s;
-    FBrightness = b;
+    storeHSB(h, s, b);
     DrawMarker();
 }
 

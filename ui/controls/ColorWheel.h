@@ -16,7 +16,6 @@ public:
     TColorWheel();
     // Moves the marker, or paints the disc anew when the brightness changes.
     void SetHSB(float h, float s, float b);
-    void GetHSB(float& h, float& s, float& b) const;
     // The pixel shown outside the disc, 0x00RRGGBB; no repaint.
     void SetBackgroundColor(std::uint32_t pixel) { FBackground = pixel & 0xFFFFFF; }
     // Inverts the marker: a second call erases it.
@@ -32,7 +31,6 @@ protected:
 
 private:
 
-    float FHue = 0, FSaturation = 0, FBrightness = 1;
     std::uint32_t FBackground;
     colorpick::PixelRows FRows;
 };
@@ -42,7 +40,6 @@ public:
     TColorRect();
     // Moves the marker, or paints the square anew when the hue changes.
     void SetHSB(float h, float s, float b);
-    void GetHSB(float& h, float& s, float& b) const;
     void DrawMarker();
 
     const GammaTables* FGammaTables = nullptr;
@@ -55,7 +52,6 @@ protected:
 
 private:
 
-    float FHue = 0, FSaturation = 1, FBrightness = 1;
     colorpick::PixelRows FRows;
 };
 

@@ -48,13 +48,6 @@ TPickerBarPanel::~TPickerBarPanel()
     }
 }
 
-void TPickerBarPanel::GetHSB(float& h, float& s, float& b) const
-{
-    h = FHue;
-    s = FSaturation;
-    b = FBrightness;
-}
-
 void TPickerBarPanel::changed()
 {
     if (OnChange)
@@ -109,9 +102,7 @@ void TColorWheelPanel::SetHSB(float h, float s, float b)
     }
     FBar->SetPosition(int(b * 255));
     FEdit->SetPosition(int(b * 100));
-    FHue = h;
-    FSaturation = s;
-    FBrightness = b;
+    storeHSB(h, s, b);
 }
 
 void TColorWheelPanel::SetGammaTables(const GammaTables* tables)
@@ -182,9 +173,7 @@ void TColorRectPanel::SetHSB(float h, float s, float b)
         FBar->RepaintGradient();
     }
     FBar->SetPosition(int(h * 255 / 360));
-    FHue = h;
-    FSaturation = s;
-    FBrightness = b;
+    storeHSB(h, s, b);
     FEdit->SetPosition(int(h));
 }
 

@@ -4,28 +4,26 @@
 #pragma once
 #include "platform/vcl/ExtCtrls.h"
 #include "ui/GammaTables.h"
+#include "ui/controls/ColorPickerPaint.h"
 
 class TColorBar;
-class TColorPickControl;
 class TColorRect;
 class TColorWheel;
 class TIntEdit;
 class TLabel;
 
 // The bar, the field and its unit label that both panels place alike.
-class TPickerBarPanel : public TCustomPanel {
+class TPickerBarPanel : public TCustomPanel, public HSBTriple {
 public:
     ~TPickerBarPanel() override;
     // Sets the colour without raising OnChange.
     virtual void SetHSB(float h, float s, float b) = 0;
-    void GetHSB(float& h, float& s, float& b) const;
     // After every change made by the user in the picker, the bar or the field.
     TNotifyEvent OnChange;
 
     TColorBar* FBar;
     TIntEdit* FEdit;
     TLabel* FUnit;
-    float FHue = 0, FSaturation = 1, FBrightness = 1;
 
 protected:
     // The picker is placed at 5, 5, 129 x 129; the field takes the range and value.

@@ -66,19 +66,10 @@ THSBRGBPanel::~THSBRGBPanel()
 
 void THSBRGBPanel::SetHSB(float h, float s, float b)
 {
-    FHue = h;
-    FSaturation = s;
-    FBrightness = b;
+    storeHSB(h, s, b);
     FColor = packedHsb(h, s, b);
     UpdateBars();
     RepaintGradients();
-}
-
-void THSBRGBPanel::GetHSB(float& h, float& s, float& b) const
-{
-    h = FHue;
-    s = FSaturation;
-    b = FBrightness;
 }
 
 void THSBRGBPanel::SetGammaTables(const GammaTables* tables)

@@ -3,20 +3,20 @@
 #pragma once
 #include "platform/vcl/ExtCtrls.h"
 #include "ui/GammaTables.h"
+#include "ui/controls/ColorPickerPaint.h"
 
 #include <cstdint>
 
 class TColorBar;
 class TGroupBox;
 
-class THSBRGBPanel : public TCustomPanel {
+class THSBRGBPanel : public TCustomPanel, public HSBTriple {
 public:
     THSBRGBPanel();
     ~THSBRGBPanel() override;
 
     // Sets the colour and shows it; raises nothing.
     void SetHSB(float h, float s, float b);
-    void GetHSB(float& h, float& s, float& b) const;
     // The tables are the caller's; none shows colours as computed.
     void SetGammaTables(const GammaTables* tables);
     // After each change of a bar by the user.
@@ -28,7 +28,6 @@ public:
     TColorBar* FHueBar;
     TColorBar* FSatBar;
     TColorBar* FBrightBar;
-    float FHue = 0, FSaturation = 1, FBrightness = 1;
     std::uint32_t FColor = 0x0000FF;   // 0x00BBGGRR
 
 protected:

@@ -190,26 +190,15 @@ TMyColorDialog::TMyColorDialog(TForm*) : DialogSkinForm(nullptr, true)
     wheel_->SetGammaTables(gamma);
     rect_->SetGammaTables(gamma);
     combination_->SetGammaTables(gamma);
-    hsbrgb_->OnChange = [this](TWinControl*) {
-        float h, s, b;
-        hsbrgb_->GetHSB(h, s, b);
-        panelChanged(h, s, b);
-    };
-    wheel_->OnChange = [this](TWinControl*) {
-        float h, s, b;
-        wheel_->GetHSB(h, s, b);
-        panelChanged(h, s, b);
-    };
-    rect_->OnChange = [this](TWinControl*) {
-        float h, s, b;
-        rect_->GetHSB(h, s, b);
-        panelChanged(h, s, b);
-    };
-    combination_->OnChange = [this](TWinControl*) {
-        float h, s, b;
-        combination_->GetHSB(h, s, b);
-        panelChanged(h, s, b);
-    };
+    // Whichever page the user works on gives the colour; the other pages hear of it when shown.
+    const HSBTriple* colours[4] = {hsbrgb_.get(), wheel_.get(), rect_.get(), combination_.get()};
+    TNotifyEvent* changes[4] = {&hsbrgb_->OnChange, &wheel_->OnChange, &rect_->OnChange, &combination_->OnChange};
+    for (int i = 0; i < 4; ++i)
+        *changes[i] = [this, colour = colours[i]](TWinControl*) {
+            float h, s, b;
+            colour->GetHSB(h, s, b);
+            panelChanged(h, s, b);
+        };
 
     // The current colour and its code.
     currentBox_ = std::make_unique<TGroupBox>();

@@ -63,15 +63,6 @@ float hueOf(unsigned bgr)
 
 unsigned inverted(unsigned bgr) { return ~bgr & 0xFFFFFFu; }
 
-void typeAndLeave(TIntEdit& field, const char* text)
-{
-    field.SetFocus();
-    pmtest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    for (const char* c = text; *c; ++c)
-        QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(field), Qt::Key_unknown, QString(QChar(*c)), Qt::NoModifier);
-    pmtest::keyClick(field, Qt::Key_Tab);
-}
-
 } // namespace
 
 TEST(ColorBar, PressesMapRowsToPositionsAndTheTrackShowsTheRamp)
@@ -281,7 +272,7 @@ TEST(ColorPickerPanels, BarsAndFieldsFollowTheUser)
     wheelPanel.GetHSB(h, s, b);
     EXPECT_FLOAT_EQ(b, 1);
     EXPECT_EQ(wheelPanel.FEdit->Position(), 100);
-    typeAndLeave(*wheelPanel.FEdit, "50");
+    pmtest::typeAndLeave(*wheelPanel.FEdit, "50");
     wheelPanel.GetHSB(h, s, b);
     EXPECT_FLOAT_EQ(b, 0.505f);
     EXPECT_EQ(wheelPanel.FBar->Position(), 127);
@@ -289,7 +280,7 @@ TEST(ColorPickerPanels, BarsAndFieldsFollowTheUser)
     EXPECT_FLOAT_EQ(b, 0.505f);
     EXPECT_FLOAT_EQ(h, 30);
 
-    typeAndLeave(*rectPanel.FEdit, "359");
+    pmtest::typeAndLeave(*rectPanel.FEdit, "359");
     rectPanel.GetHSB(h, s, b);
     EXPECT_FLOAT_EQ(h, 359);
     EXPECT_EQ(rectPanel.FBar->Position(), 254);

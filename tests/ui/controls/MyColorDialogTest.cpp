@@ -35,15 +35,6 @@ void click(GcButton* button)
     pmtest::mouseClick(*button->getHost(), TPoint(30, 12));
 }
 
-void typeAndLeave(TIntEdit& field, const char* text)
-{
-    field.SetFocus();
-    pmtest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    for (const char* c = text; *c; ++c)
-        QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(field), Qt::Key_unknown, QString(QChar(*c)), Qt::NoModifier);
-    pmtest::keyClick(field, Qt::Key_Tab);
-}
-
 // Drags swatch from onto swatch to: a press, a move and the release over the other.
 void dragSwatch(TMyColorDialog& d, int from, int to)
 {
@@ -99,21 +90,21 @@ TEST_F(ColorDialogs, FieldsPagesAndPreviewFollowTheColour)
     pmtest::showActive(d);
 
     // saturation typed: 37 stays 37 through the HSB round trip
-    typeAndLeave(*d.Field(4), "37");
+    pmtest::typeAndLeave(*d.Field(4), "37");
     EXPECT_EQ(d.Field(4)->Position(), 37);
     float h, s, b;
     d.GetHSB(h, s, b);
     EXPECT_FLOAT_EQ(s, 0.375f);
     // red typed: the colour's red byte, its HSB computed again
-    typeAndLeave(*d.Field(0), "0");
+    pmtest::typeAndLeave(*d.Field(0), "0");
     EXPECT_EQ(d.Color & 0xFF, 0u);
     d.GetHSB(h, s, b);
     EXPECT_GT(h, 180);
     // saturation 0 is a grey, brightness 0 black whatever else
-    typeAndLeave(*d.Field(4), "0");
+    pmtest::typeAndLeave(*d.Field(4), "0");
     EXPECT_EQ(d.Color & 0xFF, (d.Color >> 8) & 0xFF);
     EXPECT_EQ(d.Color & 0xFF, (d.Color >> 16) & 0xFF);
-    typeAndLeave(*d.Field(5), "0");
+    pmtest::typeAndLeave(*d.Field(5), "0");
     EXPECT_EQ(d.Color, 0u);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(d.Field(i)->Position(), 0);
@@ -126,7 +117,7 @@ TEST_F(ColorDialogs, FieldsPagesAndPreviewFollowTheColour)
     EXPECT_EQ(d.Field(3)->Position(), 0);
     EXPECT_EQ(pmtest::colourAt(pmtest::grabControl(d.Swatch(9)), 8, 8), 0x0000FFu);
     // the current colour dragged onto a swatch stores it there
-    typeAndLeave(*d.Field(1), "200");
+    pmtest::typeAndLeave(*d.Field(1), "200");
     const std::uint32_t chosen = d.Color;
     TShape* preview = d.Color1();
     const TShape* target = d.Swatch(47);
