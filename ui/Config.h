@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+class Gradients;
+struct Gradient;
+
 // Only the colours and the two dialog sizes have constructor defaults; every other field gets its
 // working value from the settings file when the main window is built.
 struct Config {
@@ -49,6 +52,10 @@ struct Config {
     GSize rotDlgSize{0, 0};
     GSize mergeDlgSize{0, 0};
     uint8_t defaultSaveFormat = 0;
+    // The program's gradient library and its current gradient (one of the library's, or none),
+    // made and freed by the main window; a copy of the settings shares them.
+    Gradients* theGradients = nullptr;
+    Gradient* theCurrentGradient = nullptr;
 };
 
 // The program's one settings object.

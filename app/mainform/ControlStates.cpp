@@ -4,7 +4,6 @@
 
 #include "canvas/session/SessionSrv.h"
 #include "libs/GCL/GStringTable.h"
-#include "dialogs/color/CtColorChooser.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcStatusBar.h"
@@ -12,6 +11,7 @@
 #include "libs/GUI/GcTrackBar.h"
 #include "platform/vcl/Menus.h"
 #include "ui/Config.h"
+#include "ui/controls/CtColorChooser.h"
 
 bool TMainForm::Enabled(int controlId) const
 {

@@ -2,13 +2,13 @@
 #include "app/mainform/MainForm.h"
 #include "app/mainform/Companions.h"
 
-#include "canvas/Shell.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
-#include "canvas/session/SessionSrv.h"
 #include "canvas/session/Sessions.h"
+#include "canvas/session/SessionSrv.h"
+#include "canvas/Shell.h"
 #include "canvas/tools/ToolModeSrv.h"
-#include "dialogs/color/CtColorChooser.h"
+#include "dialogs/gradients/GradientHooks.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
@@ -17,6 +17,7 @@
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcToolBar.h"
+#include "libs/GUI/GcGradientPicker.h"
 #include "libs/GUI/GcTrackBar.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
@@ -26,6 +27,9 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "ui/Config.h"
+#include "ui/Gradients.h"
+#include "ui/controls/CtColorChooser.h"
+#include "ui/controls/MyColorDialog.h"
 
 #include <memory>
 
@@ -135,6 +139,8 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     // The settings the main window keeps are those of an empty settings file for now: the
     // settings dialog and their reading come with their own work.
     applyDefaultSettings(theConfig);
+    initColorSwatches();
+    MakeGradients();
     statusBarVisible = true;
     statusBar->setVisible(statusBarVisible);
 
@@ -230,11 +236,39 @@ void TMainForm::BuildPanels()
     rootPanel->add(framePanel);
 }
 
+void TMainForm::MakeGradients()
+{
+    theConfig.theGradients = new Gradients;
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    const int index = ini ? ini->readInt("Gradients", "Gradient", 7) : 7;
+    theConfig.theCurrentGradient = theConfig.theGradients->at(index);
+    if (!theConfig.theCurrentGradient)
+        theConfig.theCurrentGradient = theConfig.theGradients->at(0);
+    installGradientPickerHooks();
+    // Effects pick their colours in the same dialog as the colour buttons.
+    setColorPickerHook(pickColorRef);
+}
+
+void TMainForm::FreeGradients()
+{
+    if (!theConfig.theGradients)
+        return;
+    removeGradientPickerHooks();
+    setColorPickerHook(nullptr);
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    if (ini)
+        ini->writeInt("Gradients", "Gradient", theConfig.theGradients->indexOf(theConfig.theCurrentGradient));
+    delete theConfig.theGradients;
+    theConfig.theGradients = nullptr;
+    theConfig.theCurrentGradient = nullptr;
+}
+
 void TMainForm::FormDestroy()
 {
     if (destroyed)
         return;
     destroyed = true;
+    FreeGradients();
     if (rootPanel)
         rootPanel->setAutoLayout(false);
     fitAfterShow.clear();

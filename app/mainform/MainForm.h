@@ -202,6 +202,10 @@ public:
     void FileNew1Execute();
     void FileOpen1Execute();
     void PrintItemClick();
+    // The gradient library and its current gradient, from the index the settings keep; at the
+    // end the index goes back there and the library is freed.
+    void MakeGradients();
+    void FreeGradients();
     void OnColorChooserChanged(CtColorChooser* chooser);
     void UpdateColorButton();
     void FileClose1Execute();

@@ -3,8 +3,6 @@
 #include "app/mainform/MainForm.h"
 
 #include "app/mainform/ZoomMath.h"
-#include "dialogs/color/CtColorChooser.h"
-#include "ui/Config.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
@@ -14,6 +12,8 @@
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinModel.h"
 #include "libs/GUI/SkinSrv.h"
+#include "ui/Config.h"
+#include "ui/controls/CtColorChooser.h"
 
 #include <algorithm>
 

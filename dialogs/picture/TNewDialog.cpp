@@ -1,12 +1,12 @@
 // The new-picture dialog.
 #include "dialogs/picture/TNewDialog.h"
 
-#include "dialogs/color/CtColorChooser.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "ui/controls/CtColorChooser.h"
 
 namespace {
 

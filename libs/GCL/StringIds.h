@@ -35,4 +35,9 @@ inline constexpr int kDownloadingUpdate = 50813;
 inline constexpr int kUpdateNotValid = 50814;
 inline constexpr int kDownloadNotListed = 50815;
 inline constexpr int kNoDownloadFolder = 50816;
+// Colours and gradients.
+constexpr int kColorGroupRgb = 50720;
+constexpr int kColorGroupHsb = 50721;
+constexpr int kUnitPercent = 50722;
+constexpr int kUnitDegree = 50723;
 } // namespace StrId

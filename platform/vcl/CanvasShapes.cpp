@@ -71,6 +71,8 @@ void TCanvas::LineTo(int x, int y)
             // runs go as one rectangle.
             const QColor colour = qColorOf(Pen->Color);
             const bool dotted = Pen->Style == psDot;
+            if (Pen->Mode == pmNotXor)
+                p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
             int x0 = from.X, y0 = from.Y;
             const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
             const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
@@ -110,6 +112,8 @@ void TCanvas::LineTo(int x, int y)
         } else {
             QPen pen = qPenOf(*Pen);
             pen.setCapStyle(Qt::RoundCap);
+            if (Pen->Mode == pmNotXor)
+                p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
             p.setPen(pen);
             p.drawLine(from.X, from.Y, x, y);
         }

@@ -1,8 +1,10 @@
-// Common controls over Qt widgets: a status bar with one simple text and a smooth progress bar.
+// Common controls: a status bar with one simple text and a smooth progress bar over Qt widgets;
+// a page control with tab sheets, drawn by the layer.
 #pragma once
 #include "platform/vcl/StdCtrls.h"
 
 #include <string>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -41,4 +43,71 @@ public:
 private:
     QProgressBar* bar_;
     int position_ = 0;
+};
+
+class TPageControl;
+
+// One page of a page control: a panel that shows while its tab is the active one.
+class TTabSheet : public TCustomControl {
+public:
+    TTabSheet();
+    ~TTabSheet() override;
+    // Adds the sheet as the control's last page (null takes it out of its control).
+    void SetPageControl(TPageControl* control);
+    TPageControl* PageControl() const { return control_; }
+    // The sheet's place among its control's pages; -1 outside one.
+    int PageIndex() const;
+    std::string Caption;
+    // The tab's icon among the control's images; -1 for none.
+    int ImageIndex = -1;
+    // When the sheet becomes the active page.
+    TNotifyEvent OnShow;
+
+protected:
+    void Paint() override;
+
+private:
+    friend class TPageControl;
+    TPageControl* control_ = nullptr;
+};
+
+// Pages under a band of tabs. A click on a tab makes its sheet the active page. With MultiLine the
+// tabs wrap into as many rows as the width needs; otherwise they stay in one row.
+class TPageControl : public TCustomControl {
+public:
+    TPageControl();
+    ~TPageControl() override;
+    int PageCount() const { return int(pages_.size()); }
+    TTabSheet* Page(int index) const;
+    int ActivePageIndex() const { return active_; }
+    // Shows the page and hides the others; the sheet's OnShow and then OnChange follow when the
+    // active page changes. An index outside the pages is ignored.
+    void SetActivePageIndex(int index);
+    // A fixed width for every tab, 0 for tabs as wide as their caption.
+    int TabWidth = 0;
+    int TabHeight = 22;
+    bool MultiLine = false;
+    // The tab icons, by a sheet's ImageIndex; the control does not own them.
+    std::vector<TBitmap*> Images;
+    TNotifyEvent OnChange;
+
+    // Where tab index is drawn, in client coordinates; empty outside the pages.
+    TRect TabRect(int index);
+    // The area the sheets fill.
+    TRect PageRect();
+
+protected:
+    void Paint() override;
+    void Resize() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+    friend class TTabSheet;
+    void insert(TTabSheet* sheet);
+    void remove(TTabSheet* sheet);
+    void arrange();
+    int tabWidthOf(int index);
+    int rowCount();
+    std::vector<TTabSheet*> pages_;
+    int active_ = -1;
 };

@@ -536,6 +536,7 @@ TWinControl::TWinControl() : Constraints(this)
 
 TWinControl::~TWinControl()
 {
+    pmvcl::forgetDragControl(this);
     widget_->detach();
     for (TWinControl* child : std::vector<TWinControl*>(children_))
         child->SetParent(nullptr);
@@ -621,6 +622,10 @@ void TWinControl::WndProc(TMessage& m)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
+        if (m.Msg == WM_LBUTTONDOWN && DragMode == dmAutomatic) {
+            BeginDrag();
+            break;
+        }
         TMouseButton b = m.Msg == WM_LBUTTONDOWN ? mbLeft : m.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
         if (ControlStyle & csCaptureMouse)
             ::SetCapture(Handle());
@@ -641,6 +646,10 @@ void TWinControl::WndProc(TMessage& m)
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
+        if (m.Msg == WM_LBUTTONUP && Dragging()) {
+            pmvcl::endDrag(this, x, y, true);
+            break;
+        }
         TMouseButton b = m.Msg == WM_LBUTTONUP ? mbLeft : m.Msg == WM_RBUTTONUP ? mbRight : mbMiddle;
         if ((ControlStyle & csCaptureMouse) && g_capture == handle_)
             ::ReleaseCapture();
@@ -648,7 +657,15 @@ void TWinControl::WndProc(TMessage& m)
         break;
     }
     case WM_MOUSEMOVE:
+        if (Dragging()) {
+            pmvcl::dragMove(this, x, y);
+            break;
+        }
         MouseMove(shift, x, y);
+        break;
+    case WM_CAPTURECHANGED:
+        if (Dragging())
+            pmvcl::endDrag(this, 0, 0, false);
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

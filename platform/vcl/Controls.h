@@ -149,6 +149,10 @@ using TKeyPressEvent = std::function<void(TWinControl* sender, char16_t& key)>;
 // at a screen point; a handler that sets handled keeps it from the parent.
 using TMouseWheelEvent = std::function<void(TWinControl* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 
+using TStartDragEvent = std::function<void(TWinControl* sender)>;
+using TDragOverEvent = std::function<void(TWinControl* sender, TWinControl* source, int x, int y, bool& accept)>;
+using TDragDropEvent = std::function<void(TWinControl* sender, TWinControl* source, int x, int y)>;
+
 class HostWidget;
 
 // A window control. Its window procedure (WindowProc, initially WndProc) receives every message;
@@ -222,7 +226,11 @@ public:
     void SetColor(TColor c);
 
     TControlStyle ControlStyle = csCaptureMouse;
+    // With dmAutomatic a left-button press starts dragging the control instead of reaching
+    // MouseDown (see "Dragging controls" below).
     TDragMode DragMode = dmManual;
+    // A number the program keeps with the control.
+    std::intptr_t Tag = 0;
 
     TNotifyEvent OnResize;
     TMouseEvent OnMouseDown;
@@ -235,6 +243,18 @@ public:
     TMouseWheelEvent OnMouseWheel;
     TNotifyEvent OnEnter;   // the window got the keyboard focus
     TNotifyEvent OnExit;    // the window lost it
+    // Dragging controls: a drag starts with OnStartDrag of the dragged control (the source); while
+    // it moves, the control under the pointer in the same top-level window is asked through
+    // OnDragOver (accept starts true; a control without the handler refuses); releasing the
+    // button over a control that accepts raises its OnDragDrop. Points are the target's client
+    // coordinates.
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    // Starts dragging the control at once, as a press with dmAutomatic does.
+    void BeginDrag();
+    // Whether the control is being dragged.
+    bool Dragging() const;
 
     // Keyboard focus: Tab and Shift+Tab move it through the tab stops of a form in tab order
     // (each parent's list, children after their parent); a click gives it to a tab stop.

@@ -56,6 +56,42 @@ void TCustomPanel::SetBevelOuter(TPanelBevel b)
     Invalidate();
 }
 
+TShape::TShape()
+{
+    SetBounds(0, 0, 65, 65);
+}
+
+void TShape::SetBrush(const TBrush& brush)
+{
+    brush_ = brush;
+    Invalidate();
+}
+
+void TShape::SetBrushColor(TColor color)
+{
+    brush_.Color = color;
+    Invalidate();
+}
+
+void TShape::SetPen(const TPen& pen)
+{
+    pen_ = pen;
+    Invalidate();
+}
+
+void TShape::Paint()
+{
+    // What the shape leaves unfilled shows the parent's colour.
+    if (brush_.Style == bsClear) {
+        Canvas->Brush->Style = bsSolid;
+        Canvas->Brush->Color = Parent() ? Parent()->Color() : Color();
+        Canvas->FillRect(ClientRect());
+    }
+    *Canvas->Brush = brush_;
+    *Canvas->Pen = pen_;
+    Canvas->Rectangle(ClientRect());
+}
+
 void TCustomPanel::Paint()
 {
     TRect r = ClientRect();

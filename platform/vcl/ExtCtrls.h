@@ -53,6 +53,25 @@ private:
     bool stretch_ = false;
 };
 
+// A rectangle outlined with its pen and filled with its brush over the whole control.
+class TShape : public TGraphicControl {
+public:
+    TShape();
+    const TBrush& Brush() const { return brush_; }
+    const TPen& Pen() const { return pen_; }
+    // Each repaints the shape.
+    void SetBrush(const TBrush& brush);
+    void SetBrushColor(TColor color);
+    void SetPen(const TPen& pen);
+
+protected:
+    void Paint() override;
+
+private:
+    TBrush brush_;
+    TPen pen_;
+};
+
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine };
 enum TBevelStyle { bsLowered, bsRaised };
 

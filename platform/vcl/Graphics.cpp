@@ -166,15 +166,32 @@ void TCanvas::Rectangle(const TRect& r)
         QPainter p;
         if (!BeginPainter(p))
             return;
-        if (Brush->Style != bsClear)
-            p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), toQColor(COLORREF(Brush->Color)));
-        if (Pen->Width > 0) {
-            QPen pen(toQColor(COLORREF(Pen->Color)));
-            pen.setWidth(Pen->Width);
-            pen.setJoinStyle(Qt::MiterJoin);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+        if (Pen->Mode == pmNotXor) {
+            // Every pixel is met once, so that drawing the same rectangle again restores the
+            // target: the fill inside the outline, the outline as four edges that do not overlap.
+            p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+            const int w = Pen->Style == psClear ? 0 : std::min({Pen->Width, r.Width() / 2, r.Height() / 2});
+            if (Brush->Style != bsClear && r.Width() > 2 * w && r.Height() > 2 * w)
+                p.fillRect(QRect(r.Left + w, r.Top + w, r.Width() - 2 * w, r.Height() - 2 * w),
+                           toQColor(COLORREF(Brush->Color)));
+            if (w > 0) {
+                const QColor c = toQColor(COLORREF(Pen->Color));
+                p.fillRect(QRect(r.Left, r.Top, r.Width(), w), c);
+                p.fillRect(QRect(r.Left, r.Bottom - w, r.Width(), w), c);
+                p.fillRect(QRect(r.Left, r.Top + w, w, r.Height() - 2 * w), c);
+                p.fillRect(QRect(r.Right - w, r.Top + w, w, r.Height() - 2 * w), c);
+            }
+        } else {
+            if (Brush->Style != bsClear)
+                p.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), toQColor(COLORREF(Brush->Color)));
+            if (Pen->Width > 0) {
+                QPen pen(toQColor(COLORREF(Pen->Color)));
+                pen.setWidth(Pen->Width);
+                pen.setJoinStyle(Qt::MiterJoin);
+                p.setPen(pen);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+            }
         }
     }
     Changed();

@@ -40,11 +40,15 @@ public:
 };
 
 enum TPenStyle { psSolid, psDot, psClear };
+// How a pen's pixels meet the target: copied, or the inverse of pen XOR target (a black pen then
+// inverts what it crosses, and drawing the same line twice restores it).
+enum TPenMode { pmCopy, pmNotXor };
 class TPen {
 public:
     TColor Color = clBlack;
     int Width = 1;
     TPenStyle Style = psSolid;
+    TPenMode Mode = pmCopy;
 };
 
 class TGraphic;

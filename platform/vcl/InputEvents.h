@@ -49,6 +49,12 @@ QPoint clampToCursorClip(QPoint global);
 // A pointer position seen outside the program's own windows (an open popup menu's events), so
 // that GetCursorPos answers it.
 void notePointer(QPoint global);
+// Dragging controls (DragDrop.cpp), for the dragged control's window procedure: a move of the
+// drag, its end (dropped on the control under the point when drop, else cancelled), and a
+// control that goes away.
+void dragMove(TWinControl* source, int x, int y);
+void endDrag(TWinControl* source, int x, int y, bool drop);
+void forgetDragControl(TWinControl* control);
 
 // The control whose host widget this is; null for any other widget.
 TWinControl* controlOfWidget(const QWidget* widget);

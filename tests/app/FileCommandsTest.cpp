@@ -1,9 +1,8 @@
 // The File menu's dialogs as the main window runs them: New with its numbering, Open with several
 // files, Save as proposing a name and type, and Print without a printer into a PDF file.
 #include "canvas/frame/PicFrame.h"
-#include "dialogs/OkCancelDialog.h"
-#include "dialogs/color/CtColorChooser.h"
 #include "dialogs/files/OpenDialogEx.h"
+#include "dialogs/OkCancelDialog.h"
 #include "dialogs/picture/TNewDialog.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GUI/GcEdit.h"
@@ -17,6 +16,7 @@
 #include "tests/dialogs/FileDialogTestSupport.h"
 #include "tests/support/RecordedBoxes.h"
 #include "ui/Config.h"
+#include "ui/controls/CtColorChooser.h"
 
 #include <QFileDialog>
 #include <QImage>

@@ -15,6 +15,9 @@
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include "ui/Config.h"
+#include "ui/Gradients.h"
+#include "libs/GUI/GcGradientPicker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,4 +271,20 @@ TEST_F(MainWindowTest, HintsShowTheirTipOnTheControlAndTheirLongPartInTheStatusB
     EXPECT_EQ(statusText(*w), "") << "the menu closed";
     for (NcButton* b : w->GetMenuBarButtons())
         EXPECT_EQ(b->state, 0);
+TEST_F(MainWindowTest, TheGradientLibraryLivesWithTheWindowAndKeepsItsIndex)
+{
+    writeSettings("[Gradients]\nGradient=40\n");
+    {
+        auto w = makeWindow();
+        ASSERT_NE(theConfig.theGradients, nullptr);
+        ASSERT_GE(theConfig.theGradients->count(), 1);
+        EXPECT_EQ(theConfig.theCurrentGradient, theConfig.theGradients->at(0)) << "an index past the end gives the first";
+        // Effects pick colours and gradients through the window's dialogs while it lives.
+        EXPECT_TRUE(static_cast<bool>(colorPickerHook()));
+        EXPECT_TRUE(static_cast<bool>(gradientPickerHooks().chooseCurrent));
+    }
+    EXPECT_FALSE(static_cast<bool>(colorPickerHook()));
+    EXPECT_EQ(theConfig.theGradients, nullptr);
+    EXPECT_EQ(theConfig.theCurrentGradient, nullptr);
+    EXPECT_EQ(settings().readInt("Gradients", "Gradient", -1), 0);
 }

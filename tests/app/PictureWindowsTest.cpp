@@ -15,9 +15,13 @@
 #include "platform/win32/MessageBox.h"
 #include "ui/skin/NcButton.h"
 #include "tests/app/MainWindowFixture.h"
+#include "ui/Config.h"
+#include "ui/controls/CtColorChooser.h"
+#include "ui/controls/MyColorDialog.h"
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -399,4 +403,34 @@ TEST_F(PictureWindowsTest, ToolButtonSwitchesTheToolAtMouseDown)
     EXPECT_FALSE(w->button(Bt::Zoom)->isDown());
     pmtest::mouseRelease(*mover->getHost(), middle);
     EXPECT_EQ(toolModes.current(false)->id(), tmMover);
+}
+
+TEST_F(PictureWindowsTest, TheColourButtonSetsThePaintingColourThroughTheColourDialog)
+{
+    auto w = makeWindow();
+    w->Show();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    ASSERT_NE(w->OpenImageFile(picture("a.png", GSize(20, 10)).c_str()), nullptr);
+    CtColorChooser* button = w->getColorChooser();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    const std::uint32_t before = theConfig.paintColor.toARGB() & 0xFFFFFFu;
+    std::uint32_t opened = 0xFFFFFFFF;
+    for (TModalResult answer : {mrCancel, mrOk}) {
+        QTimer::singleShot(0, [&opened, answer] {
+            TMyColorDialog* d = TMyColorDialog::current();
+            if (!d)
+                return;
+            opened = swapRedBlue(d->Color);
+            d->Color = 0x3366CC;   // 0x00BBGGRR
+            d->SetModalResult(answer);
+        });
+        pmtest::mouseClick(*button->getHost(), TPoint(button->getWidth() / 2, button->getHeight() / 2));
+        EXPECT_EQ(opened, before) << "the dialog opens on the painting colour";
+        if (answer == mrCancel) {
+            EXPECT_EQ(theConfig.paintColor.toARGB() & 0xFFFFFFu, before);
+        }
+    }
+    EXPECT_EQ(theConfig.paintColor.toARGB() & 0xFFFFFFu, 0xCC6633u);
+    EXPECT_EQ(button->getColor(), 0xCC6633u);
 }

@@ -1,9 +1,10 @@
 // The new-picture dialog: its four number fields and paper colour, what OK hands the caller and
 // remembers for the next dialog, and that Cancel remembers nothing.
-#include "dialogs/color/CtColorChooser.h"
 #include "dialogs/picture/TNewDialog.h"
 #include "libs/GUI/GcEdit.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "ui/controls/CtColorChooser.h"
+#include "ui/controls/MyColorDialog.h"
 
 #include <QImage>
 
@@ -133,9 +134,17 @@ TEST_F(TNewDialogTest, ColourButtonShowsItsColourAsASwatch)
         EXPECT_EQ(shown.pixel(right, 18) & 0xFFFFFF, colour);
         EXPECT_NE(shown.pixel(2, 2) & 0xFFFFFF, colour) << "the button's own face around the swatch";
     }
+    // A click opens the colour dialog; cancelled, it leaves the colour and still tells the listener.
+    bool opened = false;
+    whenModal([&] {
+        opened = TMyColorDialog::current() != nullptr;
+        if (opened)
+            TMyColorDialog::current()->SetModalResult(mrCancel);
+    });
     click(&chooser);
+    EXPECT_TRUE(opened);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(chooser.getColor(), 0x000080FFu) << "no dialog yet: the colour stays";
+    EXPECT_EQ(chooser.getColor(), 0x000080FFu) << "cancelled: the colour stays";
     form.Hide();
 }
 

@@ -110,6 +110,17 @@ inline void wheel(TWinControl& c, TPoint p, int angleY, int angleX = 0,
     QCoreApplication::sendEvent(window, &e);
 }
 
+// Focuses the field, selects all its text, types the text character by character and leaves the
+// field with Tab, as a user edits a number field.
+inline void typeAndLeave(TWinControl& field, const char* text)
+{
+    field.SetFocus();
+    keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    for (const char* c = text; *c; ++c)
+        QTest::sendKeyEvent(QTest::Click, windowOf(field), Qt::Key_unknown, QString(QChar(*c)), Qt::NoModifier);
+    keyClick(field, Qt::Key_Tab);
+}
+
 // Text committed by an input method, to the object that has the focus.
 inline bool commitText(const QString& text)
 {

@@ -8,6 +8,7 @@
 #include "tools/skingen/SkinPalette.h"
 
 #include <QBuffer>
+#include <QConicalGradient>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -1110,6 +1111,94 @@ std::vector<Output> toolkitBitmaps()
     out.push_back({"PREV_ZOOMOUTBM", encodeWith(previewGlyph([](Glyph& g) { g.magnifier(6.5, 6.5, 4.5); g.line(4.5, 6.5, 8.5, 6.5); }), "BMP")});
     out.push_back({"PREV_SINGLEBM", encodeWith(previewGlyph([](Glyph& g) { g.rect(2.5, 2.5, 11, 11); }), "BMP")});
     out.push_back({"PREV_DOUBLEBM", encodeWith(previewGlyph([](Glyph& g) { g.rect(1.5, 3.5, 6, 9); g.rect(8.5, 3.5, 6, 9); }), "BMP")});
+    // Tab icons of the colour dialog's four picker pages (16 x 16): the sliders, the wheel, the
+    // rectangle and the ring around a square.
+    auto colourPage = [&](const std::function<void(QPainter&)>& draw) {
+        return bitmap24(16, 16, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            draw(p);
+        }, panel);
+    };
+    auto hueGradient = [](QPointF centre) {
+        QConicalGradient g(centre, 0);
+        for (int k = 0; k <= 6; ++k)
+            g.setColorAt(k / 6.0, QColor::fromHsv((360 - k * 60) % 360, 255, 255));
+        return g;
+    };
+    out.push_back({"BMP_COLORPAGE_SLIDERS", encodeWith(colourPage([&](QPainter& p) {
+        const QColor bars[3] = {QColor(220, 40, 40), QColor(40, 170, 40), QColor(40, 70, 220)};
+        for (int k = 0; k < 3; ++k) {
+            p.fillRect(QRectF(2 + k * 5, 1, 3, 14), bars[k]);
+            p.fillRect(QRectF(1 + k * 5, 4 + k * 3, 5, 2), qc(skinpal::kFrameDark));
+        }
+    }), "BMP")});
+    out.push_back({"BMP_COLORPAGE_WHEEL", encodeWith(colourPage([&](QPainter& p) {
+        p.setPen(QPen(qc(skinpal::kFrameDark), 1));
+        p.setBrush(hueGradient(QPointF(8, 8)));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    }), "BMP")});
+    out.push_back({"BMP_COLORPAGE_RECT", encodeWith(colourPage([&](QPainter& p) {
+        QLinearGradient across(1, 0, 15, 0);
+        across.setColorAt(0, Qt::white);
+        across.setColorAt(1, QColor(230, 30, 30));
+        p.fillRect(QRectF(1, 1, 14, 14), across);
+        QLinearGradient down(0, 1, 0, 15);
+        down.setColorAt(0, QColor(0, 0, 0, 0));
+        down.setColorAt(1, Qt::black);
+        p.fillRect(QRectF(1, 1, 14, 14), down);
+        p.setPen(QPen(qc(skinpal::kFrameDark), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0.5, 0.5, 15, 15));
+    }), "BMP")});
+    out.push_back({"BMP_COLORPAGE_COMBINATION", encodeWith(colourPage([&](QPainter& p) {
+        p.setPen(QPen(QBrush(hueGradient(QPointF(8, 8))), 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(1.75, 1.75, 12.5, 12.5));
+        QLinearGradient across(5, 0, 11, 0);
+        across.setColorAt(0, Qt::white);
+        across.setColorAt(1, QColor(230, 30, 30));
+        p.fillRect(QRectF(5, 5, 6, 6), across);
+    }), "BMP")});
+    return out;
+}
+
+// The gradients shipped in "gradients": ".pgr" files of "PGRD", the stop count and per stop the
+// position (low 16 bits) and midpoint (high 16 bits), the colour 0xTTBBGGRR (T the transparency)
+// and a reserved 0, little-endian.
+struct ShippedStop {
+    unsigned position, midpoint, color;
+};
+std::vector<std::pair<QString, std::vector<ShippedStop>>> shippedGradients()
+{
+    return {
+        {"Black to white", {{0, 0x8000, 0x00000000}, {0xFFFF, 0x8000, 0x00FFFFFF}}},
+        {"Fade to transparent", {{0, 0x8000, 0x00000000}, {0xFFFF, 0x8000, 0xFF000000}}},
+        {"Rainbow",
+         {{0, 0x8000, 0x000000FF}, {0x2AAA, 0x8000, 0x0000FFFF}, {0x5555, 0x8000, 0x0000FF00}, {0x8000, 0x8000, 0x00FFFF00},
+          {0xAAAA, 0x8000, 0x00FF0000}, {0xD555, 0x8000, 0x00FF00FF}, {0xFFFF, 0x8000, 0x000000FF}}},
+        {"Sunset", {{0, 0x8000, 0x00401A2E}, {0x6000, 0x7000, 0x003050D0}, {0xC000, 0x8000, 0x0040A0FF}, {0xFFFF, 0x8000, 0x00C0F0FF}}},
+        {"Ocean", {{0, 0x8000, 0x00301000}, {0x8000, 0x6000, 0x00A06010}, {0xFFFF, 0x8000, 0x00F0E0A0}}},
+        {"Fire", {{0, 0x8000, 0x00000000}, {0x5000, 0x8000, 0x000010C0}, {0xA000, 0x8000, 0x0000A0FF}, {0xFFFF, 0x8000, 0x00C0FFFF}}},
+        {"Chrome",
+         {{0, 0x8000, 0x00403830}, {0x4000, 0x8000, 0x00F0F0F0}, {0x7000, 0x8000, 0x00605850}, {0xB000, 0x8000, 0x00D8D0C8},
+          {0xFFFF, 0x8000, 0x00404040}}},
+        {"Forest", {{0, 0x8000, 0x00102010}, {0x8000, 0x8000, 0x0030A050}, {0xFFFF, 0x8000, 0x0090E0C0}}},
+    };
+}
+
+QByteArray pgrBytes(const std::vector<ShippedStop>& stops)
+{
+    QByteArray out("PGRD");
+    auto word = [&out](unsigned v) {
+        for (int k = 0; k < 4; ++k)
+            out.append(char((v >> (8 * k)) & 0xFF));
+    };
+    word(unsigned(stops.size()));
+    for (const ShippedStop& s : stops) {
+        word((s.midpoint << 16) | (s.position & 0xFFFF));
+        word(s.color);
+        word(0);
+    }
     return out;
 }
 
@@ -1136,6 +1225,8 @@ int main(int argc, char** argv)
             writeBytes(bin + "/skins/pm/classic/" + o.name, o.bytes);
         for (const Output& o : toolkitBitmaps())
             writeBytes(bin + "/resources/bitmap/" + o.name + ".bmp", o.bytes);
+        for (const auto& [name, stops] : shippedGradients())
+            writeBytes(bin + "/gradients/" + name + ".pgr", pgrBytes(stops));
         for (const CursorSpec& c : cursorSpecs())
             writeBytes(bin + "/resources/cursor/" + QString(c.name) + ".png", encodeWith(cursorImage(c), "PNG"));
     } catch (const std::exception& e) {

@@ -1,8 +1,9 @@
 // The colour swatch button.
-#include "dialogs/color/CtColorChooser.h"
+#include "ui/controls/CtColorChooser.h"
 
 #include "libs/GUI/GBitmap.h"
 #include "libs/GUI/SkinModel.h"
+#include "ui/controls/MyColorDialog.h"
 
 #include <algorithm>
 
@@ -56,6 +57,12 @@ void CtColorChooser::setListener(CbCtColorChooser* l)
 
 void CtColorChooser::onClick(GcButton*)
 {
+    {
+        TMyColorDialog dialog(nullptr);
+        dialog.Color = swapRedBlue(color);
+        if (dialog.ShowModal() == mrOk)
+            setColor(swapRedBlue(dialog.Color));
+    }
     if (listener)
         (*listener)(this);
 }

@@ -1,6 +1,5 @@
 // CtColorChooser: a skinned button that shows a colour as a swatch painted into its "Color"
-// button phases. The colour dialog it will open is not part of the program yet: a click only
-// tells the listener, as after a cancelled choice, and the colour stays.
+// button phases; a click lets the user choose another in the colour dialog.
 #pragma once
 #include "libs/GCL/GFunctor.h"
 #include "libs/GUI/GcButton.h"
@@ -24,14 +23,16 @@ public:
     std::uint32_t getColor() const { return color; }
     // Stores the colour, paints it into every phase and repaints the button.
     void setColor(std::uint32_t rgb);
-    // Called with the button after a click; owned, replacing (and deleting) the previous one.
+    // Called with the button after each use of the dialog; owned, replacing (and deleting) the
+    // previous one.
     void setListener(CbCtColorChooser* listener);
 
     // The swatch: columns 6 to 24 of rows 4 to 18 of each phase take the colour as it is.
     static void paintSwatch(GButtonPhases& set, std::uint32_t rgb);
 
-private:
-    void onClick(GcButton*);
+    // Shows the colour dialog on the button's colour; OK takes the chosen colour. The listener
+    // runs afterwards whatever the answer.
+    void onClick(GcButton* = nullptr);
 
     std::uint32_t color = 0;
     GButtonPhases* ownPhases = nullptr;
