@@ -9,6 +9,7 @@
 #include "effects/distort/FxBarrelPin.h"
 #include "effects/distort/FxConcentricWaves.h"
 #include "effects/distort/FxDentBump.h"
+#include "effects/distort/FxPerspective.h"
 #include "effects/distort/FxPlanarWaves.h"
 #include "effects/distort/FxTwirl.h"
 #include "effects/painting/FxClone.h"
@@ -37,6 +38,7 @@ PM::Effect* makeEffect(int id)
     case 34: return new FxClone;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
+    case 50: return new FxPerspective;
     case 55: return new FxBarrelPin;
     default: return nullptr;
     }

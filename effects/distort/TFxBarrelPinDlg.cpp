@@ -4,7 +4,6 @@
 #include "effects/distort/FxBarrelPin.h"
 #include "effects/distort/PanelLabels.h"
 #include "platform/vcl/ChoiceCtrls.h"
-#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 
 TFxBarrelPinDlg::TFxBarrelPinDlg(TForm* owner, FxBarrelPin* fx) : InternEffectPanel(owner, fx), fx_(fx)
@@ -16,9 +15,7 @@ TFxBarrelPinDlg::TFxBarrelPinDlg(TForm* owner, FxBarrelPin* fx) : InternEffectPa
               PanelRow::checkBox({8, 48, 185, 17}, fx->avoidBorders, 49928),
           });
     background_ = distort::plainLabel(this, 39, 80, 49568);
-    backButton_ = std::make_unique<TBitBtn>();
-    backButton_->SetParent(this);
-    backButton_->SetBounds(104, 76, 29, 21);
+    backButton_ = distort::swatchButton(this, 104, 76);
     backButton_->OnClick = [this](TWinControl*) {
         fx_->color = int32_t(PickColor(uint32_t(int32_t(fx_->color))));
         UpdateControls();
@@ -37,11 +34,7 @@ void TFxBarrelPinDlg::UpdateControls()
     InternEffectPanel::UpdateControls();
     if (!backButton_)
         return;
-    // The pixel word (B low) is 0x00RRGGBB; the canvas takes red in the low byte.
+    // The pixel word (B low) is 0x00RRGGBB with alpha on top.
     swatch_ = DisplayColor(uint32_t(int32_t(fx_->color)));
-    TBitmap glyph;
-    glyph.SetSize(25, 17);
-    glyph.Canvas()->Brush->Color = TColor(((swatch_ & 0xFF) << 16) | (swatch_ & 0xFF00) | ((swatch_ >> 16) & 0xFF));
-    glyph.Canvas()->FillRect(TRect(3, 2, 22, 15));
-    backButton_->SetGlyph(glyph);
+    distort::paintSwatch(*backButton_, swatch_);
 }

@@ -13,4 +13,6 @@
 #pragma once
 
 namespace StrId {
+// 50950..50999 distortion effects.
+constexpr int kDegreeSign = 50950; // the unit after the tilt of the perspective panel
 } // namespace StrId

@@ -4,10 +4,12 @@
 #include "effects/distort/FxBarrelPin.h"
 #include "effects/distort/FxConcentricWaves.h"
 #include "effects/distort/FxDentBump.h"
+#include "effects/distort/FxPerspective.h"
 #include "effects/distort/FxPlanarWaves.h"
 #include "effects/distort/FxTwirl.h"
 #include "effects/distort/SampleBilinear.h"
 #include "effects/distort/TFxBarrelPinDlg.h"
+#include "effects/distort/TFxPerspectiveDlg.h"
 #include "effects/distort/TFxPlanarWavesDlg.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "libs/GUI/GcGradientPicker.h"
@@ -562,4 +564,101 @@ TEST(BarrelPin, BlockResetsTheBackgroundAndThePanelPicksOne)
     setColorPickerHook(nullptr);
     EXPECT_EQ(uint32_t(int32_t(b.color)), 0xFF010203u);
     EXPECT_EQ(panel->SwatchColor(), 0x010203u);
+}
+
+namespace {
+
+FxPerspective& tilt(PM::Effect& fx)
+{
+    return static_cast<FxPerspective&>(fx);
+}
+
+// Blue twice the column, green twice the row.
+PixMapARGB32 doubledMap(int w, int h)
+{
+    PixMapARGB32 map(GSize(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            map.row(y)[x] = argb(9, uint32_t(2 * y), uint32_t(2 * x), 0xEE);
+    return map;
+}
+
+} // namespace
+
+TEST(Perspective, FullTiltToTheFrontShowsRowOneThirdOnTop)
+{
+    // 90 x 90, depth 45 to the front: the top row samples row 30 and, stretched wider, the top
+    // left pixel samples column 30; the centre column stays at 45.
+    const PixMapARGB32 src = doubledMap(90, 90);
+    auto fx = make(50);
+    tilt(*fx).depth = 45;
+    tilt(*fx).toFront = true;
+    const PixMapARGB32 dst = applyWhole(*fx, src);
+    for (int x : {0, 45}) {
+        const uint32_t p = dst.row(0)[x];
+        EXPECT_NEAR(double((p >> 8) & 0xFF), 60, 1) << x;
+        EXPECT_NEAR(double(p & 0xFF), x == 0 ? 60 : 90, 1) << x;
+    }
+}
+
+TEST(Perspective, FullTiltToTheBackLeavesBackgroundAboveTheTopEdge)
+{
+    // To the back the source's top edge is drawn at 22.5 rows above the bottom half's start:
+    // row 22 shows the background, row 23 the picture.
+    const PixMapARGB32 src = doubledMap(90, 90);
+    auto fx = make(50);
+    tilt(*fx).depth = 45;
+    tilt(*fx).toFront = false;
+    const PixMapARGB32 dst = applyWhole(*fx, src);
+    EXPECT_EQ(dst.row(0)[45], 0xFFFFFFFFu);
+    EXPECT_EQ(dst.row(22)[45], 0xFFFFFFFFu);
+    EXPECT_NE(dst.row(23)[45], 0xFFFFFFFFu);
+    // A coloured background is used as it stands, alpha included.
+    tilt(*fx).backgroundColor = 0x40102030;
+    EXPECT_EQ(applyWhole(*fx, src).row(0)[0], 0x40102030u);
+    // No tilt keeps every pixel.
+    tilt(*fx).depth = 0;
+    EXPECT_TRUE(fx->isIdentity());
+    const PixMapARGB32 pattern = patternMap(31, 27, 5);
+    EXPECT_EQ(pixels(applyWhole(*fx, pattern)), pixels(pattern));
+}
+
+TEST(Perspective, SignedBlockValueCarriesDepthAndDirection)
+{
+    loadStrings();
+    auto fx = make(50);
+    const uint8_t* block = fx->paramBlock();
+    EXPECT_EQ(readBlockInt(block), 96);
+    EXPECT_EQ(readBlockInt(block + 8), 50);
+    EXPECT_EQ(readBlockInt(block + 16 + 12), 15);
+    struct Case {
+        int32_t stored;
+        int depth;
+        bool front;
+    } cases[] = {{-15, 15, false}, {15, 15, true}, {0, 0, true}, {-2147483647 - 1, 45, false}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> stored(block, block + 96);
+        writeBlockInt(stored.data() + 16 + 12, c.stored);
+        tilt(*fx).backgroundColor = 0x123;
+        ASSERT_TRUE(takeStoredBlock(*fx, stored.data(), stored.size()));
+        EXPECT_EQ(int(tilt(*fx).depth), c.depth) << c.stored;
+        EXPECT_EQ(bool(tilt(*fx).toFront), c.front) << c.stored;
+        EXPECT_EQ(int(tilt(*fx).backgroundColor), -1);
+    }
+    auto preset = make(50, 0);
+    EXPECT_EQ(int(tilt(*preset).depth), 15);
+    EXPECT_FALSE(bool(tilt(*preset).toFront));
+}
+
+TEST(Perspective, PanelRadiosFollowAndSetTheDirection)
+{
+    loadStrings();
+    auto fx = make(50, 0);
+    auto* panel = static_cast<TFxPerspectiveDlg*>(fx->panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->BackRadio()->Checked());
+    EXPECT_FALSE(bool(tilt(*fx).toFront));
+    panel->FrontRadio()->SetChecked(true);
+    EXPECT_TRUE(bool(tilt(*fx).toFront));
+    EXPECT_EQ(panel->SwatchColor(), 0xFFFFFFu);
 }

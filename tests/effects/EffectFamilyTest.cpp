@@ -34,7 +34,7 @@ const FamilyRow kRows[] = {
     {5, -1, false, true}, {6, 0, false, true},  {6, 1, false, true},  {25, 0, false, false, false, true, true},
     {26, -1, false, false, false, true},
     {27, -1, false, false, false, true}, {28, -1, false, false, false, true},
-    {38, -1, false, true, true}, {55, -1, true, false},
+    {38, -1, false, true, true}, {50, -1, true, false}, {50, 0, true, false}, {55, -1, true, false},
 };
 
 class EffectFamily : public ::testing::TestWithParam<FamilyRow> {
