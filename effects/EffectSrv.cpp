@@ -6,6 +6,12 @@
 #include "effects/colour/FxChannelSwaps.h"
 #include "effects/colour/FxNegative.h"
 #include "effects/colour/FxRedEyesRemoval.h"
+#include "effects/distort/FxBarrelPin.h"
+#include "effects/distort/FxConcentricWaves.h"
+#include "effects/distort/FxDentBump.h"
+#include "effects/distort/FxPerspective.h"
+#include "effects/distort/FxPlanarWaves.h"
+#include "effects/distort/FxTwirl.h"
 #include "effects/painting/FxClone.h"
 #include "effects/painting/FxPaint.h"
 #include "ui/Config.h"
@@ -25,9 +31,15 @@ PM::Effect* makeEffect(int id)
     case 4: return new FxChannelR2G;
     case 5: return new FxChannelR2B;
     case 6: return new FxBrightContrast;
+    case 25: return new FxDentBump;
+    case 26: return new FxTwirl;
+    case 27: return new FxConcentricWaves;
+    case 28: return new FxPlanarWaves;
     case 34: return new FxClone;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
+    case 50: return new FxPerspective;
+    case 55: return new FxBarrelPin;
     default: return nullptr;
     }
 }

@@ -40,4 +40,6 @@ constexpr int kColorGroupRgb = 50720;
 constexpr int kColorGroupHsb = 50721;
 constexpr int kUnitPercent = 50722;
 constexpr int kUnitDegree = 50723;
+// 50950..50999 distortion effects.
+constexpr int kDegreeSign = 50950; // the unit after the tilt of the perspective panel
 } // namespace StrId

@@ -22,12 +22,19 @@ struct FamilyRow {
     bool pointOp;
     // Outside the mask only the red byte is copied (the others stay as the destination had them).
     bool copiesRedOnly = false;
+    // The mask byte weighs the effect (a partly selected pixel changes less), so 1 is not 255.
+    bool gradedMask = false;
+    // Where the mask byte is 0 nothing is written (the destination keeps what the caller placed).
+    bool leavesUnselected = false;
 };
 
 // A clone or paint effect needs a layer to act; those have tests of their own.
 const FamilyRow kRows[] = {
     {0, -1, false, true}, {1, -1, false, true}, {2, -1, false, true}, {3, -1, false, true}, {4, -1, false, true},
-    {5, -1, false, true}, {6, 0, false, true},  {6, 1, false, true},  {38, -1, false, true, true},
+    {5, -1, false, true}, {6, 0, false, true},  {6, 1, false, true},  {25, 0, false, false, false, true, true},
+    {26, -1, false, false, false, true},
+    {27, -1, false, false, false, true}, {28, -1, false, false, false, true},
+    {38, -1, false, true, true}, {50, -1, true, false}, {50, 0, true, false}, {55, -1, true, false},
 };
 
 class EffectFamily : public ::testing::TestWithParam<FamilyRow> {
@@ -98,12 +105,19 @@ TEST_P(EffectFamily, MaskZeroCopiesTheSourceAndAnyOtherByteActsAsFull)
         for (int x = 0; x < W; ++x)
             blank.data()[y * W + x] = src.data()[y * W + x] & 0xFF000000u;
     fx->apply(kRect, blank, src, &zero);
-    EXPECT_EQ(pixels(withOne), pixels(withFull));
+    if (!GetParam().gradedMask) {
+        EXPECT_EQ(pixels(withOne), pixels(withFull));
+    }
     EXPECT_EQ(pixels(withFull), pixels(unmasked));
     const uint32_t copied = GetParam().copiesRedOnly ? 0x00FF0000u : 0x00FFFFFFu;
-    for (int y = kRect.top; y < kRect.bottom; ++y)
-        for (int x = kRect.left; x < kRect.right; ++x)
-            ASSERT_EQ(blank.data()[y * W + x] & copied, src.data()[y * W + x] & copied) << x << "," << y;
+    for (int y = kRect.top; y < kRect.bottom; ++y) {
+        for (int x = kRect.left; x < kRect.right; ++x) {
+            if (GetParam().leavesUnselected)
+                ASSERT_EQ(blank.data()[y * W + x], src.data()[y * W + x] & 0xFF000000u) << x << "," << y;
+            else
+                ASSERT_EQ(blank.data()[y * W + x] & copied, src.data()[y * W + x] & copied) << x << "," << y;
+        }
+    }
 }
 
 TEST_P(EffectFamily, PointOperationsWorkInPlace)

@@ -1,0 +1,41 @@
+// Captions of the distortion panels that stand without a colon.
+#include "effects/distort/PanelLabels.h"
+
+#include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include "libs/GCL/GStringTable.h"
+
+namespace distort {
+
+std::unique_ptr<TLabel> plainLabel(TForm* parent, int left, int top, int textId)
+{
+    auto label = std::make_unique<TLabel>();
+    label->SetParent(parent);
+    label->SetCaption(LoadRStrG(textId).c_str());
+    label->SetBounds(left, top, 0, 0);
+    label->SetAutoSize(true);
+    return label;
+}
+
+std::unique_ptr<TBitBtn> swatchButton(TForm* parent, int left, int top)
+{
+    auto button = std::make_unique<TBitBtn>();
+    button->SetParent(parent);
+    button->SetBounds(left, top, 29, 21);
+    return button;
+}
+
+void paintSwatch(TBitBtn& button, uint32_t displayColour)
+{
+    TBitmap glyph;
+    glyph.SetSize(25, 17);
+    // The canvas takes red in the low byte.
+    glyph.Canvas()->Brush->Color =
+        TColor(((displayColour & 0xFF) << 16) | (displayColour & 0xFF00) | ((displayColour >> 16) & 0xFF));
+    glyph.Canvas()->FillRect(TRect(3, 2, 22, 15));
+    button.SetGlyph(glyph);
+}
+
+} // namespace distort
