@@ -13,4 +13,7 @@
 #pragma once
 
 namespace StrId {
+// Browsing controls (50760..50799).
+constexpr int ShellComputer = 50760;     // the computer's item in the folder tree
+constexpr int ShellFileSystem = 50761;   // the file system's root among the volumes
 } // namespace StrId
