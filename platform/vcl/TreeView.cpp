@@ -73,10 +73,11 @@ void TTreeNode::Delete()
     const int i = Index();
     if (i < 0)
         return;
+    TCustomTreeView* owner = owner_;   // this node is gone after deleteNode
     std::unique_ptr<TTreeNode> self = std::move(list[i]);
     list.erase(list.begin() + i);
-    owner_->deleteNode(self);
-    owner_->changed();
+    owner->deleteNode(self);
+    owner->changed();
 }
 
 void TTreeNode::DeleteChildren()

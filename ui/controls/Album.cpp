@@ -58,7 +58,9 @@ int AlbumFiles::Add(const std::string& path)
     const auto at = std::lower_bound(paths_.begin(), paths_.end(), path, albumLess);
     if (at != paths_.end() && *at == path)
         return -1;
-    return static_cast<int>(paths_.insert(at, path) - paths_.begin());
+    const auto index = at - paths_.begin();
+    paths_.insert(at, path);
+    return static_cast<int>(index);
 }
 
 int AlbumFiles::IndexOf(const std::string& path) const
