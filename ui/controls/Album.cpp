@@ -2,6 +2,7 @@
 #include "ui/controls/Album.h"
 
 #include "imageio/loaders/SafeFileWriter.h"
+#include "libs/GCL/GFileLocations.h"
 #include "libs/GCL/GFileName.h"
 
 #include <fcntl.h>
@@ -183,6 +184,16 @@ bool Album::save()
     const bool written = writeAll(fd, text);
     const bool closed = ::close(fd) == 0;
     return written && closed && writer.commit();
+}
+
+std::string albumsFolder()
+{
+    const std::string folder = filePathFor(GFileKind::Data, "albums").c_str();
+    if (folder.empty())
+        return folder;
+    if (!isDirectory(folder) && ::mkdir(folder.c_str(), 0777) != 0 && !isDirectory(folder))
+        return {};
+    return addTrailingBackslash(folder.c_str()).c_str();
 }
 
 // ---- TAlbumTree --------------------------------------------------------------------------------

@@ -60,6 +60,10 @@ public:
     static constexpr std::size_t kMaxFileSize = 64u << 20;
 };
 
+// The albums folder (the data folder "albums"), made when missing, with a trailing "/"; "" when
+// it cannot be made.
+std::string albumsFolder();
+
 // The folder tree rooted at the albums folder, listing album files (any file) besides folders.
 class TAlbumTree : public TDirTree {
 public:

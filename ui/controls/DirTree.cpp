@@ -7,6 +7,7 @@
 #include "platform/vcl/Keyboard.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,10 @@ TDirTree::TDirTree()
         NodeExpanding(node);
     };
     OnDeletion = [this](TWinControl*, TTreeNode* node) { NodeDeletion(node); };
+    OnEdited = [this](TWinControl*, TTreeNode* node, std::string& text) {
+        if (!RenameNode(node, text))
+            text = node->Text;
+    };
     SortType = stNone;
     HideSelection = false;
     ShowRoot = false;
@@ -480,6 +485,41 @@ TTreeNode* TDirTree::CreateEmptyFile(TTreeNode* node, const std::string& fileNam
     if (dot == std::string::npos)
         return createItem(node, fileName, std::string(), false);
     return createItem(node, fileName.substr(0, dot), fileName.substr(dot), false);
+}
+
+bool TDirTree::RenameNode(TTreeNode* node, const std::string& newName)
+{
+    auto* data = static_cast<TreeNodeData*>(node ? node->Data : nullptr);
+    if (!data || !data->ParentFolder || newName.empty() || newName == "." || newName == ".." ||
+        newName.find('/') != std::string::npos)
+        return false;
+    const std::string old = GetNodePath(node);
+    if (old.empty())
+        return false;
+    const std::string target = GFileName(old.c_str()).getPath().c_str() + newName;
+    if (target == old)
+        return true;
+    // Never over another item: the kernel refuses a taken name in the same step.
+    if (::renameat2(AT_FDCWD, old.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+        return false;
+    LPITEMIDLIST renamed = nullptr;
+    if (data->ParentFolder->ParseDisplayName(target, &renamed) == S_OK) {
+        data->Pidl.reset(renamed);
+        data->AbsolutePidl = data->ParentFolder->Absolute(data->Pidl.get());
+    }
+    node->Text = newName;
+    // Children made under the old name are asked for again when the node next opens.
+    if (node->Count() > 0) {
+        for (TTreeNode* s = Selected(); s; s = s->Parent())
+            if (s->Parent() == node) {
+                SetSelected(node);
+                break;
+            }
+        node->Collapse(false);
+        node->DeleteChildren();
+        node->HasChildren = true;
+    }
+    return true;
 }
 
 void TDirTree::reportNode(TTreeNode* node)

@@ -64,6 +64,10 @@ public:
     // node: its folder) and answers its node, or null.
     TTreeNode* CreateSubfolder(TTreeNode* node, const std::string& name);
     TTreeNode* CreateEmptyFile(TTreeNode* node, const std::string& fileName);
+    // Renames the node's folder or file in its folder (the label edited in place comes here
+    // unless the host handles OnEdited itself). False, with nothing changed, for a virtual item,
+    // a name that is empty, holds "/" or is "." or "..", or one that is taken.
+    bool RenameNode(TTreeNode* node, const std::string& newName);
 
 protected:
     void WndProc(TMessage& message) override;

@@ -228,3 +228,39 @@ TEST(DirTree, ClickingALabelReportsTheFolderAndTheButtonDoesNot)
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports.back(), t.path("root/a/inner"));
 }
+
+TEST(DirTree, LabelsEditedInPlaceRenameTheFolder)
+{
+    pmtest::TempTree t;
+    t.folder("root/old/inner");
+    t.folder("root/taken");
+    Host host;
+    TAlbumTree tree;
+    host.place(tree);
+    tree.SetRootPath(t.path("root"));
+    TTreeNode* node = childNamed(tree.GetFirstNode(), "old");
+    node->Expand(false);
+    ASSERT_TRUE(node->EditText());
+    tree.Editor().Edit()->SetText("new name");
+    pmtest::keyClick(*tree.Editor().Edit(), Qt::Key_Return);
+    EXPECT_FALSE(tree.IsEditing());
+    EXPECT_EQ(node->Text, "new name");
+    EXPECT_TRUE(std::filesystem::is_directory(t.path("root/new name/inner")));
+    EXPECT_EQ(tree.GetNodePath(node), t.path("root/new name"));
+    node->Expand(false);
+    EXPECT_EQ(tree.GetNodePath(node->getFirstChild()), t.path("root/new name/inner"));
+    // A taken name, a path and the root are refused, and the label stays.
+    for (const char* name : {"taken", "a/b", "..", ""})
+        EXPECT_FALSE(tree.RenameNode(node, name)) << name;
+    EXPECT_EQ(node->Text, "new name");
+    EXPECT_FALSE(tree.RenameNode(tree.GetFirstNode(), "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(t.path("root/taken")));
+}
+
+TEST(AlbumTree, TheAlbumsFolderIsADataFolder)
+{
+    const std::string folder = albumsFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.substr(folder.size() - 8), "/albums/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
