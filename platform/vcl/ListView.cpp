@@ -564,11 +564,12 @@ void TCustomListView::MouseDown(TMouseButton button, TShiftState shift, int x, i
             anchor_ = index;
         } else if ((shift & ssShift) && MultiSelect && anchor_ >= 0 && button == mbLeft) {
             selectRange(anchor_, index);
-        } else if (!item->selected_ || button == mbLeft) {
-            if (!item->selected_ || !(button == mbRight))
-                for (auto& other : items_)
-                    if (other.get() != item)
-                        other->SetSelected(false);
+        } else if (button == mbLeft || !item->selected_) {
+            // A plain click selects the item alone; a right click on a selected item keeps the
+            // selection for its menu.
+            for (auto& other : items_)
+                if (other.get() != item)
+                    other->SetSelected(false);
             item->SetSelected(true);
             anchor_ = index;
         }

@@ -128,8 +128,11 @@ void TDirTree::FillChildren(ShellFolderPtr folder, LPCITEMIDLIST parentAbsoluteP
     std::vector<PidlPtr> items;
     if (folder->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &items) != S_OK)
         return;
+    // One redraw for the whole folder, however many items it holds.
+    BeginUpdate();
     for (const PidlPtr& item : items)
         AddFolderNode(node, folder, item.get(), parentAbsolutePidl, checkDuplicates);
+    EndUpdate();
 }
 
 bool TDirTree::DisplayName(const ShellFolderPtr& folder, LPCITEMIDLIST pidl, std::string& name)
@@ -291,7 +294,8 @@ TTreeNode* TDirTree::walkTo(const std::string& target, bool select, bool& notFou
     while (rest.find('/') != std::string::npos && current) {
         takeComponent(rest, acc);
         TTreeNode* next = nullptr;
-        for (TTreeNode* child = current->getFirstChild(); child; child = child->getNextSibling()) {
+        for (int i = 0; i < current->Count(); ++i) {
+            TTreeNode* child = current->Item(i);
             const std::string p = childPath(child);
             if (p == target) {
                 visit(child);
@@ -325,7 +329,8 @@ TTreeNode* TDirTree::walkTo(const std::string& target, bool select, bool& notFou
         }
         takeComponent(rest, acc);
         TTreeNode* next = nullptr;
-        for (TTreeNode* child = current->getFirstChild(); child; child = child->getNextSibling()) {
+        for (int i = 0; i < current->Count(); ++i) {
+            TTreeNode* child = current->Item(i);
             const std::string p = childPath(child);
             if (p == target) {
                 visit(child);
@@ -466,10 +471,10 @@ TTreeNode* TDirTree::createItem(TTreeNode* node, const std::string& stem, const 
     if (!node)
         return nullptr;
     const std::string wanted = withSeparator(candidate);
-    for (TTreeNode* child = node->getFirstChild(); child; child = child->getNextSibling())
-        if (childPath(child) == wanted) {
+    for (int i = 0; i < node->Count(); ++i)
+        if (childPath(node->Item(i)) == wanted) {
             node->Expand(false);
-            return child;
+            return node->Item(i);
         }
     return nullptr;
 }
