@@ -62,6 +62,15 @@ void GFileName::ensureTrailingSeparator() {
         append(separator());
 }
 
+GString addTrailingBackslash(const GString& path)
+{
+    if (path.isEmpty() || path.at(path.length() - 1) == '/')
+        return path;
+    GString out(path);
+    out.append("/");
+    return out;
+}
+
 GString GFileName::withTrailingSeparator(const GString& text) {
     GFileName copy(text);
     copy.ensureTrailingSeparator();

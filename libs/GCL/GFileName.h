@@ -42,6 +42,10 @@ private:
     int32_t extensionDot() const;
 };
 
+// The path with the separator appended; unchanged when it is empty or already ends in one
+// (unlike GFileName::withTrailingSeparator, "" stays "", so an unset path stays unset).
+GString addTrailingBackslash(const GString& path);
+
 // A vector of file names, owned by value.
 class GFileNameVector : public GVector<GFileName> {
 public:

@@ -261,12 +261,32 @@ COLORREF SetTextColor(HDC dc, COLORREF c);
 bool ExtTextOut(HDC dc, int x, int y, unsigned options, const TRect* clip, const char* text, unsigned len,
                 const int* dx);
 
+constexpr unsigned DT_LEFT = 0x0000;
+constexpr unsigned DT_CENTER = 0x0001;
+constexpr unsigned DT_RIGHT = 0x0002;
+constexpr unsigned DT_VCENTER = 0x0004;
+constexpr unsigned DT_WORDBREAK = 0x0010;
+constexpr unsigned DT_SINGLELINE = 0x0020;
+constexpr unsigned DT_NOPREFIX = 0x0800;
+constexpr unsigned DT_EDITCONTROL = 0x2000;
+constexpr unsigned DT_END_ELLIPSIS = 0x8000;
+// Draws UTF-8 text (len -1: up to its end) in the canvas's font and text colour inside r: aligned
+// left, centred or right; with DT_WORDBREAK broken into lines at blanks (a word wider than r is
+// broken too with DT_EDITCONTROL); with DT_END_ELLIPSIS the last line that fits ends in "..."
+// when the text goes on. Lines below r are not drawn. Answers the height drawn.
+int DrawText(HDC dc, const char* text, int len, TRect* r, unsigned format);
+// A dotted rectangle inside r, as the focused item shows.
+bool DrawFocusRect(HDC dc, const TRect* r);
+
 // System colours: a colour value naming an entry of the system's colour scheme, resolved when
 // drawn.
 enum SystemColorIndex : int {
     COLOR_MENU = 4,
     COLOR_WINDOW = 5,
     COLOR_WINDOWTEXT = 8,
+    COLOR_APPWORKSPACE = 12,
+    COLOR_HIGHLIGHT = 13,
+    COLOR_HIGHLIGHTTEXT = 14,
     COLOR_BTNFACE = 15,
     COLOR_BTNSHADOW = 16,
     COLOR_BTNTEXT = 18,
@@ -279,6 +299,9 @@ constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
 constexpr TColor clBtnShadow = clSystemColor | COLOR_BTNSHADOW;
 constexpr TColor clBtnText = clSystemColor | COLOR_BTNTEXT;
 constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
+constexpr TColor clAppWorkSpace = clSystemColor | COLOR_APPWORKSPACE;
+constexpr TColor clHighlight = clSystemColor | COLOR_HIGHLIGHT;
+constexpr TColor clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT;
 // The display colour of a system colour index (the classic light scheme).
 COLORREF GetSysColor(int index);
 // Any colour value as 0x00BBGGRR: system colours resolved, others taken as they are.

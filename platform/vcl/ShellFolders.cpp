@@ -13,10 +13,6 @@
 
 namespace pmwin32 {
 
-struct ITEMIDLIST {
-    std::string path;
-};
-
 namespace {
 
 FolderChooserHook chooserHook;
@@ -67,14 +63,17 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* info)
         std::memcpy(info->pszDisplayName, name.data(), n);
         info->pszDisplayName[n] = '\0';
     }
-    return new ITEMIDLIST{*chosen};
+    return new ITEMIDLIST{ITEMIDLIST::Path, *chosen};
 }
 
 bool SHGetPathFromIDListA(LPITEMIDLIST list, char* path)
 {
-    if (!list || !path || list->path.size() >= std::size_t(MAX_PATH))
+    if (!list || !path || list->kind == ITEMIDLIST::Computer)
         return false;
-    std::memcpy(path, list->path.c_str(), list->path.size() + 1);
+    const std::string text = list->kind == ITEMIDLIST::Desktop ? desktopDirectory() : list->path;
+    if (text.empty() || text.size() >= std::size_t(MAX_PATH))
+        return false;
+    std::memcpy(path, text.c_str(), text.size() + 1);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,7 @@ Clock& layerClock()
 struct TimerEntry {
     unsigned interval;
     TimerProc proc;
+    bool idle = false;           // fires when the event loop is idle, not by the clock
     int qtTimerId = 0;           // the Qt timer while the real clock runs
     std::uint64_t nextDue = 0;   // the next tick while the manual clock runs
 };
@@ -39,9 +41,9 @@ struct TimerEntry {
 // Receives the Qt timer events of every system timer and maps them back to our ids.
 class TimerHost : public QObject {
 public:
-    std::uintptr_t start(unsigned intervalMs, TimerProc proc)
+    std::uintptr_t start(unsigned intervalMs, TimerProc proc, bool idle = false)
     {
-        TimerEntry entry{intervalMs, proc};
+        TimerEntry entry{intervalMs, proc, idle};
         if (!arm(entry))
             return 0;
         do {
@@ -81,7 +83,7 @@ public:
             // The earliest tick due within the advance; of equal times the older timer first.
             auto due = timers_.end();
             for (auto it = timers_.begin(); it != timers_.end(); ++it)
-                if (it->second.nextDue <= target && (due == timers_.end() || it->second.nextDue < due->second.nextDue))
+                if (!it->second.idle && it->second.nextDue <= target && (due == timers_.end() || it->second.nextDue < due->second.nextDue))
                     due = it;
             if (due == timers_.end())
                 break;
@@ -91,6 +93,20 @@ public:
             due->second.proc(0, WM_TIMER, id, static_cast<std::uint32_t>(c.manualNow));
         }
         c.manualNow = target;
+    }
+
+    void idlePass()
+    {
+        // A tick may stop or start idle timers: walk the ids that were live when the pass began.
+        std::vector<std::uintptr_t> ids;
+        for (const auto& [id, entry] : timers_)
+            if (entry.idle)
+                ids.push_back(id);
+        for (std::uintptr_t id : ids) {
+            auto it = timers_.find(id);
+            if (it != timers_.end())
+                it->second.proc(0, WM_TIMER, id, static_cast<std::uint32_t>(layerClock().now()));
+        }
     }
 
 protected:
@@ -109,10 +125,12 @@ private:
     {
         if (layerClock().manual) {
             entry.qtTimerId = 0;
+            if (entry.idle)
+                return true;
             entry.nextDue = layerClock().now() + entry.interval;
             return true;
         }
-        entry.qtTimerId = startTimer(static_cast<int>(entry.interval), Qt::PreciseTimer);
+        entry.qtTimerId = entry.idle ? startTimer(0) : startTimer(static_cast<int>(entry.interval), Qt::PreciseTimer);
         return entry.qtTimerId != 0;
     }
 
@@ -192,6 +210,27 @@ void advanceManualClock(std::uint32_t ms)
     if (!layerClock().manual || !ensureQtApplication())
         return;
     host()->advance(layerClock().manualNow + ms);
+}
+
+std::uintptr_t SetIdleTimer(TimerProc proc)
+{
+    if (!proc || !ensureQtApplication())
+        return 0;
+    return host()->start(0, proc, true);
+}
+
+bool KillIdleTimer(std::uintptr_t id)
+{
+    if (!ensureQtApplication())
+        return false;
+    return host()->stop(id);
+}
+
+void runIdleTick()
+{
+    if (!layerClock().manual || !ensureQtApplication())
+        return;
+    host()->idlePass();
 }
 
 } // namespace pmwin32

@@ -35,4 +35,15 @@ bool manualClockOn();
 // manual clock is off.
 void advanceManualClock(std::uint32_t ms);
 
+// Idle ticks: proc is called with (0, WM_TIMER, id, time) each time the main thread's event loop
+// has nothing else to do (a zero-interval Qt timer), so that work done one piece per tick never
+// holds up input or painting. Under the manual clock they fire only through runIdleTick. Answers
+// 0 when no tick can be made (no procedure, or not on the main thread).
+std::uintptr_t SetIdleTimer(TimerProc proc);
+// Stops it (also from inside its own tick); false for an unknown id.
+bool KillIdleTimer(std::uintptr_t id);
+// Under the manual clock: one idle pass of the event loop, which fires every live idle tick once
+// in the order they were started. Nothing when the manual clock is off.
+void runIdleTick();
+
 } // namespace pmwin32

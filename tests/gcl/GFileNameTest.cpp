@@ -75,3 +75,11 @@ TEST(GFileName, TrailingSeparator) {
     // A backslash is an ordinary character of a Linux name.
     EXPECT_STREQ(GFileName::withTrailingSeparator("a\\").c_str(), "a\\/");
 }
+
+TEST(GFileName, AddTrailingBackslashLeavesAnEmptyPathEmpty) {
+    const struct { const char* in; const char* out; } cases[] = {
+        {"", ""}, {"/", "/"}, {"/a", "/a/"}, {"/a/", "/a/"}, {"rel", "rel/"}, {"a\\", "a\\/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(addTrailingBackslash(c.in).c_str(), c.out) << c.in;
+}

@@ -18,6 +18,8 @@ public:
     TestClock& operator=(const TestClock&) = delete;
 
     void advance(std::uint32_t ms) { pmwin32::advanceManualClock(ms); }
+    // One idle pass of the event loop: every idle tick (SetIdleTimer) fires once.
+    void idle() { pmwin32::runIdleTick(); }
     std::uint64_t now() const { return GetTickCount64(); }
 };
 

@@ -1,0 +1,3 @@
+"/tmp"
+""
+"/nonexistent/ü.png" tail

@@ -1,0 +1,149 @@
+// The tree and list views driven through the top-level window: lazy children and the arrow keys,
+// multi-selection with Ctrl and Shift, editing a label in place, and the sort with its parameter.
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ListView.h"
+#include "platform/vcl/TreeView.h"
+#include "tests/support/WindowInput.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Host {
+    TForm form;
+    Host()
+    {
+        form.SetBounds(0, 0, 400, 300);
+        form.Show();
+    }
+    void place(TWinControl& c)
+    {
+        c.SetParent(&form);
+        c.SetBounds(0, 0, 400, 300);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(TreeView, ChildrenComeOnExpandingAndArrowKeysWalkTheTree)
+{
+    Host host;
+    TCustomTreeView tree;
+    host.place(tree);
+    int expansions = 0;
+    tree.OnExpanding = [&](TWinControl*, TTreeNode* node, bool& allow) {
+        allow = true;
+        if (node->Count() == 0 && node->HasChildren) {
+            ++expansions;
+            tree.AddChild(node, node->Text + ".b");
+            tree.AddChild(node, node->Text + ".a");
+            node->AlphaSort();
+        }
+    };
+    std::vector<std::string> deleted;
+    tree.OnDeletion = [&](TWinControl*, TTreeNode* node) { deleted.push_back(node->Text); };
+    TTreeNode* root = tree.AddChild(nullptr, "r");
+    root->HasChildren = true;
+    tree.AddChild(nullptr, "s");
+    pmtest::mouseClick(tree, TPoint{25, TCustomTreeView::RowHeight / 2});
+    ASSERT_EQ(tree.Selected(), root);
+    pmtest::keyClick(tree, Qt::Key_Right);
+    EXPECT_TRUE(root->Expanded());
+    EXPECT_EQ(expansions, 1);
+    pmtest::keyClick(tree, Qt::Key_Right);
+    EXPECT_EQ(tree.Selected()->Text, "r.a");
+    pmtest::keyClick(tree, Qt::Key_Down);
+    pmtest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(tree.Selected()->Text, "s");
+    pmtest::keyClick(tree, Qt::Key_Up);
+    pmtest::keyClick(tree, Qt::Key_Left);
+    EXPECT_EQ(tree.Selected(), root);
+    pmtest::keyClick(tree, Qt::Key_Left);
+    EXPECT_FALSE(root->Expanded());
+    // A second expansion finds the children made; deleting a node reports its children first.
+    root->Expand(false);
+    EXPECT_EQ(expansions, 1);
+    root->Delete();
+    EXPECT_EQ(deleted, (std::vector<std::string>{"r.b", "r.a", "r"}));
+    EXPECT_EQ(tree.Selected(), nullptr);
+}
+
+TEST(ListView, CtrlAndShiftClicksSelectSeveralItems)
+{
+    Host host;
+    TCustomListView list;
+    host.place(list);
+    list.SetViewStyle(vsReport);
+    list.InsertColumn(0, TListColumn{"Name", taLeftJustify, 150});
+    for (int i = 0; i < 6; ++i)
+        list.Add()->Caption = "i" + std::to_string(i);
+    auto click = [&](int index, Qt::KeyboardModifiers mods) {
+        const TRect r = list.ItemRect(index, drLabel);
+        pmtest::mouseClick(list, TPoint{r.Left + 4, (r.Top + r.Bottom) / 2}, Qt::LeftButton, mods);
+    };
+    auto selected = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Item(i)->Selected())
+                out.push_back(i);
+        return out;
+    };
+    click(1, Qt::NoModifier);
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
+    click(5, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<int>{3, 4, 5}));
+    click(4, Qt::ControlModifier);
+    EXPECT_EQ(selected(), (std::vector<int>{3, 5}));
+    click(0, Qt::NoModifier);
+    EXPECT_EQ(selected(), std::vector<int>{0});
+    EXPECT_EQ(list.ItemFocused(), list.Item(0));
+    pmtest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), (std::vector<int>{0, 1}));
+}
+
+TEST(ListView, LabelsAreEditedInPlaceAndItemsSortedByTheirData)
+{
+    Host host;
+    TCustomListView list;
+    host.place(list);
+    list.SetViewStyle(vsList);
+    static int values[] = {30, 10, 20};
+    for (int& v : values) {
+        TListItem* item = list.Add();
+        item->Caption = std::to_string(v);
+        item->Data = &v;
+    }
+    // The parameter reaches the comparison: 1 ascending, -1 descending.
+    list.CustomSort([](void* a, void* b, std::int32_t dir) { return (*static_cast<int*>(a) - *static_cast<int*>(b)) * dir; }, -1);
+    EXPECT_EQ(list.Item(0)->Caption, "30");
+    list.CustomSort([](void* a, void* b, std::int32_t dir) { return (*static_cast<int*>(a) - *static_cast<int*>(b)) * dir; }, 1);
+    EXPECT_EQ(list.Item(0)->Caption, "10");
+
+    bool allow = false;
+    std::string edited;
+    list.OnEditing = [&](TWinControl*, TListItem*, bool& a) { a = allow; };
+    list.OnEdited = [&](TWinControl*, TListItem*, std::string& text) { edited = text; };
+    const TRect r = list.ItemRect(1, drLabel);
+    pmtest::mouseClick(list, TPoint{r.Left + 4, (r.Top + r.Bottom) / 2});
+    pmtest::keyClick(list, Qt::Key_F2);
+    EXPECT_FALSE(list.IsEditing());
+    allow = true;
+    pmtest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    list.Editor().Edit()->SetText("twenty");
+    pmtest::keyClick(*list.Editor().Edit(), Qt::Key_Escape);
+    EXPECT_EQ(list.Item(1)->Caption, "20");
+    EXPECT_TRUE(edited.empty());
+    pmtest::keyClick(list, Qt::Key_F2);
+    list.Editor().Edit()->SetText("twenty");
+    pmtest::keyClick(*list.Editor().Edit(), Qt::Key_Return);
+    EXPECT_EQ(edited, "twenty");
+    EXPECT_EQ(list.Item(1)->Caption, "twenty");
+}

@@ -1,0 +1,153 @@
+// Album files: reading entries, which entries stay, writing, and failures that keep the old file.
+#include "tests/ui/controls/BrowseFixtures.h"
+#include "ui/controls/Album.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> paths(const Album& a)
+{
+    return a.files.Paths();
+}
+
+// A folder that no test machine has, standing for a volume that is not mounted.
+const std::string kOffline = "/pm-offline-volume-7f3a/holiday/a.jpg";
+
+} // namespace
+
+TEST(Album, EntriesAreTheTextBetweenTheFirstTwoQuotes)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"x\"/p/a.jpg\"y\r\n", {"/p/a.jpg"}},
+        {"\"/a\"\r\n\"/b\"\n\"/c\"\r\"/d\"", {"/a", "/b", "/c", "/d"}},
+        {"\"/only one quote\r\n\r\n\"\"\r\n\n", {}},
+        {"\"/a b/ü.jpg\" \"/second\"\r\n", {"/a b/ü.jpg"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Album::parseEntries(c.text.data(), c.text.size()), c.entries) << c.text;
+}
+
+TEST(Album, LoadKeepsOfflineEntriesAndDropsFilesThatAreGone)
+{
+    pmtest::TempTree t;
+    const std::string here = t.file("pics/here.jpg");
+    const std::string folder = t.folder("pics/a folder");
+    const std::string gone = t.path("pics/gone.jpg");
+    t.file("albums/a.plb", "x\"" + kOffline + "\"y\r\n\"" + here + "\"\r\n\"" + gone + "\"\r\n\"" + folder +
+                               "\"\r\n\"" + here + "\"\r\n");
+    Album album;
+    album.fileName = t.path("albums/a.plb");
+    ASSERT_TRUE(album.load());
+    EXPECT_EQ(paths(album), (std::vector<std::string>{kOffline, here}));
+    // Writing keeps the offline entry as well.
+    ASSERT_TRUE(album.save());
+    EXPECT_EQ(t.read("albums/a.plb"), "\"" + kOffline + "\"\r\n\"" + here + "\"\r\n");
+    // An album whose entries are all gone loads empty and is written back empty.
+    t.file("albums/b.plb", "\"" + gone + "\"\r\n");
+    album.fileName = t.path("albums/b.plb");
+    ASSERT_TRUE(album.load());
+    EXPECT_EQ(album.files.Count(), 0);
+    ASSERT_TRUE(album.save());
+    EXPECT_EQ(t.read("albums/b.plb"), "");
+    // A file that cannot be read leaves the list as it was.
+    album.files.Add(here);
+    album.fileName = t.path("albums/missing.plb");
+    EXPECT_FALSE(album.load());
+    EXPECT_EQ(paths(album), std::vector<std::string>{here});
+}
+
+TEST(Album, PathsDifferingInCaseAreTwoEntriesInCaseInsensitiveOrder)
+{
+    pmtest::TempTree t;
+    const std::string upper = t.file("p/A.JPG"), lower = t.file("p/a.jpg"), b = t.file("p/B.jpg");
+    Album album;
+    EXPECT_EQ(album.files.Add(b), 0);
+    EXPECT_GE(album.files.Add(lower), 0);
+    EXPECT_GE(album.files.Add(upper), 0);
+    EXPECT_EQ(album.files.Add(lower), -1);
+    EXPECT_EQ(album.files.IndexOf(t.path("p/a.JPG")), -1);
+    album.fileName = t.path("a.plb");
+    ASSERT_TRUE(album.save());
+    EXPECT_EQ(t.read("a.plb"), "\"" + upper + "\"\r\n\"" + lower + "\"\r\n\"" + b + "\"\r\n");
+    Album back;
+    back.fileName = t.path("a.plb");
+    ASSERT_TRUE(back.load());
+    EXPECT_EQ(paths(back), (std::vector<std::string>{upper, lower, b}));
+}
+
+TEST(Album, OnlyPlbNamesAreWritten)
+{
+    pmtest::TempTree t;
+    const std::string pic = t.file("p.jpg");
+    t.folder("folder.plb");
+    struct Case {
+        const char* name;
+        bool written;
+    } cases[] = {{"a.plb", true}, {"b.PLB", true}, {"c.Plb", true}, {"d.txt", false}, {"plb", false}, {"folder.plb", false}};
+    for (const Case& c : cases) {
+        Album album;
+        album.files.Add(pic);
+        album.fileName = t.path(c.name);
+        EXPECT_TRUE(album.save()) << c.name;
+        EXPECT_EQ(std::filesystem::is_regular_file(t.path(c.name)), c.written) << c.name;
+    }
+    // Attaching a name writes the album to its old file first and keeps the list.
+    Album album;
+    album.fileName = t.path("a.plb");
+    album.files.Add(t.file("q.jpg"));
+    album.setFileName(t.path("a.plb"));
+    EXPECT_EQ(t.read("a.plb"), "\"" + t.path("q.jpg") + "\"\r\n");
+    EXPECT_EQ(album.files.Count(), 1);
+}
+
+TEST(Album, AWriteThatFailsLeavesTheOldAlbum)
+{
+    pmtest::TempTree t;
+    const std::string old = "\"" + t.file("old.jpg") + "\"\r\n";
+    t.file("a.plb", old);
+    Album album;
+    album.fileName = t.path("a.plb");
+    for (int i = 0; i < 50; ++i)
+        album.files.Add(t.file("pic" + std::to_string(i) + ".jpg"));
+    // A file-size limit makes the write fail part way, as a full disk would (even for root).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved_ok = album.save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(t.read("a.plb"), old);
+    // No temporary file is left beside it.
+    std::vector<std::string> others;
+    for (const auto& e : std::filesystem::directory_iterator(t.root()))
+        if (e.path().extension() != ".jpg")
+            others.push_back(e.path().filename().string());
+    EXPECT_EQ(others, std::vector<std::string>{"a.plb"});
+}
+
+TEST(Album, OversizedFilesAreNotRead)
+{
+    pmtest::TempTree t;
+    const std::string pic = t.file("p.jpg");
+    t.file("big.plb");
+    std::filesystem::resize_file(t.path("big.plb"), Album::kMaxFileSize + 1);
+    Album album;
+    album.files.Add(pic);
+    album.fileName = t.path("big.plb");
+    EXPECT_FALSE(album.load());
+    EXPECT_EQ(album.files.Count(), 1);
+}
