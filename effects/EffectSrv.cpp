@@ -4,7 +4,10 @@
 #include "canvas/session/SessionSrv.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
+#include "effects/colour/FxGamma.h"
+#include "effects/colour/FxHSB.h"
 #include "effects/colour/FxNegative.h"
+#include "effects/colour/FxRGB.h"
 #include "effects/colour/FxRedEyesRemoval.h"
 #include "effects/painting/FxClone.h"
 #include "effects/painting/FxPaint.h"
@@ -25,6 +28,9 @@ PM::Effect* makeEffect(int id)
     case 4: return new FxChannelR2G;
     case 5: return new FxChannelR2B;
     case 6: return new FxBrightContrast;
+    case 7: return new FxRGB;
+    case 8: return new FxHSB;
+    case 9: return new FxGamma;
     case 34: return new FxClone;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
