@@ -6,6 +6,7 @@
 #include "effects/colour/FxChannelSwaps.h"
 #include "effects/colour/FxGamma.h"
 #include "effects/colour/FxHSB.h"
+#include "effects/colour/FxLevelBalance.h"
 #include "effects/colour/FxNegative.h"
 #include "effects/colour/FxRGB.h"
 #include "effects/colour/FxRedEyesRemoval.h"
@@ -34,6 +35,7 @@ PM::Effect* makeEffect(int id)
     case 34: return new FxClone;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
+    case 42: return new FxLevelBalance;
     default: return nullptr;
     }
 }

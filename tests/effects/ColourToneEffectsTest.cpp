@@ -1,15 +1,18 @@
-// Gamma, Red/Green/Blue and Hue/Saturation/Brightness: exact pixels, presets, blocks, loaded
-// parameters and the linked bars of the gamma panel.
+// Gamma, Red/Green/Blue, Hue/Saturation/Brightness and Level balance: exact pixels, presets,
+// blocks, loaded parameters and the panels' linked controls.
 #include "effects/EffectSrv.h"
 #include "effects/colour/FxGamma.h"
 #include "effects/colour/FxHSB.h"
+#include "effects/colour/FxLevelBalance.h"
 #include "effects/colour/FxRGB.h"
 #include "effects/colour/TFxGammaDlg.h"
+#include "effects/colour/TFxLevelBalanceDlg.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/InternEffectPanel.h"
 #include "model/picture/Effect.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/support/WindowInput.h"
+#include "ui/controls/HiLoBar.h"
 
 #include "libs/GCL/GParamSet.h"
 #include "libs/GUI/NumberEdit.h"
@@ -20,6 +23,7 @@
 
 #include <QCoreApplication>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -292,4 +296,148 @@ TEST_F(ColourTone, HsbPresetBlockAndOutsideValuesHeldInRange)
         EXPECT_EQ(int(fx->saturation), c.expSat);
         EXPECT_EQ(int(fx->brightness), c.expBright);
     }
+}
+
+// ---- level balance -------------------------------------------------------------------------
+
+namespace {
+
+std::array<uint8_t, 256> levelTable(int lo, int hi, int olo, int ohi, double g)
+{
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[size_t(i)] = uint8_t(i);
+    FxLevelBalance::buildLevelTable(t, lo, hi, olo, ohi, g);
+    return t;
+}
+
+} // namespace
+
+TEST_F(ColourTone, LevelTablesMapTheInputRangeOntoTheOutputRange)
+{
+    const auto t = levelTable(100, 200, 0, 255, 1.0);
+    for (int i = 0; i <= 100; ++i)
+        EXPECT_EQ(t[size_t(i)], 0) << i;
+    EXPECT_EQ(t[150], 127); // v = 127.5, w = 127
+    for (int i = 201; i < 256; ++i)
+        EXPECT_EQ(t[size_t(i)], 255) << i;
+    // An empty input range is built from 127..128.
+    const auto split = levelTable(128, 128, 0, 255, 1.0);
+    EXPECT_EQ(split[127], 0);
+    EXPECT_EQ(split[128], 255);
+    // Below the input range goes below the output range: 0 stays 0, not 50.
+    const auto low = levelTable(100, 255, 50, 255, 1.0);
+    EXPECT_EQ(low[0], 0);
+    EXPECT_EQ(low[100], 50);
+    // Out-of-range levels are held while building: input 0..255, output 254..1 turned into 0..1.
+    const auto wild = levelTable(-40, 900, 300, -7, 1.0);
+    EXPECT_EQ(wild[0], 0);
+    EXPECT_EQ(wild[254], 0);
+    EXPECT_EQ(wild[255], 1);
+}
+
+TEST_F(ColourTone, LevelsStartAsTheIdentityAndAGammaOfZeroKeepsTheTable)
+{
+    auto fx = make<FxLevelBalance>(42);
+    ASSERT_NE(fx, nullptr);
+    EXPECT_TRUE(fx->isIdentity());
+    // A gamma of 0 (only a parameter set can give it) before any build: the table in use is
+    // the identity.
+    GParamSet set;
+    const double zero[4] = {0, 0, 0, 0};
+    set.setDoubleArray("Gamma", zero, 4);
+    fx->loadParams(set);
+    EXPECT_FALSE(fx->isIdentity());
+    const PixMapARGB32 src = patternMap(16, 16, 2);
+    PixMapARGB32 dst(src);
+    fx->apply(GRect(0, 0, 16, 16), dst, src, nullptr);
+    EXPECT_EQ(pixels(dst), pixels(src));
+    // After a build with in-range 0..128, a later gamma of 0 keeps that table.
+    fx->gamma = {1, 1, 1, 1};
+    fx->inHigh[0] = 128;
+    EXPECT_EQ(applied(*fx, rgb(64, 64, 64)), rgb(127, 64, 64));
+    fx->gamma[0] = 0;
+    fx->inHigh[0] = 255;
+    EXPECT_EQ(applied(*fx, rgb(64, 64, 64)), rgb(127, 64, 64));
+}
+
+TEST_F(ColourTone, LevelsMasterActsOnEveryChannelAndParametersRoundTrip)
+{
+    auto fx = make<FxLevelBalance>(42);
+    fx->gamma[3] = 2.0;
+    const uint32_t v = uint32_t(255.0 * std::pow(64.0 / 255.0, 0.5));
+    EXPECT_EQ(applied(*fx, rgb(64, 64, 64)), rgb(v, v, v));
+    fx->inLow[1] = 100;
+    fx->inHigh[1] = 200;
+    fx->outHigh[2] = 100;
+    fx->mode = 2;
+    GParamSet set;
+    fx->storeParams(set);
+    auto other = make<FxLevelBalance>(42);
+    other->loadParams(set);
+    EXPECT_EQ(other->inLow, fx->inLow);
+    EXPECT_EQ(other->inHigh, fx->inHigh);
+    EXPECT_EQ(other->outHigh, fx->outHigh);
+    EXPECT_EQ(other->gamma, fx->gamma);
+    EXPECT_EQ(other->mode, 2);
+    // The shown channel is no part of the result.
+    const PixMapARGB32 src = patternMap(8, 8, 3);
+    PixMapARGB32 a(src), b(src);
+    other->apply(GRect(0, 0, 8, 8), a, src, nullptr);
+    other->mode = 0;
+    other->apply(GRect(0, 0, 8, 8), b, src, nullptr);
+    EXPECT_EQ(pixels(a), pixels(b));
+    other->resetParams();
+    EXPECT_TRUE(other->isIdentity());
+}
+
+TEST_F(ColourTone, LevelsWhitePointSetsTheInputHighsAndKeepsMasterAndGammas)
+{
+    std::vector<PM::Effect*> asked;
+    setEffectPreviewRequest([&](PM::Effect* e) { asked.push_back(e); });
+    auto fx = make<FxLevelBalance>(42);
+    fx->inLow = {10, 20, 30, 40};
+    fx->outLow[0] = 5;
+    fx->outHigh[1] = 99;
+    fx->inHigh[3] = 230;
+    fx->gamma = {1.5, 0.5, 2.0, 3.0};
+    fx->setWhitePoint(GColor(200, 100, 255, 255));
+    EXPECT_EQ(fx->inHigh, (std::array<int32_t, 4>{200, 100, 255, 230}));
+    EXPECT_EQ(fx->inLow, (std::array<int32_t, 4>{0, 0, 0, 40}));
+    EXPECT_EQ(fx->outLow, (std::array<int32_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(fx->outHigh, (std::array<int32_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(fx->gamma, (std::array<double, 4>{1.5, 0.5, 2.0, 3.0}));
+    EXPECT_EQ(asked.size(), 1u);
+    setEffectPreviewRequest(nullptr);
+}
+
+TEST_F(ColourTone, LevelsGammaEditMovesTheSliderWhichSetsTheGamma)
+{
+    auto fx = make<FxLevelBalance>(42);
+    auto* panel = static_cast<TFxLevelBalanceDlg*>(fx->panel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GammaBar()->Position(), 100);
+    panel->SetBorderStyle(bsSingle);
+    ASSERT_TRUE(pmtest::showActive(*panel));
+    TFloatEdit* edit = panel->GammaEdit();
+    edit->SetFocus();
+    QCoreApplication::processEvents();
+    pmtest::keyClick(*edit, Qt::Key_A, Qt::ControlModifier);
+    for (Qt::Key k : {Qt::Key_1, Qt::Key_Period, Qt::Key_5})
+        pmtest::keyClick(*edit, k);
+    pmtest::keyClick(*edit, Qt::Key_Tab); // leaving the edit raises its change
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->GammaBar()->Position(), 118);
+    EXPECT_NEAR(fx->gamma[3], std::pow(10.0, 1.18) / 10.0, 1e-9);
+    EXPECT_NEAR(edit->Position(), 1.514f, 1e-3);
+
+    // Choosing the red channel shows red's levels; an edited level moves the bar mark.
+    fx->inHigh[0] = 180;
+    panel->Channel()->SetItemIndex(1);
+    panel->Channel()->OnChange(panel->Channel());
+    EXPECT_EQ(fx->mode, 1);
+    EXPECT_EQ(panel->InHiEdit()->Position(), 180);
+    EXPECT_EQ(panel->InBar()->PositionHi(), 180);
+    EXPECT_EQ(panel->GammaBar()->Position(), 100);
+    panel->Hide();
 }

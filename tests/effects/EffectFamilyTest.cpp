@@ -29,6 +29,7 @@ const FamilyRow kRows[] = {
     {0, -1, false, true}, {1, -1, false, true}, {2, -1, false, true}, {3, -1, false, true}, {4, -1, false, true},
     {5, -1, false, true}, {6, 0, false, true},  {6, 1, false, true},  {7, 0, false, true},
     {8, -1, false, true}, {8, 0, false, true},  {9, 0, false, true},  {38, -1, false, true, true},
+    {42, -1, false, true},
 };
 
 class EffectFamily : public ::testing::TestWithParam<FamilyRow> {
