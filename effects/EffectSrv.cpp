@@ -4,7 +4,11 @@
 #include "canvas/session/SessionSrv.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
+#include "effects/colour/FxGamma.h"
+#include "effects/colour/FxHSB.h"
+#include "effects/colour/FxLevelBalance.h"
 #include "effects/colour/FxNegative.h"
+#include "effects/colour/FxRGB.h"
 #include "effects/colour/FxRedEyesRemoval.h"
 #include "effects/distort/FxBarrelPin.h"
 #include "effects/distort/FxConcentricWaves.h"
@@ -31,6 +35,9 @@ PM::Effect* makeEffect(int id)
     case 4: return new FxChannelR2G;
     case 5: return new FxChannelR2B;
     case 6: return new FxBrightContrast;
+    case 7: return new FxRGB;
+    case 8: return new FxHSB;
+    case 9: return new FxGamma;
     case 25: return new FxDentBump;
     case 26: return new FxTwirl;
     case 27: return new FxConcentricWaves;
@@ -38,6 +45,7 @@ PM::Effect* makeEffect(int id)
     case 34: return new FxClone;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
+    case 42: return new FxLevelBalance;
     case 50: return new FxPerspective;
     case 55: return new FxBarrelPin;
     default: return nullptr;

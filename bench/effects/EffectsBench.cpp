@@ -3,7 +3,11 @@
 // and their ratio. Later effects add their rows to kRows and kPairs.
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
+#include "effects/colour/FxGamma.h"
+#include "effects/colour/FxHSB.h"
+#include "effects/colour/FxLevelBalance.h"
 #include "effects/colour/FxNegative.h"
+#include "effects/colour/FxRGB.h"
 #include "model/picture/Layer.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/win32/QtApplication.h"
@@ -99,6 +103,41 @@ void channelSwap(benchmark::State& state)
     applyWhole(state, new FxChannelRGB2GBR);
 }
 
+void gammaChannels(benchmark::State& state)
+{
+    auto* fx = new FxGamma;
+    fx->red = 2.8f;
+    fx->green = 1.4f;
+    fx->blue = 0.7f;
+    applyWhole(state, fx);
+}
+
+void rgbOffsets(benchmark::State& state)
+{
+    auto* fx = new FxRGB;
+    fx->setPreset(0);
+    applyWhole(state, fx);
+}
+
+void levels(benchmark::State& state)
+{
+    auto* fx = new FxLevelBalance;
+    fx->inLow = {10, 20, 30, 5};
+    fx->inHigh = {240, 230, 220, 250};
+    fx->gamma = {1.2, 0.9, 1.1, 1.5};
+    applyWhole(state, fx);
+}
+
+// Per pixel in single precision through the colour model and back.
+void hueSaturationBrightness(benchmark::State& state)
+{
+    auto* fx = new FxHSB;
+    fx->hue = 107;
+    fx->saturation = 20;
+    fx->brightness = -10;
+    applyWhole(state, fx);
+}
+
 void copyPixels(benchmark::State& state)
 {
     const PixMapARGB32& source = picture(false);
@@ -168,6 +207,8 @@ void previewFrame(benchmark::State& state)
 const std::pair<const char*, const char*> kPairs[] = {
     {"ours/brightContrast", "vips/linear"},   {"ours/brightContrast", "vips/maplut"},
     {"ours/negative", "vips/maplut"},         {"ours/channelSwap", "vips/maplut"},
+    {"ours/gamma", "vips/maplut"},            {"ours/rgb", "vips/maplut"},
+    {"ours/levels", "vips/maplut"},
     {"ours/composeEffect/6000x4000", "vips/composite2/over"},
 };
 // Our rows against each other: the first is to be no slower than the second times the factor.
@@ -180,6 +221,9 @@ const Bound kBounds[] = {
     {"ours/brightContrast", "ours/memcpy", 2.0},
     {"ours/negative", "ours/memcpy", 2.0},
     {"ours/channelSwap", "ours/memcpy", 2.0},
+    {"ours/gamma", "ours/memcpy", 2.0},
+    {"ours/rgb", "ours/memcpy", 2.0},
+    {"ours/levels", "ours/memcpy", 2.0},
     {"ours/preview/1000x700/rows", "ours/preview/1000x700/frame", 1.3},
 };
 
@@ -191,6 +235,10 @@ void registerAll()
     rows(benchmark::RegisterBenchmark("ours/brightContrast", brightContrast));
     rows(benchmark::RegisterBenchmark("ours/negative", negative));
     rows(benchmark::RegisterBenchmark("ours/channelSwap", channelSwap));
+    rows(benchmark::RegisterBenchmark("ours/gamma", gammaChannels));
+    rows(benchmark::RegisterBenchmark("ours/rgb", rgbOffsets));
+    rows(benchmark::RegisterBenchmark("ours/levels", levels));
+    rows(benchmark::RegisterBenchmark("ours/hsb", hueSaturationBrightness));
     rows(benchmark::RegisterBenchmark("ours/memcpy", copyPixels));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/6000x4000", composeWhole));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/1920x1080", composeScreen));

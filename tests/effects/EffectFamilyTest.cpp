@@ -31,10 +31,13 @@ struct FamilyRow {
 // A clone or paint effect needs a layer to act; those have tests of their own.
 const FamilyRow kRows[] = {
     {0, -1, false, true}, {1, -1, false, true}, {2, -1, false, true}, {3, -1, false, true}, {4, -1, false, true},
-    {5, -1, false, true}, {6, 0, false, true},  {6, 1, false, true},  {25, 0, false, false, false, true, true},
+    {5, -1, false, true}, {6, 0, false, true},  {6, 1, false, true},  {7, 0, false, true},
+    {8, -1, false, true}, {8, 0, false, true},  {9, 0, false, true},
+    {25, 0, false, false, false, true, true},
     {26, -1, false, false, false, true},
     {27, -1, false, false, false, true}, {28, -1, false, false, false, true},
-    {38, -1, false, true, true}, {50, -1, true, false}, {50, 0, true, false}, {55, -1, true, false},
+    {38, -1, false, true, true}, {42, -1, false, true},
+    {50, -1, true, false}, {50, 0, true, false}, {55, -1, true, false},
 };
 
 class EffectFamily : public ::testing::TestWithParam<FamilyRow> {

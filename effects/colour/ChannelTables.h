@@ -1,0 +1,49 @@
+// Point operations made of one byte table per colour channel: the tables are made once per
+// parameter set and then every pixel is three look-ups.
+#pragma once
+#include "effects/framework/PointOp.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+struct ChannelTables {
+    std::array<uint8_t, 256> blue{};
+    std::array<uint8_t, 256> green{};
+    std::array<uint8_t, 256> red{};
+};
+
+// The tables of the last key (the parameters they were made from); made again only when the key
+// changes, so that a preview applying row by row does not rebuild them for every row. One effect
+// object may be applied from the preview thread while the panel changes it, hence the lock.
+template <class Key>
+class ChannelTableCache {
+public:
+    template <class Make>
+    ChannelTables get(const Key& key, Make make)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!valid_ || !(key_ == key)) {
+            tables_ = make();
+            key_ = key;
+            valid_ = true;
+        }
+        return tables_;
+    }
+
+private:
+    std::mutex lock_;
+    Key key_{};
+    bool valid_ = false;
+    ChannelTables tables_;
+};
+
+// Every pixel of the rectangle through the tables (B, G, R each through its own).
+inline bool applyChannelTables(PM::Effect* progress, const GRect& rect, PixMapARGB32& destination,
+                               const PixMapARGB32& source, const PixChannel* mask, const ChannelTables& t)
+{
+    return applyPointOp(progress, rect, destination, source, mask, [&t](uint32_t in) {
+        return uint32_t(t.blue[in & 0xFF]) | uint32_t(t.green[(in >> 8) & 0xFF]) << 8 |
+               uint32_t(t.red[(in >> 16) & 0xFF]) << 16;
+    });
+}

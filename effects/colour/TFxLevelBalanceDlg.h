@@ -1,0 +1,50 @@
+// The panel of Level balance: the channel choice, input and output levels as edits and level
+// bars, and the gamma as a logarithmic bar with its edit, all for the channel shown.
+#pragma once
+#include "effects/framework/InternEffectPanel.h"
+
+#include <memory>
+
+class FxLevelBalance;
+class TComboBox;
+class TFloatEdit;
+class TGradientBar;
+class THiLoBar;
+class TIntEdit;
+class TTrackBar;
+
+class TFxLevelBalanceDlg : public InternEffectPanel {
+public:
+    TFxLevelBalanceDlg(TForm* owner, FxLevelBalance* effect);
+    ~TFxLevelBalanceDlg() override;
+
+    void UpdateControls() override;
+
+    // Gamma bar position of a gamma: 0 is 0.1, 100 is 1, 200 is 10.
+    static int gammaBarPosition(double gamma);
+    static double gammaOfBar(int position);
+
+    TComboBox* Channel() const { return channel_.get(); }
+    TIntEdit* InLowEdit() const { return inLowEdit_.get(); }
+    TIntEdit* InHiEdit() const { return inHiEdit_.get(); }
+    TIntEdit* OutLowEdit() const { return outLowEdit_.get(); }
+    TIntEdit* OutHiEdit() const { return outHiEdit_.get(); }
+    THiLoBar* InBar() const { return inBar_.get(); }
+    THiLoBar* OutBar() const { return outBar_.get(); }
+    TTrackBar* GammaBar() const { return gammaBar_.get(); }
+    TFloatEdit* GammaEdit() const { return gammaEdit_.get(); }
+
+private:
+    int shown() const;
+    // A level edit left by the user: the parameter and the bar mark follow.
+    void levelEdited(TIntEdit& edit, int32_t* levels, THiLoBar& bar, bool high);
+
+    FxLevelBalance* fx_;
+    std::unique_ptr<TComboBox> channel_;
+    std::unique_ptr<TIntEdit> inLowEdit_, inHiEdit_, outLowEdit_, outHiEdit_;
+    std::unique_ptr<THiLoBar> inBar_, outBar_;
+    std::unique_ptr<TGradientBar> ramp_;
+    std::unique_ptr<TTrackBar> gammaBar_;
+    std::unique_ptr<TFloatEdit> gammaEdit_;
+    bool updating_ = false;
+};
