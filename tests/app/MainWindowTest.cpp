@@ -271,6 +271,8 @@ TEST_F(MainWindowTest, HintsShowTheirTipOnTheControlAndTheirLongPartInTheStatusB
     EXPECT_EQ(statusText(*w), "") << "the menu closed";
     for (NcButton* b : w->GetMenuBarButtons())
         EXPECT_EQ(b->state, 0);
+}
+
 TEST_F(MainWindowTest, TheGradientLibraryLivesWithTheWindowAndKeepsItsIndex)
 {
     writeSettings("[Gradients]\nGradient=40\n");

@@ -326,6 +326,8 @@ TEST(Menus, TheOpenPopupTellsThePointerAndTheHoveredEntrysHint)
     Application->OnHint = nullptr;
     EXPECT_EQ(seen, TPoint(pointer.x(), pointer.y())) << "the popup's own pointer positions";
     EXPECT_EQ(hints, (std::vector<std::string>{"Open existing image from disk", "More", ""}));
+}
+
 // A message box with a short text and a long caption is as wide as its title bar needs: the
 // caption in bold beside the window's icon and buttons, never cut.
 TEST(MessageBoxLook, AShortTextLeavesTheCaptionWhole)
