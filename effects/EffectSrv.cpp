@@ -2,6 +2,17 @@
 #include "effects/EffectSrv.h"
 
 #include "canvas/session/SessionSrv.h"
+#include "effects/blur/FxBiDirSharpen.h"
+#include "effects/blur/FxBlur.h"
+#include "effects/blur/FxGaussBlur.h"
+#include "effects/blur/FxGaussBlurSel.h"
+#include "effects/blur/FxMotionBlur.h"
+#include "effects/blur/FxNoiseSurp.h"
+#include "effects/blur/FxNoiseSurpSel.h"
+#include "effects/blur/FxRotationBlur.h"
+#include "effects/blur/FxSharpen.h"
+#include "effects/blur/FxUnsharpMask.h"
+#include "effects/blur/FxZoomBlur.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
 #include "effects/colour/FxNegative.h"
@@ -25,9 +36,20 @@ PM::Effect* makeEffect(int id)
     case 4: return new FxChannelR2G;
     case 5: return new FxChannelR2B;
     case 6: return new FxBrightContrast;
+    case 12: return new FxUnsharpMask;
+    case 13: return new FxSharpen;
+    case 14: return new FxGaussBlurSel;
+    case 15: return new FxBlur;
+    case 16: return new FxMotionBlur;
+    case 17: return new FxZoomBlur;
+    case 18: return new FxRotationBlur;
+    case 33: return new FxGaussBlur;
     case 34: return new FxClone;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
+    case 53: return new FxNoiseSurp;
+    case 54: return new FxNoiseSurpSel;
+    case 57: return new FxBiDirSharpen;
     default: return nullptr;
     }
 }
