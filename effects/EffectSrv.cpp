@@ -4,11 +4,13 @@
 #include "canvas/session/SessionSrv.h"
 #include "effects/blur/FxBiDirSharpen.h"
 #include "effects/blur/FxBlur.h"
+#include "effects/blur/FxDeinterlace.h"
 #include "effects/blur/FxGaussBlur.h"
 #include "effects/blur/FxGaussBlurSel.h"
 #include "effects/blur/FxMotionBlur.h"
 #include "effects/blur/FxNoiseSurp.h"
 #include "effects/blur/FxNoiseSurpSel.h"
+#include "effects/blur/FxRandomize.h"
 #include "effects/blur/FxRotationBlur.h"
 #include "effects/blur/FxSharpen.h"
 #include "effects/blur/FxUnsharpMask.h"
@@ -43,6 +45,8 @@ PM::Effect* makeEffect(int id)
     case 16: return new FxMotionBlur;
     case 17: return new FxZoomBlur;
     case 18: return new FxRotationBlur;
+    case 24: return new FxRandomize;
+    case 30: return new FxDeinterlace;
     case 33: return new FxGaussBlur;
     case 34: return new FxClone;
     case 36: return new FxPaint;

@@ -3,11 +3,13 @@
 #include "effects/EffectSrv.h"
 #include "effects/blur/FxBiDirSharpen.h"
 #include "effects/blur/FxBlur.h"
+#include "effects/blur/FxDeinterlace.h"
 #include "effects/blur/FxGaussBlur.h"
 #include "effects/blur/FxGaussBlurSel.h"
 #include "effects/blur/FxMotionBlur.h"
 #include "effects/blur/FxNoiseSurp.h"
 #include "effects/blur/FxNoiseSurpSel.h"
+#include "effects/blur/FxRandomize.h"
 #include "effects/blur/FxRotationBlur.h"
 #include "effects/blur/FxSharpen.h"
 #include "effects/blur/FxZoomBlur.h"
@@ -803,6 +805,86 @@ TEST(SelectiveNoiseReduction, RankOfTheNeighboursWithinTheTolerance)
     EXPECT_TRUE(bool(static_cast<FxNoiseSurpSel&>(*preset).hq));
 }
 
+TEST(Diffuse, PositionAddressedOffsetsMirroredAtTheBorders)
+{
+    // Pixel i of a wide map holds i, so the pixel taken shows the offset.
+    constexpr int W = 200, H = 40;
+    PixMapARGB32 src(GSize(W, H));
+    for (int i = 0; i < W * H; ++i)
+        src.data()[i] = uint32_t(i) | 0x5A000000u;
+    auto fx = std::make_unique<FxRandomize>();
+    const PixMapARGB32 out = applied(*fx, src);
+    const int expected[6][2] = {{-5, -5}, {-2, -2}, {5, 5}, {-1, -1}, {-3, -3}, {-2, -2}};
+    for (int i = 0; i < 6; ++i) {
+        // Row 0 mirrors upward offsets: -d becomes d.
+        const int sx = std::abs(i + expected[i][0]), sy = std::abs(expected[i][1]);
+        EXPECT_EQ(out.data()[i], uint32_t(sy * W + sx) | 0x5A000000u) << i;
+    }
+    // Any rectangle gives the same pixels; alpha travels with them.
+    PixMapARGB32 part(src);
+    ASSERT_TRUE(fx->apply(GRect(30, 7, 91, 33), part, src, nullptr));
+    for (int y = 7; y < 33; ++y)
+        for (int x = 30; x < 91; ++x)
+            ASSERT_EQ(part.data()[y * W + x], out.data()[y * W + x]) << x << "," << y;
+    PixMapARGB32 alpha = patternMap(20, 20, 60);
+    const PixMapARGB32 moved = applied(*fx, alpha);
+    int alphaMoved = 0;
+    for (int i = 0; i < 400; ++i)
+        alphaMoved += (moved.data()[i] >> 24) != (alpha.data()[i] >> 24);
+    EXPECT_GT(alphaMoved, 0);
+
+    // Only vertical moves with X = 0; none at all with both 0.
+    fx->x = 0;
+    const PixMapARGB32 vertical = applied(*fx, src);
+    for (int i = 0; i < W * H; ++i)
+        ASSERT_EQ(int(vertical.data()[i] & 0xFFFFFF) % W, i % W) << i;
+    fx->y = 0;
+    EXPECT_TRUE(fx->isIdentity());
+    EXPECT_EQ(pixels(applied(*fx, src)), pixels(src));
+    // A displacement wider than the map leaves the pixel where it is.
+    fx->x = 100;
+    fx->y = 100;
+    const PixMapARGB32 tiny = patternMap(3, 2, 61);
+    const PixMapARGB32 tinyOut = applied(*fx, tiny);
+    for (uint32_t p : pixels(tinyOut))
+        EXPECT_NE(std::find(tiny.data(), tiny.data() + 6, p), tiny.data() + 6);
+}
+
+TEST(Deinterlace, RowsFromTheOtherFieldOrTheirMean)
+{
+    // Column 0 of rows 0 .. 5 holds 10, 20, 13, 40, 50, 60 in every channel.
+    const int v[6] = {10, 20, 13, 40, 50, 60};
+    PixMapARGB32 src(GSize(2, 6));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 2; ++x)
+            src.data()[y * 2 + x] = argb(uint32_t(v[y]), uint32_t(v[y]), uint32_t(v[y]), 0x12);
+    struct Case {
+        int odd, interp;
+        int out[6];
+    } cases[] = {
+        {0, 1, {20, 20, 30, 40, 50, 60}}, // row 0 copies row 1, row 2 the mean of 20 and 40
+        {0, 0, {20, 20, 40, 40, 60, 60}},
+        {1, 1, {10, 11, 13, 31, 50, 50}}, // 10 and 13 give 11; the odd last row copies the one above
+        {1, 0, {10, 10, 13, 13, 50, 50}},
+    };
+    auto fx = std::make_unique<FxDeinterlace>();
+    for (const Case& c : cases) {
+        fx->odd = c.odd;
+        fx->interp = c.interp;
+        const PixMapARGB32 out = applied(*fx, src);
+        for (int y = 0; y < 6; ++y)
+            EXPECT_EQ(out.data()[y * 2 + 1], argb(uint32_t(c.out[y]), uint32_t(c.out[y]), uint32_t(c.out[y]), 0x12))
+                << c.odd << c.interp << " row " << y;
+    }
+    // An odd number of rows: the even last row keeps its value.
+    PixMapARGB32 five(GSize(1, 5));
+    for (int y = 0; y < 5; ++y)
+        five.data()[y] = argb(0, 0, uint32_t(v[y]));
+    fx->odd = 0;
+    fx->interp = 1;
+    EXPECT_EQ(applied(*fx, five).data()[4], five.data()[4]);
+}
+
 TEST(EffectBands, BlurAndUnsharpMaskSameOnOneThreadAndOnMany)
 {
     GParallel::setOneThreadThreshold(0);
@@ -811,7 +893,7 @@ TEST(EffectBands, BlurAndUnsharpMaskSameOnOneThreadAndOnMany)
     PixChannel mask(GSize(503, 401));
     for (int i = 0; i < 503 * 401; ++i)
         mask.data()[i] = uint8_t(i % 5 == 0 ? 0 : i);
-    for (int id : {12, 13, 14, 15, 16, 17, 18, 33, 53, 54, 57}) {
+    for (int id : {12, 13, 14, 15, 16, 17, 18, 24, 30, 33, 53, 54, 57}) {
         std::vector<uint32_t> results[2];
         std::vector<int> reports[2];
         int k = 0;

@@ -35,6 +35,8 @@ const FamilyRow kRows[] = {
     {16, -1, false, false}, {16, 0, false, false},
     {17, -1, false, false},
     {18, -1, false, false}, {18, 0, false, false},
+    {24, -1, true, false}, {24, 0, true, false},
+    {30, -1, false, false},
     {33, -1, false, false},
     {38, -1, false, true, true},
     {53, -1, false, false}, {53, 0, false, false},
