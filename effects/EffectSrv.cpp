@@ -15,6 +15,7 @@
 #include "effects/blur/FxSharpen.h"
 #include "effects/blur/FxUnsharpMask.h"
 #include "effects/blur/FxZoomBlur.h"
+#include "effects/blur/MedianEffect.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
 #include "effects/colour/FxNegative.h"
@@ -45,6 +46,10 @@ PM::Effect* makeEffect(int id)
     case 16: return new FxMotionBlur;
     case 17: return new FxZoomBlur;
     case 18: return new FxRotationBlur;
+    case 19: return new FxMedian;
+    case 20: return new FxMaximum;
+    case 21: return new FxMinimum;
+    case 22: return new FxRemoveSpots;
     case 24: return new FxRandomize;
     case 30: return new FxDeinterlace;
     case 33: return new FxGaussBlur;

@@ -13,6 +13,7 @@
 #include "effects/blur/FxRotationBlur.h"
 #include "effects/blur/FxSharpen.h"
 #include "effects/blur/FxZoomBlur.h"
+#include "effects/blur/MedianEffect.h"
 #include "effects/blur/SquareConvolution.h"
 #include "effects/blur/TFxModeBoxDlg.h"
 #include "effects/blur/FxUnsharpMask.h"
@@ -885,6 +886,68 @@ TEST(Deinterlace, RowsFromTheOtherFieldOrTheirMean)
     EXPECT_EQ(applied(*fx, five).data()[4], five.data()[4]);
 }
 
+TEST(RankFilters, MedianMinimumMaximumAndSpots)
+{
+    struct Case {
+        std::unique_ptr<MedianEffect> fx;
+        int centre;
+    };
+    auto make = [](MedianEffect* fx, int a, int b) {
+        fx->first() = a;
+        fx->second() = b;
+        return std::unique_ptr<MedianEffect>(fx);
+    };
+    const std::initializer_list<int> nine = {90, 10, 80, 20, 70, 30, 60, 40, 50};
+    Case cases[] = {
+        {make(new FxMedian, 1, 1), 40}, // the 4th smallest of nine, not the 5th
+        {make(new FxMaximum, 1, 1), 90},
+        {make(new FxMinimum, 1, 1), 10},
+        {make(new FxMaximum, 1, 0), 70}, // the row 20, 70, 30
+        {make(new FxMinimum, 0, 1), 10}, // the column 10, 70, 40
+        {make(new FxRemoveSpots, 1, 29), 40}, // 70 is 30 from the median: it goes
+        {make(new FxRemoveSpots, 1, 30), 70}, // 30 is within the threshold: it stays
+    };
+    for (Case& c : cases)
+        EXPECT_EQ(centreGrey(*c.fx, nine), c.centre) << c.fx->effectId() << " " << int(c.fx->second());
+
+    // The right border: with radius 2 the last column counts three times.
+    PixMapARGB32 row(GSize(5, 1));
+    const int v[5] = {1, 2, 200, 3, 250};
+    for (int x = 0; x < 5; ++x)
+        row.data()[x] = argb(0, 0, uint32_t(v[x]));
+    auto median = make(new FxMedian, 2, 0);
+    // Window of the last pixel: 200, 3, 250, 250, 250; rank 5 / 2 = 2: the 2nd smallest.
+    EXPECT_EQ(applied(*median, row).data()[4] & 0xFF, 200u);
+    // The first pixel's window is cut: 1, 2, 200; rank 1.
+    EXPECT_EQ(applied(*median, row).data()[0] & 0xFF, 1u);
+
+    const PixMapARGB32 src = patternMap(14, 9, 70);
+    for (MedianEffect* fx : {static_cast<MedianEffect*>(new FxMedian), static_cast<MedianEffect*>(new FxMaximum),
+                             static_cast<MedianEffect*>(new FxMinimum)}) {
+        std::unique_ptr<MedianEffect> hold(fx);
+        fx->first() = 0;
+        fx->second() = 0;
+        EXPECT_EQ(pixels(applied(*fx, src)), pixels(src)) << fx->effectId();
+        GParamSet set;
+        set.setInt("RadiusX", -4);
+        set.setInt("RadiusY", 500);
+        fx->loadParams(set);
+        EXPECT_EQ(int(fx->first()), 0);
+        EXPECT_EQ(int(fx->second()), 63);
+    }
+    auto spots = make(new FxRemoveSpots, 3, 255);
+    EXPECT_EQ(pixels(applied(*spots, src)), pixels(src));
+    GParamSet set;
+    set.setInt("Radius", 0);
+    set.setInt("Threshold", -3);
+    spots->loadParams(set);
+    EXPECT_EQ(int(spots->first()), 1);
+    EXPECT_EQ(int(spots->second()), 0);
+    std::vector<uint8_t> block(spots->paramBlock(), spots->paramBlock() + 176);
+    EXPECT_EQ(readBlockInt(block.data() + 16 + 12), 16);
+    EXPECT_EQ(readBlockInt(block.data() + 96 + 12), 10);
+}
+
 TEST(EffectBands, BlurAndUnsharpMaskSameOnOneThreadAndOnMany)
 {
     GParallel::setOneThreadThreshold(0);
@@ -893,7 +956,7 @@ TEST(EffectBands, BlurAndUnsharpMaskSameOnOneThreadAndOnMany)
     PixChannel mask(GSize(503, 401));
     for (int i = 0; i < 503 * 401; ++i)
         mask.data()[i] = uint8_t(i % 5 == 0 ? 0 : i);
-    for (int id : {12, 13, 14, 15, 16, 17, 18, 24, 30, 33, 53, 54, 57}) {
+    for (int id : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 30, 33, 53, 54, 57}) {
         std::vector<uint32_t> results[2];
         std::vector<int> reports[2];
         int k = 0;
