@@ -948,9 +948,16 @@ TEST(RankFilters, MedianMinimumMaximumAndSpots)
     EXPECT_EQ(readBlockInt(block.data() + 96 + 12), 10);
 }
 
-TEST(EffectBands, BlurAndUnsharpMaskSameOnOneThreadAndOnMany)
+TEST(EffectBands, BlurSharpenAndNoiseEffectsSameOnOneThreadAndOnMany)
 {
-    GParallel::setOneThreadThreshold(0);
+    struct Settings {
+        Settings() { GParallel::setOneThreadThreshold(0); }
+        ~Settings()
+        {
+            GParallel::setThreadCount(0);
+            GParallel::setOneThreadThreshold(65536);
+        }
+    } settings;
     EffectSrv srv;
     const PixMapARGB32 src = patternMap(503, 401, 23);
     PixChannel mask(GSize(503, 401));
@@ -974,6 +981,4 @@ TEST(EffectBands, BlurAndUnsharpMaskSameOnOneThreadAndOnMany)
         EXPECT_EQ(reports[0], reports[1]) << id;
         EXPECT_FALSE(reports[0].empty()) << id;
     }
-    GParallel::setThreadCount(0);
-    GParallel::setOneThreadThreshold(65536);
 }
