@@ -2,6 +2,20 @@
 #include "effects/EffectSrv.h"
 
 #include "canvas/session/SessionSrv.h"
+#include "effects/blur/FxBiDirSharpen.h"
+#include "effects/blur/FxBlur.h"
+#include "effects/blur/FxDeinterlace.h"
+#include "effects/blur/FxGaussBlur.h"
+#include "effects/blur/FxGaussBlurSel.h"
+#include "effects/blur/FxMotionBlur.h"
+#include "effects/blur/FxNoiseSurp.h"
+#include "effects/blur/FxNoiseSurpSel.h"
+#include "effects/blur/FxRandomize.h"
+#include "effects/blur/FxRotationBlur.h"
+#include "effects/blur/FxSharpen.h"
+#include "effects/blur/FxUnsharpMask.h"
+#include "effects/blur/FxZoomBlur.h"
+#include "effects/blur/MedianEffect.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
 #include "effects/colour/FxGamma.h"
@@ -38,16 +52,33 @@ PM::Effect* makeEffect(int id)
     case 7: return new FxRGB;
     case 8: return new FxHSB;
     case 9: return new FxGamma;
+    case 12: return new FxUnsharpMask;
+    case 13: return new FxSharpen;
+    case 14: return new FxGaussBlurSel;
+    case 15: return new FxBlur;
+    case 16: return new FxMotionBlur;
+    case 17: return new FxZoomBlur;
+    case 18: return new FxRotationBlur;
+    case 19: return new FxMedian;
+    case 20: return new FxMaximum;
+    case 21: return new FxMinimum;
+    case 22: return new FxRemoveSpots;
+    case 24: return new FxRandomize;
     case 25: return new FxDentBump;
     case 26: return new FxTwirl;
     case 27: return new FxConcentricWaves;
     case 28: return new FxPlanarWaves;
+    case 30: return new FxDeinterlace;
+    case 33: return new FxGaussBlur;
     case 34: return new FxClone;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
     case 42: return new FxLevelBalance;
     case 50: return new FxPerspective;
+    case 53: return new FxNoiseSurp;
+    case 54: return new FxNoiseSurpSel;
     case 55: return new FxBarrelPin;
+    case 57: return new FxBiDirSharpen;
     default: return nullptr;
     }
 }

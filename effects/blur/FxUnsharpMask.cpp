@@ -1,0 +1,84 @@
+// Unsharp mask (effect 12).
+#include "effects/blur/FxUnsharpMask.h"
+
+#include "effects/blur/GaussKernel.h"
+#include "effects/blur/TFxUnsharpMaskDlg.h"
+#include "effects/framework/EffectParamBlock.h"
+#include "effects/framework/PointOp.h"
+
+#include "libs/GCL/GStringTable.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+EffectParamBlock theBlock({
+    {BlockEntryKind::Int, 1, 30, 2, 49921},
+    {BlockEntryKind::Int, 0, 255, 0, 49541},
+});
+
+} // namespace
+
+FxUnsharpMask::FxUnsharpMask()
+{
+    panel_ = new TFxUnsharpMaskDlg(nullptr, this);
+    initDefaults();
+}
+
+GString FxUnsharpMask::displayName() const
+{
+    return LoadRStrG(50115);
+}
+
+uint8_t FxUnsharpMask::sharpened(int s, int b, int threshold)
+{
+    const int d = int(int16_t(b - s));
+    if (std::abs(d) <= threshold)
+        return uint8_t(s);
+    // Wide enough for any threshold a parameter set brings.
+    const int64_t v = d > 0 ? int64_t(s) - d + threshold : int64_t(s) - d - threshold;
+    return v <= 0 ? 0 : (v >= 255 ? 255 : uint8_t(v));
+}
+
+bool FxUnsharpMask::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                          const PixChannel* mask)
+{
+    GRect r;
+    if (!clipApplyRect(rect, destination, source, mask, r))
+        return false;
+    const GaussKernel kernel(sigma);
+    const int t = threshold;
+    const int left = r.left, right = r.right;
+    forEffectRows(this, r, [&](int y) {
+        thread_local std::vector<uint8_t> blurred;
+        blurred.resize(size_t(right - left) * 3);
+        kernel.blurRow(source, y, left, right, blurred.data());
+        const uint32_t* s = source.row(y);
+        uint32_t* d = destination.row(y);
+        const uint8_t* m = mask ? mask->row(y) : nullptr;
+        for (int x = left; x < right; ++x) {
+            const uint32_t in = s[x];
+            uint32_t colour = in & 0x00FFFFFFu;
+            if (!m || m[x] != 0) {
+                const uint8_t* b = &blurred[size_t(x - left) * 3];
+                colour = uint32_t(sharpened(int(in & 0xFF), b[0], t)) |
+                         uint32_t(sharpened(int((in >> 8) & 0xFF), b[1], t)) << 8 |
+                         uint32_t(sharpened(int((in >> 16) & 0xFF), b[2], t)) << 16;
+            }
+            d[x] = (d[x] & 0xFF000000u) | colour;
+        }
+    });
+    return true;
+}
+
+uint8_t* FxUnsharpMask::paramBlock()
+{
+    return theBlock.fill(effectId());
+}
+
+void FxUnsharpMask::takeParamBlock()
+{
+    sigma.setFromOutside(theBlock.value(0));
+    threshold.setFromOutside(theBlock.value(1));
+}
