@@ -120,9 +120,10 @@ TEST(StringTable, TheShippedTable) {
         const long id = std::stol(line.substr(0, tab));
         EXPECT_GE(id, 49152) << line;
         EXPECT_LE(id, 51999) << line;
-        if (id > 50479)
+        if (id > 50479) {
             EXPECT_NE(namedIds.find(" = " + std::to_string(id) + ";"), std::string::npos)
                 << "id without a constant in StringIds.h: " << id;
+        }
         EXPECT_TRUE(ids.insert(id).second) << "twice: " << id;
         EXPECT_GT(line.size(), tab + 1) << "empty text: " << id;
     }
