@@ -238,6 +238,10 @@ void TMainForm::BuildPanels()
 
 void TMainForm::MakeGradients()
 {
+    // One library for the program: a second main window (as tests make) uses the first one's.
+    if (theConfig.theGradients)
+        return;
+    ownsGradients = true;
     theConfig.theGradients = new Gradients;
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     const int index = ini ? ini->readInt("Gradients", "Gradient", 7) : 7;
@@ -251,8 +255,9 @@ void TMainForm::MakeGradients()
 
 void TMainForm::FreeGradients()
 {
-    if (!theConfig.theGradients)
+    if (!ownsGradients || !theConfig.theGradients)
         return;
+    ownsGradients = false;
     removeGradientPickerHooks();
     setColorPickerHook(nullptr);
     std::unique_ptr<GIniFile> ini(OpenUserIni());

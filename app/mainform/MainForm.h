@@ -205,6 +205,8 @@ public:
     // The gradient library and its current gradient, from the index the settings keep; at the
     // end the index goes back there and the library is freed.
     void MakeGradients();
+    // This window made the gradient library and frees it.
+    bool ownsGradients = false;
     void FreeGradients();
     void OnColorChooserChanged(CtColorChooser* chooser);
     void UpdateColorButton();

@@ -34,6 +34,8 @@ int fallbackAnswer(const MessageBoxRequest& request) {
         return IDRETRY;
     if (buttons == MB_CANCELTRYCONTINUE)
         return IDCONTINUE;
+    if (buttons == MB_CLOSE)
+        return IDCLOSE;
     return IDOK;
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 bool blockExists(const char* name)
 {
-    return ::access(("/dev/shm" + GSharedMemory::systemName(name)).c_str(), F_OK) == 0;
+    return ::access(GSharedMemory::systemName(name).c_str(), F_OK) == 0;
 }
 
 class CompanionsTest : public MainWindowTest {
