@@ -245,12 +245,27 @@ TEST_F(ShippedSkins, PhaseLayoutsAndImageSizesMatch)
     EXPECT_EQ(close[7], close[3] + 30);
 
     const GSkinDescriptor picwin(resourceText("SKIN_PICWIN").c_str());
-    for (const char* name : {"TopLeft", "TopRight", "BottomLeft", "BottomRight", "Left", "Right", "Top", "Bottom",
-                             "GradientTitleBar", "ResizeGripper", "Logo"}) {
-        const std::vector<int> n = numbers(picwin.GetString(GString("BorderPhases:") + name, ""));
-        ASSERT_EQ(n.size(), 6u) << name;
-        EXPECT_EQ(n[4], n[2]) << name;
-        EXPECT_EQ(n[5], n[3] + 261) << name << ": the inactive phase lies 261 pixels lower";
+    const struct {
+        const GSkinDescriptor& skin;
+        std::vector<const char*> names;
+        int inactiveOffset;
+    } frames[] = {
+        {picwin,
+         {"TopLeft", "TopRight", "BottomLeft", "BottomRight", "Left", "Right", "Top", "Bottom", "GradientTitleBar",
+          "ResizeGripper", "Logo"},
+         261},
+        {mainText,
+         {"TopLeft", "TopRight", "BottomLeft", "BottomRight", "Left", "Right", "Top", "Bottom", "GradientTitleBar",
+          "Logo"},
+         101},
+    };
+    for (const auto& frame : frames) {
+        for (const char* name : frame.names) {
+            const std::vector<int> n = numbers(frame.skin.GetString(GString("BorderPhases:") + name, ""));
+            ASSERT_EQ(n.size(), 6u) << name;
+            EXPECT_EQ(n[4], n[2]) << name;
+            EXPECT_EQ(n[5], n[3] + frame.inactiveOffset) << name << ": the inactive phase lies lower by the offset";
+        }
     }
 
     // The task assistant's parts sit where its page templates expect them.
@@ -264,7 +279,7 @@ TEST_F(ShippedSkins, PhaseLayoutsAndImageSizesMatch)
         const char* resource;
         int w, h;
     };
-    for (const ImageSize& image : {ImageSize{"JPG_CONTROLS", 224, 162}, ImageSize{"JPG_MAIN", 450, 101},
+    for (const ImageSize& image : {ImageSize{"JPG_CONTROLS", 224, 162}, ImageSize{"JPG_MAIN", 450, 202},
                                    ImageSize{"JPG_PICWIN", 366, 522}, ImageSize{"JPG_TUTOR", 279, 169}}) {
         pmwin32::HRSRC r = pmwin32::FindResource(nullptr, image.resource, pmwin32::RT_RCDATA);
         ASSERT_NE(r, nullptr) << image.resource;
@@ -348,13 +363,15 @@ int distance(std::uint32_t a, std::uint32_t b)
 
 TEST_F(ShippedSkins, TheActiveTitleBarAndHoveredCaptionButtonsStandOut)
 {
-    // Every row of the picture windows' title bar tells the active window from the others.
-    const GBorderPhases* title = service->pictureWindowSkin->getBorderPhases("GradientTitleBar");
-    ASSERT_NE(title, nullptr);
-    const int rows = title->active->getSize().height;
-    ASSERT_EQ(title->inactive->getSize().height, rows);
-    for (int y = 0; y < rows; ++y)
-        EXPECT_GE(distance(title->active->getBits()[y], title->inactive->getBits()[y]), 60) << "row " << y;
+    // Every row of the main and picture windows' title bars tells the active window from the others.
+    for (const GSkin* skin : {static_cast<const GSkin*>(service->mainSkin), static_cast<const GSkin*>(service->pictureWindowSkin)}) {
+        const GBorderPhases* title = skin->getBorderPhases("GradientTitleBar");
+        ASSERT_NE(title, nullptr);
+        const int rows = title->active->getSize().height;
+        ASSERT_EQ(title->inactive->getSize().height, rows);
+        for (int y = 0; y < rows; ++y)
+            EXPECT_GE(distance(title->active->getBits()[y], title->inactive->getBits()[y]), 60) << "row " << y;
+    }
 
     // A caption button under the pointer differs from its normal look over its whole plate.
     for (const GSkin* skin : {static_cast<const GSkin*>(service->mainSkin), static_cast<const GSkin*>(service->pictureWindowSkin)}) {
