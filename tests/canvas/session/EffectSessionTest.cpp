@@ -8,7 +8,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
-#include "model/undo/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnEffectModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
 #include "tests/canvas/CanvasTestSupport.h"
 

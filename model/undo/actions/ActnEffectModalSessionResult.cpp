@@ -1,5 +1,5 @@
 // The undo step an applied effect session leaves.
-#include "model/undo/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnEffectModalSessionResult.h"
 
 #include "model/picture/Effect.h"
 #include "model/picture/Layer.h"
