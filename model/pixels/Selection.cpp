@@ -83,6 +83,11 @@ void Selection::selectAll()
     updateBounds();
 }
 
+void Selection::uniteBounds(const ClipRect& rect)
+{
+    bounds_.unite(rect.intersected(ClipRect(0, 0, width(), height())));
+}
+
 void Selection::clear()
 {
     fill(0);
