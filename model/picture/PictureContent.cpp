@@ -71,7 +71,8 @@ Object* Picture::makeObjectFromLayer(int index)
         Object* source = index > 0 ? object(index) : nullptr;
         if (!source)
             return nullptr;
-        auto copy = std::make_unique<Object>(*source);
+        // The layer's own clone keeps what kind of object it is (a text object stays one).
+        std::unique_ptr<Object> copy(static_cast<Object*>(source->clone()));
         copy->setPicture(this);
         const GPoint at = source->position();
         const int x = width() / 2 < at.x ? at.x - 10 : at.x + 10;

@@ -15,8 +15,13 @@
 #include <memory>
 #include <new>
 
+OperationTargetRects LayerListAction::operationTargetRects() const
+{
+    return {{TargetPicture, rect_}, {TargetOverlay, picture_ ? picture_->rect() : ClipRect()}};
+}
+
 ActnAddLayer::ActnAddLayer(PM::Picture* picture, PM::Layer* layer, int insertIndex, int currentAfterUndo)
-    : PictureAction(picture), layer_(layer), insertIndex_(insertIndex), currentAfterUndo_(currentAfterUndo)
+    : LayerListAction(picture), layer_(layer), insertIndex_(insertIndex), currentAfterUndo_(currentAfterUndo)
 {
 }
 
@@ -55,11 +60,6 @@ bool ActnAddLayer::toggle()
     }
     done_ = !done_;
     return true;
-}
-
-OperationTargetRects ActnAddLayer::operationTargetRects() const
-{
-    return {{TargetPicture, rect_}, {TargetOverlay, picture_ ? picture_->rect() : ClipRect()}};
 }
 
 GString ActnAddShadow::name() const
@@ -124,11 +124,6 @@ bool ActnRemoveLayer::toggle()
     }
     done_ = !done_;
     return true;
-}
-
-OperationTargetRects ActnRemoveLayer::operationTargetRects() const
-{
-    return {{TargetPicture, rect_}, {TargetOverlay, picture_ ? picture_->rect() : ClipRect()}};
 }
 
 GString ActnMergeAllLayers::name() const

@@ -12,10 +12,26 @@ class Layer;
 class Object;
 }
 
+// Adds or removes a whole layer: repaints the layer's rectangle and the overlays, and reports no
+// per-layer change, size change or paint-mask change of its own.
+class LayerListAction : public PictureAction {
+public:
+    using PictureAction::PictureAction;
+    bool run(bool) override { return false; }
+    OperationTargetRects operationTargetRects() const override;
+    LayersChanges layersChanges() const override { return {}; }
+    bool changesPictureSize() const override { return false; }
+    bool changesPaintMask() const override { return false; }
+
+protected:
+    // Recorded by prepare.
+    ClipRect rect_;
+};
+
 // Inserts a layer at insertIndex and makes it current; undone, it leaves the picture and
 // currentAfterUndo becomes current. While not in the picture the layer is the action's: destroying
 // an action that is not done deletes it.
-class ActnAddLayer : public PictureAction {
+class ActnAddLayer : public LayerListAction {
 public:
     ActnAddLayer(PM::Picture* picture, PM::Layer* layer, int insertIndex, int currentAfterUndo);
     ~ActnAddLayer() override;
@@ -23,11 +39,6 @@ public:
     GString name() const override;
     bool prepare() override;
     bool toggle() override;
-    bool run(bool) override { return false; }
-    OperationTargetRects operationTargetRects() const override;
-    LayersChanges layersChanges() const override { return {}; }
-    bool changesPictureSize() const override { return false; }
-    bool changesPaintMask() const override { return false; }
 
     PM::Layer* layer() const { return layer_; }
 
@@ -35,7 +46,6 @@ private:
     PM::Layer* layer_;
     int insertIndex_;
     int currentAfterUndo_;
-    ClipRect rect_;
 };
 
 // A shadow inserted at index, which also becomes current after undo.
@@ -54,26 +64,20 @@ public:
 
 // Deletes the object at index. Preparing saves it to a temporary file; every undo reads a fresh
 // layer from there and inserts it at the index again.
-class ActnRemoveLayer : public PictureAction {
+class ActnRemoveLayer : public LayerListAction {
 public:
-    ActnRemoveLayer(PM::Picture* picture, int index) : PictureAction(picture), index_(index) {}
+    ActnRemoveLayer(PM::Picture* picture, int index) : LayerListAction(picture), index_(index) {}
     ~ActnRemoveLayer() override;
 
     GString name() const override;
     bool prepare() override;
     bool toggle() override;
-    bool run(bool) override { return false; }
-    OperationTargetRects operationTargetRects() const override;
-    LayersChanges layersChanges() const override { return {}; }
-    bool changesPictureSize() const override { return false; }
-    bool changesPaintMask() const override { return false; }
     int64_t backupSize() const override { return backupBytes_; }
 
 private:
     int index_;
     GTmpFileStream* backup_ = nullptr;
     int64_t backupBytes_ = 0;
-    ClipRect rect_;
 };
 
 // Merges every object into the background from the bottom up, then deletes them from the top down.

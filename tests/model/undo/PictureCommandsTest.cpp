@@ -5,6 +5,7 @@
 #include "model/picture/Layer.h"
 #include "model/picture/MagicWandParams.h"
 #include "model/picture/Picture.h"
+#include "model/picture/PictureHooks.h"
 #include "model/pixels/Selection.h"
 #include "model/undo/actions/ActnLayerList.h"
 #include "model/undo/actions/ActnSelection.h"
@@ -390,4 +391,40 @@ TEST_F(PictureCommands, NoUndoFormsChangeAtOnceAndFileNothing)
     wide.mirrorHorizontal();
     ASSERT_TRUE(picture.deformObjectNoUndo(1, lower->deformation(), wide));
     EXPECT_FALSE(picture.canUndo());
+}
+
+TEST_F(PictureCommands, WarpsAndMaskFilesNeedTheirInstalledHelpers)
+{
+    auto* form = reinterpret_cast<TWarpForm*>(&effects); // only handed through
+    EXPECT_FALSE(picture.warp(form, 1)) << "no warp installed";
+    EXPECT_FALSE(picture.loadSelection(GFileName("mask.png"))) << "no loader installed";
+    EXPECT_FALSE(picture.canUndo());
+
+    std::vector<TWarpForm*> warped;
+    PM::setWarpApply([&](TWarpForm* f, PM::Layer& layer) {
+        warped.push_back(f);
+        layer.pixMap(false)->fill(0xFF0000FFu);
+        return true;
+    });
+    std::vector<std::string> loaded;
+    PM::setMaskFileLoader([&](const GFileName& file, Selection& selection) {
+        loaded.push_back(file.c_str());
+        selection.selectAll();
+        return true;
+    });
+    const auto before = pixelsOf(*lower);
+    ASSERT_TRUE(picture.warp(form, 1));
+    EXPECT_EQ(warped, std::vector<TWarpForm*>{form});
+    EXPECT_EQ(pixelAt(*lower, 3, 3), 0xFF0000FFu);
+    EXPECT_EQ(picture.undoActionName(), LoadRStrG(49508));
+    ASSERT_TRUE(picture.undo());
+    EXPECT_EQ(pixelsOf(*lower), before);
+
+    ASSERT_TRUE(picture.loadSelection(GFileName("mask.png")));
+    EXPECT_EQ(loaded, std::vector<std::string>{"mask.png"});
+    EXPECT_EQ(picture.selection()->bounds(), picture.rect());
+    ASSERT_TRUE(picture.undo());
+    EXPECT_TRUE(picture.selection()->isEmpty());
+    PM::setWarpApply(nullptr);
+    PM::setMaskFileLoader(nullptr);
 }
