@@ -5,6 +5,7 @@
 #include "effects/painting/PenvaraPreset.h"
 #include "effects/painting/TFxPenvaraDlg.h"
 #include "imageio/loaders/SafeFileWriter.h"
+#include "platform/vcl/StdCtrls.h"
 
 #include "libs/GCL/GFileLocations.h"
 #include "libs/GCL/GModule.h"
@@ -133,10 +134,11 @@ void FxPenvara::setPreset(int n)
 {
     if (n < 0 || n >= int(std::size(kBuiltInEntry)) || !dialog_)
         return;
+    // The list as the folder holds it now (another panel may have saved or deleted since).
+    dialog_->fillPresetList();
     const int entry = kBuiltInEntry[n];
-    if (entry >= int(presetNames().size()))
-        return;
-    dialog_->choosePreset(entry);
+    if (entry < dialog_->PresetList()->Items().Count())
+        dialog_->choosePreset(entry);
 }
 
 std::vector<std::string> FxPenvara::presetNames() const
