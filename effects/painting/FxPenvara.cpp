@@ -96,6 +96,21 @@ void FxPenvara::resetParams()
     rebuildMaps();
 }
 
+bool FxPenvara::copyParamsFrom(const PM::Effect& other)
+{
+    if (!InternEffect::copyParamsFrom(other))
+        return false;
+    if (const auto* painting = dynamic_cast<const FxPenvara*>(&other); painting && painting != this) {
+        brushName = painting->brushName;
+        paperName = painting->paperName;
+        brushBase_ = painting->brushBase_ ? std::make_unique<CharMap>(*painting->brushBase_) : nullptr;
+        paperBase_ = painting->paperBase_ ? std::make_unique<CharMap>(*painting->paperBase_) : nullptr;
+        brushDirty_ = paperDirty_ = true;
+        selectedPreset_ = painting->selectedPreset_;
+    }
+    return true;
+}
+
 void FxPenvara::rebuildMaps()
 {
     brushBase_ = std::make_unique<CharMap>(brushName, CharMap::Brush, fxFolder_);

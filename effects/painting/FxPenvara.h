@@ -35,6 +35,9 @@ public:
     void loadParams(const GParamSet& set) override;
     // The defaults, and both gray maps loaded anew.
     void resetParams() override;
+    // Another painting's parameters with its names as they stand (a path the user picked too)
+    // and copies of its gray maps, so that a working copy paints as the original does.
+    bool copyParamsFrom(const PM::Effect& other) override;
     // Built-in preset n (0..25) is an entry of the sorted preset list; other numbers do nothing.
     void setPreset(int n) override;
     int selectedPreset() const override { return selectedPreset_; }

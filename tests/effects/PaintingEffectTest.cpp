@@ -105,6 +105,22 @@ TEST_F(PaintingFixture, LoadedSetsKeepMissingKeysHoldRangesAndTakeOnlyBareNames)
     EXPECT_FALSE(fx->brushMap()->empty());
 }
 
+TEST_F(PaintingFixture, AWorkingCopyPaintsAsTheOriginal)
+{
+    fx->takeBrushFile(dir.file("fx/pnv_brushes/dots.bmp"));
+    fs::copy_file(dir.file("fx/pnv_paper/leather.bmp"), dir.file("mine.bmp"));
+    fx->takePaperFile(dir.file("mine.bmp"));
+    fx->minSize = 30;
+    FxPenvara copy{GFileName(dir.path().c_str())};
+    ASSERT_TRUE(copy.copyParamsFrom(*fx));
+    EXPECT_STREQ(copy.paperName.c_str(), dir.file("mine.bmp").c_str());
+    const PixMapARGB32 src = patternMap(50, 40, 3);
+    PixMapARGB32 a(src), b(src);
+    fx->apply(GRect(0, 0, 50, 40), a, src, nullptr);
+    copy.apply(GRect(0, 0, 50, 40), b, src, nullptr);
+    EXPECT_EQ(pixels(a), pixels(b));
+}
+
 TEST_F(PaintingFixture, BuiltInPresetsAreEntriesOfTheSortedList)
 {
     const std::vector<std::string> names = fx->presetNames();
