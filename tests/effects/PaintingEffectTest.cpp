@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -492,7 +494,15 @@ TEST_P(PaintingRows, OneRowCallsGiveTheWholeFrame)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, PaintingRows, ::testing::ValuesIn(kLooks));
+INSTANTIATE_TEST_SUITE_P(Looks, PaintingRows, ::testing::ValuesIn(kLooks),
+                         [](const auto& info) {
+                             // The case's words as one identifier.
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(PaintingFixture, ProgressOneStepPerGridRowOnLargeAreas)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -120,7 +122,15 @@ TEST_P(GrayMapCases, ReadsAsExpected)
     EXPECT_EQ(valuesOf(bmp(c.spec)), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(PaintingGrayMap, GrayMapCases, ::testing::ValuesIn(kMapCases));
+INSTANTIATE_TEST_SUITE_P(PaintingGrayMap, GrayMapCases, ::testing::ValuesIn(kMapCases),
+                         [](const auto& info) {
+                             // The case's words as one identifier.
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 TEST(PaintingGrayMap, CraftedRunLengthFilesStayInsideTheMap)
 {
