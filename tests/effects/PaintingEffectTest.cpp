@@ -7,12 +7,11 @@
 #include "effects/painting/PenvaraRender.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/effects/PaintingTestSupport.h"
 
 #include "libs/GCL/GParallel.h"
 
 #include <gtest/gtest.h>
-
-#include <cctype>
 
 #include <algorithm>
 #include <filesystem>
@@ -494,15 +493,7 @@ TEST_P(PaintingRows, OneRowCallsGiveTheWholeFrame)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, PaintingRows, ::testing::ValuesIn(kLooks),
-                         [](const auto& info) {
-                             // The case's words as one identifier.
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Looks, PaintingRows, ::testing::ValuesIn(kLooks), painttest::CaseName());
 
 TEST_F(PaintingFixture, ProgressOneStepPerGridRowOnLargeAreas)
 {

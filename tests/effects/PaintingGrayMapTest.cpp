@@ -1,10 +1,9 @@
 // The painting effect's gray maps: BMP files of every depth read as gray values or palette
 // indices, refused headers leave an empty map, and crafted files stay inside the map.
 #include "effects/painting/CharMap.h"
+#include "tests/effects/PaintingTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cctype>
 
 #include <cstdint>
 #include <filesystem>
@@ -122,15 +121,7 @@ TEST_P(GrayMapCases, ReadsAsExpected)
     EXPECT_EQ(valuesOf(bmp(c.spec)), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(PaintingGrayMap, GrayMapCases, ::testing::ValuesIn(kMapCases),
-                         [](const auto& info) {
-                             // The case's words as one identifier.
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(PaintingGrayMap, GrayMapCases, ::testing::ValuesIn(kMapCases), painttest::CaseName());
 
 TEST(PaintingGrayMap, CraftedRunLengthFilesStayInsideTheMap)
 {
