@@ -32,6 +32,7 @@
 #include "effects/distort/FxTwirl.h"
 #include "effects/painting/FxClone.h"
 #include "effects/painting/FxPaint.h"
+#include "effects/painting/FxPenvara.h"
 #include "ui/Config.h"
 
 namespace {
@@ -74,6 +75,7 @@ PM::Effect* makeEffect(int id)
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
     case 42: return new FxLevelBalance;
+    case 47: return new FxPenvara;
     case 50: return new FxPerspective;
     case 53: return new FxNoiseSurp;
     case 54: return new FxNoiseSurpSel;

@@ -88,6 +88,11 @@ PictureAction* EffectModalSession::finish(bool apply, bool keepUndo)
         GString event;
         event.format("FxApplied%03d", int(effect->effectId()));
         Shell::countUsage(event);
+        // The painting effect also tells which of its presets was in use.
+        if (effect->effectId() == 47) {
+            event.format("PenvaraApplied%03d", effect->selectedPreset());
+            Shell::countUsage(event);
+        }
     } else if (selectionBackup_ && selectionBackup_->seek(0, 0)) {
         // The selection comes back whole or not at all.
         try {

@@ -124,6 +124,13 @@ PanelRow PanelRow::editRange(double min, double max) const
     return r;
 }
 
+PanelRow PanelRow::in(TWinControl* container) const
+{
+    PanelRow r = *this;
+    r.parent = container;
+    return r;
+}
+
 InternEffectPanel::InternEffectPanel(TForm* owner, InternEffect* effect) : TForm(owner), effect_(effect)
 {
     SetBorderStyle(bsNone);
@@ -151,10 +158,11 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
         b->row = row;
         Built* raw = b.get();
         const PanelBounds& r = row.bounds;
+        TWinControl* parent = row.parent ? row.parent : this;
         switch (row.control) {
         case PanelControl::Label: {
             auto label = std::make_unique<TLabel>();
-            label->SetParent(this);
+            label->SetParent(parent);
             label->SetCaption(labelText(row.textId));
             label->SetBounds(r.left, r.top, r.width, r.height);
             label->SetAutoSize(true);
@@ -163,7 +171,7 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
         }
         case PanelControl::Bar: {
             auto bar = std::make_unique<TTrackBar>();
-            bar->SetParent(this);
+            bar->SetParent(parent);
             bar->SetBounds(r.left, r.top, r.width, r.height);
             bar->SetRange(row.barMin, row.barMax);
             bar->SetFrequency(row.frequency);
@@ -178,7 +186,7 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
             const PanelBounds& e = row.editBounds;
             if (row.edit == PanelEdit::Int) {
                 auto edit = std::make_unique<TIntEdit>();
-                edit->SetParent(this);
+                edit->SetParent(parent);
                 edit->SetBounds(e.left, e.top, e.width, e.height);
                 edit->SetMin(int(lo));
                 edit->SetMax(int(hi));
@@ -186,7 +194,7 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
                 b->edit = std::move(edit);
             } else if (row.edit == PanelEdit::Float) {
                 auto edit = std::make_unique<TFloatEdit>();
-                edit->SetParent(this);
+                edit->SetParent(parent);
                 edit->SetBounds(e.left, e.top, e.width, e.height);
                 edit->SetMin(float(lo));
                 edit->SetMax(float(hi));
@@ -199,7 +207,7 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
         }
         case PanelControl::CheckBox: {
             auto box = std::make_unique<TCheckBox>();
-            box->SetParent(this);
+            box->SetParent(parent);
             box->SetBounds(r.left, r.top, r.width, r.height);
             box->SetText(LoadRStrG(row.textId).c_str());
             box->OnClick = [this, raw](TWinControl*) {
@@ -213,7 +221,7 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
         }
         case PanelControl::RadioGroup: {
             auto group = std::make_unique<TRadioGroup>();
-            group->SetParent(this);
+            group->SetParent(parent);
             group->SetBounds(r.left, r.top, r.width, r.height);
             group->SetText(LoadRStrG(row.textId).c_str());
             group->SetItemsText(LoadRStrG(row.itemsTextId).c_str());

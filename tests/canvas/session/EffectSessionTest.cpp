@@ -40,6 +40,7 @@ public:
     int16_t groupCode() const override { return 1000; }
     GString displayName() const override { return "Invert"; }
     bool isIdentity() const override { return identity_; }
+    int selectedPreset() const override { return id_ == 47 ? 7 : -1; }
     bool apply(const GRect& r, PixMapARGB32& dst, const PixMapARGB32& src, const PixChannel* mask) override
     {
         ++*renders;
@@ -205,6 +206,17 @@ TEST_F(EffectSession, ApplyingTheBackgroundRecordsTheWholeLayerOrTheSelectionBou
     ASSERT_TRUE(start(6));
     ActnEffectModalSessionResult probe(&picture, 0, picture.currentModalSession(), nullptr);
     EXPECT_EQ(probe.layerRect(), ClipRect(2, 1, 5, 4));
+}
+
+TEST_F(EffectSession, ThePaintingEffectAlsoCountsItsPreset)
+{
+    ASSERT_TRUE(start(47));
+    ASSERT_TRUE(picture.endModalSession(1));
+    EXPECT_EQ(usage.counts["FxApplied047"], 1);
+    EXPECT_EQ(usage.counts["PenvaraApplied007"], 1);
+    ASSERT_TRUE(start(6));
+    ASSERT_TRUE(picture.endModalSession(1));
+    EXPECT_EQ(usage.counts.size(), 3u);
 }
 
 TEST_F(EffectSession, AnObjectRecordsItsRectangle)

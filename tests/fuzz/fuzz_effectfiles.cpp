@@ -1,0 +1,58 @@
+// libFuzzer target for the effects' data files; the first byte picks the format and the rest is
+// the file's content. Reading must answer with records or none, never crash or hang; records that
+// were read write back to bytes that read as the same records.
+#include "effects/painting/CharMap.h"
+#include "effects/painting/PenvaraPreset.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A brush or paper BMP: a map of at most the cap a side, or an empty one.
+void grayMap(const uint8_t* data, size_t size)
+{
+    CharMap map;
+    map.loadBmpBytes(data, size);
+    if (map.empty())
+        return;
+    if (map.width() > CharMap::kMaxSide || map.height() > CharMap::kMaxSide)
+        std::abort();
+    // Every value is readable.
+    unsigned sum = 0;
+    for (int y = 0; y < map.height(); ++y)
+        sum += map.at(map.width() - 1, y);
+    (void)sum;
+}
+
+// A painting preset file.
+void paintingPreset(const uint8_t* data, size_t size)
+{
+    penvara::Preset preset;
+    if (!penvara::parsePreset(data, size, preset))
+        return;
+    if (preset.brush.size() > 259 || preset.paper.size() > 259)
+        std::abort();
+    const std::string bytes = penvara::presetBytes(preset);
+    penvara::Preset again;
+    if (bytes.size() != penvara::kPresetFileSize ||
+        !penvara::parsePreset(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), again) ||
+        again.brush != preset.brush || again.paper != preset.paper || again.values != preset.values)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    switch (data[0]) {
+    case 1: grayMap(data + 1, size - 1); break;
+    case 2: paintingPreset(data + 1, size - 1); break;
+    default: break;
+    }
+    return 0;
+}
