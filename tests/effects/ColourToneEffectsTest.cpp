@@ -10,6 +10,7 @@
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/InternEffectPanel.h"
 #include "model/picture/Effect.h"
+#include "tests/effects/ColourTestSupport.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/support/WindowInput.h"
 #include "ui/controls/HiLoBar.h"
@@ -31,38 +32,6 @@
 using namespace fxtest;
 
 namespace {
-
-// The effect applied to one pixel (alpha 0x5A, which must stay).
-uint32_t applied(PM::Effect& fx, uint32_t pixel)
-{
-    PixMapARGB32 src = filledMap(1, 1, pixel | 0xFF000000u), dst = filledMap(1, 1, 0x5A000000u);
-    EXPECT_TRUE(fx.apply(GRect(0, 0, 1, 1), dst, src, nullptr));
-    EXPECT_EQ(dst.data()[0] >> 24, 0x5Au);
-    return dst.data()[0] & 0x00FFFFFFu;
-}
-
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b)
-{
-    return argb(r, g, b, 0);
-}
-
-template <class Fx>
-std::unique_ptr<Fx> make(int id, int preset = -1)
-{
-    EffectSrv srv;
-    return std::unique_ptr<Fx>(static_cast<Fx*>(srv.createEffect(id, preset)));
-}
-
-// The effect's block with the integer entries changed, as a batch script would hold them, taken
-// back by the effect.
-void takeBlock(PM::Effect& fx, std::initializer_list<int32_t> values)
-{
-    uint8_t* block = fx.paramBlock();
-    int n = 0;
-    for (int32_t v : values)
-        writeBlockInt(block + kBlockHeaderSize + 80 * n++ + 12, v);
-    fx.takeParamBlock();
-}
 
 class ColourTone : public ::testing::Test {
 protected:
