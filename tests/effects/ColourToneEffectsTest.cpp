@@ -14,10 +14,12 @@
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/support/WindowInput.h"
 #include "ui/controls/HiLoBar.h"
+#include "ui/controls/Histogram.h"
 
 #include "libs/GCL/GParamSet.h"
 #include "libs/GUI/NumberEdit.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -408,5 +410,45 @@ TEST_F(ColourTone, LevelsGammaEditMovesTheSliderWhichSetsTheGamma)
     EXPECT_EQ(panel->InHiEdit()->Position(), 180);
     EXPECT_EQ(panel->InBar()->PositionHi(), 180);
     EXPECT_EQ(panel->GammaBar()->Position(), 100);
+    panel->Hide();
+}
+
+TEST_F(ColourTone, LevelsArrowsStepTheShownLevelAndTheHistogramShowsItsChannel)
+{
+    auto fx = make<FxLevelBalance>(42);
+    auto* panel = static_cast<TFxLevelBalanceDlg*>(fx->panel());
+    panel->SetBorderStyle(bsSingle);
+    ASSERT_TRUE(pmtest::showActive(*panel));
+    EXPECT_TRUE(panel->Histogram()->Gray());
+    EXPECT_FALSE(panel->Histogram()->Red());
+
+    // Green shown: the histogram switches to green alone.
+    fx->inLow[1] = 30;
+    TComboBox* channel = panel->Channel();
+    channel->SetFocus();
+    QCoreApplication::processEvents();
+    for (int k = 0; k < 2; ++k)
+        pmtest::keyClick(*channel, Qt::Key_Down);
+    ASSERT_EQ(fx->mode, 2);
+    EXPECT_TRUE(panel->Histogram()->Green());
+    EXPECT_FALSE(panel->Histogram()->Gray());
+    EXPECT_FALSE(panel->Histogram()->Red());
+    EXPECT_EQ(panel->LevelArrows(0)->Position(), 30);
+
+    // The lower arrow of the input white point steps green's InHigh down; edit and bar follow.
+    TUpDown* inHigh = panel->LevelArrows(1);
+    pmtest::mouseClick(*inHigh, TPoint(5, 16));
+    EXPECT_EQ(fx->inHigh[1], 254);
+    EXPECT_EQ(panel->InHiEdit()->Position(), 254);
+    EXPECT_EQ(panel->InBar()->PositionHi(), 254);
+    EXPECT_EQ(fx->inHigh[3], 255);
+    // The upper arrow of the output black point steps OutLow up from where a typed value left it.
+    pmtest::typeAndLeave(*panel->OutLowEdit(), "40");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fx->outLow[1], 40);
+    pmtest::mouseClick(*panel->LevelArrows(2), TPoint(5, 3));
+    EXPECT_EQ(fx->outLow[1], 41);
+    EXPECT_EQ(panel->OutLowEdit()->Position(), 41);
+    EXPECT_EQ(panel->OutBar()->PositionLo(), 41);
     panel->Hide();
 }
