@@ -48,6 +48,7 @@ void FxColorGradient::setMap(const std::array<uint32_t, 256>& entries)
 {
     std::lock_guard<std::mutex> hold(mapLock_);
     map_ = entries;
+    ++mapVersion_;
 }
 
 void FxColorGradient::storeParams(GParamSet& set) const
@@ -102,11 +103,19 @@ bool FxColorGradient::apply(const GRect& rect, PixMapARGB32& destination, const 
                             const PixChannel* mask)
 {
     // The lookup table in pixel order, turned round once for Reverse.
-    const std::array<uint32_t, 256> m = map();
-    std::array<uint32_t, 256> t{};
+    uint64_t version = 0;
+    {
+        std::lock_guard<std::mutex> hold(mapLock_);
+        version = mapVersion_;
+    }
     const bool back = reverse;
-    for (size_t k = 0; k < 256; ++k)
-        t[k] = pixelOf(m[back ? 255 - k : k]);
+    const std::array<uint32_t, 256> t = lookup_.get({version, back}, [&] {
+        const std::array<uint32_t, 256> m = map();
+        std::array<uint32_t, 256> made{};
+        for (size_t k = 0; k < 256; ++k)
+            made[k] = pixelOf(m[back ? 255 - k : k]);
+        return made;
+    });
     auto run = [&](auto key) {
         return applyPointOp(this, rect, destination, source, mask, [&t, key](uint32_t in) {
             return t[size_t(key(int((in >> 16) & 0xFF), int((in >> 8) & 0xFF), int(in & 0xFF)))];

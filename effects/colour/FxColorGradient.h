@@ -1,12 +1,14 @@
 // Gradient map (effect 40): every pixel replaced by the entry of a 256-colour gradient that a key
 // of the pixel (brightness, hue, saturation or a channel) picks.
 #pragma once
+#include "effects/colour/ChannelTables.h"
 #include "effects/framework/InternEffect.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 class FxColorGradient : public InternEffect {
 public:
@@ -42,4 +44,8 @@ private:
     // The panel's gradient dialog writes the map while the preview thread reads it.
     mutable std::mutex mapLock_;
     std::array<uint32_t, 256> map_{};
+    // Counts the changes of the map, so that the look-up table in pixel order is made once per
+    // map and direction rather than for every row of a preview.
+    uint64_t mapVersion_ = 0;
+    ChannelTableCache<std::pair<uint64_t, bool>, std::array<uint32_t, 256>> lookup_;
 };
