@@ -113,6 +113,17 @@ void popToolMode()
         shellHooks().popToolMode();
 }
 
+bool pushToolMode(int toolModeId)
+{
+    return shellHooks().pushToolMode && shellHooks().pushToolMode(toolModeId);
+}
+
+void effectWhitePoint(PM::Effect* effect, const GColor* picked)
+{
+    if (shellHooks().effectWhitePoint)
+        shellHooks().effectWhitePoint(effect, picked);
+}
+
 void setEffectPanelObject(PM::Layer* layer)
 {
     if (shellHooks().setEffectPanelObject)

@@ -1,6 +1,7 @@
 // The effect service: one switch from effect id to effect class.
 #include "effects/EffectSrv.h"
 
+#include "canvas/Shell.h"
 #include "canvas/session/SessionSrv.h"
 #include "effects/blur/FxBiDirSharpen.h"
 #include "effects/blur/FxBlur.h"
@@ -16,14 +17,23 @@
 #include "effects/blur/FxUnsharpMask.h"
 #include "effects/blur/FxZoomBlur.h"
 #include "effects/blur/MedianEffect.h"
+#include "effects/colour/FxAddNoise.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
+#include "effects/colour/FxChromAbber.h"
+#include "effects/colour/FxColorBalance.h"
+#include "effects/colour/FxColorGradient.h"
+#include "effects/colour/FxColorize.h"
 #include "effects/colour/FxGamma.h"
 #include "effects/colour/FxHSB.h"
 #include "effects/colour/FxLevelBalance.h"
 #include "effects/colour/FxNegative.h"
+#include "effects/colour/FxPosterize.h"
 #include "effects/colour/FxRGB.h"
 #include "effects/colour/FxRedEyesRemoval.h"
+#include "effects/colour/FxThreshold.h"
+#include "effects/colour/FxToneCurve.h"
+#include "effects/colour/WhitePoint.h"
 #include "effects/distort/FxBarrelPin.h"
 #include "effects/distort/FxConcentricWaves.h"
 #include "effects/distort/FxDentBump.h"
@@ -53,6 +63,8 @@ PM::Effect* makeEffect(int id)
     case 7: return new FxRGB;
     case 8: return new FxHSB;
     case 9: return new FxGamma;
+    case 10: return new FxThreshold;
+    case 11: return new FxPosterize;
     case 12: return new FxUnsharpMask;
     case 13: return new FxSharpen;
     case 14: return new FxGaussBlurSel;
@@ -64,6 +76,7 @@ PM::Effect* makeEffect(int id)
     case 20: return new FxMaximum;
     case 21: return new FxMinimum;
     case 22: return new FxRemoveSpots;
+    case 23: return new FxAddNoise;
     case 24: return new FxRandomize;
     case 25: return new FxDentBump;
     case 26: return new FxTwirl;
@@ -74,12 +87,17 @@ PM::Effect* makeEffect(int id)
     case 34: return new FxClone;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
+    case 39: return new FxToneCurve;
+    case 40: return new FxColorGradient;
+    case 41: return new FxColorBalance;
     case 42: return new FxLevelBalance;
     case 47: return new FxPenvara;
     case 50: return new FxPerspective;
+    case 51: return new FxColorize;
     case 53: return new FxNoiseSurp;
     case 54: return new FxNoiseSurpSel;
     case 55: return new FxBarrelPin;
+    case 56: return new FxChromAbber;
     case 57: return new FxBiDirSharpen;
     default: return nullptr;
     }
@@ -93,6 +111,7 @@ EffectSrv::EffectSrv()
 {
     PM::setEffectHooks(this);
     PM::paintSourceHooks().paintColor = [] { return theConfig.paintColor; };
+    shellHooks().effectWhitePoint = pickEffectWhitePoint;
 }
 
 EffectSrv::~EffectSrv()
@@ -100,6 +119,7 @@ EffectSrv::~EffectSrv()
     if (PM::effectHooks() == this) {
         PM::setEffectHooks(nullptr);
         PM::paintSourceHooks().paintColor = nullptr;
+        shellHooks().effectWhitePoint = nullptr;
     }
 }
 

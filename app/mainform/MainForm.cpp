@@ -171,6 +171,7 @@ void TMainForm::InstallShellHooks()
     h.frameCommand = [this](FrameCommand command) { OnFrameCommand(command); };
     h.usageLog = [this] { return services.usage; };
     h.popToolMode = services.popToolMode;
+    h.pushToolMode = [this](int id) { return services.pushToolMode && services.pushToolMode(ToolModeID(id)); };
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);

@@ -32,6 +32,8 @@ struct MainServices {
     std::function<bool(ToolModeID id, bool force)> setToolMode;
     // Back to the tool mode remembered before an effect session; empty: nothing.
     std::function<void()> popToolMode;
+    // Remembers the present tool mode and switches to the one of the id; empty: nothing.
+    std::function<bool(ToolModeID id)> pushToolMode;
     // The usage log's session, started by the main window's construction and ended at its close.
     std::function<void()> startUsageSession;
     std::function<void()> endUsageSession;

@@ -22,6 +22,7 @@ MainServices coreServices()
     s.startCount = [] { return theCore->startCount(); };
     s.setToolMode = [](ToolModeID id, bool force) { return theCore->setToolMode(id, force); };
     s.popToolMode = [] { theCore->popToolMode(); };
+    s.pushToolMode = [](ToolModeID id) { return theCore->pushToolMode(id); };
     s.startUsageSession = [] {
         if (theCore->userLogSrv)
             (void)theCore->userLogSrv->startSession();

@@ -89,7 +89,72 @@ void vipsOver(benchmark::State& state)
     });
 }
 
+// To hue, saturation and value, one linear map of those, and back: the work of our hue,
+// saturation and brightness shift.
+void vipsHsb(benchmark::State& state)
+{
+    vipsRun(state, [](VipsImage* base, VipsImage*, VipsImage** out) {
+        VipsImage *rgb = nullptr, *hsv = nullptr, *moved = nullptr;
+        int r = vips_extract_band(base, &rgb, 0, "n", 3, nullptr);
+        if (r == 0)
+            r = vips_sRGB2HSV(rgb, &hsv, nullptr);
+        const double a[3] = {1.0, 1.2, 0.9}, b[3] = {76, 0, 0};
+        if (r == 0)
+            r = vips_linear(hsv, &moved, a, b, 3, "uchar", TRUE, nullptr);
+        if (r == 0)
+            r = vips_HSV2sRGB(moved, out, nullptr);
+        for (VipsImage* i : {rgb, hsv, moved})
+            if (i)
+                g_object_unref(i);
+        return r;
+    });
+}
+
+// Each colour band scaled about the centre by its own factor with bilinear interpolation, then
+// joined: the work of our chromatic aberration.
+void vipsAffine3(benchmark::State& state)
+{
+    vipsRun(state, [](VipsImage* base, VipsImage*, VipsImage** out) {
+        const double factors[3] = {1.0 / 0.98, 1.0 / 0.99, 1.0};
+        const double cx = base->Xsize * 0.5, cy = base->Ysize * 0.5;
+        VipsInterpolate* bilinear = vips_interpolate_new("bilinear");
+        VipsArrayInt* area = vips_array_int_newv(4, 0, 0, base->Xsize, base->Ysize);
+        VipsImage* scaled[3] = {};
+        int r = 0;
+        for (int band = 0; band < 3 && r == 0; ++band) {
+            VipsImage* one = nullptr;
+            r = vips_extract_band(base, &one, band, nullptr);
+            const double k = factors[band];
+            if (r == 0)
+                r = vips_affine(one, &scaled[band], k, 0.0, 0.0, k, "interpolate", bilinear, "oarea", area, "odx",
+                                cx - k * cx, "ody", cy - k * cy, nullptr);
+            if (one)
+                g_object_unref(one);
+        }
+        if (r == 0)
+            r = vips_bandjoin(scaled, out, 3, nullptr);
+        for (VipsImage* i : scaled)
+            if (i)
+                g_object_unref(i);
+        vips_area_unref(VIPS_AREA(area));
+        g_object_unref(bilinear);
+        return r;
+    });
+}
+
 } // namespace
+
+void registerAnchorRow(const char* name, void (*run)(benchmark::State&))
+{
+    benchmark::RegisterBenchmark(name, run)
+        ->ArgName("threads")
+        ->Arg(1)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->DisplayAggregatesOnly(true);
+}
 
 bool startVipsEffects(const char* argv0)
 {
@@ -111,14 +176,11 @@ void registerVipsEffectRows(VipsPicture base, VipsPicture overlay, const uint8_t
     for (int i = 0; i < 256; ++i)
         g_table[i] = table256[i];
     const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
-        {"vips/linear", vipsLinear}, {"vips/maplut", vipsMaplut}, {"vips/composite2/over", vipsOver}};
+        {"vips/linear", vipsLinear},
+        {"vips/maplut", vipsMaplut},
+        {"vips/composite2/over", vipsOver},
+        {"vips/sRGB2HSV+linear+HSV2sRGB", vipsHsb},
+        {"vips/affine3/bilinear", vipsAffine3}};
     for (const auto& [name, run] : rows)
-        benchmark::RegisterBenchmark(name, run)
-            ->ArgName("threads")
-            ->Arg(1)
-            ->Arg(0)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->DisplayAggregatesOnly(true);
+        registerAnchorRow(name, run);
 }

@@ -3,14 +3,22 @@
 
 #include <cstdint>
 
+namespace benchmark {
+class State;
+}
+
 struct VipsPicture {
     const void* pixels; // rows packed, 4 bands
     int width;
     int height;
 };
 
+// An anchor library's row, at one thread and at all, repeated and reported as ours are.
+void registerAnchorRow(const char* name, void (*run)(benchmark::State&));
+
 bool startVipsEffects(const char* argv0);
 void stopVipsEffects();
 // Registers the libvips rows at one thread and at all: a linear map (a x + b per band), a table
-// look-up through the given 256-entry table, and alpha compositing of overlay over base.
+// look-up through the given 256-entry table, alpha compositing of overlay over base, a hue and
+// saturation shift through HSV, and three bands each scaled about the centre.
 void registerVipsEffectRows(VipsPicture base, VipsPicture overlay, const uint8_t* table256);

@@ -32,16 +32,18 @@ struct FamilyRow {
 const FamilyRow kRows[] = {
     {0, -1, false, true}, {1, -1, false, true}, {2, -1, false, true}, {3, -1, false, true}, {4, -1, false, true},
     {5, -1, false, true}, {6, 0, false, true}, {6, 1, false, true}, {7, 0, false, true}, {8, -1, false, true},
-    {8, 0, false, true}, {9, 0, false, true}, {12, -1, false, false}, {13, -1, false, false}, {13, 0, false, false},
+    {8, 0, false, true}, {9, 0, false, true}, {10, -1, false, true}, {10, 0, false, true}, {11, 0, false, true},
+    {12, -1, false, false}, {13, -1, false, false}, {13, 0, false, false},
     {14, -1, false, false}, {15, -1, false, false}, {15, 0, false, false}, {16, -1, false, false},
     {16, 0, false, false}, {17, -1, false, false}, {18, -1, false, false}, {18, 0, false, false},
     {19, -1, false, false}, {19, 0, false, false}, {20, -1, false, false}, {21, -1, false, false},
-    {22, -1, false, false}, {24, -1, true, false}, {24, 0, true, false}, {25, 0, false, false, false, true, true},
+    {22, -1, false, false}, {23, -1, false, false}, {23, 0, false, false}, {24, -1, true, false}, {24, 0, true, false}, {25, 0, false, false, false, true, true},
     {26, -1, false, false, false, true}, {27, -1, false, false, false, true}, {28, -1, false, false, false, true},
-    {30, -1, false, false}, {33, -1, false, false}, {38, -1, false, true, true}, {42, -1, false, true},
+    {30, -1, false, false}, {33, -1, false, false}, {38, -1, false, true, true}, {39, -1, false, true},
+    {40, -1, false, true}, {40, 0, false, true}, {41, -1, false, true}, {42, -1, false, true},
     {47, -1, false, false, false, true}, {47, 9, false, false, false, true},
-    {50, -1, true, false}, {50, 0, true, false}, {53, -1, false, false}, {53, 0, false, false},
-    {54, -1, false, false}, {54, 0, false, false}, {55, -1, true, false}, {57, -1, false, false},
+    {50, -1, true, false}, {50, 0, true, false}, {51, 0, false, true}, {53, -1, false, false}, {53, 0, false, false},
+    {54, -1, false, false}, {54, 0, false, false}, {55, -1, true, false}, {56, 0, false, false}, {57, -1, false, false},
     {57, 0, false, false},
 };
 
