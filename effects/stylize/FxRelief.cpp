@@ -1,0 +1,109 @@
+// Relief (effect 31).
+#include "effects/stylize/FxRelief.h"
+
+#include "effects/framework/EffectParamBlock.h"
+#include "effects/framework/PointOp.h"
+#include "effects/stylize/TFxReliefDlg.h"
+
+#include "libs/GCL/GStringTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+EffectParamBlock theBlock({
+    {BlockEntryKind::Int, 1, 20, 2, 50078},
+    {BlockEntryKind::Int, 0, 359, 0, 49958},
+    {BlockEntryKind::Int, 0, 2, 0, 49767},
+});
+
+} // namespace
+
+FxRelief::FxRelief()
+{
+    panel_ = new TFxReliefDlg(nullptr, this);
+    initDefaults();
+}
+
+GString FxRelief::displayName() const
+{
+    return LoadRStrG(49950);
+}
+
+void FxRelief::setPreset(int n)
+{
+    if (n == 0)
+        resetParams();
+}
+
+bool FxRelief::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                     const PixChannel* mask)
+{
+    GRect r;
+    if (!clipApplyRect(rect, destination, source, mask, r))
+        return false;
+    const int W = source.width(), H = source.height();
+    // The line is sampled in 16.16 steps of the single-precision angle.
+    const float a = float(int(direction)) * float(std::numbers::pi) / 180.0f;
+    const int64_t cs = int64_t(std::trunc(double(std::cos(a)) * 65536));
+    const int64_t sn = int64_t(std::trunc(double(std::sin(a)) * 65536));
+    const int dist = std::clamp(int(distance), 0, 20);
+    const int md = mode;
+    // The offsets of the samples, the same for every pixel.
+    std::vector<int> dx, dy;
+    for (int i = -dist; i < dist; ++i) {
+        dx.push_back(int((cs * i) >> 16));
+        dy.push_back(int((sn * i) >> 16));
+    }
+
+    forEffectRows(this, r, [&](int y) {
+        const uint32_t* s = source.row(y);
+        uint32_t* d = destination.row(y);
+        const uint8_t* m = mask ? mask->row(y) : nullptr;
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t p = s[x];
+            if (m && m[x] == 0) {
+                d[x] = (d[x] & 0xFF000000u) | (p & 0x00FFFFFFu);
+                continue;
+            }
+            int sB = 0, sG = 0, sR = 0;
+            for (size_t k = 0; k < dx.size(); ++k) {
+                const int xi = std::clamp(x + dx[k], 0, W - 1), yi = std::clamp(y + dy[k], 0, H - 1);
+                const uint32_t q = source.row(yi)[xi];
+                const int sign = int(k) >= dist ? 1 : -1;
+                sB += sign * int(q & 255);
+                sG += sign * int((q >> 8) & 255);
+                sR += sign * int((q >> 16) & 255);
+            }
+            if (md == 0) {
+                sB = sG = sR = (sR + sG + sB) / 3 + 128;
+            } else if (md == 1) {
+                sB += 128;
+                sG += 128;
+                sR += 128;
+            } else if (md == 2) {
+                sB += int(p & 255);
+                sG += int((p >> 8) & 255);
+                sR += int((p >> 16) & 255);
+            }
+            d[x] = (d[x] & 0xFF000000u) | uint32_t(std::clamp(sR, 0, 255)) << 16 |
+                   uint32_t(std::clamp(sG, 0, 255)) << 8 | uint32_t(std::clamp(sB, 0, 255));
+        }
+    });
+    return true;
+}
+
+uint8_t* FxRelief::paramBlock()
+{
+    return theBlock.fill(effectId());
+}
+
+void FxRelief::takeParamBlock()
+{
+    distance.setFromOutside(theBlock.value(0));
+    direction.setFromOutside(theBlock.value(1));
+    mode.setFromOutside(theBlock.value(2));
+}
