@@ -1,0 +1,396 @@
+// The stylize filters and the page turn: results worked out by hand on uniform and telling
+// pictures, the bevel presets file, blocks and the values held on load.
+#include "effects/EffectSrv.h"
+#include "effects/distort/FxFlipPage.h"
+#include "effects/framework/EffectParamBlock.h"
+#include "effects/stylize/BevelPresets.h"
+#include "effects/stylize/FxBumpMap.h"
+#include "effects/stylize/FxEdges.h"
+#include "effects/stylize/FxEmboss.h"
+#include "effects/stylize/FxHighlight.h"
+#include "effects/stylize/FxPixelize.h"
+#include "effects/stylize/FxRelief.h"
+#include "effects/stylize/LightModel.h"
+#include "effects/stylize/TFxHighlightDlg.h"
+#include "model/text/BevelProfiles.h"
+#include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/effects/EffectTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace fxtest;
+
+namespace {
+
+template <class Fx>
+std::unique_ptr<Fx> make(int id, int preset = -1)
+{
+    EffectSrv srv;
+    return std::unique_ptr<Fx>(static_cast<Fx*>(srv.createEffect(id, preset)));
+}
+
+PixMapARGB32 applied(PM::Effect& fx, const PixMapARGB32& src, const PixChannel* mask = nullptr)
+{
+    PixMapARGB32 dst(src);
+    EXPECT_TRUE(fx.apply(GRect(0, 0, src.width(), src.height()), dst, src, mask));
+    return dst;
+}
+
+uint32_t rgbAt(const PixMapARGB32& map, int x, int y)
+{
+    return map.row(y)[x] & 0x00FFFFFFu;
+}
+
+constexpr uint32_t grey(uint32_t v)
+{
+    return v << 16 | v << 8 | v;
+}
+
+// Blue is the column, green the row.
+PixMapARGB32 positionMap(int w, int h)
+{
+    PixMapARGB32 map(GSize(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            map.row(y)[x] = argb(7, uint32_t(y), uint32_t(x));
+    return map;
+}
+
+} // namespace
+
+TEST(Mosaic, CellsAreAnchoredAtThePictureNotTheRectangle)
+{
+    auto fx = make<FxPixelize>(32);
+    fx->x = 10;
+    fx->y = 4;
+    const PixMapARGB32 src = positionMap(40, 12);
+    PixMapARGB32 dst(src);
+    ASSERT_TRUE(fx->apply(GRect(15, 5, 30, 12), dst, src, nullptr));
+    for (int x = 15; x < 30; ++x) {
+        EXPECT_EQ(rgbAt(dst, x, 6) & 0xFF, x < 20 ? 10u : 20u) << x;
+        EXPECT_EQ((rgbAt(dst, x, 6) >> 8) & 0xFF, 4u) << x;
+        EXPECT_EQ((rgbAt(dst, x, 9) >> 8) & 0xFF, 8u) << x;
+    }
+    EXPECT_EQ(dst.row(5)[14], src.row(5)[14]);
+}
+
+TEST(Mosaic, PresetIdentityAndCellsOfZeroFromOutside)
+{
+    auto fx = make<FxPixelize>(32, 0);
+    EXPECT_EQ(int(fx->x), 10);
+    fx->setPreset(1);
+    EXPECT_EQ(int(fx->y), 10);
+    GParamSet set;
+    set.setInt("X", 0);
+    set.setInt("Y", -3);
+    fx->loadParams(set);
+    EXPECT_TRUE(fx->isIdentity());
+    const PixMapARGB32 src = patternMap(9, 7);
+    EXPECT_EQ(pixels(applied(*fx, src)), pixels(src));
+    // A stored block with a cell width of 0 is held at 1 too.
+    std::vector<uint8_t> stored(fx->paramBlock(), fx->paramBlock() + 176);
+    writeBlockInt(stored.data() + 16 + 12, 0);
+    ASSERT_TRUE(takeStoredBlock(*fx, stored.data(), stored.size()));
+    EXPECT_EQ(int(fx->x), 1);
+    EXPECT_EQ(int(fx->y), 5);
+}
+
+TEST(Emboss, UniformPictureTakesTheFlatShade)
+{
+    struct Case {
+        int inclination, envLight, color;
+        uint32_t expected;
+    } cases[] = {
+        {0, 50, 0xFFFFFF, grey(92)}, {90, 50, 0xFFFFFF, grey(226)}, {0, 100, 0xFFFFFF, grey(221)},
+        {0, 1, 0xFFFFFF, grey(52)},  {0, 50, 0x000000, 0},
+    };
+    for (const Case& c : cases) {
+        auto fx = make<FxEmboss>(46);
+        fx->inclination = c.inclination;
+        fx->envLight = c.envLight;
+        fx->color = c.color;
+        const PixMapARGB32 out = applied(*fx, filledMap(12, 9, argb(100, 100, 100)));
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(rgbAt(out, x, y), c.expected) << c.inclination << " " << c.envLight << " at " << x << "," << y;
+    }
+}
+
+TEST(Emboss, DepthAndLightOutsideTheirRangeAreHeld)
+{
+    auto fx = make<FxEmboss>(46);
+    GParamSet set;
+    set.setInt("Depth", 141);
+    set.setInt("EnvLight", 151);
+    fx->loadParams(set);
+    EXPECT_EQ(int(fx->depth), 100);
+    EXPECT_EQ(int(fx->envLight), 100);
+    // Values set in code are held by the apply itself.
+    fx->depth = 141;
+    fx->envLight = 200;
+    PixMapARGB32 src = filledMap(8, 8, argb(100, 100, 100));
+    src.row(4)[4] = argb(255, 255, 255);
+    const PixMapARGB32 out = applied(*fx, src);
+    EXPECT_NE(rgbAt(out, 2, 4), rgbAt(out, 0, 0));
+}
+
+TEST(Highlight, FlatAreaTakesOneShade)
+{
+    struct Case {
+        int inclination;
+        uint32_t expected;
+    } cases[] = {{0, grey(84)}, {90, grey(255)}};
+    for (const Case& c : cases) {
+        auto fx = make<FxHighlight>(45);
+        fx->edge = false;
+        fx->inclination = c.inclination;
+        const PixMapARGB32 out = applied(*fx, filledMap(20, 15, argb(100, 100, 100)));
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(rgbAt(out, x, y), c.expected) << c.inclination << " at " << x << "," << y;
+    }
+}
+
+TEST(Highlight, BorderDistancesAreOneAboveAndTwoBelow)
+{
+    auto fx = make<FxHighlight>(45);
+    fx->smooth = 0;
+    fx->edge = true;
+    const int W = 64, H = 40;
+    const PixMapARGB32 out = applied(*fx, filledMap(W, H, argb(100, 100, 100)));
+    // The shade of a pixel whose own scaled distance is `here` and the one below `below`.
+    stylize::LightModel light;
+    light.setup(0, 0.005f, 75, 0, 100, 0, -1);
+    auto prof = [](int cell) {
+        const float f = float(cell) * 0.125f;
+        const int i0 = int(f), i1 = std::min(int(f + 1), 31);
+        const float fr = f - float(i0);
+        return int(float(PM::kProfiles[0][i0]) * (1 - fr) + float(PM::kProfiles[0][i1]) * fr);
+    };
+    auto expected = [&](int here, int below) {
+        const int e = light.shade(light.diffuse(0, prof(below) - prof(here)), (101 - 50 + 50) * 128 / 100, false);
+        return grey(uint32_t(std::clamp(255 * e / 255 + 100 - 255, 0, 255)));
+    };
+    // Distance d to the edge scales to d * 255 / 10 with the default width of 10.
+    EXPECT_EQ(rgbAt(out, W / 2, 0), expected(25, 51));
+    EXPECT_EQ(rgbAt(out, W / 2, H - 1), expected(51, 25));
+    EXPECT_EQ(rgbAt(out, W / 2, H - 2), expected(76, 51));
+}
+
+TEST(Highlight, AWeakMaskByteIsShadedButCountsAsAnEdge)
+{
+    auto fx = make<FxHighlight>(45);
+    fx->edge = false;
+    fx->smooth = 0;
+    // Light from the side, so that the slope at an edge darkens.
+    fx->direction = 9000;
+    const PixMapARGB32 src = filledMap(30, 30, argb(100, 100, 100));
+    PixChannel weak(GSize(30, 30)), none(GSize(30, 30));
+    std::fill(weak.data(), weak.data() + 900, 255);
+    std::fill(none.data(), none.data() + 900, 255);
+    weak.row(15)[15] = 100;
+    none.row(15)[15] = 0;
+    const PixMapARGB32 a = applied(*fx, src, &weak), b = applied(*fx, src, &none);
+    // The neighbours see an edge in both; only the weak pixel itself is shaded.
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            if (x != 15 || y != 15)
+                ASSERT_EQ(rgbAt(a, x, y), rgbAt(b, x, y)) << x << "," << y;
+    EXPECT_EQ(rgbAt(b, 15, 15), grey(100));
+    EXPECT_NE(rgbAt(a, 15, 15), grey(100));
+    EXPECT_NE(rgbAt(a, 14, 15), rgbAt(a, 2, 2));
+}
+
+TEST(BevelPresets, FileRulesAndHeldRecords)
+{
+    pmtest::ScratchDir dir;
+    // A foreign first byte reads as no presets.
+    EXPECT_TRUE(loadBevelFile(dir.write("foreign.dat", "XEV1\x01\x00\x00\x00")).empty());
+    // A count beyond the records gives the complete ones; a name without its zero ends at 63.
+    BevelPreset p;
+    p.bevelNr = 9;
+    p.bevelW = 0;
+    p.depth = 141;
+    p.user = 0;
+    std::vector<uint8_t> bytes = bevelPresetBytes({p, p});
+    std::memset(bytes.data() + 8 + 40, 'n', 64);
+    bytes[4] = 5;
+    bytes.resize(bytes.size() - 1);
+    const std::vector<BevelPreset> read = readBevelPresets(bytes.data(), bytes.size());
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(std::strlen(read[0].name), 63u);
+    bytes[4] = 0xFF, bytes[5] = 0xFF, bytes[6] = 0xFF, bytes[7] = 0xFF;
+    EXPECT_TRUE(readBevelPresets(bytes.data(), bytes.size()).empty());
+    // Out-of-range record values are held when taken into the effect.
+    auto fx = make<FxHighlight>(45);
+    fx->takeBevel(read[0]);
+    EXPECT_EQ(int(fx->bevelNr), 6);
+    EXPECT_EQ(int(fx->bevelW), 1);
+    EXPECT_EQ(int(fx->depth), 100);
+    EXPECT_FALSE(bool(fx->userDefined));
+    const PixMapARGB32 src = patternMap(12, 12);
+    applied(*fx, src);
+    // A write that cannot be made leaves the old file as it was.
+    const std::string blocker = dir.write("blocker", "x");
+    EXPECT_FALSE(saveBevelFile(blocker + "/fx/bevel1.dat", read));
+    EXPECT_EQ(pmtest::ScratchDir::read(blocker), "x");
+}
+
+TEST(BevelPresets, PanelSavesSelectsAndDeletesOnlyTheUsersOwn)
+{
+    loadStrings();
+    pmtest::ScratchDir dir;
+    BevelPreset shipped;
+    shipped.setName("Shipped");
+    shipped.user = 0;
+    shipped.bevelNr = 3;
+    shipped.edge = 0;
+    const std::string path = dir.file("bevel1.dat");
+    ASSERT_TRUE(saveBevelFile(path, {shipped}));
+    auto fx = make<FxHighlight>(45);
+    auto* panel = static_cast<TFxHighlightDlg*>(fx->panel());
+    panel->loadBevels(path);
+    ASSERT_EQ(panel->Presets().size(), 1u);
+    panel->PresetList()->SetItemIndex(0);
+    panel->PresetListChange();
+    EXPECT_EQ(int(fx->bevelNr), 3);
+    EXPECT_FALSE(bool(fx->edge));
+    EXPECT_FALSE(panel->DelButton()->Enabled());
+    // Saved from a protected preset, the new one is protected too.
+    panel->AskPresetName = [](std::string& name) {
+        name = "Mine";
+        return true;
+    };
+    panel->SaveButtonClick();
+    ASSERT_EQ(panel->Presets().size(), 2u);
+    EXPECT_EQ(panel->PresetList()->ItemIndex(), 1);
+    EXPECT_FALSE(panel->DelButton()->Enabled());
+    fx->resetParams();
+    panel->SaveButtonClick();
+    EXPECT_TRUE(panel->DelButton()->Enabled());
+    EXPECT_EQ(loadBevelFile(path).size(), 3u);
+    panel->DelButtonClick();
+    EXPECT_EQ(loadBevelFile(path).size(), 2u);
+    EXPECT_EQ(panel->PresetList()->ItemIndex(), -1);
+    // Deleting the only entry leaves the magic and a count of 0.
+    BevelPreset own;
+    ASSERT_TRUE(saveBevelFile(path, {own}));
+    panel->loadBevels(path);
+    panel->PresetList()->SetItemIndex(0);
+    panel->PresetListChange();
+    panel->DelButtonClick();
+    EXPECT_EQ(pmtest::ScratchDir::read(path), std::string("BEV1\0\0\0\0", 8));
+}
+
+TEST(BumpMap, LightPositionIsWhiteOrBrightened)
+{
+    struct Case {
+        bool metallic;
+        uint32_t expected;
+    } cases[] = {{true, grey(255)}, {false, grey(199)}};
+    for (const Case& c : cases) {
+        auto fx = make<FxBumpMap>(44);
+        fx->metallic = c.metallic;
+        fx->lightWidth = 1;
+        fx->lightHeight = 1;
+        const PixMapARGB32 out = applied(*fx, filledMap(200, 150, argb(100, 100, 100)));
+        EXPECT_EQ(rgbAt(out, 100, 75), c.expected) << c.metallic;
+        // Far from the light (a scaled distance of 125) it falls to black.
+        EXPECT_EQ(rgbAt(out, 0, 149), 0u);
+    }
+}
+
+TEST(Relief, UniformPicturesAndTheSampledLine)
+{
+    for (int mode : {0, 1, 2}) {
+        auto fx = make<FxRelief>(31);
+        fx->mode = mode;
+        const PixMapARGB32 out = applied(*fx, filledMap(10, 10, argb(90, 60, 30)));
+        EXPECT_EQ(rgbAt(out, 5, 5), mode == 2 ? argb(90, 60, 30) & 0xFFFFFFu : grey(128)) << mode;
+    }
+    // Direction 45, distance 2: (-2, -2) and (-1, -1) count negative, (0, 0) twice positive.
+    auto fx = make<FxRelief>(31);
+    fx->direction = 45;
+    fx->mode = 1;
+    PixMapARGB32 src = filledMap(9, 9, 0);
+    src.row(4)[4] = argb(40, 40, 40);
+    src.row(3)[3] = argb(10, 0, 0);
+    src.row(2)[2] = argb(0, 20, 0);
+    const PixMapARGB32 out = applied(*fx, src);
+    EXPECT_EQ(rgbAt(out, 4, 4), argb(2 * 40 - 10 + 128, 2 * 40 - 20 + 128, 2 * 40 + 128) & 0xFFFFFFu);
+}
+
+TEST(FindEdges, WindowOfOnePixelAndTheBlock)
+{
+    loadStrings();
+    auto fx = make<FxEdges>(29);
+    fx->x = 0;
+    fx->y = 0;
+    const PixMapARGB32 src = patternMap(10, 8);
+    EXPECT_EQ(rgbAt(applied(*fx, src), 4, 4), 0u);
+    fx->contour = true;
+    EXPECT_EQ(rgbAt(applied(*fx, src), 4, 4), 0xFFFFFFu);
+    // Next to a black pixel a pixel shows its own value through the curve (linear at 50).
+    fx->contour = false;
+    fx->x = 1;
+    fx->y = 1;
+    fx->intensity = 50;
+    PixMapARGB32 spot = filledMap(7, 7, 0);
+    spot.row(3)[3] = argb(200, 0, 90);
+    const PixMapARGB32 out = applied(*fx, spot);
+    EXPECT_EQ(rgbAt(out, 3, 3), argb(200, 0, 90) & 0xFFFFFFu);
+    EXPECT_EQ(rgbAt(out, 2, 3), 0u);
+
+    const uint8_t* block = fx->paramBlock();
+    EXPECT_EQ(readBlockInt(block), 328);
+    EXPECT_EQ(readBlockInt(block + 16 + 12), 1);
+    EXPECT_EQ(readBlockInt(block + 16 + 80 + 12), 1);
+    EXPECT_EQ(readBlockInt(block + 16 + 160 + 12), 50);
+    EXPECT_EQ(readBlockInt(block + 16 + 240 + 4), 0);
+    // A window wider than the ring is held at 7.
+    GParamSet set;
+    set.setInt("X", 8);
+    fx->loadParams(set);
+    EXPECT_EQ(int(fx->x), 7);
+}
+
+TEST(FlipPage, PaperTableAndPixelsOutsideTheTriangle)
+{
+    const auto table = FxFlipPage::paperTable(7109764);
+    EXPECT_EQ(table[0], 7109764u);
+    EXPECT_EQ(table[128], 0xFFFFFFu);
+    struct Case {
+        int edge, width, height;
+        bool vertical;
+    } cases[] = {{0, 50, 40, false}, {1, 79, 68, true}, {2, 30, 60, false}, {3, 100, 100, true}};
+    const int W = 60, H = 40;
+    for (const Case& c : cases) {
+        auto fx = make<FxFlipPage>(37);
+        fx->edge = c.edge;
+        fx->width = c.width;
+        fx->height = c.height;
+        fx->vertical = c.vertical;
+        const PixMapARGB32 src = patternMap(W, H, 4);
+        const PixMapARGB32 out = applied(*fx, src);
+        const double g = W * c.width * 0.01, h = H * c.height * 0.01;
+        int changed = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                // The corner's own coordinates: distance in from its vertical and horizontal sides.
+                const bool right = c.edge == 0 || c.edge == 1, bottom = c.edge == 1 || c.edge == 3;
+                const double dx = right ? W - x : x, dy = bottom ? H - y : y;
+                const bool inTriangle = dx <= g + 1 && dy <= h + 1 && dx / g + dy / h <= 1.0 + 2.0 / std::min(g, h);
+                if (!inTriangle)
+                    ASSERT_EQ(rgbAt(out, x, y), rgbAt(src, x, y)) << c.edge << " at " << x << "," << y;
+                changed += rgbAt(out, x, y) != rgbAt(src, x, y);
+            }
+        }
+        EXPECT_GT(changed, 0) << c.edge;
+    }
+}
