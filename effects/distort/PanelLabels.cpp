@@ -6,6 +6,9 @@
 #include "platform/vcl/StdCtrls.h"
 
 #include "libs/GCL/GStringTable.h"
+#include "platform/win32/Resources.h"
+
+#include <cstring>
 
 namespace distort {
 
@@ -36,6 +39,19 @@ void paintSwatch(TBitBtn& button, uint32_t displayColour)
         TColor(((displayColour & 0xFF) << 16) | (displayColour & 0xFF00) | ((displayColour >> 16) & 0xFF));
     glyph.Canvas()->FillRect(TRect(3, 2, 22, 15));
     button.SetGlyph(glyph);
+}
+
+bool loadResourceGlyph(const char* name, TBitmap& glyph)
+{
+    const auto image = pmwin32::LoadBitmap(nullptr, name);
+    if (!image || image->width <= 0 || image->height <= 0)
+        return false;
+    glyph.SetPixelFormat(pf32bit);
+    glyph.SetSize(image->width, image->height);
+    for (int y = 0; y < image->height; ++y)
+        std::memcpy(glyph.ScanLine(y), image->pixels.data() + size_t(y) * size_t(image->width),
+                    size_t(image->width) * 4);
+    return true;
 }
 
 } // namespace distort

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TBitBtn;
+class TBitmap;
 class TLabel;
 
 namespace distort {
@@ -16,5 +17,7 @@ std::unique_ptr<TLabel> plainLabel(TForm* parent, int left, int top, int textId)
 // (0x00RRGGBB).
 std::unique_ptr<TBitBtn> swatchButton(TForm* parent, int left, int top);
 void paintSwatch(TBitBtn& button, uint32_t displayColour);
+// The program's bitmap resource of that name into the bitmap; false when it is missing.
+bool loadResourceGlyph(const char* name, TBitmap& glyph);
 
 } // namespace distort

@@ -12,22 +12,8 @@
 
 namespace {
 
-// A page with the named corner turned: the page grey, the turned triangle dark.
-void drawCorner(int edge, TBitmap& glyph)
-{
-    glyph.SetSize(16, 16);
-    TCanvas* c = glyph.Canvas();
-    c->Brush->Color = TColor(0xFFFFFF);
-    c->FillRect(TRect(0, 0, 16, 16));
-    const bool right = edge == 0 || edge == 1, bottom = edge == 1 || edge == 3;
-    c->Pen->Color = TColor(0x404040);
-    for (int i = 0; i < 7; ++i) {
-        const int y = bottom ? 14 - i : 1 + i;
-        const int x0 = right ? 15 - (7 - i) : 1, x1 = right ? 15 : 1 + (7 - i);
-        c->MoveTo(x0, y);
-        c->LineTo(x1, y);
-    }
-}
+// The glyphs by corner, drawn by the skin generator.
+const char* const kCornerGlyphs[4] = {"BMP_FLIPPAGE_RT", "BMP_FLIPPAGE_RB", "BMP_FLIPPAGE_LT", "BMP_FLIPPAGE_LB"};
 
 } // namespace
 
@@ -54,8 +40,8 @@ TFxFlipPageDlg::TFxFlipPageDlg(TForm* owner, FxFlipPage* fx) : InternEffectPanel
         button->SetBounds(place[edge][0], place[edge][1], 24, 24);
         button->GroupIndex = 1;
         TBitmap glyph;
-        drawCorner(edge, glyph);
-        button->SetGlyph(&glyph);
+        if (distort::loadResourceGlyph(kCornerGlyphs[edge], glyph))
+            button->SetGlyph(&glyph);
         button->OnClick = [this, edge](TWinControl*) {
             if (updating_)
                 return;

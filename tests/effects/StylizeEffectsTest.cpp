@@ -2,6 +2,7 @@
 // pictures, the bevel presets file, blocks and the values held on load.
 #include "effects/EffectSrv.h"
 #include "effects/distort/FxFlipPage.h"
+#include "effects/distort/TFxFlipPageDlg.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/stylize/BevelPresets.h"
 #include "effects/stylize/FxBumpMap.h"
@@ -11,12 +12,23 @@
 #include "effects/stylize/FxPixelize.h"
 #include "effects/stylize/FxRelief.h"
 #include "effects/stylize/LightModel.h"
+#include "effects/stylize/StylizeControls.h"
+#include "effects/stylize/TFxBumpMapDlg.h"
+#include "effects/stylize/TFxEmbossDlg.h"
 #include "effects/stylize/TFxHighlightDlg.h"
+#include "effects/stylize/TFxPixelizeDlg.h"
+#include "libs/GUI/GcGradientPicker.h"
+#include "libs/GUI/NumberEdit.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "ui/controls/DirectionControl.h"
 #include "model/text/BevelProfiles.h"
 #include "platform/vcl/ChoiceCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowInput.h"
 
 #include <gtest/gtest.h>
 
@@ -393,4 +405,94 @@ TEST(FlipPage, PaperTableAndPixelsOutsideTheTriangle)
         }
         EXPECT_GT(changed, 0) << c.edge;
     }
+}
+
+TEST(StylizePanels, EditsAndPickersSetTheirParameters)
+{
+    loadStrings();
+    // Mosaic: the cell width typed into its edit.
+    auto mosaic = make<FxPixelize>(32);
+    auto* mosaicPanel = static_cast<TFxPixelizeDlg*>(mosaic->panel());
+    ASSERT_TRUE(pmtest::showActive(*mosaicPanel));
+    pmtest::typeAndLeave(*mosaicPanel->XEdit(), "12");
+    EXPECT_EQ(int(mosaic->x), 12);
+    mosaicPanel->Hide();
+
+    // Emboss: the degrees typed set the direction in hundredths and turn the picker.
+    auto emboss = make<FxEmboss>(46);
+    auto* embossPanel = static_cast<TFxEmbossDlg*>(emboss->panel());
+    ASSERT_TRUE(pmtest::showActive(*embossPanel));
+    pmtest::typeAndLeave(*embossPanel->Direction().Edit(), "90");
+    EXPECT_EQ(int(emboss->direction), 9000);
+    EXPECT_EQ(embossPanel->Direction().Picker()->Direction(), 9000);
+    setColorPickerHook([](uint32_t& ref) {
+        ref = 0x00030201u; // red 1, green 2, blue 3 (the dialog keeps red low)
+        return true;
+    });
+    embossPanel->ColorButton()->Click();
+    EXPECT_EQ(int(emboss->color), 0x010203);
+    embossPanel->Hide();
+
+    // Bump map: the light colour only counts, and is only offered, in metallic mode.
+    auto bump = make<FxBumpMap>(44);
+    auto* bumpPanel = static_cast<TFxBumpMapDlg*>(bump->panel());
+    EXPECT_TRUE(bumpPanel->ColorButton()->Enabled());
+    bumpPanel->MetallicBox()->SetChecked(false);
+    EXPECT_FALSE(bool(bump->metallic));
+    EXPECT_FALSE(bumpPanel->ColorButton()->Enabled());
+    EXPECT_FALSE(bumpPanel->ColorLabel()->Enabled());
+    EXPECT_EQ(bumpPanel->Memo()->LineCount(), 2);
+    EXPECT_EQ(bumpPanel->Memo()->Line(1), "light source");
+    EXPECT_EQ(bumpPanel->Bar(0)->Orientation(), trVertical);
+    setColorPickerHook(nullptr);
+}
+
+TEST(StylizePanels, HighlightPagesProfileMenuAndEdgeSwitch)
+{
+    loadStrings();
+    auto fx = make<FxHighlight>(45);
+    auto* panel = static_cast<TFxHighlightDlg*>(fx->panel());
+    ASSERT_EQ(panel->PageControl()->PageCount(), 3);
+    EXPECT_EQ(panel->PageControl()->Page(2)->Caption, "Edge shape");
+    // The bars stand on their pages: width on the properties page.
+    EXPECT_EQ(panel->Bar(3)->Parent(), panel->PageControl()->Page(1));
+    ASSERT_EQ(panel->ProfileMenu()->Items()->Count(), 7);
+    panel->ProfileMenu()->Items()->Items(4)->Click();
+    EXPECT_EQ(int(fx->bevelNr), 4);
+    EXPECT_FALSE(panel->BevelBtn()->Glyph()->Empty());
+    panel->EdgeBox()->SetChecked(false);
+    EXPECT_FALSE(bool(fx->edge));
+    fx->resetParams();
+    panel->UpdateControls();
+    EXPECT_TRUE(panel->EdgeBox()->Checked());
+}
+
+TEST(FlipPage, PanelCornersDirectionAndPreset)
+{
+    loadStrings();
+    auto fx = make<FxFlipPage>(37, 0);
+    EXPECT_EQ(int(fx->edge), 1);
+    EXPECT_EQ(int(fx->width), 79);
+    EXPECT_EQ(int(fx->height), 68);
+    EXPECT_TRUE(bool(fx->vertical));
+    auto* panel = static_cast<TFxFlipPageDlg*>(fx->panel());
+    EXPECT_TRUE(panel->CornerButton(1)->Down());
+    EXPECT_TRUE(panel->VertRadio()->Checked());
+    for (int edge = 0; edge < 4; ++edge)
+        EXPECT_FALSE(panel->CornerButton(edge)->Glyph()->Empty()) << edge;
+    panel->CornerButton(2)->Click();
+    EXPECT_EQ(int(fx->edge), 2);
+    EXPECT_FALSE(panel->CornerButton(1)->Down());
+    panel->HorzRadio()->SetChecked(true);
+    EXPECT_FALSE(bool(fx->vertical));
+    // "Vertical" with corner 0 still turns the right top corner.
+    fx->edge = 0;
+    fx->vertical = true;
+    fx->width = 50;
+    fx->height = 50;
+    const PixMapARGB32 src = patternMap(40, 30, 6);
+    const PixMapARGB32 out = applied(*fx, src);
+    EXPECT_NE(rgbAt(out, 39, 0), rgbAt(src, 39, 0));
+    EXPECT_EQ(rgbAt(out, 0, 29), rgbAt(src, 0, 29));
+    EXPECT_EQ(rgbAt(out, 39, 29), rgbAt(src, 39, 29));
 }
