@@ -14,6 +14,8 @@
 
 #include "libs/GCL/GParallel.h"
 
+#include "bench/effects/FilterRows.h"
+#include "bench/effects/MagickEffects.h"
 #include "bench/effects/VipsEffects.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -210,6 +213,12 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"ours/gamma", "vips/maplut"},            {"ours/rgb", "vips/maplut"},
     {"ours/levels", "vips/maplut"},
     {"ours/composeEffect/6000x4000", "vips/composite2/over"},
+    {"ours/dentBump", "magick/implode"},      {"ours/twirl", "magick/swirl"},
+    {"ours/concentricWaves", "vips/mapim/concentric"},
+    {"ours/evenWaves", "magick/wave"},        {"ours/findEdges", "vips/rank/min7x7"},
+    {"ours/relief", "vips/conv/line"},        {"ours/bumpMap", "magick/shade"},
+    {"ours/emboss", "magick/emboss"},         {"ours/perspective", "vips/mapim/perspective"},
+    {"ours/barrel", "vips/mapim/barrel"},
 };
 // Our rows against each other: the first is to be no slower than the second times the factor.
 struct Bound {
@@ -225,7 +234,10 @@ const Bound kBounds[] = {
     {"ours/rgb", "ours/memcpy", 2.0},
     {"ours/levels", "ours/memcpy", 2.0},
     {"ours/preview/1000x700/rows", "ours/preview/1000x700/frame", 1.3},
+    {"ours/mosaic", "ours/memcpy", 2.0},
 };
+// Filled by the filter rows: each filter's row calls against its whole preview frame.
+std::vector<Bound> g_rowBounds;
 
 void registerAll()
 {
@@ -251,6 +263,10 @@ void registerAll()
         table[i] = uint8_t(gamma[size_t(contrast[i])]);
     registerVipsEffectRows(VipsPicture{picture(false).data(), kWidth, kHeight},
                            VipsPicture{picture(true).data(), kWidth, kHeight}, table);
+    for (const auto& [rowCalls, frame] : registerFilterRows(picture(false)))
+        g_rowBounds.push_back({rowCalls, frame, 1.3});
+    registerVipsFilterRows();
+    registerMagickEffectRows(VipsPicture{picture(false).data(), kWidth, kHeight});
 }
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -284,7 +300,7 @@ public:
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (!startQtApplication() || !startVipsEffects(argv[0]))
+    if (!startQtApplication() || !startVipsEffects(argv[0]) || !startMagickEffects(argv[0]))
         return 2;
     registerAll();
     benchmark::Initialize(&argc, argv);
@@ -307,7 +323,9 @@ int main(int argc, char** argv)
                         oursText, theirsText, b->median / a->median);
         }
     std::printf("\nBounds among our rows: ratio = row / reference (at most the bound).\n");
-    for (const Bound& b : kBounds)
+    std::vector<Bound> bounds(std::begin(kBounds), std::end(kBounds));
+    bounds.insert(bounds.end(), g_rowBounds.begin(), g_rowBounds.end());
+    for (const Bound& b : bounds)
         for (const char* threads : {"threads:1", "threads:0"}) {
             const auto* a = reporter.find(b.row, threads);
             const auto* r = reporter.find(b.reference, threads);
@@ -319,6 +337,7 @@ int main(int argc, char** argv)
     if (const auto* s = reporter.find("ours/composeEffect/1920x1080", "threads:0"))
         std::printf("\nRe-composing 1920 x 1080: %.2f ms (bound 8 ms)\n", s->median);
     benchmark::Shutdown();
+    stopMagickEffects();
     stopVipsEffects();
     return 0;
 }
