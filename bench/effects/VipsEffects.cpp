@@ -58,6 +58,23 @@ void vipsRun(benchmark::State& state, Op&& op)
     g_object_unref(overlay);
 }
 
+using RowRun = void (*)(benchmark::State&);
+
+// Each row at one thread and at all, five repetitions, medians shown.
+template <size_t N>
+void registerRows(const std::pair<const char*, RowRun> (&rows)[N])
+{
+    for (const auto& [name, run] : rows)
+        benchmark::RegisterBenchmark(name, run)
+            ->ArgName("threads")
+            ->Arg(1)
+            ->Arg(0)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly(true);
+}
+
 void vipsLinear(benchmark::State& state)
 {
     vipsRun(state, [](VipsImage* base, VipsImage*, VipsImage** out) {
@@ -110,17 +127,9 @@ void registerVipsEffectRows(VipsPicture base, VipsPicture overlay, const uint8_t
     g_overlay = overlay;
     for (int i = 0; i < 256; ++i)
         g_table[i] = table256[i];
-    const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
+    const std::pair<const char*, RowRun> rows[] = {
         {"vips/linear", vipsLinear}, {"vips/maplut", vipsMaplut}, {"vips/composite2/over", vipsOver}};
-    for (const auto& [name, run] : rows)
-        benchmark::RegisterBenchmark(name, run)
-            ->ArgName("threads")
-            ->Arg(1)
-            ->Arg(0)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->DisplayAggregatesOnly(true);
+    registerRows(rows);
 }
 
 // ---- Anchors of the stylize and distortion filters ------------------------------------------------
@@ -279,17 +288,9 @@ void vipsPerspective(benchmark::State& state)
 
 void registerVipsFilterRows()
 {
-    const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
+    const std::pair<const char*, RowRun> rows[] = {
         {"vips/rank/min7x7", vipsRank},           {"vips/conv/line", vipsLineConv},
         {"vips/mapim/concentric", vipsConcentric}, {"vips/mapim/barrel", vipsBarrel},
         {"vips/mapim/perspective", vipsPerspective}};
-    for (const auto& [name, run] : rows)
-        benchmark::RegisterBenchmark(name, run)
-            ->ArgName("threads")
-            ->Arg(1)
-            ->Arg(0)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->DisplayAggregatesOnly(true);
+    registerRows(rows);
 }

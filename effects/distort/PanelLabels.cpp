@@ -1,6 +1,8 @@
 // Captions of the distortion panels that stand without a colon.
 #include "effects/distort/PanelLabels.h"
 
+#include "effects/framework/InternEffect.h"
+#include "effects/framework/InternEffectPanel.h"
 #include "platform/vcl/ChoiceCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
@@ -39,6 +41,29 @@ void paintSwatch(TBitBtn& button, uint32_t displayColour)
         TColor(((displayColour & 0xFF) << 16) | (displayColour & 0xFF00) | ((displayColour >> 16) & 0xFF));
     glyph.Canvas()->FillRect(TRect(3, 2, 22, 15));
     button.SetGlyph(glyph);
+}
+
+std::unique_ptr<TBitBtn> colourButton(InternEffectPanel* panel, TWinControl* parent, int left, int top,
+                                      IntParam& colour)
+{
+    auto button = std::make_unique<TBitBtn>();
+    button->SetParent(parent);
+    button->SetBounds(left, top, 29, 21);
+    button->OnClick = [panel, &colour](TWinControl*) {
+        colour = int32_t(panel->PickColor(uint32_t(int32_t(colour))) & 0xFFFFFF);
+        panel->UpdateControls();
+        panel->ParamsChanged();
+    };
+    return button;
+}
+
+std::unique_ptr<TGroupBox> frame(TWinControl* parent, int left, int top, int width, int height, int textId)
+{
+    auto box = std::make_unique<TGroupBox>();
+    box->SetParent(parent);
+    box->SetBounds(left, top, width, height);
+    box->SetText(LoadRStrG(textId).c_str());
+    return box;
 }
 
 bool loadResourceGlyph(const char* name, TBitmap& glyph)

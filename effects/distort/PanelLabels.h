@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+class InternEffectPanel;
+class IntParam;
 class TBitBtn;
+class TGroupBox;
 class TBitmap;
 class TLabel;
 
@@ -17,6 +20,12 @@ std::unique_ptr<TLabel> plainLabel(TForm* parent, int left, int top, int textId)
 // (0x00RRGGBB).
 std::unique_ptr<TBitBtn> swatchButton(TForm* parent, int left, int top);
 void paintSwatch(TBitBtn& button, uint32_t displayColour);
+// A swatch button bound to a colour parameter (0x00RRGGBB): a click picks the colour, then the
+// panel refreshes its controls and asks for a preview.
+std::unique_ptr<TBitBtn> colourButton(InternEffectPanel* panel, TWinControl* parent, int left, int top,
+                                      IntParam& colour);
+// A group frame captioned with the text of the id, behind the controls made after it.
+std::unique_ptr<TGroupBox> frame(TWinControl* parent, int left, int top, int width, int height, int textId);
 // The program's bitmap resource of that name into the bitmap; false when it is missing.
 bool loadResourceGlyph(const char* name, TBitmap& glyph);
 

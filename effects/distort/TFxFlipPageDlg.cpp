@@ -65,17 +65,8 @@ TFxFlipPageDlg::TFxFlipPageDlg(TForm* owner, FxFlipPage* fx) : InternEffectPanel
     };
     horz_ = radio(96, 28, 97, 49582);
     vert_ = radio(96, 52, 81, 50144);
-    auto swatch = [this](int top, IntParam& colour) {
-        auto button = distort::swatchButton(this, 120, top);
-        button->OnClick = [this, &colour](TWinControl*) {
-            colour = int32_t(PickColor(uint32_t(int32_t(colour))) & 0xFFFFFF);
-            UpdateControls();
-            ParamsChanged();
-        };
-        return button;
-    };
-    backButton_ = swatch(168, fx->backgroundColor);
-    paperButton_ = swatch(196, fx->paperColor);
+    backButton_ = distort::colourButton(this, this, 120, 168, fx->backgroundColor);
+    paperButton_ = distort::colourButton(this, this, 120, 196, fx->paperColor);
     UpdateControls();
 }
 

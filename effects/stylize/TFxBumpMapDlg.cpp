@@ -9,23 +9,10 @@
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/StringIds.h"
 
-namespace {
-
-std::unique_ptr<TGroupBox> frame(TForm* parent, int left, int top, int width, int height, int textId)
-{
-    auto box = std::make_unique<TGroupBox>();
-    box->SetParent(parent);
-    box->SetBounds(left, top, width, height);
-    box->SetText(LoadRStrG(textId).c_str());
-    return box;
-}
-
-} // namespace
-
 TFxBumpMapDlg::TFxBumpMapDlg(TForm* owner, FxBumpMap* fx) : InternEffectPanel(owner, fx), fx_(fx)
 {
-    positionBox_ = frame(this, 4, 4, 189, 129, 49908);
-    propBox_ = frame(this, 4, 140, 189, 237, 49445);
+    positionBox_ = distort::frame(this, 4, 4, 189, 129, 49908);
+    propBox_ = distort::frame(this, 4, 140, 189, 237, 49445);
     build(195, 381,
           {
               PanelRow::bar({20, 30, 25, 81}, fx->vertPos, 0, 100).page(10).ticks(10),
@@ -65,12 +52,7 @@ TFxBumpMapDlg::TFxBumpMapDlg(TForm* owner, FxBumpMap* fx) : InternEffectPanel(ow
         ParamsChanged();
     };
     colorLabel_ = distort::plainLabel(this, 54, 352, 49680);
-    colorButton_ = distort::swatchButton(this, 108, 348);
-    colorButton_->OnClick = [this](TWinControl*) {
-        fx_->color = int32_t(PickColor(uint32_t(int32_t(fx_->color))) & 0xFFFFFF);
-        UpdateControls();
-        ParamsChanged();
-    };
+    colorButton_ = distort::colourButton(this, this, 108, 348, fx->color);
     UpdateControls();
 }
 

@@ -10,24 +10,11 @@
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/StringIds.h"
 
-namespace {
-
-std::unique_ptr<TGroupBox> frame(TForm* parent, int left, int top, int width, int height, int textId)
-{
-    auto box = std::make_unique<TGroupBox>();
-    box->SetParent(parent);
-    box->SetBounds(left, top, width, height);
-    box->SetText(LoadRStrG(textId).c_str());
-    return box;
-}
-
-} // namespace
-
 TFxEmbossDlg::TFxEmbossDlg(TForm* owner, FxEmboss* fx) : InternEffectPanel(owner, fx), fx_(fx)
 {
     // The frames first, so that the controls drawn over them stay on top.
-    lightBox_ = frame(this, 4, 2, 197, 191, 49678);
-    propBox_ = frame(this, 4, 194, 197, 151, 49445);
+    lightBox_ = distort::frame(this, 4, 2, 197, 191, 49678);
+    propBox_ = distort::frame(this, 4, 194, 197, 151, 49445);
     build(204, 347,
           {
               PanelRow::label({12, 18}, 49956),
@@ -47,12 +34,7 @@ TFxEmbossDlg::TFxEmbossDlg(TForm* owner, FxEmboss* fx) : InternEffectPanel(owner
     reflectionLabel_ = distort::plainLabel(this, 12, 298, 50316);
     direction_ = std::make_unique<stylize::DirectionPair>(this, this, fx->direction, 68, 26, 20, 42, 360, 2);
     degrees_ = distort::plainLabel(this, 50, 44, StrId::kDegreeSign);
-    colorButton_ = distort::swatchButton(this, 140, 46);
-    colorButton_->OnClick = [this](TWinControl*) {
-        fx_->color = int32_t(PickColor(uint32_t(int32_t(fx_->color))) & 0xFFFFFF);
-        UpdateControls();
-        ParamsChanged();
-    };
+    colorButton_ = distort::colourButton(this, this, 140, 46, fx->color);
     UpdateControls();
 }
 

@@ -88,13 +88,7 @@ TFxHighlightDlg::TFxHighlightDlg(TForm* owner, FxHighlight* fx) : InternEffectPa
     captions_.push_back(distort::plainLabel(this, 48, 34, StrId::kDegreeSign));
     captions_.back()->SetParent(light);
     direction_ = std::make_unique<stylize::DirectionPair>(this, light, fx->direction, 64, 12, 16, 32, 359, 0);
-    colorButton_ = distort::swatchButton(this, 144, 36);
-    colorButton_->SetParent(light);
-    colorButton_->OnClick = [this](TWinControl*) {
-        fx_->color = int32_t(PickColor(uint32_t(int32_t(fx_->color))) & 0xFFFFFF);
-        UpdateControls();
-        ParamsChanged();
-    };
+    colorButton_ = distort::colourButton(this, light, 144, 36, fx->color);
 
     TTabSheet* shape = sheets_[2].get();
     bevelBtn_ = std::make_unique<TSpeedButton>();
