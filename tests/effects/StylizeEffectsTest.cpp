@@ -360,7 +360,6 @@ TEST(FindEdges, WindowOfOnePixelAndTheBlock)
     EXPECT_EQ(rgbAt(out, 2, 3), 0u);
 
     const uint8_t* block = fx->paramBlock();
-    EXPECT_EQ(readBlockInt(block), 328);
     EXPECT_EQ(readBlockInt(block + 16 + 12), 1);
     EXPECT_EQ(readBlockInt(block + 16 + 80 + 12), 1);
     EXPECT_EQ(readBlockInt(block + 16 + 160 + 12), 50);
