@@ -14,9 +14,18 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// A real position or index as an int, truncated; held at +-1e9 first, since a steep fold
+// (a tangent near its pole) gives values no int holds, and NaN counts as 0.
+int truncInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    return int(std::trunc(std::clamp(v, -1e9, 1e9)));
+}
+
 uint32_t mix(uint32_t p, uint32_t q, double x)
 {
-    const int k = int(std::trunc(x * 256));
+    const int k = truncInt(x * 256);
     uint32_t out = 0;
     for (int shift : {0, 8, 16}) {
         const int a = int((p >> shift) & 255), b = int((q >> shift) & 255);
@@ -43,14 +52,14 @@ struct Turn {
 
     uint32_t shade(double a, double b, uint32_t p) const
     {
-        const int d = int(std::trunc(a - x0));
+        const int d = truncInt(a - x0);
         if (d < 0)
             return p;
-        const int f = int(std::trunc(d * s1));
+        const int f = truncInt(d * s1);
         if (b > f)
             return p;
         const bool onFold = b == f;
-        const int m = int(std::trunc(d * s2));
+        const int m = truncInt(d * s2);
         uint32_t result;
         if (b < m) {
             result = background;
@@ -58,9 +67,9 @@ struct Turn {
             const bool onEdge = b == m;
             int l = 128;
             if (d != 0)
-                l = std::clamp(int(std::trunc((std::atan(b / d) - a2) * 255 / (a1 - a2))), 0, 255);
+                l = std::clamp(truncInt((std::atan(b / d) - a2) * 255 / (a1 - a2)), 0, 255);
             const double r = std::sqrt((d - cx) * (d - cx) + (b - cy) * (b - cy));
-            const int o = int(std::trunc(r)), n = int(std::trunc(rho));
+            const int o = truncInt(r), n = truncInt(rho);
             if (o < n) {
                 result = darken(p, 255 - l);
             } else {
@@ -131,10 +140,9 @@ bool FxFlipPage::apply(const GRect& rect, PixMapARGB32& destination, const PixMa
     const int W = destination.width(), H = destination.height();
     const bool vert = vertical;
     const double c = vert ? H : W, e = vert ? W : H;
-    if (width < 1)
-        width = 1;
-    if (height < 1)
-        height = 1;
+    // A size of 0 (or beyond the picture) from stored parameters is held in 1..100 and kept.
+    width = std::clamp(int(width), 1, 100);
+    height = std::clamp(int(height), 1, 100);
     const double g = vert ? c * height * 0.01 : c * width * 0.01;
     const double h = vert ? e * width * 0.01 : e * height * 0.01;
 

@@ -27,8 +27,8 @@ public:
     // 0 right top, 1 right bottom, 2 left top, 3 left bottom.
     IntParam edge{*this, "Edge", 0, 3, 0};
     // Percent of the picture's width and height.
-    IntParam width{*this, "Width", 1, 100, 100};
-    IntParam height{*this, "Height", 1, 100, 100};
+    IntParam width{*this, "Width", 1, 100, 100, true};
+    IntParam height{*this, "Height", 1, 100, 100, true};
     // Colour words, blue in the low byte.
     IntParam backgroundColor{*this, "BackgroundColor", 0, 0xFFFFFF, 0xFFFFFF};
     IntParam paperColor{*this, "PaperColor", 0, 0xFFFFFF, 7109764};

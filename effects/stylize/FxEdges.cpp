@@ -5,6 +5,7 @@
 #include "effects/framework/PointOp.h"
 #include "effects/stylize/TFxEdgesDlg.h"
 
+#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 
 #include <algorithm>
@@ -50,7 +51,13 @@ bool FxEdges::apply(const GRect& rect, PixMapARGB32& destination, const PixMapAR
     }
     const int x0 = std::max(r.left - rx, 0), x1 = std::min(r.right + rx, W);
 
-    forEffectRows(this, r, [&](int row) {
+    // A taller window costs more per pixel, so smaller rectangles report progress already.
+    const int rows = r.bottom - r.top;
+    const int64_t area = int64_t(rows) * int64_t(r.right - r.left);
+    if (rows <= 0 || area <= 0)
+        return true;
+    const bool reports = 160000 / ((ry + 1) / 5 + 1) < area;
+    auto body = [&](int row) {
         const int top = std::max(row - ry, 0), bottom = std::min(row + ry, H - 1);
         // Per column the smallest B, G and R over the window's rows, separately per channel.
         std::vector<uint32_t> colMin(size_t(x1 - x0));
@@ -85,7 +92,21 @@ bool FxEdges::apply(const GRect& rect, PixMapARGB32& destination, const PixMapAR
                            outR = curve[((p >> 16) & 255) - rr];
             d[c] = (d[c] & 0xFF000000u) | outR << 16 | outG << 8 | outB;
         }
-    });
+    };
+    auto bands = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            body(r.top + y);
+    };
+    auto steps = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            stepProgress(y);
+    };
+    if (reports) {
+        startProgress(rows);
+        GParallel::forRows(rows, area, bands, steps);
+    } else {
+        GParallel::forRows(rows, area, bands);
+    }
     return true;
 }
 

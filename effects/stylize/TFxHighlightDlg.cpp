@@ -106,6 +106,10 @@ TFxHighlightDlg::TFxHighlightDlg(TForm* owner, FxHighlight* fx) : InternEffectPa
         const TPoint at = bevelBtn_->ClientToScreen(TPoint(0, 0));
         profileMenu_->Popup(at.X, at.Y);
     };
+    // The note on what the preview shows stays hidden, as designed.
+    captions_.push_back(distort::plainLabel(this, 8, 92, 49571));
+    captions_.back()->SetParent(shape);
+    captions_.back()->Hide();
     edgeBox_ = std::make_unique<TCheckBox>();
     edgeBox_->SetParent(shape);
     edgeBox_->SetBounds(8, 64, 185, 17);

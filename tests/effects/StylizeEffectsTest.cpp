@@ -30,6 +30,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/WindowInput.h"
 
+#include "libs/GCL/GParallel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -494,4 +496,66 @@ TEST(FlipPage, PanelCornersDirectionAndPreset)
     EXPECT_NE(rgbAt(out, 39, 0), rgbAt(src, 39, 0));
     EXPECT_EQ(rgbAt(out, 0, 29), rgbAt(src, 0, 29));
     EXPECT_EQ(rgbAt(out, 39, 29), rgbAt(src, 39, 29));
+}
+
+TEST(FindEdges, TallWindowsReportProgressOnSmallerRectangles)
+{
+    // 300 x 300 = 90000 pixels: below the usual limit, above its half for windows of 9 rows or more.
+    const PixMapARGB32 src = patternMap(300, 300, 3);
+    for (int y : {3, 4}) {
+        auto fx = make<FxEdges>(29);
+        fx->y = y;
+        ProgressRecorder rec;
+        applied(*fx, src);
+        EXPECT_EQ(rec.shown.empty(), y == 3) << y;
+    }
+}
+
+TEST(EffectBands, StylizeAndDistortionFiltersAgreeOnOneThreadAndOnMany)
+{
+    GParallel::setOneThreadThreshold(0);
+    const PixMapARGB32 src = patternMap(503, 401, 23);
+    PixChannel mask(GSize(503, 401));
+    for (int i = 0; i < 503 * 401; ++i)
+        mask.data()[i] = uint8_t(i % 7 == 0 ? 0 : i);
+    EffectSrv srv;
+    for (int id : {25, 26, 27, 28, 29, 31, 32, 37, 44, 45, 46, 50, 55}) {
+        std::vector<uint32_t> results[2];
+        std::vector<int> reports[2];
+        for (int k = 0; k < 2; ++k) {
+            GParallel::setThreadCount(k == 0 ? 1 : 5);
+            std::unique_ptr<PM::Effect> fx(srv.createEffect(id, 0));
+            ProgressRecorder rec;
+            PixMapARGB32 dst(src);
+            ASSERT_TRUE(fx->apply(GRect(1, 2, 500, 401), dst, src, &mask)) << id;
+            results[k] = pixels(dst);
+            reports[k] = rec.shown;
+        }
+        EXPECT_EQ(results[0], results[1]) << id;
+        EXPECT_EQ(reports[0], reports[1]) << id;
+        EXPECT_FALSE(reports[0].empty()) << id;
+    }
+    GParallel::setThreadCount(0);
+    GParallel::setOneThreadThreshold(65536);
+}
+
+TEST(FlipPage, SizesFromOutsideAreHeldAndSteepFoldsStayInRange)
+{
+    auto fx = make<FxFlipPage>(37);
+    GParamSet set;
+    set.setInt("Width", 0);
+    set.setInt("Height", 5000);
+    fx->loadParams(set);
+    EXPECT_EQ(int(fx->width), 1);
+    EXPECT_EQ(int(fx->height), 100);
+    // Set in code, a width of 0 is taken as 1 and kept.
+    fx->width = 0;
+    const PixMapARGB32 src = patternMap(997, 7, 2);
+    const PixMapARGB32 out = applied(*fx, src);
+    EXPECT_EQ(int(fx->width), 1);
+    // A fold a hundredth of the width across the full height is nearly upright: only the last
+    // columns can change.
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 980; ++x)
+            ASSERT_EQ(rgbAt(out, x, y), rgbAt(src, x, y)) << x << "," << y;
 }
