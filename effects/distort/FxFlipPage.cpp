@@ -136,7 +136,13 @@ bool FxFlipPage::apply(const GRect& rect, PixMapARGB32& destination, const PixMa
     GRect r;
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
-    const std::array<uint32_t, 256> paper = paperTable(uint32_t(int(paperColor)) & 0xFFFFFF);
+    // The paper table is made again only when the paper colour changes.
+    const uint32_t paperColour = uint32_t(int(paperColor)) & 0xFFFFFF;
+    if (paperFor_ != int64_t(paperColour)) {
+        paper_ = paperTable(paperColour);
+        paperFor_ = paperColour;
+    }
+    const std::array<uint32_t, 256>& paper = paper_;
     const int W = destination.width(), H = destination.height();
     const bool vert = vertical;
     const double c = vert ? H : W, e = vert ? W : H;

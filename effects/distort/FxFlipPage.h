@@ -5,6 +5,7 @@
 #include "effects/framework/InternEffect.h"
 
 #include <array>
+#include <cstdint>
 
 class FxFlipPage : public InternEffect {
 public:
@@ -33,4 +34,8 @@ public:
     IntParam backgroundColor{*this, "BackgroundColor", 0, 0xFFFFFF, 0xFFFFFF};
     IntParam paperColor{*this, "PaperColor", 0, 0xFFFFFF, 7109764};
     BoolParam vertical{*this, "Vertical", false};
+
+private:
+    std::array<uint32_t, 256> paper_{};
+    int64_t paperFor_ = -1;
 };

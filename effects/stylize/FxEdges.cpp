@@ -43,12 +43,17 @@ bool FxEdges::apply(const GRect& rect, PixMapARGB32& destination, const PixMapAR
         return false;
     const int W = source.width(), H = source.height();
     const int rx = std::clamp(int(x), 0, 7), ry = std::clamp(int(y), 0, 7);
-    const double e = 1.0 / (1.5 - (100 - std::clamp(int(intensity), 0, 100)) * 0.01);
-    std::array<uint8_t, 256> curve{};
-    for (int i = 0; i < 256; ++i) {
-        const int v = int(std::trunc(std::pow(i / 255.0, e) * 255));
-        curve[size_t(i)] = uint8_t(contour ? 255 - v : v);
+    // The curve is made again only when the intensity or the contour switch change.
+    const int curveKey = std::clamp(int(intensity), 0, 100) * 2 + (contour ? 1 : 0);
+    if (curveFor_ != curveKey) {
+        const double e = 1.0 / (1.5 - (100 - std::clamp(int(intensity), 0, 100)) * 0.01);
+        for (int i = 0; i < 256; ++i) {
+            const int v = int(std::trunc(std::pow(i / 255.0, e) * 255));
+            curve_[size_t(i)] = uint8_t(contour ? 255 - v : v);
+        }
+        curveFor_ = curveKey;
     }
+    const std::array<uint8_t, 256>& curve = curve_;
     const int x0 = std::max(r.left - rx, 0), x1 = std::min(r.right + rx, W);
 
     // A taller window costs more per pixel, so smaller rectangles report progress already.

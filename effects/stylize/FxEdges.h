@@ -3,6 +3,9 @@
 #pragma once
 #include "effects/framework/InternEffect.h"
 
+#include <array>
+#include <cstdint>
+
 class FxEdges : public InternEffect {
 public:
     FxEdges();
@@ -23,4 +26,8 @@ public:
     // Shapes the curve; 50 is linear.
     IntParam intensity{*this, "Intensity", 0, 100, 80, true};
     BoolParam contour{*this, "Contour", false};
+
+private:
+    std::array<uint8_t, 256> curve_{};
+    int curveFor_ = -1;
 };

@@ -39,7 +39,7 @@ bool FxEmboss::apply(const GRect& rect, PixMapARGB32& destination, const PixMapA
     const int W = source.width(), H = source.height();
     // Values set in code bypass the declared ranges: the loops divide by both.
     const int dep = std::clamp(int(depth), 1, 100), env = std::clamp(int(envLight), 1, 100);
-    stylize::LightModel light;
+    stylize::LightModel& light = light_;
     light.setup(360 - float(int(direction)) * 0.01f, 0.0025f, dep, inclination, glanz, metal, 1);
     const int s = std::clamp(int(smooth), 0, 100) * 255 / 100;
     const int t = (101 - env + 50) * 255 / 100;

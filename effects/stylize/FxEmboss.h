@@ -2,6 +2,7 @@
 // directional light; the shade is added to the pixel's own colour.
 #pragma once
 #include "effects/framework/InternEffect.h"
+#include "effects/stylize/LightModel.h"
 
 class FxEmboss : public InternEffect {
 public:
@@ -26,4 +27,8 @@ public:
     IntParam metal{*this, "Metal", 0, 255, 0, true};
     // 0x00RRGGBB.
     IntParam color{*this, "Color", 0, 0xFFFFFF, 0xFFFFFF, true};
+
+private:
+    // Its shine table is made again only when shine or metal change.
+    stylize::LightModel light_;
 };

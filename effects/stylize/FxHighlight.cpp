@@ -86,16 +86,23 @@ bool FxHighlight::apply(const GRect& rect, PixMapARGB32& destination, const PixM
         const float fr = f - float(i0);
         profile[i] = int(float(tp[i0]) * (1 - fr) + float(tp[i1]) * fr);
     }
-    stylize::LightModel light;
+    stylize::LightModel& light = light_;
     light.setup(float(int(direction)) * 0.01f, 0.005f, std::clamp(int(depth), 1, 100), inclination, glanz, metal, -1);
     const int t = (101 - env + 50) * 128 / 100;
     const int cR = (int(color) >> 16) & 255, cG = (int(color) >> 8) & 255, cB = int(color) & 255;
 
-    const int cw = w + 6, ch = h + 6;
+    // The distance field depends on the selection and the rectangle's columns only. A frame
+    // rendered one row per call (as the preview does, top to bottom) computes the field of the
+    // whole frame below its first row once and keeps it while the rows follow one another;
+    // any other call starts afresh. The rows come out as one apply over the frame gives them.
+    const std::vector<intptr_t> key = {intptr_t(mask), W, H, r.left, r.right, B, s, edged ? 1 : 0};
+    const bool rowCall = h == 1;
+    const bool reuse = rowCall && rowField_.nextRow == r.top && rowField_.key == key;
+    rowField_.nextRow = -1;
+    const int fieldTop = reuse ? rowField_.top : r.top;
+    const int fh = reuse ? 0 : rowCall ? H - r.top : h;
+    const int cw = w + 6, ch = fh + 6;
     const size_t cells = size_t(cw) * size_t(ch);
-    std::unique_ptr<uint8_t[]> dist(new (std::nothrow) uint8_t[cells]());
-    if (!dist)
-        return false;
 
     const int64_t area = int64_t(w) * h;
     const bool reports = area > kProgressPixels;
@@ -111,82 +118,93 @@ bool FxHighlight::apply(const GRect& rect, PixMapARGB32& destination, const PixM
         };
     };
 
-    auto inside = [&](int x, int y) { return !mask || mask->row(y)[x] >= 128; };
-    // Pass A: the scaled distance of every cell to the nearest edge.
-    auto columnDistance = [&](int n, int y) {
-        if (n < 0 || n >= W)
-            return outside;
-        if (!inside(n, std::clamp(y, 0, H - 1)))
-            return 0;
-        int up = 255, down = 255;
-        for (int j = y - 1; j >= y - B; --j) {
-            if (j < 0 || j >= H) {
-                if (edged)
-                    up = j < 0 ? std::abs(y + 1) : std::abs(y - H - 1);
-                break;
-            }
-            if (!inside(n, j)) {
-                up = y - j;
-                break;
-            }
-        }
-        for (int j = y + 1; j <= y + B; ++j) {
-            if (j < 0 || j >= H) {
-                if (edged)
-                    down = j < 0 ? std::abs(y) : std::abs(y - H - 1);
-                break;
-            }
-            if (!inside(n, j)) {
-                down = j - y;
-                break;
-            }
-        }
-        return std::min(up, down);
-    };
-    auto passA = [&](int first, int last) {
-        const int n0 = r.left - 2 - B;
-        std::vector<int> column(size_t(cw + 2 * B));
-        for (int v = first; v < last; ++v) {
-            const int y = r.top + v - 2;
-            for (size_t i = 0; i < column.size(); ++i)
-                column[i] = columnDistance(n0 + int(i), y);
-            uint8_t* out = dist.get() + size_t(v) * size_t(cw);
-            for (int u = 0; u < cw; ++u) {
-                int best = 65535;
-                for (int k = 0; k <= 2 * B; ++k) {
-                    const int dn = k - B, vn = column[size_t(u + k)];
-                    best = std::min(best, dn * dn + vn * vn);
+    if (!reuse) {
+        std::unique_ptr<uint8_t[]> dist(new (std::nothrow) uint8_t[cells]());
+        if (!dist)
+            return false;
+        auto inside = [&](int x, int y) { return !mask || mask->row(y)[x] >= 128; };
+        // Pass A: the scaled distance of every cell to the nearest edge.
+        auto columnDistance = [&](int n, int y) {
+            if (n < 0 || n >= W)
+                return outside;
+            if (!inside(n, std::clamp(y, 0, H - 1)))
+                return 0;
+            int up = 255, down = 255;
+            for (int j = y - 1; j >= y - B; --j) {
+                if (j < 0 || j >= H) {
+                    if (edged)
+                        up = j < 0 ? std::abs(y + 1) : std::abs(y - H - 1);
+                    break;
                 }
-                out[u] = best > B * B ? 255 : uint8_t(int(std::trunc(std::sqrt(double(best)) * 255)) / B);
+                if (!inside(n, j)) {
+                    up = y - j;
+                    break;
+                }
             }
-        }
-    };
-    if (reports)
-        GParallel::forRows(ch, int64_t(cells) * (4 * B + 1), passA, reporter(h, h, 0, 2));
-    else
-        GParallel::forRows(ch, int64_t(cells) * (4 * B + 1), passA);
+            for (int j = y + 1; j <= y + B; ++j) {
+                if (j < 0 || j >= H) {
+                    if (edged)
+                        down = j < 0 ? std::abs(y) : std::abs(y - H - 1);
+                    break;
+                }
+                if (!inside(n, j)) {
+                    down = j - y;
+                    break;
+                }
+            }
+            return std::min(up, down);
+        };
+        auto passA = [&](int first, int last) {
+            const int n0 = r.left - 2 - B;
+            std::vector<int> column(size_t(cw + 2 * B));
+            for (int v = first; v < last; ++v) {
+                const int y = fieldTop + v - 2;
+                for (size_t i = 0; i < column.size(); ++i)
+                    column[i] = columnDistance(n0 + int(i), y);
+                uint8_t* out = dist.get() + size_t(v) * size_t(cw);
+                for (int u = 0; u < cw; ++u) {
+                    int best = 65535;
+                    for (int k = 0; k <= 2 * B; ++k) {
+                        const int dn = k - B, vn = column[size_t(u + k)];
+                        best = std::min(best, dn * dn + vn * vn);
+                    }
+                    out[u] = best > B * B ? 255 : uint8_t(int(std::trunc(std::sqrt(double(best)) * 255)) / B);
+                }
+            }
+        };
+        if (reports)
+            GParallel::forRows(ch, int64_t(cells) * (4 * B + 1), passA, reporter(h, h, 0, 2));
+        else
+            GParallel::forRows(ch, int64_t(cells) * (4 * B + 1), passA);
 
-    // Pass B: the 5 x 5 average mixed in by the smoothing weight.
-    std::unique_ptr<uint8_t[]> smoothed(new (std::nothrow) uint8_t[cells]());
-    if (!smoothed)
-        return false;
-    auto passB = [&](int first, int last) {
-        for (int v = first; v < last; ++v) {
-            for (int u = 0; u < cw; ++u) {
-                int sum = 0;
-                for (int j = std::max(v - 2, 0); j <= std::min(v + 2, ch - 1); ++j)
-                    for (int i = std::max(u - 2, 0); i <= std::min(u + 2, cw - 1); ++i)
-                        sum += dist[size_t(j) * size_t(cw) + size_t(i)];
-                const int old = dist[size_t(v) * size_t(cw) + size_t(u)];
-                smoothed[size_t(v) * size_t(cw) + size_t(u)] = uint8_t((sum / 25 * s + (255 - s) * old) / 255);
-            }
+        // Pass B: the 5 x 5 average mixed in by the smoothing weight.
+        std::vector<uint8_t>& smoothed = rowField_.cells;
+        try {
+            smoothed.assign(cells, 0);
+        } catch (const std::bad_alloc&) {
+            rowField_.cells = {};
+            return false;
         }
-    };
-    if (reports)
-        GParallel::forRows(ch, int64_t(cells) * 25, passB, reporter(ch, ch, 2 * ch, 1));
-    else
-        GParallel::forRows(ch, int64_t(cells) * 25, passB);
-    dist.reset();
+        auto passB = [&](int first, int last) {
+            for (int v = first; v < last; ++v) {
+                for (int u = 0; u < cw; ++u) {
+                    int sum = 0;
+                    for (int j = std::max(v - 2, 0); j <= std::min(v + 2, ch - 1); ++j)
+                        for (int i = std::max(u - 2, 0); i <= std::min(u + 2, cw - 1); ++i)
+                            sum += dist[size_t(j) * size_t(cw) + size_t(i)];
+                    const int old = dist[size_t(v) * size_t(cw) + size_t(u)];
+                    smoothed[size_t(v) * size_t(cw) + size_t(u)] = uint8_t((sum / 25 * s + (255 - s) * old) / 255);
+                }
+            }
+        };
+        if (reports)
+            GParallel::forRows(ch, int64_t(cells) * 25, passB, reporter(ch, ch, 2 * ch, 1));
+        else
+            GParallel::forRows(ch, int64_t(cells) * 25, passB);
+        rowField_.key = key;
+        rowField_.top = fieldTop;
+    }
+    const uint8_t* field = rowField_.cells.data();
 
     // Pass C: the profile heights lit and the light added to the picture.
     auto passC = [&](int first, int last) {
@@ -195,7 +213,7 @@ bool FxHighlight::apply(const GRect& rect, PixMapARGB32& destination, const PixM
             const uint32_t* src = source.row(y);
             uint32_t* d = destination.row(y);
             const uint8_t* m = mask ? mask->row(y) : nullptr;
-            const uint8_t* cellRow = smoothed.get() + size_t(v + 2) * size_t(cw) + 2;
+            const uint8_t* cellRow = field + size_t(y - fieldTop + 2) * size_t(cw) + 2;
             for (int u = 0; u < w; ++u) {
                 const int x = r.left + u;
                 const uint32_t p = src[x];
@@ -216,5 +234,9 @@ bool FxHighlight::apply(const GRect& rect, PixMapARGB32& destination, const PixM
         GParallel::forRows(h, area, passC, reporter(h, h, 3 * h, 1));
     else
         GParallel::forRows(h, area, passC);
+    if (rowCall)
+        rowField_.nextRow = r.top + 1;
+    else
+        rowField_.cells = {};
     return true;
 }

@@ -4,6 +4,10 @@
 // the shade is added to the picture.
 #pragma once
 #include "effects/framework/InternEffect.h"
+#include "effects/stylize/LightModel.h"
+
+#include <cstdint>
+#include <vector>
 
 struct BevelPreset;
 
@@ -40,4 +44,16 @@ public:
     BoolParam edge{*this, "Edge", true};
     // The settings are the user's own, not taken from a protected preset.
     BoolParam userDefined{*this, "Userdefined", true};
+
+private:
+    // Its shine table is made again only when shine or metal change.
+    stylize::LightModel light_;
+    // The smoothed distance field of the last apply, kept for the next row of a frame rendered
+    // one row per call: what it was made for, its first row, and the row that may reuse it.
+    struct RowField {
+        std::vector<uint8_t> cells;
+        std::vector<intptr_t> key;
+        int top = 0;
+        int nextRow = -1;
+    } rowField_;
 };

@@ -59,21 +59,36 @@ bool FxRelief::apply(const GRect& rect, PixMapARGB32& destination, const PixMapA
         dy.push_back(int((sn * i) >> 16));
     }
 
+    const int samples = int(dx.size());
+    int minDx = 0, maxDx = 0;
+    for (int v : dx) {
+        minDx = std::min(minDx, v);
+        maxDx = std::max(maxDx, v);
+    }
+    // Columns whose samples all lie inside the picture need no clamping.
+    const int innerFirst = std::max(r.left, -minDx), innerLast = std::min(r.right, W - maxDx);
+
     forEffectRows(this, r, [&](int y) {
         const uint32_t* s = source.row(y);
         uint32_t* d = destination.row(y);
         const uint8_t* m = mask ? mask->row(y) : nullptr;
+        // The sample rows of this row, clamped once.
+        const uint32_t* rows[40];
+        for (int k = 0; k < samples; ++k)
+            rows[k] = source.row(std::clamp(y + dy[size_t(k)], 0, H - 1));
         for (int x = r.left; x < r.right; ++x) {
             const uint32_t p = s[x];
             if (m && m[x] == 0) {
                 d[x] = (d[x] & 0xFF000000u) | (p & 0x00FFFFFFu);
                 continue;
             }
+            const bool inner = x >= innerFirst && x < innerLast;
             int sB = 0, sG = 0, sR = 0;
-            for (size_t k = 0; k < dx.size(); ++k) {
-                const int xi = std::clamp(x + dx[k], 0, W - 1), yi = std::clamp(y + dy[k], 0, H - 1);
-                const uint32_t q = source.row(yi)[xi];
-                const int sign = int(k) >= dist ? 1 : -1;
+            // Behind the pixel counts negative, ahead (the pixel itself included) positive.
+            for (int k = 0; k < samples; ++k) {
+                const int xi = inner ? x + dx[size_t(k)] : std::clamp(x + dx[size_t(k)], 0, W - 1);
+                const uint32_t q = rows[k][xi];
+                const int sign = k < dist ? -1 : 1;
                 sB += sign * int(q & 255);
                 sG += sign * int((q >> 8) & 255);
                 sR += sign * int((q >> 16) & 255);

@@ -16,6 +16,10 @@ void LightModel::setup(float directionDegrees, float kScale, int depth, int incl
     lx = std::sin(a) * k * float(255 - inc);
     ly = sign * std::cos(a) * k * float(255 - inc);
 
+    if (shineFor[0] == glanz && shineFor[1] == metal)
+        return;
+    shineFor[0] = glanz;
+    shineFor[1] = metal;
     const float g = float(glanz + 10) * 0.01f;
     const float m = 1 + float(metal) * 0.0078125f;
     const double exponent = 1.0 / double(g);

@@ -13,6 +13,8 @@ struct LightModel {
     float ly = 0;
     // The shine curve: 0..255 along a half sine (further with metal), flattened by shine.
     uint8_t shine[256] = {};
+    // The shine and metal the table was made for; a setup with the same ones keeps it.
+    int shineFor[2] = {-1, -1};
 
     // directionDegrees turns the light, sign -1 turns its vertical part over (the highlight's light
     // comes from the opposite side of the emboss light for the same direction).

@@ -338,6 +338,20 @@ TEST(Relief, UniformPicturesAndTheSampledLine)
     src.row(2)[2] = argb(0, 20, 0);
     const PixMapARGB32 out = applied(*fx, src);
     EXPECT_EQ(rgbAt(out, 4, 4), argb(2 * 40 - 10 + 128, 2 * 40 - 20 + 128, 2 * 40 + 128) & 0xFFFFFFu);
+    // Direction 0, distance 1: the pixel minus its left neighbour, which the first column clamps
+    // to the pixel itself.
+    fx->direction = 0;
+    fx->distance = 1;
+    const PixMapARGB32 pattern = patternMap(12, 5, 9);
+    const PixMapARGB32 edges = applied(*fx, pattern);
+    for (int y = 0; y < 5; ++y) {
+        EXPECT_EQ(rgbAt(edges, 0, y), grey(128)) << y;
+        const uint32_t p = pattern.row(y)[6], q = pattern.row(y)[5];
+        uint32_t expected = 0;
+        for (int shift : {0, 8, 16})
+            expected |= uint32_t(std::clamp(int((p >> shift) & 255) - int((q >> shift) & 255) + 128, 0, 255)) << shift;
+        EXPECT_EQ(rgbAt(edges, 6, y), expected) << y;
+    }
 }
 
 TEST(FindEdges, WindowOfOnePixelAndTheBlock)
@@ -558,4 +572,29 @@ TEST(FlipPage, SizesFromOutsideAreHeldAndSteepFoldsStayInRange)
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 980; ++x)
             ASSERT_EQ(rgbAt(out, x, y), rgbAt(src, x, y)) << x << "," << y;
+}
+
+TEST(Highlight, AFrameRenderedRowByRowMatchesOneApplyAndFollowsANewSelection)
+{
+    auto fx = make<FxHighlight>(45);
+    fx->direction = 4500;
+    const PixMapARGB32 src = patternMap(40, 30, 8);
+    PixChannel mask(GSize(40, 30));
+    std::fill(mask.data(), mask.data() + 1200, 0);
+    for (int y = 5; y < 25; ++y)
+        for (int x = 8; x < 30; ++x)
+            mask.row(y)[x] = 255;
+    for (int round = 0; round < 2; ++round) {
+        // Rows first: the second round's rows follow the first round's without an apply between.
+        PixMapARGB32 rows(src);
+        for (int y = 0; y < 30; ++y)
+            ASSERT_TRUE(fx->apply(GRect(0, y, 40, y + 1), rows, src, &mask));
+        EXPECT_EQ(pixels(rows), pixels(applied(*fx, src, &mask))) << round;
+        for (int y = 0; y < 30; ++y)
+            ASSERT_TRUE(fx->apply(GRect(0, y, 40, y + 1), rows, src, &mask));
+        // The selection changes in place; the next frame starts again at its first row.
+        for (int y = 10; y < 20; ++y)
+            for (int x = 12; x < 20; ++x)
+                mask.row(y)[x] = 0;
+    }
 }
