@@ -598,3 +598,35 @@ TEST(Highlight, AFrameRenderedRowByRowMatchesOneApplyAndFollowsANewSelection)
                 mask.row(y)[x] = 0;
     }
 }
+
+TEST(FilterRows, RowCallsMatchOneApplyAndFollowChangedSettings)
+{
+    // Tables kept between calls are made again when the setting they depend on changes.
+    struct Case {
+        int id;
+        const char* key;
+        int value;
+    } cases[] = {
+        {25, "Faktor", 60},      {26, "Factor", 300},      {27, "Wave", 7},         {28, "VWL", 11},
+        {29, "Intensity", 10},   {31, "Direction", 30},    {32, "X", 3},            {37, "PaperColor", 0x204080},
+        {44, "Roughness", 90},   {45, "Glanz", 250},       {46, "Metal", 200},      {50, "Depth", 40},
+        {55, "Value", -60},
+    };
+    const PixMapARGB32 src = patternMap(37, 23, 12);
+    EffectSrv srv;
+    for (const Case& c : cases) {
+        std::unique_ptr<PM::Effect> fx(srv.createEffect(c.id, -1));
+        PixMapARGB32 rows(src);
+        for (int round = 0; round < 2; ++round) {
+            for (int y = 0; y < 23; ++y)
+                ASSERT_TRUE(fx->apply(GRect(0, y, 37, y + 1), rows, src, nullptr)) << c.id;
+            std::unique_ptr<PM::Effect> fresh(srv.createEffect(c.id, -1));
+            GParamSet set;
+            fx->storeParams(set);
+            fresh->loadParams(set);
+            EXPECT_EQ(pixels(rows), pixels(applied(*fresh, src))) << c.id << " round " << round;
+            set.setInt(c.key, c.value);
+            fx->loadParams(set);
+        }
+    }
+}
