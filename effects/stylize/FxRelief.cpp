@@ -66,33 +66,44 @@ bool FxRelief::apply(const GRect& rect, PixMapARGB32& destination, const PixMapA
         maxDx = std::max(maxDx, v);
     }
     // Columns whose samples all lie inside the picture need no clamping.
-    const int innerFirst = std::max(r.left, -minDx), innerLast = std::min(r.right, W - maxDx);
+    const int innerFirst = std::min(std::max(r.left, -minDx), r.right);
+    const int innerLast = std::max(innerFirst, std::min(r.right, W - maxDx));
+
+    const int w = r.right - r.left;
+    // B, G and R of a pixel in 16-bit lanes, so that one add sums all three (40 samples of 255
+    // stay below 65536).
+    auto spread = [](uint32_t q) {
+        return uint64_t(q & 0xFFu) | uint64_t(q & 0xFF00u) << 8 | uint64_t(q & 0xFF0000u) << 16;
+    };
 
     forEffectRows(this, r, [&](int y) {
         const uint32_t* s = source.row(y);
         uint32_t* d = destination.row(y);
         const uint8_t* m = mask ? mask->row(y) : nullptr;
-        // The sample rows of this row, clamped once.
-        const uint32_t* rows[40];
-        for (int k = 0; k < samples; ++k)
-            rows[k] = source.row(std::clamp(y + dy[size_t(k)], 0, H - 1));
+        // The samples behind the pixel and ahead of it (the pixel itself included), summed per
+        // sample along the row: each sample reads one run of its clamped source row.
+        std::vector<uint64_t> behind(size_t(w), 0), ahead(size_t(w), 0);
+        for (int k = 0; k < samples; ++k) {
+            const uint32_t* row = source.row(std::clamp(y + dy[size_t(k)], 0, H - 1));
+            const int off = dx[size_t(k)];
+            uint64_t* acc = (k < dist ? behind : ahead).data();
+            for (int x = r.left; x < innerFirst; ++x)
+                acc[x - r.left] += spread(row[std::clamp(x + off, 0, W - 1)]);
+            for (int x = innerFirst; x < innerLast; ++x)
+                acc[x - r.left] += spread(row[x + off]);
+            for (int x = innerLast; x < r.right; ++x)
+                acc[x - r.left] += spread(row[std::clamp(x + off, 0, W - 1)]);
+        }
         for (int x = r.left; x < r.right; ++x) {
             const uint32_t p = s[x];
             if (m && m[x] == 0) {
                 d[x] = (d[x] & 0xFF000000u) | (p & 0x00FFFFFFu);
                 continue;
             }
-            const bool inner = x >= innerFirst && x < innerLast;
-            int sB = 0, sG = 0, sR = 0;
-            // Behind the pixel counts negative, ahead (the pixel itself included) positive.
-            for (int k = 0; k < samples; ++k) {
-                const int xi = inner ? x + dx[size_t(k)] : std::clamp(x + dx[size_t(k)], 0, W - 1);
-                const uint32_t q = rows[k][xi];
-                const int sign = k < dist ? -1 : 1;
-                sB += sign * int(q & 255);
-                sG += sign * int((q >> 8) & 255);
-                sR += sign * int((q >> 16) & 255);
-            }
+            const uint64_t plus = ahead[size_t(x - r.left)], minus = behind[size_t(x - r.left)];
+            int sB = int(plus & 0xFFFF) - int(minus & 0xFFFF);
+            int sG = int((plus >> 16) & 0xFFFF) - int((minus >> 16) & 0xFFFF);
+            int sR = int((plus >> 32) & 0xFFFF) - int((minus >> 32) & 0xFFFF);
             if (md == 0) {
                 sB = sG = sR = (sR + sG + sB) / 3 + 128;
             } else if (md == 1) {

@@ -35,7 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 using namespace fxtest;
@@ -351,6 +353,36 @@ TEST(Relief, UniformPicturesAndTheSampledLine)
         for (int shift : {0, 8, 16})
             expected |= uint32_t(std::clamp(int((p >> shift) & 255) - int((q >> shift) & 255) + 128, 0, 255)) << shift;
         EXPECT_EQ(rgbAt(edges, 6, y), expected) << y;
+    }
+}
+
+TEST(Relief, LongLinesOnSmallPicturesClampEverySampleToThePicture)
+{
+    // Samples far outside a 5 x 4 picture land on its border pixels: the sums as the line
+    // visits them, worked out sample by sample.
+    const PixMapARGB32 src = patternMap(5, 4, 10);
+    for (int direction : {30, 135, 250}) {
+        auto fx = make<FxRelief>(31);
+        fx->distance = 20;
+        fx->direction = direction;
+        fx->mode = 1;
+        const PixMapARGB32 out = applied(*fx, src);
+        const float a = float(direction) * float(std::numbers::pi) / 180.0f;
+        const int64_t cs = int64_t(std::trunc(double(std::cos(a)) * 65536)), sn = int64_t(std::trunc(double(std::sin(a)) * 65536));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                int sum[3] = {};
+                for (int i = -20; i < 20; ++i) {
+                    const int xi = std::clamp(x + int((cs * i) >> 16), 0, 4), yi = std::clamp(y + int((sn * i) >> 16), 0, 3);
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += (i < 0 ? -1 : 1) * int((src.row(yi)[xi] >> (8 * c)) & 255);
+                }
+                uint32_t expected = 0;
+                for (int c = 0; c < 3; ++c)
+                    expected |= uint32_t(std::clamp(sum[c] + 128, 0, 255)) << (8 * c);
+                ASSERT_EQ(rgbAt(out, x, y), expected) << direction << " at " << x << "," << y;
+            }
+        }
     }
 }
 
