@@ -57,6 +57,17 @@ std::unique_ptr<TBitBtn> colourButton(InternEffectPanel* panel, TWinControl* par
     return button;
 }
 
+std::unique_ptr<TRadioButton> radioButton(TWinControl* parent, int left, int top, int width, int textId,
+                                          std::function<void()> chosen)
+{
+    auto button = std::make_unique<TRadioButton>();
+    button->SetParent(parent);
+    button->SetBounds(left, top, width, 17);
+    button->SetText(LoadRStrG(textId).c_str());
+    button->OnClick = [chosen = std::move(chosen)](TWinControl*) { chosen(); };
+    return button;
+}
+
 std::unique_ptr<TGroupBox> frame(TWinControl* parent, int left, int top, int width, int height, int textId)
 {
     auto box = std::make_unique<TGroupBox>();

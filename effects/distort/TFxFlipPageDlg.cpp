@@ -50,21 +50,14 @@ TFxFlipPageDlg::TFxFlipPageDlg(TForm* owner, FxFlipPage* fx) : InternEffectPanel
         };
         corners_[edge] = std::move(button);
     }
-    auto radio = [this](int left, int top, int width, int textId) {
-        auto button = std::make_unique<TRadioButton>();
-        button->SetParent(this);
-        button->SetBounds(left, top, width, 17);
-        button->SetText(LoadRStrG(textId).c_str());
-        button->OnClick = [this](TWinControl*) {
-            if (updating_)
-                return;
-            fx_->vertical = !horz_->Checked();
-            ParamsChanged();
-        };
-        return button;
+    auto chosen = [this] {
+        if (updating_)
+            return;
+        fx_->vertical = !horz_->Checked();
+        ParamsChanged();
     };
-    horz_ = radio(96, 28, 97, 49582);
-    vert_ = radio(96, 52, 81, 50144);
+    horz_ = distort::radioButton(this, 96, 28, 97, 49582, chosen);
+    vert_ = distort::radioButton(this, 96, 52, 81, 50144, chosen);
     backButton_ = distort::colourButton(this, this, 120, 168, fx->backgroundColor);
     paperButton_ = distort::colourButton(this, this, 120, 196, fx->paperColor);
     UpdateControls();
