@@ -52,7 +52,8 @@ void stopMagickEffects()
     if (g_image)
         DestroyImage(g_image);
     g_image = nullptr;
-    DestroyMagick();
+    // GraphicsMagick itself stays up to the end of the process: libvips may load the same library
+    // for its own loaders and still release memory through it when it shuts down.
 }
 
 void registerMagickEffectRows(VipsPicture picture)

@@ -7,6 +7,8 @@
 
 #include "libs/GCL/GStringTable.h"
 
+#include <algorithm>
+
 namespace {
 
 EffectParamBlock theBlock({
@@ -41,16 +43,26 @@ bool FxPixelize::apply(const GRect& rect, PixMapARGB32& destination, const PixMa
     GRect r;
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
-    // Values set in code bypass the parameter's range; a cell is at least one pixel.
-    const int cw = std::max(int(x), 1), ch = std::max(int(y), 1);
+    // Values set in code bypass the parameter's range; a cell is at least one pixel, and one as
+    // large as the picture covers all of it.
+    const int cw = std::clamp(int(x), 1, std::max(destination.width(), 1));
+    const int ch = std::clamp(int(y), 1, std::max(destination.height(), 1));
     forEffectRows(this, r, [&](int row) {
         const uint32_t* s = source.row(row);
         const uint32_t* cellRow = source.row(row - row % ch);
         uint32_t* d = destination.row(row);
         const uint8_t* m = mask ? mask->row(row) : nullptr;
-        for (int col = r.left; col < r.right; ++col) {
-            const uint32_t colour = (m && m[col] == 0) ? s[col] : cellRow[col - col % cw];
-            d[col] = (d[col] & 0xFF000000u) | (colour & 0x00FFFFFFu);
+        // One cell after the other: its colour over the cell's columns inside the rectangle.
+        for (int cell = r.left - r.left % cw; cell < r.right; cell += cw) {
+            const uint32_t colour = cellRow[cell] & 0x00FFFFFFu;
+            const int first = std::max(cell, r.left), last = std::min(cell + cw, r.right);
+            if (!m) {
+                for (int col = first; col < last; ++col)
+                    d[col] = (d[col] & 0xFF000000u) | colour;
+                continue;
+            }
+            for (int col = first; col < last; ++col)
+                d[col] = (d[col] & 0xFF000000u) | (m[col] ? colour : s[col] & 0x00FFFFFFu);
         }
     });
     return true;
