@@ -37,12 +37,19 @@
 #include "effects/distort/FxBarrelPin.h"
 #include "effects/distort/FxConcentricWaves.h"
 #include "effects/distort/FxDentBump.h"
+#include "effects/distort/FxFlipPage.h"
 #include "effects/distort/FxPerspective.h"
 #include "effects/distort/FxPlanarWaves.h"
 #include "effects/distort/FxTwirl.h"
 #include "effects/painting/FxClone.h"
 #include "effects/painting/FxPaint.h"
 #include "effects/painting/FxPenvara.h"
+#include "effects/stylize/FxBumpMap.h"
+#include "effects/stylize/FxEdges.h"
+#include "effects/stylize/FxEmboss.h"
+#include "effects/stylize/FxHighlight.h"
+#include "effects/stylize/FxPixelize.h"
+#include "effects/stylize/FxRelief.h"
 #include "ui/Config.h"
 
 namespace {
@@ -82,15 +89,22 @@ PM::Effect* makeEffect(int id)
     case 26: return new FxTwirl;
     case 27: return new FxConcentricWaves;
     case 28: return new FxPlanarWaves;
+    case 29: return new FxEdges;
     case 30: return new FxDeinterlace;
+    case 31: return new FxRelief;
+    case 32: return new FxPixelize;
     case 33: return new FxGaussBlur;
     case 34: return new FxClone;
     case 36: return new FxPaint;
+    case 37: return new FxFlipPage;
     case 38: return new FxRedEyesRemoval;
     case 39: return new FxToneCurve;
     case 40: return new FxColorGradient;
     case 41: return new FxColorBalance;
     case 42: return new FxLevelBalance;
+    case 44: return new FxBumpMap;
+    case 45: return new FxHighlight;
+    case 46: return new FxEmboss;
     case 47: return new FxPenvara;
     case 50: return new FxPerspective;
     case 51: return new FxColorize;

@@ -22,6 +22,7 @@
 
 #include "libs/GCL/GParallel.h"
 
+#include "bench/effects/FilterRows.h"
 #include "bench/effects/MagickEffects.h"
 #include "bench/effects/VipsEffects.h"
 
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -318,6 +320,12 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"ours/addNoise", "gm/addNoise/uniform"}, {"ours/gamma", "gm/gamma"},
     {"ours/levels", "gm/level"},              {"ours/hsb", "gm/modulate"},
     {"ours/composeEffect/6000x4000", "vips/composite2/over"},
+    {"ours/dentBump", "gm/implode"},      {"ours/twirl", "gm/swirl"},
+    {"ours/concentricWaves", "vips/mapim/concentric"},
+    {"ours/evenWaves", "gm/wave"},        {"ours/findEdges", "vips/rank/min7x7"},
+    {"ours/relief", "vips/conv/line"},        {"ours/bumpMap", "gm/shade"},
+    {"ours/emboss", "gm/emboss"},         {"ours/perspective", "vips/mapim/perspective"},
+    {"ours/barrel", "vips/mapim/barrel"},
 };
 // Our rows against each other: the first is to be no slower than the second times the factor.
 struct Bound {
@@ -340,7 +348,10 @@ std::vector<Bound> bounds = {
     {"ours/gradientMap/brightness", "ours/memcpy", 2.0},
     {"ours/gradientMap/channel", "ours/memcpy", 2.0},
     {"ours/preview/1000x700/rows", "ours/preview/1000x700/frame", 1.3},
+    {"ours/mosaic", "ours/memcpy", 2.0},
 };
+// Filled by the filter rows: each filter's row calls against its whole preview frame.
+std::vector<Bound> g_rowBounds;
 
 void registerAll()
 {
@@ -372,6 +383,9 @@ void registerAll()
         table[i] = uint8_t(gamma[size_t(contrast[i])]);
     registerVipsEffectRows(VipsPicture{picture(false).data(), kWidth, kHeight},
                            VipsPicture{picture(true).data(), kWidth, kHeight}, table);
+    for (const auto& [rowCalls, frame] : registerFilterRows(picture(false)))
+        g_rowBounds.push_back({rowCalls, frame, 1.3});
+    registerVipsFilterRows();
     registerMagickEffectRows(VipsPicture{picture(false).data(), kWidth, kHeight});
 }
 
@@ -429,6 +443,7 @@ int main(int argc, char** argv)
                         oursText, theirsText, b->median / a->median);
         }
     std::printf("\nBounds among our rows: ratio = row / reference (at most the bound).\n");
+    bounds.insert(bounds.end(), g_rowBounds.begin(), g_rowBounds.end());
     for (const Bound& b : bounds)
         for (const char* threads : {"threads:1", "threads:0"}) {
             const auto* a = reporter.find(b.row, threads);

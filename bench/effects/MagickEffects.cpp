@@ -101,6 +101,33 @@ void modulate(benchmark::State& state)
     magickInPlace(state, [](Image* image) { return ModulateImage(image, "90,120,160") != MagickFail; });
 }
 
+// The stylize and distortion anchors at the strengths of our rows: a 3 x 3 relief, a light from
+// 135 degrees, a wave of 5 % of the width, a quarter turn and an implosion of a half.
+void emboss(benchmark::State& state)
+{
+    magickNew(state, [](Image* i, ExceptionInfo* e) { return EmbossImage(i, 1, 0.5, e); });
+}
+
+void shade(benchmark::State& state)
+{
+    magickNew(state, [](Image* i, ExceptionInfo* e) { return ShadeImage(i, 0, 135, 30, e); });
+}
+
+void wave(benchmark::State& state)
+{
+    magickNew(state, [](Image* i, ExceptionInfo* e) { return WaveImage(i, 20, 300, e); });
+}
+
+void swirl(benchmark::State& state)
+{
+    magickNew(state, [](Image* i, ExceptionInfo* e) { return SwirlImage(i, 90, e); });
+}
+
+void implode(benchmark::State& state)
+{
+    magickNew(state, [](Image* i, ExceptionInfo* e) { return ImplodeImage(i, 0.5, e); });
+}
+
 } // namespace
 
 bool startMagickEffects(const char* argv0)
@@ -111,14 +138,16 @@ bool startMagickEffects(const char* argv0)
 
 void stopMagickEffects()
 {
-    DestroyMagick();
+    // GraphicsMagick itself stays up to the end of the process: libvips may load the same library
+    // for its own loaders and still release memory through it when it shuts down.
 }
 
 void registerMagickEffectRows(VipsPicture picture)
 {
     g_picture = picture;
     const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
-        {"gm/addNoise/uniform", uniformNoise}, {"gm/gamma", gamma}, {"gm/level", level}, {"gm/modulate", modulate}};
+        {"gm/addNoise/uniform", uniformNoise}, {"gm/gamma", gamma}, {"gm/level", level}, {"gm/modulate", modulate},
+        {"gm/emboss", emboss}, {"gm/shade", shade}, {"gm/wave", wave}, {"gm/swirl", swirl}, {"gm/implode", implode}};
     for (const auto& [name, run] : rows)
         registerAnchorRow(name, run);
 }

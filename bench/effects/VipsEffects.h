@@ -22,3 +22,7 @@ void stopVipsEffects();
 // look-up through the given 256-entry table, alpha compositing of overlay over base, a hue and
 // saturation shift through HSV, and three bands each scaled about the centre.
 void registerVipsEffectRows(VipsPicture base, VipsPicture overlay, const uint8_t* table256);
+// Registers the libvips anchors of the stylize and distortion filters at one thread and at all:
+// the minimum over a 7 x 7 window, a convolution with a line mask, and bilinear remapping through
+// coordinate maps (built in every iteration) of concentric waves, barrel correction and perspective.
+void registerVipsFilterRows();

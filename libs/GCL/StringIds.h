@@ -42,6 +42,8 @@ constexpr int kUnitPercent = 50722;
 constexpr int kUnitDegree = 50723;
 // 50950..50999 distortion effects.
 constexpr int kDegreeSign = 50950; // the unit after the tilt of the perspective panel
+// 51250..51299 stylize effects.
+constexpr int kLightSource = 51250; // the second line of the bump map's light position note
 // Browsing controls (50760..50799).
 constexpr int ShellComputer = 50760;     // the computer's item in the folder tree
 constexpr int ShellFileSystem = 50761;   // the file system's root among the volumes

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -731,4 +732,56 @@ void TLabel::adjustSize()
         return;
     const QSize hint = label_->sizeHint();
     SetBounds(Left(), Top(), Text().empty() ? 0 : hint.width(), hint.height());
+}
+
+// ---- TMemo ----------------------------------------------------------------------------------------
+
+TMemo::TMemo() : edit_(new QPlainTextEdit)
+{
+    edit_->setReadOnly(true);
+    edit_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    adoptInner(edit_, false);
+}
+
+TMemo::~TMemo()
+{
+    releaseInner();
+}
+
+std::string TMemo::Line(int index) const
+{
+    return index >= 0 && index < LineCount() ? lines_[size_t(index)] : std::string();
+}
+
+void TMemo::SetBorder(bool border)
+{
+    border_ = border;
+    edit_->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+    // Without a frame the text stands on the parent's background.
+    edit_->viewport()->setAutoFillBackground(border);
+    edit_->setAutoFillBackground(border);
+}
+
+void TMemo::TextChanged()
+{
+    lines_.clear();
+    const std::string text = Text();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // A text ending in a line break has no empty last line.
+        if (end < text.size() || !line.empty())
+            lines_.push_back(line);
+        start = end + 1;
+    }
+    std::string shown;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        shown += (i ? "\n" : "") + lines_[i];
+    edit_->setPlainText(QString::fromStdString(shown));
 }

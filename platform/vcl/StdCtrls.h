@@ -14,6 +14,7 @@ class QCheckBox;
 class QLineEdit;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QKeyEvent;
 class QEvent;
 class QInputMethodEvent;
@@ -228,4 +229,25 @@ private:
     QLabel* label_;
     TCursor cursor_ = crDefault;
     bool autoSize_ = false;
+};
+
+// A read-only multi-line text: its text is its lines (CR LF or LF between them), shown one under
+// the other and wrapped at the width; the user can select but not change it. Without a border it
+// takes its parent's colour.
+class TMemo : public TQtInnerControl {
+public:
+    TMemo();
+    ~TMemo() override;
+    int LineCount() const { return int(lines_.size()); }
+    std::string Line(int index) const;
+    bool HasBorder() const { return border_; }
+    void SetBorder(bool border);
+
+protected:
+    void TextChanged() override;
+
+private:
+    QPlainTextEdit* edit_;
+    std::vector<std::string> lines_;
+    bool border_ = true;
 };

@@ -3,6 +3,7 @@
 // were read write back to bytes that read as the same records.
 #include "effects/painting/CharMap.h"
 #include "effects/painting/PenvaraPreset.h"
+#include "effects/stylize/BevelPresets.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,18 @@ void paintingPreset(const uint8_t* data, size_t size)
         std::abort();
 }
 
+void bevelPresets(const uint8_t* data, size_t size)
+{
+    const std::vector<BevelPreset> presets = readBevelPresets(data, size);
+    const std::vector<uint8_t> bytes = bevelPresetBytes(presets);
+    const std::vector<BevelPreset> again = readBevelPresets(bytes.data(), bytes.size());
+    if (again.size() != presets.size() || bevelPresetBytes(again) != bytes)
+        std::abort();
+    for (const BevelPreset& p : presets)
+        if (std::memchr(p.name, 0, sizeof p.name) == nullptr)
+            std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -50,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     switch (data[0]) {
+    case 0: bevelPresets(data + 1, size - 1); break;
     case 1: grayMap(data + 1, size - 1); break;
     case 2: paintingPreset(data + 1, size - 1); break;
     default: break;

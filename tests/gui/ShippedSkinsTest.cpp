@@ -489,8 +489,9 @@ TEST(ShippedResources, TwoGeneratorRunsGiveTheSameBytes)
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     const auto first = tree(a.path());
-    // ... and the colour dialog's four page icons and the eight shipped gradients.
-    EXPECT_EQ(first.size(), 8u + 18u + 9u + 20u + 4u + 8u);
+    // ... and the colour dialog's four page icons and the eight shipped gradients, the page-turn
+    // panel's four corner glyphs and the shipped bevel presets.
+    EXPECT_EQ(first.size(), 8u + 18u + 9u + 20u + 4u + 8u + 4u + 1u);
     EXPECT_TRUE(first == tree(b.path()));
     // And the same bytes as the build laid out.
     for (const auto& [name, bytes] : first)

@@ -4,6 +4,7 @@
 //   pm_skingen <bin folder>
 // writes <bin>/resources/{rcdata,bitmap,cursor}/ and <bin>/skins/pm/classic/. The same input gives
 // the same bytes on every run.
+#include "tools/skingen/EffectArt.h"
 #include "tools/skingen/Glyphs.h"
 #include "tools/skingen/SkinPalette.h"
 
@@ -1237,6 +1238,8 @@ int main(int argc, char** argv)
             writeBytes(bin + "/gradients/" + name + ".pgr", pgrBytes(stops));
         for (const CursorSpec& c : cursorSpecs())
             writeBytes(bin + "/resources/cursor/" + QString(c.name) + ".png", encodeWith(cursorImage(c), "PNG"));
+        for (const EffectArtFile& f : effectArt())
+            writeBytes(bin + "/" + f.path, f.bytes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pm_skingen: %s\n", e.what());
         return 1;
