@@ -2,13 +2,17 @@
 // menus, the tool bars and the tool windows.
 #include "app/mainform/MainForm.h"
 
+#include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
+#include "canvas/tools/ToolParamsTb.h"
+#include "effects/framework/TEffectParameterDlg.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
+#include "model/picture/Picture.h"
 #include "platform/vcl/Menus.h"
 #include "ui/Config.h"
 #include "ui/controls/CtColorChooser.h"
@@ -142,11 +146,18 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
     // The bars whose every control is there follow their own controls.
     toolsBar->setEnabled(Enabled(29));
     zoomBar->setEnabled(Enabled(32));
+    toolParamsBar->setEnabled(Enabled(33));
 
     rootPanel->setAutoLayout(false);
+    // The effect panel follows the current layer (object, else background) of the window that
+    // counts; none while the last one closes.
+    PM::Picture* picture = frame && !closing ? frame->GetPicture() : nullptr;
+    effectPanel->setObject(picture ? picture->currentLayer() : nullptr);
     toolsBar->setVisible(Visible(29));
     effectsBar->setVisible(Visible(31));
     zoomBar->setVisible(Visible(32));
+    toolParamsBar->setVisible(Visible(33));
+    effectPanel->setVisible(Visible(36));
     statusBar->setVisible(statusBarVisible && Visible(39));
     rootPanel->setAutoLayout(true);
 

@@ -22,6 +22,7 @@ MainServices coreServices()
     s.startCount = [] { return theCore->startCount(); };
     s.setToolMode = [](ToolModeID id, bool force) { return theCore->setToolMode(id, force); };
     s.popToolMode = [] { theCore->popToolMode(); };
+    s.endEffectSession = [](int mode, bool switching) { return theCore->endEffectSession(mode, switching); };
     s.startUsageSession = [] {
         if (theCore->userLogSrv)
             (void)theCore->userLogSrv->startSession();
@@ -46,6 +47,10 @@ void installMainForm()
         theCore->windowHooks.pressToolButton = [](ToolModeID id) {
             if (MainForm)
                 MainForm->PressToolButton(id);
+        };
+        theCore->windowHooks.showToolOptions = [](ToolModeID id) {
+            if (MainForm)
+                MainForm->ShowToolOptions(id);
         };
         return new TMainForm(nullptr, coreServices());
     };
