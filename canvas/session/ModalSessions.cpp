@@ -9,7 +9,7 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
-#include "model/undo/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnEffectModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
 
 #include "libs/GCL/GExNoMemory.h"

@@ -1,7 +1,7 @@
 // The picture: layers, current layer, selection, notifications and stream forms.
 #include "model/picture/Picture.h"
 
-#include "model/undo/ActnPictureChanged.h"
+#include "model/undo/actions/ActnPictureChanged.h"
 #include "model/picture/Layer.h"
 #include "model/undo/ModalSession.h"
 #include "model/picture/PictureViewFactory.h"

@@ -176,6 +176,16 @@ public:
     [[nodiscard]] bool flipVerticalNoUndo();
     [[nodiscard]] bool flatten();
 
+    // ---- commands: each files one undo step through addAction and answers its result ----
+    // Blend mode and transparency of a layer and of its effect's result; the mix-op commands read
+    // the present mode as the old value. False without a layer at the index.
+    bool setObjectMixOp(int index, uint8_t mode);
+    bool changeLayerTransparency(int index, int32_t before, int32_t after);
+    bool setEffectMixOp(int index, uint8_t mode);
+    bool setEffectTransparency(int index, int32_t before, int32_t after);
+    // Painting with the layer's effect on or off.
+    bool setEffectPaintMode(int index, bool on);
+
     // ---- modal sessions ----
     [[nodiscard]] bool startDefaultSession();
     // Takes ownership of the session whatever the answer.

@@ -1,5 +1,5 @@
 // A passing notice that the picture changed outside any recorded action.
-#include "model/undo/ActnPictureChanged.h"
+#include "model/undo/actions/ActnPictureChanged.h"
 
 #include "model/picture/Picture.h"
 

@@ -1,5 +1,5 @@
 // Keeps the deformation bases of layers whose pixels an action changed, so that undo brings them back.
-#include "model/undo/ActnBackupDeformationBase.h"
+#include "model/undo/actions/ActnBackupDeformationBase.h"
 
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"

@@ -1,5 +1,5 @@
 // Changing the canvas size of the whole picture, undone from a backup of the whole picture.
-#include "model/undo/PicOpResizePicture.h"
+#include "model/undo/ops/PicOpResizePicture.h"
 
 #include "model/picture/Picture.h"
 

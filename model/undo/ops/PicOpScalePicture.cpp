@@ -1,5 +1,5 @@
 // Scaling the whole picture, undone from a backup of the whole picture.
-#include "model/undo/PicOpScalePicture.h"
+#include "model/undo/ops/PicOpScalePicture.h"
 
 #include "model/picture/Picture.h"
 

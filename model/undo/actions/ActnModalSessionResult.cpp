@@ -1,5 +1,5 @@
 // The undo step a task-assistant page leaves: the whole picture from before the page's work.
-#include "model/undo/ActnModalSessionResult.h"
+#include "model/undo/actions/ActnModalSessionResult.h"
 
 #include "model/picture/Picture.h"
 

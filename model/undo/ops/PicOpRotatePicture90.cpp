@@ -1,5 +1,5 @@
 // Quarter turn of the whole picture, undone by the opposite turn.
-#include "model/undo/PicOpRotatePicture90.h"
+#include "model/undo/ops/PicOpRotatePicture90.h"
 
 #include "model/picture/Picture.h"
 

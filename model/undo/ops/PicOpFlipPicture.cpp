@@ -1,5 +1,5 @@
 // Mirroring the whole picture, its own inverse.
-#include "model/undo/PicOpFlipPicture.h"
+#include "model/undo/ops/PicOpFlipPicture.h"
 
 #include "model/picture/Picture.h"
 

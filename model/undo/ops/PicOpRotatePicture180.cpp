@@ -1,5 +1,5 @@
 // Half turn of the whole picture, its own inverse.
-#include "model/undo/PicOpRotatePicture180.h"
+#include "model/undo/ops/PicOpRotatePicture180.h"
 
 #include "model/picture/Picture.h"
 

@@ -1,5 +1,6 @@
 // The undo step an applied effect session leaves.
-#include "model/undo/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnChangeLayerSettings.h"
 
 #include "model/picture/Effect.h"
 #include "model/picture/Layer.h"
@@ -17,12 +18,16 @@
 
 namespace {
 
-ClipRect unionOfTargets(const PM::ModalSession* session, OperationTarget target)
+// Switching the paint mode re-renders the whole paint area but paints nothing itself, so a
+// painted session leaves those steps out of the area it records.
+ClipRect unionOfTargets(const PM::ModalSession* session, OperationTarget target, bool skipPaintModeChanges = false)
 {
     ClipRect r;
     if (!session)
         return r;
     for (PictureAction* a : const_cast<PM::ModalSession*>(session)->undoList()) {
+        if (skipPaintModeChanges && dynamic_cast<ActnChangeFxPaintMode*>(a))
+            continue;
         const OperationTargetRects rects = a->operationTargetRects();
         const auto it = rects.find(target);
         if (it != rects.end())
@@ -44,7 +49,7 @@ ActnEffectModalSessionResult::ActnEffectModalSessionResult(PM::Picture* picture,
     if (!layer)
         return;
     if (layer->fxPaintMode())
-        layerRect_ = unionOfTargets(session, TargetLayer);
+        layerRect_ = unionOfTargets(session, TargetLayer, true);
     else if (layerIndex != 0)
         layerRect_ = layer->rect();
     else if (picture->selection() && !picture->selection()->isEmpty())

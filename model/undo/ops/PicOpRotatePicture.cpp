@@ -1,5 +1,5 @@
 // Turning the whole picture by any angle, undone from a backup of the whole picture.
-#include "model/undo/PicOpRotatePicture.h"
+#include "model/undo/ops/PicOpRotatePicture.h"
 
 #include "model/picture/Picture.h"
 

@@ -1,5 +1,5 @@
 // The undo step a paint session leaves: the painted rectangle of one layer before and after.
-#include "model/undo/ActnPaintModalSessionResult.h"
+#include "model/undo/actions/ActnPaintModalSessionResult.h"
 
 #include "model/picture/Picture.h"
 

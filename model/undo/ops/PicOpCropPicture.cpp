@@ -1,5 +1,5 @@
 // Cropping the whole picture, undone from a backup of the whole picture.
-#include "model/undo/PicOpCropPicture.h"
+#include "model/undo/ops/PicOpCropPicture.h"
 
 #include "model/picture/Picture.h"
 
