@@ -10,12 +10,15 @@
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcStatusBar.h"
+#include "libs/GUI/GcPanel.h"
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/Menus.h"
 #include "ui/Config.h"
 #include "ui/controls/CtColorChooser.h"
+
+#include <algorithm>
 
 bool TMainForm::Enabled(int controlId) const
 {
@@ -158,6 +161,9 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
     zoomBar->setVisible(Visible(32));
     toolParamsBar->setVisible(Visible(33));
     effectPanel->setVisible(Visible(36));
+    // The side column is as wide as the effect panel while that shows.
+    toolWinPanel->setPreferredSize(
+        GSize(effectPanel->isVisible() ? std::max(100, effectPanel->getPreferredSize().width) : 100, 0));
     statusBar->setVisible(statusBarVisible && Visible(39));
     rootPanel->setAutoLayout(true);
 

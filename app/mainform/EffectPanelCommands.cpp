@@ -9,7 +9,7 @@
 #include "libs/GCL/GParamSet.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
-#include "model/undo/PictureActions.h"
+#include "model/undo/actions/ActnChangeLayerSettings.h"
 
 namespace {
 // A parameter change becomes an undo step this long after the last one.

@@ -138,9 +138,12 @@ TEffectParameterDlg::~TEffectParameterDlg()
     setObject(nullptr);
     blendModeCombo_->setOnChange(nullptr);
     transparencyBar_->setOnChange(nullptr);
-    for (GcComponent* c : std::initializer_list<GcComponent*>{blendModeCombo_, transparencyBar_, paintButton_,
-                                                              fastPreviewButton_, resetButton_, applyButton_,
-                                                              cancelButton_})
+    // Out of the container first: each removal lays the rest out, which must all be there.
+    const std::initializer_list<GcComponent*> children{blendModeCombo_, transparencyBar_, paintButton_,
+                                                       fastPreviewButton_, resetButton_, applyButton_, cancelButton_};
+    for (GcComponent* c : children)
+        (void)remove(c);
+    for (GcComponent* c : children)
         delete c;
 }
 
@@ -326,10 +329,10 @@ void TEffectParameterDlg::onTransparencyChanged(GcTrackBar* bar, bool tracking)
         }
         (void)object_->setFxMixTransparency(position);
         if (PictureWindow* window = Shell::activeWindow()) {
-            GRect r = object_->effectRect();
+            const ClipRect r = object_->effectRect();
             const GPoint at = object_->position();
-            r = GRect(r.left + at.x, r.top + at.y, r.right + at.x, r.bottom + at.y);
-            window->invalidateRect(window->pictureToViewRect(r, true));
+            const GRect inPicture(r.left + at.x, r.top + at.y, r.right + at.x, r.bottom + at.y);
+            window->invalidateRect(window->pictureToViewRect(inPicture, true));
         }
         return;
     }

@@ -64,14 +64,14 @@ TPreviewBoxDlg::TPreviewBoxDlg(TForm* owner, TEffectParameterDlg* requester, PM:
         }
     };
 
-    // The designed size, held to the size limits.
+    // The designed size, held to the size limits; the box is set up at the size the layout
+    // gives it, so that its first render is not thrown away by a resize.
     SetFormSize(GSize(739, 312));
     const int panelWidth = panel ? panel->Width() : 0;
-    const int clientWidth = GetSkinClientWidth();
-    const int clientHeight = GetSkinClientHeight();
     previewBox_->SetupForEffect(GRect(0, 0, layer->width() - 1, layer->height() - 1), layer->pixMap(true),
                                 layer->effectMask(), layer->fxMixTransparency(), int8_t(layer->fxMixOp()),
-                                provider_.get(), std::max(0, clientWidth - panelWidth), clientHeight, 0, 0);
+                                provider_.get(), std::max(0, GetSkinClientWidth() - panelWidth),
+                                GetSkinClientHeight(), 0, 0);
     FormResize();
 }
 
@@ -106,7 +106,8 @@ void TPreviewBoxDlg::FormResize()
     const int w = panel ? panel->Width() : 0;
     const int h = panel ? panel->Height() : 0;
     const int boxWidth = std::max(0, clientWidth - w);
-    previewBox_->SetViewSize(boxWidth, clientHeight);
+    if (previewBox_->Width() != boxWidth || previewBox_->Height() != clientHeight)
+        previewBox_->SetViewSize(boxWidth, clientHeight);
     const int panelTop = (clientHeight + 5 - h - okButton_->getHeight()) / 2;
     if (panel)
         panel->SetBounds(boxWidth, panelTop, w, h);

@@ -25,6 +25,8 @@
 #include "ui/controls/PreviewBox.h"
 #include "ui/skin/NcButton.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTest>
 
@@ -87,6 +89,16 @@ protected:
         bar->SetFocus();
         return *bar;
     }
+    // Opens the combo's list and clicks the item in it, through the list's window.
+    static void chooseFromList(GcComboBox& combo, int item)
+    {
+        QComboBox* box = combo.getBox()->ComboBox();
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        const QPoint at = list->viewport()->mapTo(list->window(), list->visualRect(list->model()->index(item, 0)).center());
+        list->window()->winId();
+        QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, {}, at);
+    }
     void click(GcComponent* c) { pmtest::mouseClick(*c->getHost(), TPoint(c->getWidth() / 2, c->getHeight() / 2)); }
     static void settle()
     {
@@ -117,7 +129,7 @@ TEST_F(EffectPanelTest, BlendModeFiveIsOneUndoStepAndCounted)
 {
     startEffect();
     const int before = picture->undoSteps();
-    panel->blendModeCombo()->getBox()->SetItemIndex(5);
+    chooseFromList(*panel->blendModeCombo(), 5);
     EXPECT_EQ(layer()->fxMixOp(), 5);
     EXPECT_EQ(picture->undoSteps(), before + 1);
     EXPECT_EQ(usage.counts["FxPaintModeChanged"], 1);
@@ -165,7 +177,7 @@ TEST_F(EffectPanelTest, ThreeChangesWithin350MsAreOneParameterStep)
         clock.advance(100);
     }
     EXPECT_EQ(picture->undoSteps(), before);
-    clock.advance(149);
+    clock.advance(249);
     EXPECT_EQ(picture->undoSteps(), before);
     clock.advance(1);
     EXPECT_EQ(picture->undoSteps(), before + 1);
@@ -213,7 +225,7 @@ TEST_F(EffectPanelTest, TheFastPreviewWindowLaysItselfOutAndEndsLikeCancelOrOk)
     click(panel->fastPreviewButton());
     TPreviewBoxDlg* box = panel->previewBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_FALSE(window->Enabled());
+    EXPECT_FALSE(static_cast<TWinControl*>(window.get())->Enabled());
     EXPECT_EQ(box->GetCaption(), LoadRStrG(49988));
 
     const int ncWidth = box->GetWidth() - box->GetSkinClientWidth();
@@ -239,7 +251,7 @@ TEST_F(EffectPanelTest, TheFastPreviewWindowLaysItselfOutAndEndsLikeCancelOrOk)
     QTest::mouseClick(pmtest::windowOf(*box), Qt::LeftButton, {}, closeAt);
     EXPECT_EQ(panel->previewBox(), nullptr);
     EXPECT_TRUE(layer()->effect()->currentSet().equals(kept));
-    EXPECT_TRUE(window->Enabled());
+    EXPECT_TRUE(static_cast<TWinControl*>(window.get())->Enabled());
     EXPECT_TRUE(panel->applyButton()->isEnabled());
     clock.advance(350);
     EXPECT_EQ(picture->undoSteps(), 0);
