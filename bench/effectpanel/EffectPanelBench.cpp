@@ -38,6 +38,9 @@ struct Scene {
                 row[x] = 0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 |
                          uint32_t((x ^ y) & 0xFF);
         }
+        // Commands file their undo steps in the picture's sessions.
+        if (!picture.startDefaultSession())
+            std::abort();
         PM::Effect* effect = effects.createEffect(kBrightContrast, 0);
         if (!effect || !picture.background()->attachEffect(effect, false))
             std::abort();

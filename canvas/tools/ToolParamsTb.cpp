@@ -30,9 +30,7 @@ const std::vector<GcComponent*>& barWidgets(ToolMode* mode)
 
 GcButton* barButton(const char* phases)
 {
-    auto* b = new GcButton(nullptr);
-    if (GSkin* skin = toolParamsSkin())
-        b->setPhases(skin->getButtonPhases(phases));
+    GcButton* b = makeToolParamsButton(phases);
     b->hide();
     return b;
 }

@@ -152,8 +152,10 @@ TEST_F(EffectPanelTest, ATransparencyDragIsOneStepFromWhereItStartedToWhereItEnd
     auto at = [&](int value) { return TPoint((value * travel + 99) / 100 + thumb / 2, bar->getHeight() / 2); };
     const int before = picture->undoSteps();
     TWinControl& host = *bar->getHost();
-    pmtest::mousePress(host, at(30));
-    for (int v : {40, 55, 70})
+    // The press lands on the track at 50 and the thumb jumps there; the step still starts at 30.
+    pmtest::mousePress(host, at(50));
+    EXPECT_EQ(layer()->fxMixTransparency(), 50);
+    for (int v : {60, 65, 70})
         pmtest::mouseMove(host, at(v));
     EXPECT_EQ(layer()->fxMixTransparency(), 70) << "follows the drag at once";
     EXPECT_EQ(picture->undoSteps(), before);
@@ -255,6 +257,16 @@ TEST_F(EffectPanelTest, TheFastPreviewWindowLaysItselfOutAndEndsLikeCancelOrOk)
     EXPECT_TRUE(panel->applyButton()->isEnabled());
     clock.advance(350);
     EXPECT_EQ(picture->undoSteps(), 0);
+
+    // Escape cancels as well.
+    click(panel->fastPreviewButton());
+    box = panel->previewBox();
+    ASSERT_NE(box, nullptr);
+    pmtest::keyClick(brightnessBar(box->effect()), Qt::Key_Right);
+    pmtest::keyClick(*box->effect()->panel()->Bar(3), Qt::Key_Escape);
+    EXPECT_EQ(panel->previewBox(), nullptr);
+    EXPECT_TRUE(layer()->effect()->currentSet().equals(kept));
+    settle();
 
     // OK hands the copy's parameters over, and they are recorded 350 ms later.
     click(panel->fastPreviewButton());

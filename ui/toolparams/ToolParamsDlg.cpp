@@ -22,12 +22,9 @@ ToolParamsRelayout& relayoutHook()
     return hook;
 }
 
-// A picture button of the tool-bar skin; a framed button without picture when the skin lacks it.
 GcButton* skinButton(const char* phases, int hintId)
 {
-    auto* b = new GcButton(nullptr);
-    if (GSkin* skin = toolParamsSkin())
-        b->setPhases(skin->getButtonPhases(phases));
+    GcButton* b = makeToolParamsButton(phases);
     b->setHint(LoadRStrG(hintId));
     return b;
 }
@@ -57,6 +54,14 @@ GSkin* toolButtonsSkin()
 {
     SkinSrv* skins = guiContext().skinSrv;
     return skins ? skins->toolsToolBarButtonsSkin : nullptr;
+}
+
+GcButton* makeToolParamsButton(const char* phases)
+{
+    auto* b = new GcButton(nullptr);
+    if (GSkin* skin = toolParamsSkin())
+        b->setPhases(skin->getButtonPhases(phases));
+    return b;
 }
 
 // ---- ToolParamsDlg -----------------------------------------------------------------------------

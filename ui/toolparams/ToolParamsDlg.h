@@ -47,6 +47,9 @@ public:
 GSkin* toolParamsSkin();
 // The skin of the tool buttons, or null.
 GSkin* toolButtonsSkin();
+// A button drawn from the tool option bar skin's phases of that name (a framed button without
+// picture when the skin lacks them); the caller owns it.
+GcButton* makeToolParamsButton(const char* phases);
 
 // New, add to or remove from the selection: three picture buttons of which one is latched.
 // Deriving panels place the buttons themselves.
