@@ -154,12 +154,12 @@ PM::Effect* TEffectParameterDlg::currentEffect() const
 
 void TEffectParameterDlg::setObject(PM::Layer* layer)
 {
-    PM::Effect* old = currentEffect();
+    // The panel shown is the one taken out, whatever effect the layer holds by now.
+    if (shownPanel_) {
+        shownPanel_->SetVisible(false);
+        (void)removeControl(std::exchange(shownPanel_, nullptr));
+    }
     if (object_) {
-        if (old && old->panel()) {
-            old->panel()->SetVisible(false);
-            (void)removeControl(old->panel());
-        }
         object_->setFxMixOpListener(nullptr);
         object_->setFxTransparencyListener(nullptr);
         object_->setFxPaintModeListener(nullptr);
@@ -193,6 +193,7 @@ void TEffectParameterDlg::setObject(PM::Layer* layer)
         (void)addControl(panel);
         panel->SetEnabled(true);
         panel->SetVisible(true);
+        shownPanel_ = panel;
     }
     updatePreferredSize();
     setButtonsEnabled(true);
@@ -403,10 +404,9 @@ void TEffectParameterDlg::onLayerDestroyed(PM::Layer* layer)
     // The layer removes its destruction listeners itself as it goes.
     if (previewBox_ && previewBox_->object() == layer)
         closePreviewBox();
-    PM::Effect* effect = currentEffect();
-    if (effect && effect->panel()) {
-        effect->panel()->SetVisible(false);
-        (void)removeControl(effect->panel());
+    if (shownPanel_) {
+        shownPanel_->SetVisible(false);
+        (void)removeControl(std::exchange(shownPanel_, nullptr));
     }
     object_ = nullptr;
     dragging_ = false;

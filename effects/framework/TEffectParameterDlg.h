@@ -9,6 +9,7 @@
 class GcButton;
 class GcComboBox;
 class GcTrackBar;
+class InternEffectPanel;
 class TForm;
 class TPreviewBoxDlg;
 
@@ -88,6 +89,8 @@ private:
     void count(const char* event);
 
     PM::Layer* object_ = nullptr;
+    // The effect's own panel while it is a control of this one.
+    InternEffectPanel* shownPanel_ = nullptr;
     TPreviewBoxDlg* previewBox_ = nullptr;
     bool suppressPreview_ = false;
     // The layer's transparency when a drag of the bar began, while it runs.
