@@ -130,4 +130,16 @@ void setEffectPanelObject(PM::Layer* layer)
         shellHooks().setEffectPanelObject(layer);
 }
 
+void showToolOkCancel(const GString& okHint, const GString& cancelHint)
+{
+    if (shellHooks().showToolOkCancel)
+        shellHooks().showToolOkCancel(okHint, cancelHint);
+}
+
+void hideToolOkCancel()
+{
+    if (shellHooks().hideToolOkCancel)
+        shellHooks().hideToolOkCancel();
+}
+
 } // namespace Shell

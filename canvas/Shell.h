@@ -85,6 +85,10 @@ struct ShellHooks {
     std::function<void(PM::Effect* effect, const GColor* picked)> effectWhitePoint;
     // The effect parameter panel shows the effect of the layer (null: none).
     std::function<void(PM::Layer*)> setEffectPanelObject;
+    // The tool option bar's Ok and Cancel for a modal session (text editing, cropping), with
+    // their hints; hidden again when the session ends.
+    std::function<void(const GString& okHint, const GString& cancelHint)> showToolOkCancel;
+    std::function<void()> hideToolOkCancel;
 };
 
 // The program's one set; tests fill it with recorders and clear it again.
@@ -114,4 +118,6 @@ void popToolMode();
 bool pushToolMode(int toolModeId);
 void effectWhitePoint(PM::Effect* effect, const GColor* picked);
 void setEffectPanelObject(PM::Layer* layer);
+void showToolOkCancel(const GString& okHint, const GString& cancelHint);
+void hideToolOkCancel();
 } // namespace Shell

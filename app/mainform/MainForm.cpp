@@ -8,6 +8,8 @@
 #include "canvas/session/SessionSrv.h"
 #include "canvas/Shell.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "canvas/tools/ToolParamsTb.h"
+#include "effects/framework/TEffectParameterDlg.h"
 #include "dialogs/gradients/GradientHooks.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
@@ -30,6 +32,7 @@
 #include "ui/Gradients.h"
 #include "ui/controls/CtColorChooser.h"
 #include "ui/controls/MyColorDialog.h"
+#include "ui/toolparams/ToolParamsDlg.h"
 
 #include <memory>
 
@@ -126,6 +129,8 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
         BuildUpgradeItem(install.get());
     }
     BuildPanels();
+    CreatePreviewTimer();
+    InstallEffectPanelHooks();
     SetCaption(guiContext().productTitle(true, true));
     {
         std::unique_ptr<GIniFile> install(OpenInstallConfig());
@@ -172,6 +177,19 @@ void TMainForm::InstallShellHooks()
     h.usageLog = [this] { return services.usage; };
     h.popToolMode = services.popToolMode;
     h.pushToolMode = [this](int id) { return services.pushToolMode && services.pushToolMode(ToolModeID(id)); };
+    h.setEffectPanelObject = [this](PM::Layer* layer) {
+        if (effectPanel)
+            effectPanel->setObject(layer);
+    };
+    h.showToolOkCancel = [this](const GString& okHint, const GString& cancelHint) {
+        if (toolParamsBar)
+            toolParamsBar->showOkCancel(okHint, cancelHint);
+    };
+    h.hideToolOkCancel = [this] {
+        if (toolParamsBar)
+            toolParamsBar->hideOkCancel();
+    };
+    (void)setToolParamsRelayout([this] { RelayoutToolParamsBar(); });
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -188,6 +206,7 @@ TMainForm::~TMainForm()
 {
     (void)closeTimer.setRunning(false);
     shellHooks() = ShellHooks();
+    (void)setToolParamsRelayout(nullptr);
     Application->OnHint = nullptr;
     FormDestroy();
     if (MainForm == this)
@@ -213,6 +232,9 @@ void TMainForm::BuildPanels()
     mainToolBarPanel = new GcMainToolBarPanel(nullptr);
     mainToolBarPanel->setBackgroundColor(theConfig.panelColor);
     northPanel->add(mainToolBarPanel);
+    toolParamsBar = new ToolParamsTb(nullptr);
+    toolParamsBar->setCaption(LoadRStrG(50296));
+    northPanel->add(toolParamsBar);
 
     toolBarPanel = new GcToolBarPanel(nullptr);
     toolBarPanel->setBorderRegion(0);
@@ -228,6 +250,10 @@ void TMainForm::BuildPanels()
     statusBar = new GcStatusBar(nullptr);
     statusBarProgress().bar = statusBar;
     setEnvProgressDisplay(&statusBarProgress());
+
+    effectPanel = new TEffectParameterDlg(nullptr);
+    effectPanel->hide();
+    toolWinPanel->add(effectPanel);
 
     framePanel = new GcPictureFramePanel(nullptr);
     framePanel->setBorderRegion(4);
@@ -278,6 +304,7 @@ void TMainForm::FormDestroy()
     if (rootPanel)
         rootPanel->setAutoLayout(false);
     fitAfterShow.clear();
+    DeletePreviewTimer();
     if (framePanel)
         framePanel->setResizeListener(nullptr);
     // Windows still open go without being asked (the close question ran before, or there was
@@ -299,13 +326,16 @@ void TMainForm::FormDestroy()
         delete *bar;
         *bar = nullptr;
     }
+    delete toolParamsBar;
+    toolParamsBar = nullptr;
     if (envProgressDisplay() == &statusBarProgress())
         setEnvProgressDisplay(nullptr);
     statusBarProgress().bar = nullptr;
     // A deleted container only lets its children go, so the order does not matter.
-    for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, mainToolBarPanel, northPanel, southPanel,
-                                                              statusBar, toolBarPanel, toolWinPanel})
+    for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, effectPanel, mainToolBarPanel,
+                                                              northPanel, southPanel, statusBar, toolBarPanel, toolWinPanel})
         delete c;
+    effectPanel = nullptr;
     rootPanel = northPanel = southPanel = nullptr;
     framePanel = nullptr;
     mainToolBarPanel = nullptr;
@@ -385,6 +415,7 @@ bool TMainForm::SetToolMode(ToolModeID id, bool force)
         return true;
     services.toolModes->setMode(id);
     PressToolButton(id);
+    ShowToolOptions(id);
     return true;
 }
 

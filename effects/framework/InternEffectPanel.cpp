@@ -26,6 +26,12 @@ int barPosition(const EffectParam& param, double value, double scale)
     return int(std::trunc(scaled));
 }
 
+// Held while a handler writes a parameter that another thread may be applying with.
+std::unique_lock<std::mutex> paramWriteLock(const InternEffect* effect)
+{
+    return effect ? effect->lockParamWrites() : std::unique_lock<std::mutex>();
+}
+
 } // namespace
 
 PanelRow PanelRow::label(PanelBounds at, int textId)
@@ -213,7 +219,10 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
             box->OnClick = [this, raw](TWinControl*) {
                 if (loading_ || !raw->row.param)
                     return;
-                raw->row.param->set(static_cast<TCheckBox*>(raw->control.get())->Checked() ? 1 : 0);
+                {
+                    const auto lock = paramWriteLock(effect_);
+                    raw->row.param->set(static_cast<TCheckBox*>(raw->control.get())->Checked() ? 1 : 0);
+                }
                 ParamsChanged();
             };
             b->control = std::move(box);
@@ -228,7 +237,10 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
             group->OnClick = [this, raw](TWinControl*) {
                 if (loading_ || !raw->row.param)
                     return;
-                raw->row.param->set(static_cast<TRadioGroup*>(raw->control.get())->ItemIndex());
+                {
+                    const auto lock = paramWriteLock(effect_);
+                    raw->row.param->set(static_cast<TRadioGroup*>(raw->control.get())->ItemIndex());
+                }
                 ParamsChanged();
             };
             b->control = std::move(group);
@@ -243,7 +255,10 @@ void InternEffectPanel::barChanged(Built& b)
 {
     if (loading_ || !b.row.param)
         return;
-    b.row.param->set(static_cast<TTrackBar*>(b.control.get())->Position() / b.row.barScale);
+    {
+        const auto lock = paramWriteLock(effect_);
+        b.row.param->set(static_cast<TTrackBar*>(b.control.get())->Position() / b.row.barScale);
+    }
     showInEdit(b);
     ParamsChanged();
 }
@@ -257,7 +272,10 @@ void InternEffectPanel::editChanged(Built& b)
         value = e->Position();
     else if (auto* f = dynamic_cast<TFloatEdit*>(b.edit.get()))
         value = f->Position();
-    b.row.param->set(value + b.row.editBias);
+    {
+        const auto lock = paramWriteLock(effect_);
+        b.row.param->set(value + b.row.editBias);
+    }
     // Moving the bar runs its own change handler when the position changes.
     static_cast<TTrackBar*>(b.control.get())->SetPosition(barPosition(*b.row.param, b.row.param->get(), b.row.barScale));
     ParamsChanged();

@@ -47,4 +47,9 @@ constexpr int kLightSource = 51250; // the second line of the bump map's light p
 // Browsing controls (50760..50799).
 constexpr int ShellComputer = 50760;     // the computer's item in the folder tree
 constexpr int ShellFileSystem = 50761;   // the file system's root among the volumes
+// Tool option panels (51100..51149).
+inline constexpr int kSelNewHint = 51100;       // the new-selection button
+inline constexpr int kSelAddHint = 51101;       // the add-to-selection button
+inline constexpr int kSelSubHint = 51102;       // the remove-from-selection button
+inline constexpr int kToleranceLabel = 51103;   // before the colour tolerances of the wand and the fill
 } // namespace StrId
