@@ -45,4 +45,17 @@ constexpr int kDegreeSign = 50950; // the unit after the tilt of the perspective
 // Browsing controls (50760..50799).
 constexpr int ShellComputer = 50760;     // the computer's item in the folder tree
 constexpr int ShellFileSystem = 50761;   // the file system's root among the volumes
+// Image browser and file operations (51300..51349).
+constexpr int OpenPictureMarker = 51300;   // the marker of a picture open in the editor, in file lists' info tips
+constexpr int TrashQuestion = 51301;
+constexpr int ReplaceQuestion = 51302;
+constexpr int CopyFailed = 51303;
+constexpr int MoveFailed = 51304;
+constexpr int TrashFailed = 51305;
+constexpr int SameFileFailure = 51306;
+constexpr int IntoItselfFailure = 51307;
+constexpr int CopyingProgress = 51308;
+constexpr int MovingProgress = 51309;
+constexpr int TrashingProgress = 51310;
+constexpr int RenameFailed = 51311;
 } // namespace StrId
