@@ -138,6 +138,7 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
         const bool built = buttonCommand(id) || (id >= Bt::Mover && id <= Bt::Pipette);
         buttons[std::size_t(i)]->setEnabled(built && Enabled(control));
     }
+    UpdateBrowserVisibility();
     colorChooser->setEnabled(Enabled(27));
     // The bars whose every control is there follow their own controls.
     toolsBar->setEnabled(Enabled(29));
