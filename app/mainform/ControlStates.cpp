@@ -9,6 +9,7 @@
 #include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
+#include "manage/browser/ImageBrowser.h"
 #include "platform/vcl/Menus.h"
 #include "ui/Config.h"
 #include "ui/controls/CtColorChooser.h"
@@ -164,4 +165,5 @@ void TMainForm::WindowsMenuStates()
     items[Mi::EffectsToolBarMI]->Checked = effectsBar->isVisible();
     items[Mi::ZoomToolBarMI]->Checked = zoomBar->isVisible();
     items[Mi::StatusBarMI]->Checked = statusBar->isVisible();
+    items[Mi::BrowserItem]->Checked = theImageBrowser && theImageBrowser->IsVisible();
 }

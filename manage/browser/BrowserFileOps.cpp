@@ -199,12 +199,9 @@ int TImageBrowser::ShellFileOperation(const std::string& sources, const std::str
     return result;
 }
 
-void TImageBrowser::CopyToItemClick()
+bool TImageBrowser::chooseFolder(int titleId, std::string& folder)
 {
-    const std::string sources = SelectedSources();
-    if (sources.size() <= 1)
-        return;
-    const GString title = LoadRStrG(49656);
+    const GString title = LoadRStrG(titleId);
     char name[pmwin32::MAX_PATH] = {};
     pmwin32::BROWSEINFOA info;
     info.hwndOwner = Handle();
@@ -212,8 +209,18 @@ void TImageBrowser::CopyToItemClick()
     info.lpszTitle = title.c_str();
     info.ulFlags = pmwin32::BIF_RETURNONLYFSDIRS | pmwin32::BIF_NEWDIALOGSTYLE;
     pmwin32::PidlPtr chosen(pmwin32::SHBrowseForFolderA(&info));
-    char folder[pmwin32::MAX_PATH];
-    if (!chosen || !pmwin32::SHGetPathFromIDListA(chosen.get(), folder))
+    char path[pmwin32::MAX_PATH];
+    if (!chosen || !pmwin32::SHGetPathFromIDListA(chosen.get(), path))
+        return false;
+    folder = path;
+    return true;
+}
+
+void TImageBrowser::CopyToItemClick()
+{
+    const std::string sources = SelectedSources();
+    std::string folder;
+    if (sources.size() <= 1 || !chooseFolder(49656, folder))
         return;
     ShellFileOperation(sources, withSlash(folder), pmwin32::FO_COPY);
     dirTree_->SetDirectory(folder);
@@ -223,18 +230,8 @@ void TImageBrowser::CopyToItemClick()
 void TImageBrowser::MoveToItemClick()
 {
     const std::string sources = SelectedSources();
-    if (sources.size() <= 1)
-        return;
-    const GString title = LoadRStrG(50138);
-    char name[pmwin32::MAX_PATH] = {};
-    pmwin32::BROWSEINFOA info;
-    info.hwndOwner = Handle();
-    info.pszDisplayName = name;
-    info.lpszTitle = title.c_str();
-    info.ulFlags = pmwin32::BIF_RETURNONLYFSDIRS | pmwin32::BIF_NEWDIALOGSTYLE;
-    pmwin32::PidlPtr chosen(pmwin32::SHBrowseForFolderA(&info));
-    char folder[pmwin32::MAX_PATH];
-    if (!chosen || !pmwin32::SHGetPathFromIDListA(chosen.get(), folder))
+    std::string folder;
+    if (sources.size() <= 1 || !chooseFolder(50138, folder))
         return;
     ShellFileOperation(sources, withSlash(folder), pmwin32::FO_MOVE);
     dirTree_->SelectPath(folder);

@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kSection = "ImageBrowser";
 constexpr int kToolBarHeight = 33;
 constexpr int kStatusHeight = 20;
-constexpr int kTreeWidth = 169;
 
 // The browser's control in the session's rules.
 constexpr int kBrowserControl = 41;
@@ -109,7 +108,10 @@ TImageBrowser::TImageBrowser(TForm* owner) : ResizeSkinForm(owner, true)
     splitter_->Control = treePage_.get();
     splitter_->MinSize = 130;
     splitter_->SetParent(this);
-    splitter_->OnMoved = [this](TWinControl*) { Resize(); };
+    splitter_->OnMoved = [this](TWinControl*) {
+        treeWidth_ = treePage_->Width();
+        Resize();
+    };
 
     dirTree_ = std::make_unique<TDirTree>();
     dirTree_->SetBounds(0, 0, 161, 429);
@@ -408,8 +410,7 @@ void TImageBrowser::Resize()
     toolBar_->setBounds(0, 0, w, kToolBarHeight);
     const int top = kToolBarHeight, bottom = std::max(top, h - kStatusHeight);
     statusBar_->SetBounds(0, bottom, w, kStatusHeight);
-    const int treeWidth = std::clamp(treePage_->Width() > 0 && treePage_->Width() != 289 ? treePage_->Width() : kTreeWidth,
-                                     130, std::max(130, w - 200));
+    const int treeWidth = std::clamp(treeWidth_, 130, std::max(130, w - 200));
     treePage_->SetBounds(0, top, treeWidth, bottom - top);
     const TRect page = treePage_->PageRect();
     tabSheet1_->SetBounds(page.Left, page.Top, page.Width(), page.Height());

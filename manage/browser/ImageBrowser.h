@@ -119,6 +119,8 @@ private:
     void ViewItemClick(TMenuItem* item);
     // Pops the sub-items of one menu item up below the tool-bar button.
     void popupSubMenu(const char* itemName, Button below);
+    // The system's folder chooser with the title; false when cancelled.
+    bool chooseFolder(int titleId, std::string& folder);
     // The folder tree's selected node, or its first, re-listed.
     void refreshTreeAt(TTreeNode* node);
     // The path of the item's file ("" without a description).
@@ -138,6 +140,8 @@ private:
     std::unique_ptr<DescriptION> descriptions_;
     pmwin32::SHFILEOPSTRUCTA fileOp_;
     std::string fileOpSources_, fileOpDestination_;
+    // The folder tab's width, as the splitter left it.
+    int treeWidth_ = 169;
     // Where the list's drag started (a press inside an item).
     bool listPressed_ = false;
     int pressX_ = 0, pressY_ = 0;

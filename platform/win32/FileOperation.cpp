@@ -242,18 +242,26 @@ bool copyRegular(const std::string& from, const std::string& to, const struct st
     return ok;
 }
 
-bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f);
-
-bool copyChildren(Run& run, const std::string& from, const std::string& to, Failure& f)
+// The names in a folder, "." and ".." left out; false (errno set) when it cannot be read.
+bool namesIn(const std::string& folder, std::vector<std::string>& names)
 {
-    DIR* dir = ::opendir(from.c_str());
+    DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        return f = fromErrno(errno), false;
-    std::vector<std::string> names;
+        return false;
     while (dirent* e = ::readdir(dir))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names.push_back(e->d_name);
     ::closedir(dir);
+    return true;
+}
+
+bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f);
+
+bool copyChildren(Run& run, const std::string& from, const std::string& to, Failure& f)
+{
+    std::vector<std::string> names;
+    if (!namesIn(from, names))
+        return f = fromErrno(errno), false;
     bool ok = true;
     for (const std::string& name : names) {
         if (run.cancelled())
@@ -316,14 +324,9 @@ bool removeTree(const std::string& path)
         return false;
     if (!S_ISDIR(st.st_mode))
         return ::unlink(path.c_str()) == 0;
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return false;
     std::vector<std::string> names;
-    while (dirent* e = ::readdir(dir))
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            names.push_back(e->d_name);
-    ::closedir(dir);
+    if (!namesIn(path, names))
+        return false;
     bool ok = true;
     for (const std::string& name : names)
         ok = removeTree(path + "/" + name) && ok;
@@ -347,14 +350,9 @@ bool moveTree(Run& run, const std::string& from, const std::string& to, Failure&
             return !run.cancelled();
         if (S_ISDIR(st.st_mode)) {
             // Folder onto folder: its items go in one by one, then the emptied folder goes.
-            DIR* dir = ::opendir(from.c_str());
-            if (!dir)
-                return f = fromErrno(errno), false;
             std::vector<std::string> names;
-            while (dirent* e = ::readdir(dir))
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                    names.push_back(e->d_name);
-            ::closedir(dir);
+            if (!namesIn(from, names))
+                return f = fromErrno(errno), false;
             bool ok = true;
             for (const std::string& name : names) {
                 if (run.cancelled())

@@ -144,6 +144,12 @@ TEST_F(FileCommandsTest, TheOpenDialogsBrowserButtonShowsTheBrowserAtItsFolder)
     EXPECT_FALSE(browser->IsVisible());
     w->BrowserItemClick();
     EXPECT_TRUE(browser->IsVisible());
+    // Closed by its user, the browser tells the main window, whose next update keeps it hidden.
+    browser->CloseForm();
+    w->UpdateControlStates(nullptr, false);
+    EXPECT_FALSE(browser->IsVisible());
+    w->BrowserItemClick();
+    EXPECT_TRUE(browser->IsVisible());
     EXPECT_EQ(theImageBrowser, browser);
     w.reset();
     EXPECT_EQ(theImageBrowser, nullptr) << "the main window deletes its browser";

@@ -399,3 +399,41 @@ TEST_F(ImageBrowserTest, ALosslessTurnEqualsTheTurnedDecode)
     FileDescBase* desc = b->FileViewer()->DescOf(itemOf(*b, "turn.jpg"));
     EXPECT_EQ(desc->mediaText().substr(0, 5), "16x32");
 }
+
+TEST_F(ImageBrowserTest, DraggingOntoAFolderMovesAndPastingCopiesIntoTheSelectedFolder)
+{
+    const std::string folder = t.folder("pics");
+    savePicture(folder + "/a.png", 4, 4, GFormat::PNG);
+    savePicture(folder + "/b.png", 4, 4, GFormat::PNG);
+    t.folder("pics/sub");
+    auto b = open(folder);
+    ASSERT_TRUE(sharedDescriptions->set(folder + "/a.png", "dragged"));
+    b->FileViewer()->SetSortCat(scrName);
+
+    // A press on a.png, a move with the button held, a release over the folder.
+    select(*b, {"a.png"});
+    auto centre = [&](const char* name) {
+        const TRect r = itemOf(*b, name)->DisplayRect(drLabel);
+        return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    const TPoint from = centre("a.png"), to = centre("sub");
+    pmtest::mousePress(*b->FileViewer(), from);
+    pmtest::mouseMove(*b->FileViewer(), TPoint(from.X + 10, from.Y));
+    pmtest::mouseMove(*b->FileViewer(), to);
+    pmtest::mouseRelease(*b->FileViewer(), to);
+    struct stat st;
+    EXPECT_EQ(::stat((folder + "/sub/a.png").c_str(), &st), 0) << "the same file system: moved";
+    EXPECT_NE(::stat((folder + "/a.png").c_str(), &st), 0);
+    EXPECT_FALSE(itemOf(*b, "a.png"));
+    EXPECT_EQ(DescriptION().get(folder + "/sub/a.png"), "dragged");
+
+    // Copied through the clipboard, pasted with the folder selected: into that folder.
+    select(*b, {"b.png"});
+    b->ClipboardCopyItemClick();
+    select(*b, {"sub"});
+    b->ThumbMenuPopup();
+    EXPECT_TRUE(b->MenuItem("ClipboardInsertItem")->Enabled);
+    b->ClipboardInsertItemClick();
+    EXPECT_EQ(read(folder + "/sub/b.png"), read(folder + "/b.png"));
+    EXPECT_TRUE(itemOf(*b, "b.png")) << "a paste copies";
+}
