@@ -255,9 +255,11 @@ bool namesIn(const std::string& folder, std::vector<std::string>& names)
     return true;
 }
 
-bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f);
+using TreeStep = bool (*)(Run& run, const std::string& from, const std::string& to, Failure& f);
 
-bool copyChildren(Run& run, const std::string& from, const std::string& to, Failure& f)
+// Runs the step on every item of a folder into the same name in the target folder; stops when
+// the user cancelled.
+bool eachChild(Run& run, const std::string& from, const std::string& to, Failure& f, TreeStep step)
 {
     std::vector<std::string> names;
     if (!namesIn(from, names))
@@ -266,10 +268,12 @@ bool copyChildren(Run& run, const std::string& from, const std::string& to, Fail
     for (const std::string& name : names) {
         if (run.cancelled())
             return false;
-        ok = copyTree(run, from + "/" + name, to + "/" + name, f) && ok;
+        ok = step(run, from + "/" + name, to + "/" + name, f) && ok;
     }
     return ok;
 }
+
+bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f);
 
 // Copies a file, link or folder; asks before replacing an existing target. A target the user
 // keeps counts as done.
@@ -288,7 +292,7 @@ bool copyTree(Run& run, const std::string& from, const std::string& to, Failure&
             return !run.cancelled();
         if (!exists && ::mkdir(to.c_str(), 0700) != 0)
             return f = fromErrno(errno), false;
-        const bool ok = copyChildren(run, from, to, f);
+        const bool ok = eachChild(run, from, to, f, copyTree);
         ::chmod(to.c_str(), st.st_mode & 07777);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::utimensat(AT_FDCWD, to.c_str(), times, 0);
@@ -350,15 +354,7 @@ bool moveTree(Run& run, const std::string& from, const std::string& to, Failure&
             return !run.cancelled();
         if (S_ISDIR(st.st_mode)) {
             // Folder onto folder: its items go in one by one, then the emptied folder goes.
-            std::vector<std::string> names;
-            if (!namesIn(from, names))
-                return f = fromErrno(errno), false;
-            bool ok = true;
-            for (const std::string& name : names) {
-                if (run.cancelled())
-                    return false;
-                ok = moveTree(run, from + "/" + name, to + "/" + name, f) && ok;
-            }
+            const bool ok = eachChild(run, from, to, f, moveTree);
             if (ok)
                 ::rmdir(from.c_str());
             return ok;
