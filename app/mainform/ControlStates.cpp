@@ -14,6 +14,7 @@
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
 #include "model/picture/Picture.h"
+#include "manage/browser/ImageBrowser.h"
 #include "platform/vcl/Menus.h"
 #include "ui/Config.h"
 #include "ui/controls/CtColorChooser.h"
@@ -145,6 +146,7 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
         const bool built = buttonCommand(id) || (id >= Bt::Mover && id <= Bt::Pipette);
         buttons[std::size_t(i)]->setEnabled(built && Enabled(control));
     }
+    UpdateBrowserVisibility();
     colorChooser->setEnabled(Enabled(27));
     // The bars whose every control is there follow their own controls.
     toolsBar->setEnabled(Enabled(29));
@@ -180,4 +182,5 @@ void TMainForm::WindowsMenuStates()
     items[Mi::EffectsToolBarMI]->Checked = effectsBar->isVisible();
     items[Mi::ZoomToolBarMI]->Checked = zoomBar->isVisible();
     items[Mi::StatusBarMI]->Checked = statusBar->isVisible();
+    items[Mi::BrowserItem]->Checked = theImageBrowser && theImageBrowser->IsVisible();
 }

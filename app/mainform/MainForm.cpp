@@ -114,6 +114,7 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
 {
     MainForm = this;
     guiContext().mainWindow = this;
+    InstallWindowServices();
     OnClose = [this](TWinControl*, TCloseAction& action) { FormClose(action); };
     // After the menus' short-cuts, the main window's own keys.
     OnShortCut = [this, menus = OnShortCut](TMessage& msg, bool& handled) {
@@ -300,6 +301,7 @@ void TMainForm::FormDestroy()
     if (destroyed)
         return;
     destroyed = true;
+    DeleteImageBrowser();
     FreeGradients();
     if (rootPanel)
         rootPanel->setAutoLayout(false);

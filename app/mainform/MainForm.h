@@ -12,6 +12,7 @@
 #include "ui/skin/SkinFormKinds.h"
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -182,6 +183,18 @@ public:
     TPicFrame* ActivePictureFrame() const;
     int NextUnnamedNumber() { return unnamedCounter++; }
     int PictureWindowCount() const;
+    // The pictures of all open picture windows, in window order.
+    std::vector<PM::Picture*> AllPictures() const;
+    // ---- The image browser ----------------------------------------------------------------------
+    // Shows the browser, or hides it when it shows.
+    void BrowserItemClick();
+    // Makes the browser on first use and shows it (at the folder, when given).
+    void ShowImageBrowser(const GFileName* folder);
+    // The browser follows the session's rule for its control.
+    void UpdateBrowserVisibility();
+    void DeleteImageBrowser();
+    // What the management windows reach of the main window.
+    void InstallWindowServices();
     bool IsDVDLayoutPictureActive() const;
     // ---- Companion programs -------------------------------------------------------------------
     // Online update: ends and packs the usage log, hands the update to the launcher and disables

@@ -52,4 +52,17 @@ inline constexpr int kSelNewHint = 51100;       // the new-selection button
 inline constexpr int kSelAddHint = 51101;       // the add-to-selection button
 inline constexpr int kSelSubHint = 51102;       // the remove-from-selection button
 inline constexpr int kToleranceLabel = 51103;   // before the colour tolerances of the wand and the fill
+// Image browser and file operations (51300..51349).
+constexpr int OpenPictureMarker = 51300;   // the marker of a picture open in the editor, in file lists' info tips
+constexpr int TrashQuestion = 51301;
+constexpr int ReplaceQuestion = 51302;
+constexpr int CopyFailed = 51303;
+constexpr int MoveFailed = 51304;
+constexpr int TrashFailed = 51305;
+constexpr int SameFileFailure = 51306;
+constexpr int IntoItselfFailure = 51307;
+constexpr int CopyingProgress = 51308;
+constexpr int MovingProgress = 51309;
+constexpr int TrashingProgress = 51310;
+constexpr int RenameFailed = 51311;
 } // namespace StrId

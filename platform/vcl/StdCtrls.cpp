@@ -371,6 +371,83 @@ void TCustomEdit::Change()
         OnChange(this);
 }
 
+// ---- TMemo ------------------------------------------------------------------------------------
+
+TMemo::TMemo() : edit_(new QPlainTextEdit)
+{
+    adoptInner(edit_, true);
+    edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, [this]() {
+        const std::string utf8 = edit_->toPlainText().toStdString();
+        TMessage m{WM_SETTEXT, 0, reinterpret_cast<LPARAM>(utf8.c_str()), 0};
+        syncing_ = true;
+        TWinControl::WndProc(m);
+        syncing_ = false;
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+TMemo::~TMemo()
+{
+    OnChange = nullptr;
+    releaseInner();
+}
+
+void TMemo::SelectAll()
+{
+    edit_->selectAll();
+}
+
+void TMemo::WndProc(TMessage& m)
+{
+    if (m.Msg == WM_SETTEXT && !syncing_) {
+        edit_->setPlainText(m.LParam ? QString::fromUtf8(reinterpret_cast<const char*>(m.LParam)) : QString());
+        m.Result = 1;
+        return;
+    }
+    TQtInnerControl::WndProc(m);
+}
+
+void TMemo::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    TWinControl::KeyDown(key, shift);
+    int qtKey = key ? editingKey(key, shift) : 0;
+    if (!qtKey && (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT))
+        qtKey = listKey(key);
+    if (qtKey) {
+        forwardKey(qtKey, shift);
+        key = 0;
+    }
+}
+
+void TMemo::KeyPress(char16_t& key)
+{
+    TWinControl::KeyPress(key);
+    if (!key)
+        return;
+    if (key == u'\r') {
+        if (WantReturns) {
+            edit_->insertPlainText(QStringLiteral("\n"));
+            key = 0;
+        }
+        return;
+    }
+    if (key == 8) {
+        edit_->textCursor().deletePreviousChar();
+        key = 0;
+        return;
+    }
+    if (!typesText(key) && !isLowSurrogate(key))
+        return;
+    typeCharUnit(key);
+}
+
+void TMemo::typeCommitted(const std::u16string& text)
+{
+    edit_->insertPlainText(qs(text));
+}
+
 // ---- TStrings -----------------------------------------------------------------------------------
 
 int TStrings::IndexOf(const std::string& s) const

@@ -12,6 +12,7 @@
 class QWidget;
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -131,6 +132,27 @@ private:
 class TEdit : public TCustomEdit {
 public:
     using TCustomEdit::TCustomEdit;
+};
+
+// A text of several lines with a vertical scroll bar. With WantReturns off, Return goes on to
+// the form (its default button) instead of breaking the line; line breaks in the text stay.
+class TMemo : public TQtInnerControl {
+public:
+    TMemo();
+    ~TMemo() override;
+    bool WantReturns = true;
+    void SelectAll();
+    TNotifyEvent OnChange;
+
+protected:
+    void WndProc(TMessage& m) override;
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void KeyPress(char16_t& key) override;
+    void typeCommitted(const std::u16string& text) override;
+
+private:
+    QPlainTextEdit* edit_;
+    bool syncing_ = false;
 };
 
 // The items of a list control, one text each.
