@@ -209,6 +209,7 @@ TEST_F(StdCtrls, MemoShowsItsLinesAndTypingLeavesThem)
     TMemo memo;
     memo.SetParent(&form);
     memo.SetBounds(10, 70, 120, 40);
+    memo.SetReadOnly(true);
     struct Case {
         const char* text;
         std::vector<std::string> lines;
