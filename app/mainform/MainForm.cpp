@@ -21,6 +21,7 @@
 #include "libs/GUI/GcTrackBar.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
+#include "model/picture/PictureServices.h"
 #include "model/pixels/EnvProgress.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Keyboard.h"
@@ -29,6 +30,7 @@
 #include "ui/Config.h"
 #include "ui/Gradients.h"
 #include "ui/controls/CtColorChooser.h"
+#include "ui/ProgressDialog.h"
 #include "ui/controls/MyColorDialog.h"
 
 #include <memory>
@@ -52,6 +54,9 @@ StatusBarProgress& statusBarProgress()
     static StatusBarProgress display;
     return display;
 }
+
+// The window whose progress dialogs and picture numbers the document model uses.
+TMainForm* servicesOwner = nullptr;
 
 } // namespace
 
@@ -227,6 +232,12 @@ void TMainForm::BuildPanels()
     statusBar = new GcStatusBar(nullptr);
     statusBarProgress().bar = statusBar;
     setEnvProgressDisplay(&statusBarProgress());
+    // Long picture operations show their progress and name new pictures through the first window.
+    if (!servicesOwner) {
+        servicesOwner = this;
+        installProgressDialogHook(this);
+        PM::pictureServices().nextUnnamedNumber = [this] { return NextUnnamedNumber(); };
+    }
 
     framePanel = new GcPictureFramePanel(nullptr);
     framePanel->setBorderRegion(4);
@@ -300,6 +311,11 @@ void TMainForm::FormDestroy()
     }
     if (envProgressDisplay() == &statusBarProgress())
         setEnvProgressDisplay(nullptr);
+    if (servicesOwner == this) {
+        servicesOwner = nullptr;
+        installProgressDialogHook(nullptr);
+        PM::pictureServices().nextUnnamedNumber = nullptr;
+    }
     statusBarProgress().bar = nullptr;
     // A deleted container only lets its children go, so the order does not matter.
     for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, mainToolBarPanel, northPanel, southPanel,
