@@ -4,6 +4,7 @@
 #include "canvas/session/SessionSrv.h"
 #include "effects/blur/FxBiDirSharpen.h"
 #include "effects/blur/FxBlur.h"
+#include "effects/blur/FxConvolution.h"
 #include "effects/blur/FxDeinterlace.h"
 #include "effects/blur/FxGaussBlur.h"
 #include "effects/blur/FxGaussBlurSel.h"
@@ -71,6 +72,7 @@ PM::Effect* makeEffect(int id)
     case 30: return new FxDeinterlace;
     case 33: return new FxGaussBlur;
     case 34: return new FxClone;
+    case 35: return new FxConvolution;
     case 36: return new FxPaint;
     case 38: return new FxRedEyesRemoval;
     case 42: return new FxLevelBalance;

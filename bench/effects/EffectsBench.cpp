@@ -1,6 +1,7 @@
 // Benchmarks of the effect loops on a 6000 x 4000 picture (24 megapixels), with libvips on the same
 // memory image doing the same work, each at one thread and at all; prints the medians side by side
 // and their ratio. Later effects add their rows to kRows and kPairs.
+#include "effects/blur/FxConvolution.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
 #include "effects/colour/FxGamma.h"
@@ -18,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +175,14 @@ void composeWhole(benchmark::State& state)
     composeEffect(state, kWidth, kHeight);
 }
 
+void userFilter5x5(benchmark::State& state)
+{
+    auto* fx = new FxConvolution;
+    std::copy(std::begin(kUserKernel5x5), std::end(kUserKernel5x5), fx->kernel);
+    fx->divisor = kUserKernelDivisor;
+    applyWhole(state, fx);
+}
+
 void composeScreen(benchmark::State& state)
 {
     composeEffect(state, 1920, 1080);
@@ -210,6 +221,7 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"ours/gamma", "vips/maplut"},            {"ours/rgb", "vips/maplut"},
     {"ours/levels", "vips/maplut"},
     {"ours/composeEffect/6000x4000", "vips/composite2/over"},
+    {"ours/userFilter/5x5", "vips/conv/5x5"},
 };
 // Our rows against each other: the first is to be no slower than the second times the factor.
 struct Bound {
@@ -241,6 +253,7 @@ void registerAll()
     rows(benchmark::RegisterBenchmark("ours/hsb", hueSaturationBrightness));
     rows(benchmark::RegisterBenchmark("ours/memcpy", copyPixels));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/6000x4000", composeWhole));
+    rows(benchmark::RegisterBenchmark("ours/userFilter/5x5", userFilter5x5));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/1920x1080", composeScreen));
     rows(benchmark::RegisterBenchmark("ours/preview/1000x700/rows", previewRows));
     rows(benchmark::RegisterBenchmark("ours/preview/1000x700/frame", previewFrame));

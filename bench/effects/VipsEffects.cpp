@@ -89,6 +89,19 @@ void vipsOver(benchmark::State& state)
     });
 }
 
+void vipsConv5x5(benchmark::State& state)
+{
+    double weights[25];
+    for (int i = 0; i < 25; ++i)
+        weights[i] = kUserKernel5x5[i];
+    VipsImage* mask = vips_image_new_matrix_from_array(5, 5, weights, 25);
+    vips_image_set_double(mask, "scale", kUserKernelDivisor);
+    vipsRun(state, [mask](VipsImage* base, VipsImage*, VipsImage** out) {
+        return vips_conv(base, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+    });
+    g_object_unref(mask);
+}
+
 } // namespace
 
 bool startVipsEffects(const char* argv0)
@@ -111,7 +124,8 @@ void registerVipsEffectRows(VipsPicture base, VipsPicture overlay, const uint8_t
     for (int i = 0; i < 256; ++i)
         g_table[i] = table256[i];
     const std::pair<const char*, void (*)(benchmark::State&)> rows[] = {
-        {"vips/linear", vipsLinear}, {"vips/maplut", vipsMaplut}, {"vips/composite2/over", vipsOver}};
+        {"vips/linear", vipsLinear}, {"vips/maplut", vipsMaplut}, {"vips/composite2/over", vipsOver},
+        {"vips/conv/5x5", vipsConv5x5}};
     for (const auto& [name, run] : rows)
         benchmark::RegisterBenchmark(name, run)
             ->ArgName("threads")

@@ -38,7 +38,7 @@ const FamilyRow kRows[] = {
     {19, -1, false, false}, {19, 0, false, false}, {20, -1, false, false}, {21, -1, false, false},
     {22, -1, false, false}, {24, -1, true, false}, {24, 0, true, false}, {25, 0, false, false, false, true, true},
     {26, -1, false, false, false, true}, {27, -1, false, false, false, true}, {28, -1, false, false, false, true},
-    {30, -1, false, false}, {33, -1, false, false}, {38, -1, false, true, true}, {42, -1, false, true},
+    {30, -1, false, false}, {33, -1, false, false}, {35, -1, false, false}, {38, -1, false, true, true}, {42, -1, false, true},
     {50, -1, true, false}, {50, 0, true, false}, {53, -1, false, false}, {53, 0, false, false},
     {54, -1, false, false}, {54, 0, false, false}, {55, -1, true, false}, {57, -1, false, false},
     {57, 0, false, false},
