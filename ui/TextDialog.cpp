@@ -14,11 +14,10 @@
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win32/Resources.h"
 #include "ui/GammaTables.h"
+#include "ui/ResourceBitmap.h"
 #include "ui/controls/DirectionControl.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -61,20 +60,6 @@ uint32_t swapRedBlue(uint32_t c)
     return (c & 0x0000FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
 }
 
-std::unique_ptr<TBitmap> edgeShapeImage(int number)
-{
-    const std::string name = "BMP_EDGE_SHAPE_" + std::to_string(number);
-    const auto image = pmwin32::LoadBitmap(nullptr, name.c_str());
-    if (!image || image->width <= 0 || image->height <= 0)
-        return nullptr;
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(pf32bit);
-    bitmap->SetSize(image->width, image->height);
-    for (int y = 0; y < image->height; ++y)
-        std::memcpy(bitmap->ScanLine(y), image->pixels.data() + size_t(y) * size_t(image->width), size_t(image->width) * 4);
-    return bitmap;
-}
-
 } // namespace
 
 TextEffectsOwner::~TextEffectsOwner() = default;
@@ -96,32 +81,63 @@ TTextDialog::TTextDialog(TForm* owner, TextEffectsOwner* tool)
         return edit;
     };
 
-    // ---- shadow ----
-    shadowGroup_ = std::make_unique<TGroupBox>();
-    shadowGroup_->SetBounds(4, 0, 241, 153);
-    shadowGroup_->SetParent(this);
-    TWinControl* sg = shadowGroup_.get();
-    sBox_ = std::make_unique<TCheckBox>();
-    sBox_->SetText(LoadRStrG(kMsgShadow).c_str());
-    sBox_->SetBounds(16, 0, 120, 17);
-    sBox_->SetParent(sg);
-    sBox_->OnClick = [this](TWinControl*) {
-        if (loading_)
-            return;
-        settings_->shadowOn = sBox_->Checked() ? 1 : 0;
-        updateEnabling();
-        storeSettings();
+    // The two groups: a box that switches the effect on, and a direction as a dial and an edit.
+    struct GroupRow {
+        int group;
+        std::unique_ptr<TGroupBox>* groupBox;
+        std::unique_ptr<TCheckBox>* box;
+        std::unique_ptr<TDirectionControl>* dial;
+        std::unique_ptr<TIntEdit>* dirEdit;
+        int top, height, textId, boxWidth, dialLeft, dialTop, editTop;
+        uint8_t TextEffectSettings::*on;
     };
+    const GroupRow groupRows[2] = {
+        {kGroupShadow, &shadowGroup_, &sBox_, &sDial_, &sDirEdit_, 0, 153, kMsgShadow, 120, 72, 24, 42,
+         &TextEffectSettings::shadowOn},
+        {kGroupBevel, &lightGroup_, &bBox_, &bDial_, &bDirEdit_, 159, 210, kMsgBevel, 150, 64, 28, 40,
+         &TextEffectSettings::bevelOn},
+    };
+    for (const GroupRow& g : groupRows) {
+        *g.groupBox = std::make_unique<TGroupBox>();
+        TWinControl* parent = g.groupBox->get();
+        parent->SetBounds(4, g.top, 241, g.height);
+        parent->SetParent(this);
+        *g.box = std::make_unique<TCheckBox>();
+        TCheckBox* box = g.box->get();
+        box->SetText(LoadRStrG(g.textId).c_str());
+        box->SetBounds(16, 0, g.boxWidth, 17);
+        box->SetParent(parent);
+        box->OnClick = [this, box, on = g.on](TWinControl*) {
+            if (loading_)
+                return;
+            settings_->*on = box->Checked() ? 1 : 0;
+            updateEnabling();
+            storeSettings();
+        };
 
-    addLabel(sg, 16, 24, LoadRStrG(kMsgDirection) + colon, kGroupShadow);
-    sDial_ = std::make_unique<TDirectionControl>();
-    sDial_->SetBounds(72, 24, 39, 39);
-    sDial_->SetParent(sg);
-    groups_[kGroupShadow].push_back(sDial_.get());
-    sDirEdit_ = numberEdit(sg, 16, 42, 0, 359);
-    groups_[kGroupShadow].push_back(sDirEdit_.get());
-    addLabel(sg, 51, 45, LoadRStrG(StrId::kUnitDegree), kGroupShadow);
+        addLabel(parent, 16, 24, LoadRStrG(kMsgDirection) + colon, g.group);
+        *g.dial = std::make_unique<TDirectionControl>();
+        TDirectionControl* dial = g.dial->get();
+        dial->SetBounds(g.dialLeft, g.dialTop, 39, 39);
+        dial->SetParent(parent);
+        *g.dirEdit = numberEdit(parent, 16, g.editTop, 0, 359);
+        TIntEdit* edit = g.dirEdit->get();
+        groups_[g.group].push_back(dial);
+        groups_[g.group].push_back(edit);
+        addLabel(parent, 51, g.editTop + 3, LoadRStrG(StrId::kUnitDegree), g.group);
+        dial->OnChange = [this, dial, edit](TWinControl*) {
+            edit->SetPosition(dial->Direction() / 100);
+            storeSettings();
+        };
+        // A typed direction turns the dial and is applied at once.
+        edit->OnChange = [this, dial, edit](TWinControl*) {
+            dial->SetDirection(edit->Position() * 100);
+            storeSettings();
+        };
+    }
 
+    // ---- shadow ----
+    TWinControl* sg = shadowGroup_.get();
     addLabel(sg, 128, 14, LoadRStrG(kMsgShadowColor) + colon, kGroupShadow);
     colorBtn_ = std::make_unique<TSpeedButton>();
     colorBtn_->SetBounds(148, 32, 29, 21);
@@ -165,43 +181,7 @@ TTextDialog::TTextDialog(TForm* owner, TextEffectsOwner* tool)
     }
 
     // ---- bevel ----
-    lightGroup_ = std::make_unique<TGroupBox>();
-    lightGroup_->SetBounds(4, 159, 241, 210);
-    lightGroup_->SetParent(this);
     TWinControl* lg = lightGroup_.get();
-    bBox_ = std::make_unique<TCheckBox>();
-    bBox_->SetText(LoadRStrG(kMsgBevel).c_str());
-    bBox_->SetBounds(16, 0, 150, 17);
-    bBox_->SetParent(lg);
-    bBox_->OnClick = [this](TWinControl*) {
-        if (loading_)
-            return;
-        settings_->bevelOn = bBox_->Checked() ? 1 : 0;
-        updateEnabling();
-        storeSettings();
-    };
-
-    addLabel(lg, 16, 24, LoadRStrG(kMsgDirection) + colon, kGroupBevel);
-    bDial_ = std::make_unique<TDirectionControl>();
-    bDial_->SetBounds(64, 28, 39, 39);
-    bDial_->SetParent(lg);
-    groups_[kGroupBevel].push_back(bDial_.get());
-    bDirEdit_ = numberEdit(lg, 16, 40, 0, 359);
-    groups_[kGroupBevel].push_back(bDirEdit_.get());
-    addLabel(lg, 51, 43, LoadRStrG(StrId::kUnitDegree), kGroupBevel);
-
-    for (auto [dial, edit] : {std::pair{sDial_.get(), sDirEdit_.get()}, std::pair{bDial_.get(), bDirEdit_.get()}}) {
-        dial->OnChange = [this, dial, edit](TWinControl*) {
-            edit->SetPosition(dial->Direction() / 100);
-            storeSettings();
-        };
-        // A typed direction turns the dial and is applied at once.
-        edit->OnChange = [this, dial, edit](TWinControl*) {
-            dial->SetDirection(edit->Position() * 100);
-            storeSettings();
-        };
-    }
-
     addLabel(lg, 128, 14, LoadRStrG(kMsgEdgeShape) + colon, kGroupBevel);
     bevelBtn_ = std::make_unique<TSpeedButton>();
     bevelBtn_->SetBounds(160, 32, 41, 41);
@@ -216,7 +196,7 @@ TTextDialog::TTextDialog(TForm* owner, TextEffectsOwner* tool)
     popup_ = std::make_unique<TPopupMenu>();
     popup_->SetImages(images_.get());
     for (int k = 1; k <= kEdgeShapes; ++k) {
-        std::unique_ptr<TBitmap> image = edgeShapeImage(k);
+        std::unique_ptr<TBitmap> image = loadResourceBitmap(("BMP_EDGE_SHAPE_" + std::to_string(k)).c_str());
         auto* item = new TMenuItem;
         item->Caption = std::to_string(k);
         item->Tag = k;
