@@ -1,6 +1,7 @@
 // Benchmarks of the effect loops on a 6000 x 4000 picture (24 megapixels), with libvips and
 // GraphicsMagick on the same memory image doing the same work, each at one thread and at all;
 // prints the medians side by side and their ratio. Later effects add their rows to kRows and kPairs.
+#include "effects/blur/FxConvolution.h"
 #include "effects/colour/FxAddNoise.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
@@ -28,7 +29,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -273,6 +276,14 @@ void composeWhole(benchmark::State& state)
     composeEffect(state, kWidth, kHeight);
 }
 
+void userFilter5x5(benchmark::State& state)
+{
+    auto* fx = new FxConvolution;
+    std::copy(std::begin(kUserKernel5x5), std::end(kUserKernel5x5), fx->kernel);
+    fx->divisor = kUserKernelDivisor;
+    applyWhole(state, fx);
+}
+
 void composeScreen(benchmark::State& state)
 {
     composeEffect(state, 1920, 1080);
@@ -326,6 +337,7 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"ours/relief", "vips/conv/line"},        {"ours/bumpMap", "gm/shade"},
     {"ours/emboss", "gm/emboss"},         {"ours/perspective", "vips/mapim/perspective"},
     {"ours/barrel", "vips/mapim/barrel"},
+    {"ours/userFilter/5x5", "vips/conv/5x5"},
 };
 // Our rows against each other: the first is to be no slower than the second times the factor.
 struct Bound {
@@ -372,6 +384,7 @@ void registerAll()
     }
     rows(benchmark::RegisterBenchmark("ours/memcpy", copyPixels));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/6000x4000", composeWhole));
+    rows(benchmark::RegisterBenchmark("ours/userFilter/5x5", userFilter5x5));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/1920x1080", composeScreen));
     const std::function<PM::Effect*()> brightContrastPreset = [] { return presetBrightContrast().release(); };
     rows(benchmark::RegisterBenchmark("ours/preview/1000x700/rows", previewRows, brightContrastPreset));
