@@ -44,9 +44,11 @@ bool readSlidePicture(LoaderSrv& loader, const GString& path, bool applyJpx, Sli
         JPX sidecar(path);
         if (sidecar.read()) {
             GSize size(info.width, info.height);
-            uint8_t* block = pixels.release();
+            // A crop or rotation hands back a new block; the old one is still ours to free.
+            uint8_t* block = pixels.get();
             sidecar.applyToPixels(size, block);
-            pixels.reset(block);
+            if (block != pixels.get())
+                pixels.reset(block);
             info.width = size.width;
             info.height = size.height;
         }

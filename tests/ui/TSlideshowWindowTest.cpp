@@ -3,6 +3,9 @@
 // or cannot be read, and the ways the show is ended.
 #include "ui/TSlideshowWindow.h"
 
+#include "ui/Config.h"
+#include "ui/GammaTables.h"
+
 #include "tests/gui/SkinTestSupport.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestSupport.h"
@@ -243,6 +246,45 @@ TEST_F(TSlideshowWindowTest, KeysAndClicksThatEndTheShow)
         show.loop = true;
         EXPECT_EQ(run(show, [&] { c.act(show); }), c.ends) << c.name;
     }
+}
+
+TEST_F(TSlideshowWindowTest, SidecarAndDisplayGammaShapeWhatIsShown)
+{
+    const std::string a = picture("a.png", 40, 30);
+    scratch.write("a.jpx", "[Detail]\nLeft=0.5\n");   // keeps the right half
+    const uint8_t savedJpx = theConfig.jpx;
+    buildGammaTables(displayGammaTables(), true, 2.2, 2.2, 2.2);
+    struct Case {
+        uint8_t applyJpx;
+        bool cropped;
+    };
+    const Case cases[] = {{1, true}, {0, false}};
+    for (const Case& c : cases) {
+        theConfig.jpx = c.applyJpx;
+        TSlideshowWindow show(nullptr);
+        show.files = {a.c_str()};
+        show.interval = 1000;
+        QImage shown;
+        EXPECT_TRUE(run(show, [&] {
+            sizeTo(show, 200, 100);
+            shown = grab(show);
+            pmtest::keyClick(show, Qt::Key_Escape);
+        }));
+        if (c.cropped)
+            EXPECT_LE(show.ShownWidth(), 21) << "about half is cut away";
+        else
+            EXPECT_EQ(show.ShownWidth(), 40);
+        ASSERT_EQ(shown.size(), QSize(200, 100));
+        const int x0 = (200 - show.ShownWidth()) / 2, x1 = x0 + show.ShownWidth();
+        const uint32_t right = at(shown, x1 - 1, 50) & 0xFFFFFF;
+        EXPECT_EQ(right, applyGammaTables(kRight & 0xFFFFFF, displayGammaTables()))
+            << "through the display gamma, sidecar " << int(c.applyJpx);
+        EXPECT_NE(right, kRight & 0xFFFFFF);
+        EXPECT_EQ(at(shown, x0 - 1, 50), 0xFF000000u);
+        EXPECT_EQ(at(shown, x1, 50), 0xFF000000u);
+    }
+    theConfig.jpx = savedJpx;
+    buildGammaTables(displayGammaTables(), false, 1, 1, 1);
 }
 
 } // namespace
