@@ -9,6 +9,7 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/ShellFolders.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/MessageBox.h"
@@ -568,6 +569,12 @@ TEST_F(ImageBrowserTest, BatchRenamingRenamesTheSelectionInOrder)
                 TBatchrenaming* d = TBatchrenaming::current();
                 ASSERT_NE(d, nullptr);
                 pmtest::typeAndLeave(*d->TemplateEdit(), "Z#");
+                // Two steps up on the arrows renumber the preview from 2.
+                for (int i = 0; i < 2; ++i)
+                    d->StartArrows()->Click(updUp);
+                EXPECT_EQ(d->StartNumber(), 2);
+                ASSERT_EQ(d->NamePreview()->Count(), 2);
+                EXPECT_EQ(d->NamePreview()->Item(0)->SubItems.at(0), "Z2.png");
                 click(d->CancelButton());
             },
             [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
