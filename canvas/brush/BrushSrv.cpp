@@ -17,6 +17,8 @@
 
 namespace {
 
+BrushSrv* programService = nullptr;
+
 constexpr size_t nameBytes = 64;
 constexpr size_t paramBytes = sizeof(BrushParams);
 constexpr size_t headBytes = nameBytes + paramBytes;
@@ -103,9 +105,22 @@ void holdToRanges(BrushParams& p)
 
 BrushSrv::BrushSrv() : BrushSrv(filePathFor(GFileKind::Data, "Brushes/brshs.dat")) {}
 
-BrushSrv::BrushSrv(const GFileName& file) : file_(file) {}
+BrushSrv::BrushSrv(const GFileName& file) : file_(file)
+{
+    if (!programService)
+        programService = this;
+}
 
-BrushSrv::~BrushSrv() = default;
+BrushSrv::~BrushSrv()
+{
+    if (programService == this)
+        programService = nullptr;
+}
+
+BrushSrv* brushSrv()
+{
+    return programService;
+}
 
 void BrushSrv::readRecords(const uint8_t* data, size_t size, std::vector<PM::Brush*>& out)
 {

@@ -30,7 +30,8 @@ public:
     // Tip sides a record may claim: the brush sizes.
     static constexpr int maxTipSize = 200;
 
-    // The list file is "Brushes/brshs.dat" where the program keeps its data.
+    // The list file is "Brushes/brshs.dat" where the program keeps its data. The first service
+    // made becomes the program's (brushSrv) until it goes.
     BrushSrv();
     // The list file given.
     explicit BrushSrv(const GFileName& file);
@@ -75,3 +76,6 @@ private:
     BrushVector brushes_;
     CbBrushSrvChangedVector listeners_;
 };
+
+// The program's brush service, or null while none exists.
+BrushSrv* brushSrv();

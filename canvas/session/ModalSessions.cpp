@@ -9,7 +9,9 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
+#include "canvas/brush/Brush.h"
 #include "model/undo/ActnEffectModalSessionResult.h"
+#include "model/undo/ActnPaintModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
 
 #include "libs/GCL/GExNoMemory.h"
@@ -125,15 +127,62 @@ PaintModalSession::PaintModalSession(Layer* layer, int effectId, Brush* brush, c
 {
 }
 
-// Needs the effect service and the brush strokes.
 bool PaintModalSession::start()
 {
-    return false;
+    EffectHooks* hooks = effectHooks();
+    if (!hooks || !layer_ || !layer_->picture())
+        return false;
+    layer_->picture()->stroke().clear();
+    if (hooks->hasEffectSession()) {
+        // The stroke paints into the running effect; the copy lets that session be undone.
+        (void)layer_->backupPaintState();
+        return true;
+    }
+    Effect* effect = hooks->createEffect(effectId_, -1);
+    // The layer deletes the effect when it cannot take it.
+    if (!effect || !layer_->attachEffect(effect, true))
+        return false;
+    (void)layer_->setFxMixOp(mixOp_);
+    (void)layer_->setFxMixTransparency(transparency_);
+    attachedEffect_ = true;
+    return true;
 }
 
-PictureAction* PaintModalSession::finish(bool, bool)
+PictureAction* PaintModalSession::finish(bool, bool keepUndo)
 {
-    return nullptr;
+    Picture* picture = layer_ ? layer_->picture() : nullptr;
+    if (!picture)
+        return nullptr;
+    PictureAction* result = nullptr;
+    BrushStroke& stroke = picture->stroke();
+    if (keepUndo && brush_) {
+        // The area every recorded segment could have touched, in picture coordinates.
+        ClipRect dirty;
+        const GPoint pos = layer_->position();
+        for (size_t i = 0; i < stroke.size(); ++i) {
+            const BrushStrokePoint& to = stroke[i];
+            const BrushStrokePoint& from = to.restart || i == 0 ? to : stroke[i - 1];
+            const GRect r = brush_->segmentBounds(GPoint(from.x - pos.x, from.y - pos.y),
+                                                  GPoint(to.x - pos.x, to.y - pos.y), layer_->effect());
+            dirty.unite(ClipRect(r.left + pos.x, r.top + pos.y, r.right + pos.x, r.bottom + pos.y));
+        }
+        dirty = dirty.intersected(layer_->rect());
+        if (!dirty.isEmpty()) {
+            auto* action = new ActnPaintModalSessionResult(picture, layer_->index(), dirty, actionName_);
+            if (action->prepare())
+                result = action;
+            else
+                delete action;
+        }
+    }
+    stroke.clear();
+    if (attachedEffect_) {
+        Shell::setEffectPanelObject(nullptr);
+        layer_->detachEffect(true, false, true);
+    } else {
+        layer_->discardPaintStateBackup();
+    }
+    return result;
 }
 
 // Needs the text tool.

@@ -1,9 +1,9 @@
 // The modal sessions of a picture: effect, paint, text, crop and task-assistant page.
 //
 // Kinds, captions, how each ends when nobody chose, its end question and its control rules are
-// complete. The effect session starts and finishes; the others need the brush tools, the text and
-// crop tools and the task assistant, and until those exist their start refuses, so no such
-// session reaches a stack.
+// complete. The effect and paint sessions start and finish; the others need the text and crop
+// tools and the task assistant, and until those exist their start refuses, so no such session
+// reaches a stack.
 #pragma once
 #include "canvas/session/Sessions.h"
 #include "model/undo/ModalSession.h"
@@ -46,6 +46,9 @@ private:
     GStream* selectionBackup_ = nullptr;
 };
 
+// One brush stroke: attaches the stroke's effect to the layer in paint mode (or, while an effect
+// session runs, paints into that effect), and leaves one undo step named by the tool when undo is
+// on, covering the area the recorded stroke touched.
 class PaintModalSession : public ModalSession {
 public:
     PaintModalSession(Layer* layer, int effectId, Brush* brush, const GString& actionName, uint8_t mixOp,
@@ -57,6 +60,7 @@ public:
     bool disablesControl(ControlID id) const override { return id == 124 || id == 125; }
 
     const GString& actionName() const { return actionName_; }
+    bool attachedEffect() const { return attachedEffect_; }
 
 private:
     Layer* layer_;
@@ -65,6 +69,7 @@ private:
     GString actionName_;
     uint8_t mixOp_;
     int transparency_;
+    bool attachedEffect_ = false;
 };
 
 // Base of the sessions bound to a tool; never made by itself.

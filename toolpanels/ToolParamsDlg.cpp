@@ -1,0 +1,4 @@
+// Base of the tools' option panels.
+#include "toolpanels/ToolParamsDlg.h"
+
+ToolParamsDlg::~ToolParamsDlg() = default;
