@@ -8,7 +8,8 @@
 #include <functional>
 #include <vector>
 
-// Blend mode (0-18) and transparency (0-100) of a painted effect.
+// Blend mode (0-18) and strength (0-100) of a painted effect. The strength starts at 100, the
+// effect showing fully; the tools hand 100 minus it to the layer as the effect's transparency.
 class PaintFxModeDlg {
 public:
     virtual ~PaintFxModeDlg() = default;
@@ -20,7 +21,7 @@ public:
 
 private:
     int mixOp_ = 0;
-    int mixTransparency_ = 0;
+    int mixTransparency_ = 100;
 };
 
 class PaintToolModeDlg : public ToolParamsDlg, public PaintFxModeDlg {
