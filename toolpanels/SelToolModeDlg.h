@@ -85,3 +85,7 @@ private:
 class SelMagicWandToolModeDlg : public SelToolModeDlg, public MagicWandToolModeDlg {};
 
 class FloodFillToolModeDlg : public ToolParamsDlg, public MagicWandToolModeDlg, public PaintFxModeDlg {};
+
+// The lasso's panel: the selection buttons; its "SelLasso" and "SelMagnLasso" buttons switch the
+// tool's variant.
+class SelLassoToolModeDlg : public SelToolModeDlg {};

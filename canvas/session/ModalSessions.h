@@ -6,11 +6,18 @@
 // reaches a stack.
 #pragma once
 #include "canvas/session/Sessions.h"
+#include "canvas/tools/LiveWire.h"
 #include "model/undo/ModalSession.h"
 
+#include "libs/GCL/GPoint.h"
 #include "libs/GCL/GString.h"
 
+#include <vector>
+
 class GStream;
+class PictureWindow;
+class PolygonOvOb;
+class SelLassoToolMode;
 
 namespace PM {
 
@@ -81,6 +88,54 @@ public:
 
 private:
     GString caption_;
+};
+
+// A lasso being drawn: polygon corners, free-hand drags or, magnetic, the cheapest path along the
+// edges between clicked points. The fixed part of the outline is the tool's path overlay, the part
+// still following the pointer its preview overlay. Applied, the closed outline becomes the
+// selection (combined by the tool's selection mode).
+class LassoToolModalSession : public ToolModalSession {
+public:
+    LassoToolModalSession(PictureWindow* frame, Picture* picture);
+    ~LassoToolModalSession() override;
+    SessionKind kind() const override { return 9; }
+    // Captures the mouse for the window.
+    bool start() override;
+    PictureAction* finish(bool apply, bool keepUndo) override;
+    bool disablesControl(ControlID id) const override;
+
+    // The first point: anchor 0 of the path; a magnetic lasso readies its search.
+    void begin(SelLassoToolMode* tool, const GPoint& p, bool magnetic);
+    // A click: near the first point it closes the lasso, else it fixes a corner.
+    void addPoint(PictureWindow* frame, const GPoint& p);
+    // Dragging appends to the preview; moving follows with the rubber band or the live-wire.
+    void moveTo(PictureWindow* frame, const GPoint& p, bool leftDown);
+    // The button went up: the preview is fixed and the next segment starts here.
+    void release(PictureWindow* frame, const GPoint& p);
+    // Backspace: the last corner goes; with only the first one left the lasso is discarded.
+    void removeLastAnchor(PictureWindow* frame);
+    // A key went up: an interrupted search goes on.
+    void resumeSearch();
+    // Switching the variant discards the running lasso.
+    void setMagnetic(bool magnetic);
+
+    bool isMagnetic() const { return magnetic_; }
+    const std::vector<int>& anchors() const { return anchors_; }
+    LiveWire& liveWire() { return wire_; }
+
+private:
+    void merge(std::unique_ptr<LiveWirePath> result);
+    void commit(const std::vector<GPoint>& points);
+    void commitPreview();
+
+    PictureWindow* frame_;
+    Picture* picture_;
+    SelLassoToolMode* tool_ = nullptr;
+    PolygonOvOb* path_ = nullptr;
+    PolygonOvOb* preview_ = nullptr;
+    bool magnetic_ = false;
+    std::vector<int> anchors_;
+    LiveWire wire_;
 };
 
 class TextToolModalSession : public ToolModalSession {
