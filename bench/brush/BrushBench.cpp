@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSkins.h"
+#include "bench/support/FullHdFrame.h"
 #include "canvas/brush/Brush.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/ModalSessions.h"
@@ -36,7 +37,6 @@
 namespace {
 
 constexpr int pictureW = 6000, pictureH = 4000;
-constexpr int clientW = 1920, clientH = 1080;
 constexpr int tip = 100;
 constexpr int dabs = 1000;
 
@@ -71,21 +71,10 @@ GPoint dabPoint(int i)
     return GPoint(2000 + (i * 37) % 1800, 1500 + (i * 53) % 1000);
 }
 
-class FullHdFrame : public TPicFrame {
-public:
-    explicit FullHdFrame(PM::Picture* picture) : TPicFrame(nullptr, picture, nullptr)
-    {
-        SetBounds(0, 0, clientW, clientH);
-        Show();
-        SetBounds(0, 0, 2 * clientW - GetSkinClientWidth(), 2 * clientH - GetSkinClientHeight());
-    }
-    GSizeConstraints GetSizeLimits() override { return GSizeConstraints(0, 0, 10000, 10000); }
-};
-
 struct Scene {
     pmbench::Skins& skins = pmbench::skins();
     EffectSrv effects;
-    FullHdFrame frame{rampPicture(pictureW, pictureH)};
+    pmbench::FullHdFrame frame{rampPicture(pictureW, pictureH)};
     std::unique_ptr<PM::Brush> brush = softBrush();
     Scene()
     {

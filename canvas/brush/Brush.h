@@ -216,9 +216,10 @@ private:
     char name_[64] = {};
     std::vector<uint8_t> source_;
     std::vector<uint8_t> working_;
-    // The tip's pixels stamped once at (x, y); colourParams set when the effect's colours change.
+    // The tip's pixels stamped once at (x, y) with the dab's amounts and colour; the first dab of
+    // a mixing brush sums up the colours it made.
     struct DabInk;
-    void stampTip(Layer& layer, int x, int y, const DabInk& ink);
+    void stampTip(Layer& layer, int x, int y, DabInk& ink);
     // Every placement of one dab: the centre unless only the orbits paint, then each orbit, each
     // with its scattered dots.
     template <class Stamp>

@@ -268,14 +268,13 @@ void Brush::forEachPlacement(int x, int y, Stamp stamp)
         dots(ox, oy);
 }
 
-void Brush::stampTip(Layer& layer, int x, int y, const DabInk& ink)
+void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
 {
     Selection* mask = layer.paintMask();
     PixMapARGB32* fx = ink.colour ? layer.effectPixMap() : nullptr;
     PixMapARGB32* before = ink.colour && ink.erase ? layer.pixMap(true) : nullptr;
     const int w = layer.width(), h = layer.height();
     const int s = p_.workSize;
-    DabInk& sums = const_cast<DabInk&>(ink);
     for (int j = 0; j < s; ++j) {
         const int py = y + j;
         if (py < 0 || py >= h)
@@ -312,10 +311,10 @@ void Brush::stampTip(Layer& layer, int x, int y, const DabInk& ink)
             const uint32_t na = uint32_t(std::min(255, channel(d, 24) + a));
             fxRow[px] = na << 24 | nr << 16 | ng << 8 | nb;
             if (ink.pickUp) {
-                sums.pickWeight += wt;
-                sums.pickRed += int64_t(wt) * nr;
-                sums.pickGreen += int64_t(wt) * ng;
-                sums.pickBlue += int64_t(wt) * nb;
+                ink.pickWeight += wt;
+                ink.pickRed += int64_t(wt) * nr;
+                ink.pickGreen += int64_t(wt) * ng;
+                ink.pickBlue += int64_t(wt) * nb;
             }
         }
     }

@@ -303,6 +303,13 @@ std::unique_ptr<LiveWirePath> LiveWire::buildPath()
     return result;
 }
 
+std::unique_ptr<LiveWirePath> LiveWire::pathWhenReached(bool yieldToInput)
+{
+    if (!isDone(target_))
+        expand(yieldToInput, true);
+    return isDone(target_) ? buildPath() : nullptr;
+}
+
 void LiveWire::setSeed(const GPoint& p)
 {
     if (!contains(p))
@@ -316,33 +323,21 @@ std::unique_ptr<LiveWirePath> LiveWire::pathTo(const GPoint& p)
     if (!contains(p) || !searching_)
         return nullptr;
     target_ = p;
-    if (!isDone(p))
-        expand(true, true);
-    if (!isDone(p))
-        return nullptr;
-    return buildPath();
+    return pathWhenReached(true);
 }
 
 std::unique_ptr<LiveWirePath> LiveWire::resume()
 {
     if (!searching_ || cells_.empty() || inputWaits())
         return nullptr;
-    if (!isDone(target_))
-        expand(true, true);
-    if (!isDone(target_))
-        return nullptr;
-    return buildPath();
+    return pathWhenReached(true);
 }
 
 std::unique_ptr<LiveWirePath> LiveWire::finish()
 {
     if (!searching_ || cells_.empty())
         return nullptr;
-    if (!isDone(target_))
-        expand(false, true);
-    if (!isDone(target_))
-        return nullptr;
-    return buildPath();
+    return pathWhenReached(false);
 }
 
 std::unique_ptr<LiveWirePath> LiveWire::pathBetween(const GPoint& from, const GPoint& to)
@@ -350,8 +345,5 @@ std::unique_ptr<LiveWirePath> LiveWire::pathBetween(const GPoint& from, const GP
     if (!contains(from) || !contains(to))
         return nullptr;
     start(from, to);
-    expand(false, true);
-    if (!isDone(to))
-        return nullptr;
-    return buildPath();
+    return pathWhenReached(false);
 }

@@ -80,6 +80,8 @@ private:
     // 4096 cells) or, with stopAtTarget, the target is done.
     void expand(bool yieldToInput, bool stopAtTarget);
     std::unique_ptr<LiveWirePath> buildPath();
+    // Expands until the target is done (or input waits, when yielding) and builds its path.
+    std::unique_ptr<LiveWirePath> pathWhenReached(bool yieldToInput);
     uint32_t takeNode();
     void releaseNode(uint32_t n);
     void unlink(uint32_t n, uint8_t bucket);

@@ -8,6 +8,7 @@
 #include "canvas/tools/PaintToolMode.h"
 #include "effects/EffectSrv.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
+#include "tests/canvas/tools/ShippedBrushes.h"
 #include "toolpanels/PaintToolModeDlg.h"
 
 #include <vector>
@@ -16,14 +17,7 @@ using namespace frametest;
 
 namespace {
 
-// The shipped templates, made before the tool modes that copy from them.
-struct Brushes {
-    Brushes() : srv(GFileName(PM_RESOURCES_DIR "/data/Brushes/brshs.dat")) { loaded = srv.load(); }
-    BrushSrv srv;
-    bool loaded = false;
-};
-
-class PaintTools : public Brushes, public FrameTest {
+class PaintTools : public ShippedBrushes, public FrameTest {
 protected:
     PaintTools() : frame(nullptr, gradientPicture(600, 400), nullptr)
     {

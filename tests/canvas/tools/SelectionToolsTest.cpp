@@ -9,6 +9,7 @@
 #include "model/picture/EditorPictures.h"
 #include "model/pixels/Selection.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
+#include "tests/canvas/tools/ShippedBrushes.h"
 #include "toolpanels/SelToolModeDlg.h"
 
 #include <QClipboard>
@@ -19,13 +20,7 @@ using namespace frametest;
 
 namespace {
 
-struct Brushes {
-    Brushes() : srv(GFileName(PM_RESOURCES_DIR "/data/Brushes/brshs.dat")) { loaded = srv.load(); }
-    BrushSrv srv;
-    bool loaded = false;
-};
-
-class SelectionTools : public Brushes, public FrameTest {
+class SelectionTools : public ShippedBrushes, public FrameTest {
 protected:
     SelectionTools() : frame(nullptr, gradientPicture(600, 400), nullptr)
     {
