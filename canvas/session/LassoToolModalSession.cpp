@@ -56,8 +56,7 @@ void LassoToolModalSession::begin(SelLassoToolMode* tool, const GPoint& p, bool 
     path_->assign({p});
     preview_->clear();
     // A picture the search cannot map leaves the lasso to clicked points.
-    if (magnetic_)
-        (void)wire_.init(picture_);
+    useWire_ = magnetic_ && wire_.init(picture_);
 }
 
 void LassoToolModalSession::commit(const std::vector<GPoint>& points)
@@ -111,7 +110,7 @@ void LassoToolModalSession::addPoint(PictureWindow* frame, const GPoint& p)
         picture_->endModalSession(1);
         return;
     }
-    if (magnetic_)
+    if (useWire_)
         merge(wire_.finish());
     commitPreview();
 }
@@ -124,7 +123,7 @@ void LassoToolModalSession::moveTo(PictureWindow*, const GPoint& p, bool leftDow
         if (preview_->count() == 0)
             preview_->append(path_->last());
         preview_->append(p);
-    } else if (magnetic_) {
+    } else if (useWire_) {
         merge(wire_.pathTo(p));
         merge(wire_.resume());
     } else if (preview_->count() < 2) {
@@ -139,7 +138,7 @@ void LassoToolModalSession::release(PictureWindow*, const GPoint& p)
     if (!path_)
         return;
     commitPreview();
-    if (magnetic_) {
+    if (useWire_) {
         wire_.setSeed(p);
     } else {
         preview_->append(p);
@@ -156,7 +155,7 @@ void LassoToolModalSession::removeLastAnchor(PictureWindow*)
     const GPoint former = preview_->count() > 0 ? preview_->last() : path_->last();
     anchors_.pop_back();
     path_->truncate(anchors_.back() + 1);
-    if (magnetic_) {
+    if (useWire_) {
         std::unique_ptr<LiveWirePath> back = wire_.pathBetween(path_->last(), former);
         preview_->assign(back ? back->path : std::vector<GPoint>{path_->last(), former});
     } else {
@@ -166,7 +165,7 @@ void LassoToolModalSession::removeLastAnchor(PictureWindow*)
 
 void LassoToolModalSession::resumeSearch()
 {
-    if (magnetic_)
+    if (useWire_)
         merge(wire_.resume());
 }
 
@@ -183,7 +182,7 @@ PictureAction* LassoToolModalSession::finish(bool apply, bool)
     if (tool_)
         tool_->clearSession();
     if (apply && path_ && path_->count() > 0) {
-        if (magnetic_) {
+        if (useWire_) {
             merge(wire_.finish());
             commitPreview();
             merge(wire_.pathBetween(path_->last(), path_->first()));
@@ -202,8 +201,8 @@ PictureAction* LassoToolModalSession::finish(bool apply, bool)
                 frame_->invalidateAll();
         }
     }
-    if (magnetic_)
-        wire_.reset();
+    wire_.reset();
+    useWire_ = false;
     if (path_)
         path_->clear();
     if (preview_)

@@ -134,6 +134,8 @@ private:
     PolygonOvOb* path_ = nullptr;
     PolygonOvOb* preview_ = nullptr;
     bool magnetic_ = false;
+    // Magnetic, and the search could map the picture.
+    bool useWire_ = false;
     std::vector<int> anchors_;
     LiveWire wire_;
 };

@@ -257,3 +257,20 @@ TEST_F(LassoTool, AMagneticLassoClosesAlongTheLiveWire)
     lasso->setMagnetic(false);
     EXPECT_EQ(lasso->session(), nullptr);
 }
+
+TEST_F(LassoTool, AMagneticLassoTooWideToSearchKeepsItsClicks)
+{
+    TPicFrame wide(nullptr, new PM::Picture(GSize(65536, 300)), nullptr);
+    showFrame(wide);
+    ASSERT_TRUE(wide.GetPicture()->startDefaultSession());
+    lasso->setMagnetic(true);
+    for (GPoint p : {GPoint(20, 20), GPoint(200, 20), GPoint(200, 200)}) {
+        move(wide, p.x, p.y);
+        press(wide, p.x, p.y);
+        release(wide, p.x, p.y);
+    }
+    ASSERT_NE(lasso->session(), nullptr);
+    EXPECT_EQ(lasso->session()->anchors().size(), 3u);
+    EXPECT_EQ(lasso->pathOverlay().count(), 3);
+    wide.GetPicture()->endModalSession(2);
+}
