@@ -4,6 +4,7 @@
 #include "canvas/brush/Brush.h"
 #include "canvas/brush/BrushSrv.h"
 
+#include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 
 #include <cstddef>
