@@ -1,16 +1,13 @@
 // The option panel of the paint and retouch tools.
 #include "toolpanels/PaintToolModeDlg.h"
 
-#include <algorithm>
+#include "libs/GUI/GcButton.h"
+#include "libs/GUI/GcEdit.h"
+#include "libs/GUI/GcImage.h"
 
-void PaintFxModeDlg::setMixOp(int op)
+PaintToolModeDlg::PaintToolModeDlg(TemplateChosen chosen) : chosen_(std::move(chosen))
 {
-    mixOp_ = std::clamp(op, 0, 18);
-}
-
-void PaintFxModeDlg::setMixTransparency(int transparency)
-{
-    mixTransparency_ = std::clamp(transparency, 0, 100);
+    barComponents = {mixOpCombo, makeDivider(), transparencyEdit};
 }
 
 void PaintToolModeDlg::chooseTemplate(int index)

@@ -1,35 +1,21 @@
 // The option panel of the paint and retouch tools: drawing style, brush template, and the blend
 // mode and transparency the painted effect is mixed with.
 #pragma once
-#include "toolpanels/ToolParamsDlg.h"
+#include "ui/toolparams/ToolParamsDlg.h"
 
 #include "libs/GCL/GString.h"
 
 #include <functional>
 #include <vector>
 
-// Blend mode (0-18) and strength (0-100) of a painted effect. The strength starts at 100, the
-// effect showing fully; the tools hand 100 minus it to the layer as the effect's transparency.
-class PaintFxModeDlg {
-public:
-    virtual ~PaintFxModeDlg() = default;
-    int mixOp() const { return mixOp_; }
-    int mixTransparency() const { return mixTransparency_; }
-    // Values outside the ranges are held to them.
-    void setMixOp(int op);
-    void setMixTransparency(int transparency);
-
-private:
-    int mixOp_ = 0;
-    int mixTransparency_ = 100;
-};
-
+// The bar shows the blend mode combo, a divider and the transparency edit; mixTransparency is the
+// effect layer's transparency as it stands (0 shows the effect fully).
 class PaintToolModeDlg : public ToolParamsDlg, public PaintFxModeDlg {
 public:
     // Called with a template's name when the user picks it.
     using TemplateChosen = std::function<void(const GString&)>;
 
-    explicit PaintToolModeDlg(TemplateChosen chosen) : chosen_(std::move(chosen)) {}
+    explicit PaintToolModeDlg(TemplateChosen chosen);
 
     // 0 free-hand, 1 lines.
     int isLineStyle() const { return lineStyle_; }

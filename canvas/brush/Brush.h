@@ -152,6 +152,8 @@ public:
     int workSize() const { return p_.workSize; }
     int width() const override { return p_.workSize; }
     int height() const override { return p_.workSize; }
+    // Dots scatter and orbit around the line by up to their two radii.
+    int spread() const override { return p_.dotRadius + p_.orbitRadius; }
 
     // Owns the callback; null allowed.
     void setChangeCallback(CbBrushChanged* callback);

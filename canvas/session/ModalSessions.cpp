@@ -10,8 +10,8 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
 #include "canvas/brush/Brush.h"
-#include "model/undo/ActnEffectModalSessionResult.h"
-#include "model/undo/ActnPaintModalSessionResult.h"
+#include "model/undo/actions/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnPaintModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
 
 #include "libs/GCL/GExNoMemory.h"
@@ -90,6 +90,11 @@ PictureAction* EffectModalSession::finish(bool apply, bool keepUndo)
         GString event;
         event.format("FxApplied%03d", int(effect->effectId()));
         Shell::countUsage(event);
+        // The painting effect also tells which of its presets was in use.
+        if (effect->effectId() == 47) {
+            event.format("PenvaraApplied%03d", effect->selectedPreset());
+            Shell::countUsage(event);
+        }
     } else if (selectionBackup_ && selectionBackup_->seek(0, 0)) {
         // The selection comes back whole or not at all.
         try {

@@ -71,7 +71,7 @@ void PaintToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint&
     if (!layer)
         return;
     auto* session = new PM::PaintModalSession(layer, effectId(), brush(), sessionCaption(), uint8_t(panel_->mixOp()),
-                                              100 - panel_->mixTransparency());
+                                              panel_->mixTransparency());
     if (!picture->startModalSession(session))
         return;
     beginStroke();

@@ -5,7 +5,7 @@
 #include "canvas/frame/PicFrame.h"
 #include "canvas/tools/SelectionEdits.h"
 #include "model/picture/Picture.h"
-#include "toolpanels/SelToolModeDlg.h"
+#include "toolpanels/SelToolPanels.h"
 
 #include "libs/GCL/GStringTable.h"
 

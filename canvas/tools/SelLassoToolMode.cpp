@@ -6,7 +6,7 @@
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/ModalSessions.h"
 #include "model/picture/Picture.h"
-#include "toolpanels/SelToolModeDlg.h"
+#include "toolpanels/SelToolPanels.h"
 
 namespace {
 

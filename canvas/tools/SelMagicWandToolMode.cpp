@@ -7,7 +7,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
-#include "toolpanels/SelToolModeDlg.h"
+#include "toolpanels/SelToolPanels.h"
 
 SelMagicWandToolMode::SelMagicWandToolMode() : panel_(std::make_unique<SelMagicWandToolModeDlg>()) {}
 
@@ -29,12 +29,7 @@ void SelMagicWandToolMode::mouseDown(PictureWindow* frame, const GPoint&, const 
     }
     if (p.x < 0 || p.y < 0 || p.x >= picture->width() || p.y >= picture->height())
         return;
-    const WandParams wand = panel_->wandParams();
-    FloodFillSettings settings;
-    settings.toleranceA = wand.tolerance1;
-    settings.toleranceB = wand.tolerance2;
-    settings.toleranceC = wand.tolerance3;
-    settings.useHsb = wand.hsb;
+    const FloodFillSettings settings = panel_->wandParams().fillSettings();
     Selection* sel = picture->selection();
     const PixMapARGB32* colours = picture->background()->pixMap(false);
     if (sel && colours && sel->selectFloodFill(panel_->selectionMode(), *colours, p, settings)) {

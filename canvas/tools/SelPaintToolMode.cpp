@@ -6,7 +6,7 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
-#include "toolpanels/SelToolModeDlg.h"
+#include "toolpanels/SelToolPanels.h"
 
 #include <string>
 

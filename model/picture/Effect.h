@@ -97,6 +97,9 @@ public:
     // False, nothing changed, for another id or an effect without parameters.
     virtual bool copyParamsFrom(const Effect& other);
     virtual void selectPreset(int n);
+    // The preset the user last chose in the effect's own preset list, counted when the effect is
+    // applied; -1 for none (and for effects without such a list).
+    virtual int selectedPreset() const { return -1; }
     // The present parameters leave every pixel unchanged.
     virtual bool isIdentity() const { return false; }
     // The clone effect takes the layer it copies from (not owned) and the offset from a target

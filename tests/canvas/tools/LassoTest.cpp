@@ -6,7 +6,7 @@
 #include "model/pixels/Selection.h"
 #include "platform/win32/QueueStatus.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
-#include "toolpanels/SelToolModeDlg.h"
+#include "toolpanels/SelToolPanels.h"
 
 #include <memory>
 #include <vector>

@@ -10,7 +10,8 @@
 #include "model/pixels/Selection.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 #include "tests/canvas/tools/ShippedBrushes.h"
-#include "toolpanels/SelToolModeDlg.h"
+#include "libs/GUI/GcEdit.h"
+#include "toolpanels/SelToolPanels.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -166,7 +167,8 @@ TEST_F(SelectionTools, TheWandSelectsLikeColoursOrPicksAnObject)
     frame.InvalidateAll();
     tools.setMode(tmMagicWand);
     auto& wand = *dynamic_cast<SelMagicWandToolMode*>(tools.mode(tmMagicWand));
-    wand.panel().setTolerances(0, 0, 0);
+    for (GcNumEdit* edit : wand.panel().valueEdit)
+        (void)edit->setValue(0);
     press(frame, 120, 120);
     release(frame, 120, 120);
     const ClipRect b = bounds();

@@ -1,4 +1,0 @@
-// Base of the tools' option panels.
-#include "toolpanels/ToolParamsDlg.h"
-
-ToolParamsDlg::~ToolParamsDlg() = default;
