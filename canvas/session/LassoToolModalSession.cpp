@@ -8,9 +8,12 @@
 #include "canvas/tools/SelLassoToolMode.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
+#include "model/undo/actions/ActnSelection.h"
 
 #include "libs/GCL/GPolygon.h"
 #include "libs/GCL/GStringTable.h"
+
+#include <new>
 
 namespace PM {
 
@@ -177,8 +180,9 @@ void LassoToolModalSession::setMagnetic(bool magnetic)
     picture_->endModalSession(2);
 }
 
-PictureAction* LassoToolModalSession::finish(bool apply, bool)
+PictureAction* LassoToolModalSession::finish(bool apply, bool recordUndo)
 {
+    PictureAction* result = nullptr;
     if (tool_)
         tool_->clearSession();
     if (apply && path_ && path_->count() > 0) {
@@ -190,15 +194,22 @@ PictureAction* LassoToolModalSession::finish(bool apply, bool)
         } else if (preview_->count() > 0) {
             path_->append(preview_->last());
         }
-        // The selection changes here until the picture's undoable polygon selection takes over.
-        Selection* sel = picture_ ? picture_->selection() : nullptr;
         GPolygon polygon;
         for (const GPoint& q : path_->points())
             polygon.push_back(q);
-        if (sel && polygon.size() >= 3 && sel->selectPolygon(tool_ ? tool_->selectionMode() : 0, polygon)) {
-            sel->updateBounds();
-            if (frame_)
+        if (picture_ && polygon.size() >= 3) {
+            // The step joins the list below this session, which files the result as it stands:
+            // the action runs here, while the outline it points to still lives.
+            auto* action = new (std::nothrow)
+                ActnSelectionPolygon(picture_, uint8_t(tool_ ? tool_->selectionMode() : 0), &polygon);
+            const bool done = action && action->prepare() && (recordUndo ? action->toggle() : action->run(false));
+            if (!done || !recordUndo) {
+                delete action;
+                action = nullptr;
+            }
+            if (done && frame_)
                 frame_->invalidateAll();
+            result = action;
         }
     }
     wire_.reset();
@@ -210,7 +221,7 @@ PictureAction* LassoToolModalSession::finish(bool apply, bool)
     anchors_.clear();
     if (auto* frame = dynamic_cast<TPicFrame*>(frame_))
         (void)frame->EndMouseCapture();
-    return nullptr;
+    return result;
 }
 
 } // namespace PM

@@ -13,6 +13,7 @@
 #include "model/undo/actions/ActnEffectModalSessionResult.h"
 #include "model/undo/actions/ActnPaintModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
+#include "model/undo/ops/PicOpDrawLine.h"
 
 #include "libs/GCL/GExNoMemory.h"
 #include "libs/GCL/GStringTable.h"
@@ -162,16 +163,7 @@ PictureAction* PaintModalSession::finish(bool, bool keepUndo)
     BrushStroke& stroke = picture->stroke();
     if (keepUndo && brush_) {
         // The area every recorded segment could have touched, in picture coordinates.
-        ClipRect dirty;
-        const GPoint pos = layer_->position();
-        for (size_t i = 0; i < stroke.size(); ++i) {
-            const BrushStrokePoint& to = stroke[i];
-            const BrushStrokePoint& from = to.restart || i == 0 ? to : stroke[i - 1];
-            const GRect r = brush_->segmentBounds(GPoint(from.x - pos.x, from.y - pos.y),
-                                                  GPoint(to.x - pos.x, to.y - pos.y), layer_->effect());
-            dirty.unite(ClipRect(r.left + pos.x, r.top + pos.y, r.right + pos.x, r.bottom + pos.y));
-        }
-        dirty = dirty.intersected(layer_->rect());
+        const ClipRect dirty = strokeBrushAlongPoints(stroke, *brush_, layer_->effect()).intersected(layer_->rect());
         if (!dirty.isEmpty()) {
             auto* action = new ActnPaintModalSessionResult(picture, layer_->index(), dirty, actionName_);
             if (action->prepare())

@@ -72,19 +72,11 @@ void BrushToolMode::selectTemplate(const GString& name)
 
 void BrushToolMode::paintLine(PM::Picture& picture, PM::Brush& brush, GPoint from, GPoint to, int mode)
 {
-    PM::Layer* layer = mode >= PM::dmSelectAdd ? picture.background() : picture.currentLayer();
-    if (!layer)
+    PM::Layer* layer = picture.currentLayer();
+    if (!layer || !picture.paintLine(from, to, &brush, mode, false))
         return;
-    BrushStroke& stroke = picture.stroke();
-    if (stroke.empty() || brush.isStrokeStart())
-        stroke.push_back(BrushStrokePoint{from.x, from.y, true});
-    if (to.x != from.x || to.y != from.y)
-        stroke.push_back(BrushStrokePoint{to.x, to.y, false});
-    (void)layer->paintStroke(from, to, &brush, mode);
     const GPoint pos = layer->position();
-    const GPoint a(from.x - pos.x, from.y - pos.y), b(to.x - pos.x, to.y - pos.y);
-    if (mode < PM::dmSelectAdd)
-        layer->renderEffectInRect(brush.segmentBounds(a, b, nullptr));
-    const GRect r = brush.segmentBounds(a, b, layer->effect());
+    const GRect r = brush.segmentBounds(GPoint(from.x - pos.x, from.y - pos.y), GPoint(to.x - pos.x, to.y - pos.y),
+                                        layer->effect());
     picture.invalidate(ClipRect(r.left + pos.x, r.top + pos.y, r.right + pos.x, r.bottom + pos.y));
 }

@@ -33,10 +33,10 @@ public:
     BrushOutlineOvOb& outline() { return outline_; }
     LineOvOb& line() { return line_; }
 
-    // One segment of a stroke between picture points into the picture's current layer: the brush
-    // dabs it (mode: 0 paint, 1 erase, 2 add to and 3 subtract from the selection), the layer's
-    // effect is rendered where the dabs fell, the area waits for a repaint, and the points are
-    // recorded in the picture's stroke for the undo step.
+    // One segment of a stroke between picture points through the picture's paintLine into its
+    // current layer (mode: 0 paint, 1 erase, 2 add to and 3 subtract from the selection), which
+    // renders the layer's effect where the dabs fell and records the points for the undo step;
+    // the area then waits for a repaint.
     static void paintLine(PM::Picture& picture, PM::Brush& brush, GPoint from, GPoint to, int mode);
 
 protected:

@@ -29,13 +29,8 @@ void SelMagicWandToolMode::mouseDown(PictureWindow* frame, const GPoint&, const 
     }
     if (p.x < 0 || p.y < 0 || p.x >= picture->width() || p.y >= picture->height())
         return;
-    const FloodFillSettings settings = panel_->wandParams().fillSettings();
-    Selection* sel = picture->selection();
-    const PixMapARGB32* colours = picture->background()->pixMap(false);
-    if (sel && colours && sel->selectFloodFill(panel_->selectionMode(), *colours, p, settings)) {
-        sel->updateBounds();
+    if (picture->selectByFloodFill(uint8_t(panel_->selectionMode()), p, panel_->wandParams()))
         frame->invalidateAll();
-    }
 }
 
 void SelMagicWandToolMode::mouseUp(PictureWindow* frame, const GPoint& windowPoint, const GPoint&, uint8_t, int button)

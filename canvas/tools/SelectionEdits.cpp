@@ -3,7 +3,6 @@
 
 #include "canvas/PictureWindow.h"
 #include "model/picture/Picture.h"
-#include "model/pixels/Selection.h"
 
 #include "platform/win32/Ole.h"
 
@@ -12,14 +11,12 @@
 void selectShape(PictureWindow& frame, int mode, const GRect& rect, int blur, bool ellipse)
 {
     PM::Picture* picture = frame.picture();
-    Selection* sel = picture ? picture->selection() : nullptr;
-    if (!sel)
+    if (!picture)
         return;
-    const bool done = ellipse ? sel->selectEllipse(mode, rect, blur) : sel->selectRect(mode, rect, blur);
-    if (!done)
-        return;
-    sel->updateBounds();
-    frame.invalidateAll();
+    const ClipRect r(rect.left, rect.top, rect.right, rect.bottom);
+    const uint8_t m = uint8_t(mode);
+    if (ellipse ? picture->selectEllipse(m, r, blur) : picture->selectRectangle(m, r, blur))
+        frame.invalidateAll();
 }
 
 bool copyTextToClipboard(const std::string& text)

@@ -30,6 +30,7 @@ protected:
         delete tools.exchangeMode(new SelFormToolMode);
         tool = nullptr;
         showFrame(frame);
+        EXPECT_TRUE(picture()->startDefaultSession());
     }
     PM::Picture* picture() { return frame.GetPicture(); }
     Selection& selection() { return *picture()->selection(); }
