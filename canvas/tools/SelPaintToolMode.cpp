@@ -59,13 +59,19 @@ void SelPaintToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoi
             endStroke();
             return;
         }
-        if (newMode && button == 0)
+        strokeMode_ = newMode && button == 0 ? 0 : panel_->selectionMode() == 2 || button == 1 ? 2 : 1;
+        if (strokeMode_ == 0)
             clearForNew(frame, *picture);
+        else
+            (void)picture->backupSelection();
         const bool subtract = button == 1 || panel_->selectionMode() == 2;
         paintLine(*picture, *brush(), p, p, subtract ? PM::dmSelectSubtract : PM::dmSelectAdd);
     } else {
+        strokeMode_ = newMode ? 0 : panel_->selectionMode();
         if (newMode)
             clearForNew(nullptr, *picture);
+        else
+            (void)picture->backupSelection();
         line().setFrame(frame);
         line().setSegment(p, p);
         line().update(false);
@@ -119,6 +125,9 @@ void SelPaintToolMode::mouseUp(PictureWindow* frame, const GPoint&, const GPoint
     endStroke();
     strokePicture_ = nullptr;
     if (picture) {
+        // The mask already shows the stroke: the step records it against the copy kept at the press.
+        if (picture->selection(true))
+            (void)picture->paintSelection(0, picture->stroke(), brush(), strokeMode_);
         picture->discardSelectionBackup();
         picture->stroke().clear();
         if (frame)

@@ -30,4 +30,6 @@ private:
 
     std::unique_ptr<SelPaintToolModeDlg> panel_;
     PM::Picture* strokePicture_ = nullptr;
+    // How the present stroke's undo step was started: 0 cleared the selection, 1 added, 2 subtracted.
+    int strokeMode_ = 1;
 };

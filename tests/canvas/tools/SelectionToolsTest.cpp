@@ -14,6 +14,8 @@
 #include "toolpanels/SelToolPanels.h"
 
 #include <QClipboard>
+#include <functional>
+#include <vector>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -180,4 +182,45 @@ TEST_F(SelectionTools, TheWandSelectsLikeColoursOrPicksAnObject)
     release(frame, 320, 70);
     EXPECT_EQ(picture()->currentObject(), object);
     EXPECT_EQ(selectedCount(), 2500) << "the selection stays as it was";
+}
+
+TEST_F(SelectionTools, EachGestureIsOneNamedStepThatUndoesAndRedoes)
+{
+    ASSERT_TRUE(loaded);
+    auto& form = *dynamic_cast<SelFormToolMode*>(tools.mode(tmSelForm));
+    auto mask = [this] {
+        std::vector<uint8_t> bytes;
+        for (int y = 0; y < selection().height(); ++y)
+            bytes.insert(bytes.end(), selection().row(y), selection().row(y) + selection().width());
+        return bytes;
+    };
+    struct Case {
+        const char* step;
+        std::function<void()> gesture;
+    };
+    const Case cases[] = {
+        {"Mask with brush", [&] { tools.setMode(tmSelPaint); drag(frame, {250, 150}, {300, 150}); }},
+        {"Rectangle mask", [&] { tools.setMode(tmSelForm); form.setShape(0); drag(frame, {10, 10}, {30, 30}); }},
+        {"Round mask", [&] { tools.setMode(tmSelForm); form.setShape(1); drag(frame, {200, 200}, {220, 215}); }},
+        {"Magic wand", [&] { tools.setMode(tmMagicWand); press(frame, 120, 120); release(frame, 120, 120); }},
+    };
+    // Every gesture replaces a selection standing elsewhere, which undo must bring back whole.
+    const std::vector<uint8_t> empty = mask();
+    ASSERT_TRUE(picture()->selectRectangle(0, ClipRect(500, 20, 580, 90), 0));
+    const std::vector<uint8_t> before = mask();
+    for (const Case& c : cases) {
+        c.gesture();
+        EXPECT_EQ(picture()->undoActionName(), GString(c.step)) << c.step;
+        const std::vector<uint8_t> after = mask();
+        EXPECT_NE(after, before) << c.step;
+        EXPECT_EQ(selection().row(50)[540], 0) << c.step << ": the old selection went";
+        ASSERT_TRUE(picture()->undo()) << c.step;
+        EXPECT_EQ(mask(), before) << c.step << ": one step takes the whole gesture back";
+        ASSERT_TRUE(picture()->redo()) << c.step;
+        EXPECT_EQ(mask(), after) << c.step;
+        ASSERT_TRUE(picture()->undo()) << c.step;
+    }
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_EQ(mask(), empty);
+    EXPECT_FALSE(picture()->canUndo());
 }
