@@ -191,6 +191,15 @@ TEST_F(LassoTool, EnterAddsThePointersPositionAndSelects)
     EXPECT_EQ(selection().row(190)[120], 255) << "the last corner is where the pointer was";
     EXPECT_EQ(selection().row(250)[150], 0);
     EXPECT_EQ(lasso->pathOverlay().count(), 0);
+
+    // One step below the ended lasso session: undo takes the polygon away, redo brings it back.
+    EXPECT_EQ(picture()->undoActionName(), GString("Lasso mask"));
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_EQ(selection().row(150)[150], 0);
+    EXPECT_FALSE(picture()->canUndo());
+    ASSERT_TRUE(picture()->redo());
+    EXPECT_EQ(selection().row(150)[150], 255);
+    EXPECT_EQ(selection().row(250)[150], 0);
 }
 
 TEST_F(LassoTool, AClickNearTheFirstPointCloses)
