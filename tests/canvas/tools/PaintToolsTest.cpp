@@ -5,11 +5,14 @@
 #include "canvas/session/ModalSessions.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/CloneToolMode.h"
+#include "canvas/tools/FloodFillToolMode.h"
 #include "canvas/tools/PaintToolMode.h"
 #include "effects/EffectSrv.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 #include "tests/canvas/tools/ShippedBrushes.h"
+#include "libs/GUI/GcEdit.h"
 #include "toolpanels/PaintToolModeDlg.h"
+#include "toolpanels/SelToolPanels.h"
 
 #include <vector>
 
@@ -194,4 +197,29 @@ TEST_F(PaintTools, CloneCopiesFromTheShiftClickedSource)
     // The offset stays: a stroke at (50, 50) reads from (-150, 30), outside the picture.
     click(50, 50);
     EXPECT_EQ(pixels(), afterFirst);
+}
+
+TEST_F(PaintTools, FloodFillPaintsTheLikeColouredAreaAsOneStep)
+{
+    for (int y = 100; y < 150; ++y)
+        for (int x = 100; x < 150; ++x)
+            picture()->background()->pixMap(false)->row(y)[x] = 0xFF00FF00u;
+    frame.InvalidateAll();
+    before = pixels();
+    tools.setMode(tmFloodFill);
+    auto& fill = *dynamic_cast<FloodFillToolMode*>(tools.mode(tmFloodFill));
+    for (GcNumEdit* edit : fill.panel().valueEdit)
+        (void)edit->setValue(0);
+    press(frame, 120, 120, Qt::RightButton);
+    release(frame, 120, 120, Qt::RightButton);
+    EXPECT_EQ(pixels(), before) << "only the left button fills";
+
+    press(frame, 120, 120);
+    release(frame, 120, 120);
+    EXPECT_EQ(pixel(120, 120), 0xFF0000u) << "the paint colour";
+    EXPECT_EQ(changed(), GRect(100, 100, 150, 150)) << "exactly the like-coloured square";
+    EXPECT_EQ(picture()->undoActionName(), GString("Fill tool"));
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_EQ(pixels(), before);
+    EXPECT_FALSE(picture()->canUndo());
 }
