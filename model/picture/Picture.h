@@ -310,6 +310,8 @@ public:
     bool selectRectangle(uint8_t mode, const ClipRect& rect, int feather);
     bool selectEllipse(uint8_t mode, const ClipRect& rect, int feather);
     bool selectByFloodFill(uint8_t mode, GPoint point, const MagicWandParams& params);
+    // Files a stroke already painted into the selection against its saved copy (backupSelection);
+    // mode 0: the stroke cleared the selection at its start (1 added, 2 subtracted).
     bool paintSelection(int index, const BrushStroke& points, StrokeBrush* brush, int mode);
 
     // Changes at once, without an undo step, for tools that change the picture while the mouse moves.
