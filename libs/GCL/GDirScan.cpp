@@ -65,11 +65,21 @@ bool GDirScan::findFirst(const GString& newPattern) {
     while (struct dirent* d = ::readdir(dir)) {
         if (!matches(name, d->d_name))
             continue;
-        struct stat st;
-        const GString full = folder + d->d_name;
-        const bool known = ::stat(full.c_str(), &st) == 0 || ::lstat(full.c_str(), &st) == 0;
-        const bool directory = known && S_ISDIR(st.st_mode);
-        entries.push_back({GFileName(d->d_name), directory});
+        // The entry's own type usually comes with it; only links and file systems that do not
+        // say need a look at the inode.
+        bool directory = d->d_type == DT_DIR;
+        const bool link = d->d_type == DT_LNK;
+        if (link || d->d_type == DT_UNKNOWN) {
+            struct stat st;
+            const GString full = folder + d->d_name;
+            const bool known = ::stat(full.c_str(), &st) == 0 || ::lstat(full.c_str(), &st) == 0;
+            directory = known && S_ISDIR(st.st_mode);
+            struct stat own;
+            entries.push_back({GFileName(d->d_name), directory,
+                               link || (::lstat(full.c_str(), &own) == 0 && S_ISLNK(own.st_mode))});
+            continue;
+        }
+        entries.push_back({GFileName(d->d_name), directory, false});
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(),
@@ -103,6 +113,14 @@ GFileName GDirScan::fileName() const {
 
 bool GDirScan::isDirectory() const {
     return entryValid && entries[current].directory;
+}
+
+bool GDirScan::isLink() const {
+    return entryValid && entries[current].link;
+}
+
+bool GDirScan::nameMatches(const GString& wildcard, const char* name) {
+    return matches(toFnmatch(wildcard), name);
 }
 
 bool GDirScan::isDotEntry() const {

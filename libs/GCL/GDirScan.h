@@ -23,14 +23,20 @@ public:
     bool hasEntry() const { return entryValid; }
     // The current entry's name without folder.
     GFileName fileName() const;
+    // Whether the entry is a folder, a link to one counting as a folder.
     bool isDirectory() const;
+    // Whether the entry itself is a symbolic link (to a folder or not).
+    bool isLink() const;
     bool isDotEntry() const;
+    // Whether a name matches a wildcard ("*" and "?") by this scan's rules.
+    static bool nameMatches(const GString& wildcard, const char* name);
     void close();
 
 private:
     struct Entry {
         GFileName name;
         bool directory;
+        bool link;
     };
     void skipDotEntries();
 

@@ -62,19 +62,6 @@ bool sameFileSystem(const std::string& a, const std::string& b)
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
 }
 
-std::string fileUri(const std::string& path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || std::strchr("/-_.~", c))
-            out += char(c);
-        else
-            out += '%', out += hex[c >> 4], out += hex[c & 15];
-    }
-    return out;
-}
-
 int hexValue(char c)
 {
     return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
@@ -118,16 +105,6 @@ std::vector<std::string> pathsOfUriList(const std::string& list)
             out.push_back(path);
     }
     return out;
-}
-
-HGLOBAL blockOf(const std::string& bytes)
-{
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (block && !bytes.empty()) {
-        std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
-        GlobalUnlock(block);
-    }
-    return block;
 }
 
 } // namespace
@@ -434,16 +411,7 @@ void TImageBrowser::ClipboardCopyItemClick()
     const std::vector<std::string> paths = pmwin32::splitMultiPath(SelectedSources().c_str());
     if (paths.empty())
         return;
-    std::string uris, copied = "copy";
-    for (const std::string& p : paths) {
-        uris += fileUri(p) + "\r\n";
-        copied += "\n" + fileUri(p);
-    }
-    const CLIPFORMAT formats[] = {CF_HDROP, CF_COPIEDFILES};
-    HGLOBAL blocks[] = {blockOf(uris), blockOf(copied)};
-    setClipboardBlocks(formats, blocks, 2);
-    for (HGLOBAL b : blocks)
-        GlobalFree(b);
+    setClipboardFiles(paths);
 }
 
 void TImageBrowser::ClipboardInsertItemClick()

@@ -149,22 +149,12 @@ TImageBrowser::TImageBrowser(TForm* owner) : ResizeSkinForm(owner, true)
         FileViewerDragOver(source, x, y, accept);
     };
     v.OnDragDrop = [this](TWinControl*, TWinControl* source, int x, int y) { FileViewerDragDrop(source, x, y); };
-    v.OnMouseDown = [this](TWinControl*, TMouseButton button, TShiftState, int x, int y) {
-        listPressed_ = button == mbLeft && fileViewer_->GetItemAt(x, y) != nullptr;
-        pressX_ = x, pressY_ = y;
-        // The list has moved its focus by now: the status bar describes the focused item.
-        FileViewerChange();
-    };
+    // The list has moved its focus by now: the status bar describes the focused item.
+    v.OnMouseDown = [this](TWinControl*, TMouseButton, TShiftState, int, int) { FileViewerChange(); };
     v.OnKeyUp = [this](TWinControl*, std::uint16_t&, TShiftState) { FileViewerChange(); };
     // A press on an item that moves a few pixels drags the selection.
-    v.OnMouseMove = [this](TWinControl*, TShiftState shift, int x, int y) {
-        if (listPressed_ && (shift & ssLeft) && std::abs(x - pressX_) + std::abs(y - pressY_) > 4) {
-            listPressed_ = false;
-            fileViewer_->BeginDrag();
-        }
-    };
+    v.DragSelectionOnMove = true;
     v.OnMouseUp = [this](TWinControl*, TMouseButton button, TShiftState, int x, int y) {
-        listPressed_ = false;
         if (button != mbRight)
             return;
         ThumbMenuPopup();

@@ -145,8 +145,6 @@ private:
     // The folder tab's width, as the splitter left it.
     int treeWidth_ = 169;
     // Where the list's drag started (a press inside an item).
-    bool listPressed_ = false;
-    int pressX_ = 0, pressY_ = 0;
 };
 
 // The main window's browser while it exists.

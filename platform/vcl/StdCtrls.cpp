@@ -533,6 +533,65 @@ void TStrings::SetText(const std::string& text)
     }
 }
 
+std::string TStrings::CommaText() const
+{
+    std::string all;
+    for (int i = 0; i < Count(); ++i) {
+        const std::string item = Get(i);
+        const bool quote = item.empty() || std::any_of(item.begin(), item.end(), [](char c) {
+                               return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
+                           });
+        if (i > 0)
+            all += ',';
+        if (!quote) {
+            all += item;
+            continue;
+        }
+        all += '"';
+        for (char c : item)
+            all += c == '"' ? std::string("\"\"") : std::string(1, c);
+        all += '"';
+    }
+    return all;
+}
+
+void TStrings::SetCommaText(const std::string& text)
+{
+    Clear();
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    std::size_t i = 0;
+    while (i < text.size() && blank(text[i]))
+        ++i;
+    while (i < text.size()) {
+        std::string item;
+        if (text[i] == '"') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] != '"') {
+                    item += text[i];
+                    continue;
+                }
+                if (i + 1 < text.size() && text[i + 1] == '"')
+                    item += '"', ++i;
+                else {
+                    ++i;
+                    break;
+                }
+            }
+        } else {
+            while (i < text.size() && text[i] != ',' && !blank(text[i]))
+                item += text[i++];
+        }
+        Add(item);
+        while (i < text.size() && blank(text[i]))
+            ++i;
+        if (i < text.size() && text[i] == ',') {
+            ++i;
+            while (i < text.size() && blank(text[i]))
+                ++i;
+        }
+    }
+}
+
 // ---- TComboBox ----------------------------------------------------------------------------------
 
 class TComboBox::Strings : public TStrings {
@@ -553,6 +612,11 @@ public:
                 }
         box->keepSelection([&] { c->insertItem(at, text); });
         return at;
+    }
+    void Insert(int index, const std::string& s) override
+    {
+        const int at = std::clamp(index, 0, Count());
+        box->keepSelection([&] { box->combo_->insertItem(at, qs(s)); });
     }
     void Delete(int index) override
     {

@@ -176,6 +176,8 @@ public:
     virtual std::string Get(int index) const = 0;
     std::string operator[](int index) const { return Get(index); }
     virtual int Add(const std::string& s) = 0;
+    // Puts the text at the index (clamped to 0..Count()), before the item there.
+    virtual void Insert(int index, const std::string& s) = 0;
     virtual void Delete(int index) = 0;
     virtual void Clear() = 0;
     virtual int IndexOf(const std::string& s) const;
@@ -183,6 +185,12 @@ public:
     std::string Text() const;
     // Replaces all items by the lines of the text.
     void SetText(const std::string& text);
+    // All items separated by commas; an item that is empty or holds a space, a comma, a quote or a
+    // control character is written in double quotes with its quotes doubled.
+    std::string CommaText() const;
+    // Replaces all items by those of a comma text: quoted items as written, unquoted ones ending at
+    // a comma or a space.
+    void SetCommaText(const std::string& text);
 };
 
 enum TComboBoxStyle { csDropDown, csDropDownList };

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -314,6 +315,41 @@ bool setClipboardBlocks(const CLIPFORMAT* fmts, const HGLOBAL* blocks, std::size
     }
     QGuiApplication::clipboard()->setMimeData(mime);
     return true;
+}
+
+namespace {
+
+// A local path as a file URI, every byte outside the unreserved ones escaped.
+std::string fileUri(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-_.~", c))
+            out += char(c);
+        else
+            out += '%', out += hex[c >> 4], out += hex[c & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+bool setClipboardFiles(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return false;
+    std::string uris, copied = "copy";
+    for (const std::string& p : paths) {
+        uris += fileUri(p) + "\r\n";
+        copied += "\n" + fileUri(p);
+    }
+    const CLIPFORMAT formats[] = {CF_HDROP, CF_COPIEDFILES};
+    HGLOBAL blocks[] = {blockOf(QByteArray::fromStdString(uris)), blockOf(QByteArray::fromStdString(copied))};
+    const bool ok = setClipboardBlocks(formats, blocks, 2);
+    for (HGLOBAL b : blocks)
+        GlobalFree(b);
+    return ok;
 }
 
 bool isClipboardFormatAvailable(CLIPFORMAT format)

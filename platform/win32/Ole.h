@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- Global memory ------------------------------------------------------------------------------
 
@@ -189,6 +190,9 @@ HRESULT RevokeDragDrop(std::uint32_t window);
 // format under its MIME type, CF_DIB also as an image for other programs, CF_TEXT as text.
 // False when a block is unusable (a DIB that is not one).
 bool setClipboardBlocks(const CLIPFORMAT* formats, const HGLOBAL* blocks, std::size_t count);
+// Puts the files on the clipboard as a file drop another program can paste, copied not cut;
+// false (clipboard unchanged) for no files or no clipboard.
+bool setClipboardFiles(const std::vector<std::string>& paths);
 // Whether the clipboard holds the format (a DIB: any image).
 bool isClipboardFormatAvailable(CLIPFORMAT format);
 // A new block with the clipboard's data in the format, owned by the caller; null when absent.

@@ -147,6 +147,23 @@ TEST(GDirScan, MatchesWildcardsSkipsDotsAndEnds) {
     EXPECT_FALSE(s.findNext());
     EXPECT_TRUE(s.findFirst(folder + "sub"));
     EXPECT_TRUE(s.isDirectory());
+    EXPECT_FALSE(s.isLink());
+
+    // A link to a folder is a folder that is a link; a dangling link is neither file nor folder.
+    ASSERT_EQ(::symlink(dir.path().c_str(), dir.file("up").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("gone").c_str(), dir.file("dangling").c_str()), 0);
+    EXPECT_TRUE(s.findFirst(folder + "up"));
+    EXPECT_TRUE(s.isDirectory());
+    EXPECT_TRUE(s.isLink());
+    EXPECT_TRUE(s.findFirst(folder + "dangling"));
+    EXPECT_FALSE(s.isDirectory());
+    EXPECT_TRUE(s.isLink());
+    EXPECT_TRUE(s.findFirst(folder + "a.jpg"));
+    EXPECT_FALSE(s.isLink());
+
+    EXPECT_TRUE(GDirScan::nameMatches("*ABC*", "xabcy.png"));
+    EXPECT_TRUE(GDirScan::nameMatches("*.jpg*", "a.JPG"));
+    EXPECT_FALSE(GDirScan::nameMatches("*.jpg*", "a.png"));
 }
 
 TEST(GTime, StoredFormAndArithmetic) {

@@ -190,6 +190,35 @@ TEST_F(StdCtrls, ComboBoxItemsSortingCompletionAndChanges)
     EXPECT_EQ(combo.ItemIndex(), -1);
 }
 
+TEST_F(StdCtrls, ComboBoxItemsInsertAndCommaText)
+{
+    TComboBox combo;
+    combo.SetParent(&form);
+    combo.Items().SetText("b\n");
+    combo.Items().Insert(0, "a");
+    combo.Items().Insert(99, "z");
+    EXPECT_EQ(combo.Items().Text(), "a\nb\nz\n");
+
+    // Items with spaces, commas, quotes or nothing survive the round trip.
+    const std::vector<std::string> items = {"/home/my pictures/", "a,b", "say \"hi\"", "", "*abc*"};
+    combo.Items().Clear();
+    for (const std::string& item : items)
+        combo.Items().Add(item);
+    const std::string comma = combo.Items().CommaText();
+    EXPECT_EQ(comma, R"("/home/my pictures/","a,b","say ""hi""","",*abc*)");
+    combo.Items().Clear();
+    combo.Items().SetCommaText(comma);
+    ASSERT_EQ(combo.Items().Count(), int(items.size()));
+    for (int i = 0; i < combo.Items().Count(); ++i)
+        EXPECT_EQ(combo.Items()[i], items[i]);
+
+    // Unquoted, a space ends an item as a comma does.
+    combo.Items().SetCommaText(" one two,three ,, \"four\"");
+    EXPECT_EQ(combo.Items().Text(), "one\ntwo\nthree\n\nfour\n");
+    combo.Items().SetCommaText("");
+    EXPECT_EQ(combo.Items().Count(), 0);
+}
+
 TEST_F(StdCtrls, LabelReportsAClickOnItsText)
 {
     TLabel label;

@@ -9,6 +9,7 @@
 #include "ui/controls/DirTree.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 using namespace pmwin32;
@@ -711,4 +712,26 @@ bool TFileListView::DrawItem(TCanvas* c, TListItemDraw& info)
     else
         raised(info.label);
     return true;
+}
+
+void TFileListView::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    itemPressed_ = button == mbLeft && GetItemAt(x, y) != nullptr;
+    pressX_ = x, pressY_ = y;
+    TCustomListView::MouseDown(button, shift, x, y);
+}
+
+void TFileListView::MouseMove(TShiftState shift, int x, int y)
+{
+    TCustomListView::MouseMove(shift, x, y);
+    if (DragSelectionOnMove && itemPressed_ && (shift & ssLeft) && std::abs(x - pressX_) + std::abs(y - pressY_) > 4) {
+        itemPressed_ = false;
+        BeginDrag();
+    }
+}
+
+void TFileListView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    itemPressed_ = false;
+    TCustomListView::MouseUp(button, shift, x, y);
 }

@@ -98,6 +98,9 @@ public:
     Album album;
     // Makes the description of each listed entry; nothing is listed while it is unset.
     FileDescFactory fileDescFactory;
+    // A press on an item and a move of a few pixels with the button held drags the list (the
+    // press alone still selects, which dmAutomatic would not let it).
+    bool DragSelectionOnMove = false;
     // The background of picture entries.
     static constexpr TColor pictureColor = 0xF7F7C8;
 
@@ -110,6 +113,9 @@ protected:
     void ItemDeleted(TListItem* item) override;
     bool LabelEdited(TListItem* item, std::string& text) override;
     void Resize() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     struct Resolved;
@@ -154,4 +160,6 @@ private:
     TImageList* savedLargeImages = nullptr;
     int thumbnailIndex = 0;
     std::uintptr_t thumbnailTimer = 0;
+    bool itemPressed_ = false;
+    int pressX_ = 0, pressY_ = 0;
 };
