@@ -367,6 +367,14 @@ void TImageSelector::PageControlChange()
     DirViewChange();
 }
 
+void TImageSelector::ShowSearchPage()
+{
+    if (pages_->ActivePageIndex() != 1)
+        pages_->SetActivePageIndex(1);
+    else
+        PageControlChange();
+}
+
 void TImageSelector::DirViewChange()
 {
     const TListItem* selected = sourceList_->Selected();

@@ -37,6 +37,9 @@ public:
     // Entries the name and folder histories keep.
     static constexpr int kHistory = 16;
 
+    // Makes the search page the active one (the list then holds what a search finds).
+    void ShowSearchPage();
+
     // The buttons' actions.
     void BrowseClick(GcButton* = nullptr);
     void StartSearchClick(GcButton* = nullptr);

@@ -14,6 +14,7 @@
 #include "manage/browser/DescriptionDialog.h"
 #include "platform/vcl/Messages.h"
 #include "ui/MainWindowServices.h"
+#include "ui/TImageSelector.h"
 #include "platform/win32/Ole.h"
 #include "ui/controls/Descriptions.h"
 
@@ -225,9 +226,9 @@ void TImageBrowser::buildToolBar()
         toolBar_->add(button.get());
         buttons_[row.id] = std::move(button);
     }
-    // Search, print, slideshow and the preferences hand over to windows of their own, which are
-    // not part of the program yet.
-    for (Button b : {SearchButton, PrintButton, SlideshowButton, PrefsButton})
+    // Print, slideshow and the preferences hand over to windows of their own, which are not part
+    // of the program yet.
+    for (Button b : {PrintButton, SlideshowButton, PrefsButton})
         buttons_[b]->setEnabled(false);
 }
 
@@ -239,6 +240,7 @@ void TImageBrowser::ToolButtonClick(GcButton* button)
     switch (id) {
     case ParentFolderButton: ParentFolderButtonClick(); break;
     case UpdateButton: UpdateItemClick(); break;
+    case SearchButton: SearchButtonClick(); break;
     case OpenButton: OpenSelected(); break;
     case CopyButton: CopyToItemClick(); break;
     case MoveButton: MoveToItemClick(); break;
@@ -712,6 +714,29 @@ void TImageBrowser::ThumbMenuPopup()
 std::string TImageBrowser::pathOf(const FileDescBase* desc)
 {
     return desc ? desc->fullPath() : std::string();
+}
+
+void TImageBrowser::SearchButtonClick()
+{
+    TImageSelector selector(this, "");
+    selector.ShowSearchPage();
+    if (selector.ShowModal() != mrOk)
+        return;
+    const std::vector<std::string> chosen = selector.ChosenFiles();
+    if (fileViewer_->UseAlbum()) {
+        fileViewer_->BeginUpdate();
+        for (const std::string& path : chosen)
+            fileViewer_->AddFile(path);
+        fileViewer_->EndUpdate();
+        return;
+    }
+    const MainWindowServices& main = mainWindowServices();
+    for (const std::string& path : chosen) {
+        if (main.openImageFile)
+            main.openImageFile(path);
+        if (main.bringToTop)
+            main.bringToTop();
+    }
 }
 
 void TImageBrowser::OpenSelected()

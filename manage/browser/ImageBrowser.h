@@ -43,6 +43,9 @@ public:
     // ---- Inside the window (public for the main window's hand-overs and the tests) ------------
     // Opens the selected pictures in list order; a folder that is no picture is entered and ends it.
     void OpenSelected();
+    // Pictures found by name in the picture selector: opened in the editor, or in album mode added
+    // to the open album.
+    void SearchButtonClick();
     void UpdateCaption();
     // 0 details, 1 list, 2 small icons, 3 big icons, 4 thumbnails; other codes change nothing.
     void SetViewMode(int code);

@@ -6,6 +6,8 @@
 #include "manage/browser/BatchRenameDialog.h"
 #include "manage/browser/DescriptionDialog.h"
 #include "manage/browser/ImageBrowser.h"
+#include "ui/TImageSelector.h"
+#include "platform/vcl/ComCtrls.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -616,4 +618,38 @@ TEST_F(ImageBrowserTest, BatchRenamingCleansTheTemplateAsTyped)
     QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(edit), Qt::Key_unknown, QString(":"), Qt::NoModifier);
     EXPECT_EQ(d.Template(), "x_*?|");
     EXPECT_EQ(edit.LineEdit()->cursorPosition(), 2);
+}
+
+TEST_F(ImageBrowserTest, SearchOpensTheChosenPicturesInTheOrderTheyWereChosen)
+{
+    const std::string folder = t.folder("found");
+    for (const char* name : {"beach_a.png", "beach_b.png", "city.png"})
+        savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+    auto b = open(t.folder("elsewhere"));
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        whenModal(
+            [&] {
+                TImageSelector* s = TImageSelector::current();
+                ASSERT_NE(s, nullptr);
+                EXPECT_EQ(s->Pages()->ActivePageIndex(), 1) << "the search page comes first";
+                pmtest::typeAndLeave(*s->NameBox(), "beach");
+                pmtest::typeAndLeave(*s->FolderList(), folder.c_str());
+                click(s->ButtonOf(TImageSelector::StartButton));
+                ASSERT_EQ(s->SourceList()->Count(), 2);
+                // b first, then a: the editor gets them in that order.
+                for (const char* name : {"beach_b.png", "beach_a.png"})
+                    for (int i = 0; i < s->SourceList()->Count(); ++i)
+                        if (TListItem* item = s->SourceList()->Item(i); s->SourceList()->DescOf(item)->name == name) {
+                            const TRect r = item->DisplayRect(drLabel);
+                            pmtest::mouseClick(*s->SourceList(), TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+                            click(s->ButtonOf(TImageSelector::AddButton));
+                        }
+                click(s->ButtonOf(ok ? TImageSelector::OkButton : TImageSelector::CancelButton));
+            },
+            [] { return TImageSelector::current() && TImageSelector::current()->ModalResult() == mrNone; });
+        click(b->ToolButton(TImageBrowser::SearchButton));
+        EXPECT_EQ(opened, ok ? (std::vector<std::string>{folder + "/beach_b.png", folder + "/beach_a.png"})
+                             : std::vector<std::string>{});
+    }
 }
