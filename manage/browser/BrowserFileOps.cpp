@@ -3,6 +3,8 @@
 // place and the lossless JPEG turns; the descriptions follow the files.
 #include "manage/browser/ImageBrowser.h"
 
+#include "libs/GUI/GcSystemDialogs.h"
+
 #include "imageio/exif/JpegFileTransform.h"
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GStringTable.h"
@@ -218,6 +220,21 @@ void TImageBrowser::MoveToItemClick()
 
 void TImageBrowser::DeleteItemClick()
 {
+    if (AlbumMode()) {
+        // Out of the album only: the files stay where they are, and nothing is asked.
+        std::vector<TListItem*> out;
+        for (int i = 0; i < fileViewer_->Count(); ++i)
+            if (fileViewer_->Item(i)->Selected())
+                out.push_back(fileViewer_->Item(i));
+        if (out.empty())
+            return;
+        fileViewer_->BeginUpdate();
+        for (TListItem* item : out)
+            fileViewer_->DeleteItem(item);
+        fileViewer_->EndUpdate();
+        FileViewerChange();
+        return;
+    }
     const std::string sources = SelectedSources();
     if (sources.size() <= 1)
         return;
@@ -429,6 +446,20 @@ void TImageBrowser::ClipboardInsertItemClick()
     const std::vector<std::string> paths = pathsOfUriList(list);
     if (paths.empty())
         return;
+    if (AlbumMode()) {
+        if (!albumOpen())
+            return;
+        bool refused = false;
+        fileViewer_->BeginUpdate();
+        for (const std::string& path : paths)
+            refused = !fileViewer_->AddPicture(path) || refused;
+        fileViewer_->EndUpdate();
+        if (refused)
+            messageBox(LoadRStrG(49605), 0, 2, false);
+        fileViewer_->StartThumbnailLoading();
+        FileViewerChange();
+        return;
+    }
     std::string target = fileViewer_->Path();
     if (TListItem* first = fileViewer_->Selected())
         if (FileDescBase* d = fileViewer_->DescOf(first); d && d->isFolder)

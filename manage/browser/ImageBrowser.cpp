@@ -104,6 +104,8 @@ TImageBrowser::TImageBrowser(TForm* owner) : ResizeSkinForm(owner, true)
     tabSheet1_->SetParent(treePage_.get());
     tabSheet1_->SetPageControl(treePage_.get());
     treePage_->SetActivePageIndex(0);
+    buildAlbumTab();
+    treePage_->OnChange = [this](TWinControl*) { TreePageChange(); };
 
     splitter_ = std::make_unique<TSplitter>();
     splitter_->Control = treePage_.get();
@@ -202,6 +204,9 @@ TImageBrowser::TImageBrowser(TForm* owner) : ResizeSkinForm(owner, true)
 TImageBrowser::~TImageBrowser()
 {
     saveSettings();
+    treePage_->OnChange = nullptr;
+    albumTree_->OnDirChange = nullptr;
+    fileViewer_->album.setFileName("");
     fileViewer_->Clear();
     if (sharedDescriptions == descriptions_.get())
         sharedDescriptions = nullptr;
@@ -269,7 +274,7 @@ void TImageBrowser::buildMenu()
     add(root, "OpenItem", text(49856), [this](TMenuItem*) { OpenSelected(); });
     add(root, "PrintItem", text(49401) + "...");
     add(root, "SlideshowItem", text(49377));
-    add(root, "InsertInAlbumItem", text(49604));
+    add(root, "InsertInAlbumItem", text(49604), [this](TMenuItem*) { InsertInAlbumItemClick(); });
     line(root);
     add(root, "ClipboardInsertItem", text(49436), [this](TMenuItem*) { ClipboardInsertItemClick(); });
     add(root, "ClipboardCopyItem", text(49654), [this](TMenuItem*) { ClipboardCopyItemClick(); });
@@ -326,7 +331,7 @@ void TImageBrowser::buildMenu()
         item->Tag = i;
     }
     line(root);
-    add(root, "AddImgItem", text(49325));
+    add(root, "AddImgItem", text(49325), [this](TMenuItem*) { AddImgItemClick(); });
     thumbMenu_.OnPopup = [this](TPopupMenu*) { ThumbMenuPopup(); };
 }
 
@@ -407,6 +412,12 @@ void TImageBrowser::Resize()
     const TRect page = treePage_->PageRect();
     tabSheet1_->SetBounds(page.Left, page.Top, page.Width(), page.Height());
     dirTree_->SetBounds(0, 0, page.Width(), page.Height());
+    tabSheet2_->SetBounds(page.Left, page.Top, page.Width(), page.Height());
+    // The album buttons in a band of 85 pixels below the album tree.
+    const int band = std::min(85, page.Height());
+    albumTree_->SetBounds(0, 0, page.Width(), page.Height() - band);
+    for (int i = 0; i < AlbumButtonCount; ++i)
+        albumButtons_[i]->setBounds(8, page.Height() - band + 4 + 28 * i, std::max(0, std::min(145, page.Width() - 16)), 25);
     splitter_->SetBounds(treeWidth, top, 5, bottom - top);
     fileViewer_->SetBounds(treeWidth + 5, top, std::max(0, w - treeWidth - 5), bottom - top);
 }
@@ -456,7 +467,10 @@ void TImageBrowser::SetFolder(const GFileName& folder)
 
 void TImageBrowser::UpdateItemClick()
 {
-    DirTreeDirChange(dirTree_->SelectedPath());
+    if (AlbumMode())
+        AlbumTreeDirChange(albumTree_->SelectedPath());
+    else
+        DirTreeDirChange(dirTree_->SelectedPath());
 }
 
 void TImageBrowser::DirTreeDirChange(const std::string& path)
@@ -469,6 +483,30 @@ void TImageBrowser::DirTreeDirChange(const std::string& path)
 
 void TImageBrowser::UpdateCaption()
 {
+    if (AlbumMode()) {
+        const std::string selected = albumTree_->SelectedPath();
+        const std::string& root = albumTree_->RootPath();
+        const std::string relative = selected.size() > root.size() ? selected.substr(root.size()) : std::string();
+        TTreeNode* node = albumTree_->Selected();
+        albumButtons_[AddImgButton]->setEnabled(false);
+        if (!node || relative.empty()) {
+            SetCaption(LoadRStrG(49200));
+        } else if (albumOpen()) {
+            SetCaption(LoadRStrG(49201) + relative.c_str());
+            albumButtons_[AddImgButton]->setEnabled(true);
+        } else {
+            auto* data = static_cast<TreeNodeData*>(node->Data);
+            SetCaption(LoadRStrG(!data || data->IsFolder ? 49202 : 49203) + relative.c_str());
+        }
+        bool parent = false;
+        if (node) {
+            pmwin32::PidlPtr up = albumTree_->GetParentPidl(node);
+            char buffer[pmwin32::MAX_PATH];
+            parent = up && pmwin32::SHGetPathFromIDListA(up.get(), buffer) && buffer[0];
+        }
+        buttons_[ParentFolderButton]->setEnabled(parent);
+        return;
+    }
     std::string path = dirTree_->SelectedPath();
     if (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -487,13 +525,14 @@ void TImageBrowser::UpdateCaption()
 
 void TImageBrowser::ParentFolderButtonClick()
 {
-    TTreeNode* node = dirTree_->Selected();
+    TDirTree* tree = AlbumMode() ? static_cast<TDirTree*>(albumTree_.get()) : dirTree_.get();
+    TTreeNode* node = tree->Selected();
     if (!node)
         return;
-    pmwin32::PidlPtr up = dirTree_->GetParentPidl(node);
+    pmwin32::PidlPtr up = tree->GetParentPidl(node);
     char buffer[pmwin32::MAX_PATH];
     if (up && pmwin32::SHGetPathFromIDListA(up.get(), buffer) && buffer[0])
-        dirTree_->SelectPath(buffer);
+        tree->SelectPath(buffer);
 }
 
 // ---- View, sort, filter, columns ----------------------------------------------------------------
@@ -627,8 +666,10 @@ void TImageBrowser::FileViewerChange()
     }
     if (selected > 0) {
         buttons_[OpenButton]->setEnabled(selected == 1 ? allPictures || anyFolder : allPictures);
-        for (Button b : {CopyButton, DeleteButton, RenameButton, MoveButton})
+        for (Button b : {CopyButton, DeleteButton, RenameButton})
             buttons_[b]->setEnabled(true);
+        // Moving takes files out of their folder: an album only points at them.
+        buttons_[MoveButton]->setEnabled(!AlbumMode());
     } else {
         for (Button b : {OpenButton, CopyButton, MoveButton, DeleteButton, RenameButton})
             buttons_[b]->setEnabled(false);
@@ -680,7 +721,9 @@ void TImageBrowser::ThumbMenuPopup()
                                  "DescribeItem", "BatchrenameItem", "JPEGTrafoItem", "InsertInAlbumItem"})
             item(name)->Visible = true;
         item("PrintItem")->Enabled = item("SlideshowItem")->Enabled = allPictures;
-        item("MoveToItem")->Enabled = true;
+        item("MoveToItem")->Enabled = !AlbumMode();
+        item("InsertInAlbumItem")->Visible = !AlbumMode();
+        item("InsertInAlbumItem")->Enabled = allPictures && albumOpen();
         item("RenameItem")->Enabled = item("DescribeItem")->Enabled = single;
         item("BatchrenameItem")->Enabled = !single;
         item("JPEGTrafoItem")->Enabled = allJpegs;
@@ -692,12 +735,11 @@ void TImageBrowser::ThumbMenuPopup()
         item("SlideshowItem")->Visible = true;
         item("SlideshowItem")->Enabled = true;
         item("ClipboardCopyItem")->Enabled = false;
-        item("ClipboardInsertItem")->Enabled = fileList;
+        item("ClipboardInsertItem")->Enabled = fileList && (!AlbumMode() || albumOpen());
     }
-    // Only folders are listed here; albums come with their own tab.
-    item("AddImgItem")->Visible = false;
+    item("AddImgItem")->Visible = AlbumMode() && albumOpen();
     // Commands whose windows are not part of the program yet.
-    for (const char* name : {"PrintItem", "SlideshowItem", "InsertInAlbumItem"})
+    for (const char* name : {"PrintItem", "SlideshowItem"})
         item(name)->Enabled = false;
 
     const int view = ViewMode();

@@ -11,6 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/FileOperation.h"
+#include "ui/controls/Album.h"
 #include "ui/controls/DirTree.h"
 #include "ui/controls/FileListView.h"
 #include "ui/skin/SkinFormKinds.h"
@@ -43,6 +44,25 @@ public:
     // ---- Inside the window (public for the main window's hand-overs and the tests) ------------
     // Opens the selected pictures in list order; a folder that is no picture is entered and ends it.
     void OpenSelected();
+
+    // ---- Albums ---------------------------------------------------------------------------------
+    // Whether the album tab is the active page (the list shows the open album's pictures).
+    bool AlbumMode() const;
+    // Opens an album file (".plb", any case) into the list; false and nothing changed otherwise.
+    bool OpenAlbumFile(const std::string& path);
+    // Writes the open album (nothing without one).
+    bool SaveAlbum();
+    // Shows the folder (0) or album (1) tab, as a click on its tab does.
+    void ShowTreePage(int index);
+    void AlbumTreePopupPopup();
+    void ATNewAlbumItemClick();
+    void ATNewDirItemClick();
+    void ATRenameItemClick();
+    void ATDeleteItemClick();
+    // Pictures chosen in the picture selector go into the open album.
+    void AddImgItemClick();
+    // The selected pictures go into the album open on the album tab, which becomes the active one.
+    void InsertInAlbumItemClick();
     // Pictures found by name in the picture selector: opened in the editor, or in album mode added
     // to the open album.
     void SearchButtonClick();
@@ -85,6 +105,12 @@ public:
     std::vector<FileDescBase*> SelectedDescs() const;
 
     TDirTree* DirTree() const { return dirTree_.get(); }
+    TAlbumTree* AlbumTree() const { return albumTree_.get(); }
+    TPageControl* TreePage() const { return treePage_.get(); }
+    TPopupMenu& AlbumTreeMenu() { return albumTreePopup_; }
+    // The album tab's buttons: add pictures, new album, new folder.
+    enum AlbumButton { AddImgButton, NewAlbumButton, NewFolderButton, AlbumButtonCount };
+    GcButton* AlbumButtonOf(AlbumButton b) const { return albumButtons_[b].get(); }
     TFileListView* FileViewer() const { return fileViewer_.get(); }
     TPanelStatusBar* StatusBar() const { return statusBar_.get(); }
     GcButton* ToolButton(Button b) const { return buttons_[b].get(); }
@@ -109,6 +135,18 @@ private:
     void saveSettings();
     void FormShow();
     void DirTreeDirChange(const std::string& path);
+    void buildAlbumTab();
+    void TreePageChange();
+    void AlbumTreeDirChange(const std::string& path);
+    void AlbumTreeEdited(TTreeNode* node, std::string& text);
+    void AlbumButtonClick(GcButton* button);
+    // A new album (or album folder) under the first free name beside the selected node, its name
+    // ready to be typed over.
+    void makeAlbumItem(bool folder);
+    // Adds the paths to the open album, in their order.
+    void addToAlbum(const std::vector<std::string>& paths);
+    // Whether the album tree's selected path names an album file.
+    bool albumOpen() const;
     void FileViewerKeyDown(std::uint16_t& key);
     void FileViewerSortChange();
     void FileViewerEdited(TListItem* item, std::string& text);
@@ -135,7 +173,10 @@ private:
     std::unique_ptr<GcToolBar> toolBar_;
     std::array<std::unique_ptr<GcButton>, ButtonCount> buttons_;
     std::unique_ptr<TPageControl> treePage_;
-    std::unique_ptr<TTabSheet> tabSheet1_;
+    std::unique_ptr<TTabSheet> tabSheet1_, tabSheet2_;
+    std::unique_ptr<TAlbumTree> albumTree_;
+    std::array<std::unique_ptr<GcButton>, AlbumButtonCount> albumButtons_;
+    TPopupMenu albumTreePopup_;
     std::unique_ptr<TDirTree> dirTree_;
     std::unique_ptr<TSplitter> splitter_;
     std::unique_ptr<TFileListView> fileViewer_;

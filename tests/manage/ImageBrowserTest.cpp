@@ -653,3 +653,127 @@ TEST_F(ImageBrowserTest, SearchOpensTheChosenPicturesInTheOrderTheyWereChosen)
                              : std::vector<std::string>{});
     }
 }
+
+TEST_F(ImageBrowserTest, AlbumsAreMadeFilledRenamedAndEmptiedOnTheAlbumTab)
+{
+    const std::string pics = t.folder("pics");
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        savePicture(pics + "/" + name, 4, 4, GFormat::PNG);
+    const std::string root = albumsFolder();
+    ASSERT_FALSE(root.empty());
+    // The albums folder belongs to the build: the test leaves it as it found it.
+    struct Tidy {
+        explicit Tidy(std::string r) : root(std::move(r)) { clear(); }
+        ~Tidy() { clear(); }
+        void clear()
+        {
+            for (const char* name : {"New album.plb", "New album (2).plb", "New album (3).plb", "Holiday.plb", "Mixed.plb"})
+                std::filesystem::remove(root + name);
+        }
+        std::string root;
+    } tidy(root);
+    auto b = open(pics);
+    TAlbumTree& tree = *b->AlbumTree();
+    auto showTab = [&](int index) {
+        const TRect r = b->TreePage()->TabRect(index);
+        pmtest::mouseClick(*b->TreePage(), TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        ASSERT_EQ(b->AlbumMode(), index == 1);
+    };
+    auto albumFile = [&](const std::string& name) { return read(root + name); };
+    // A click on the album's row in the tree, as the user chooses it.
+    auto choose = [&](const std::string& name) {
+        TTreeNode* node = nullptr;
+        for (TTreeNode* c = tree.GetFirstNode()->getFirstChild(); c; c = c->getNextSibling())
+            if (c->Text == name)
+                node = c;
+        ASSERT_NE(node, nullptr) << name;
+        const TRect r = tree.NodeRect(node, true);
+        pmtest::mouseClick(tree, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        ASSERT_EQ(tree.SelectedPath(), root + name);
+    };
+    auto endEdit = [&] {
+        if (tree.IsEditing())
+            pmtest::keyClick(*tree.Editor().Edit(), Qt::Key_Escape);
+    };
+
+    showTab(1);
+    EXPECT_EQ(std::string(b->GetCaption().c_str()), "Albums");
+    EXPECT_FALSE(b->AlbumButtonOf(TImageBrowser::AddImgButton)->isEnabled()) << "no album open";
+    // The root can be neither renamed nor deleted.
+    b->AlbumTreePopupPopup();
+    EXPECT_FALSE(b->MenuItem("ATDeleteItem")->Enabled);
+    EXPECT_FALSE(b->MenuItem("ATRenameItem")->Enabled);
+
+    // Two new albums in the root; the second, made with the first selected, lands beside it.
+    click(b->AlbumButtonOf(TImageBrowser::NewAlbumButton));
+    EXPECT_TRUE(tree.IsEditing()) << "the new name is ready to be typed over";
+    endEdit();
+    EXPECT_EQ(tree.SelectedPath(), root + "New album.plb");
+    click(b->AlbumButtonOf(TImageBrowser::NewAlbumButton));
+    endEdit();
+    EXPECT_TRUE(std::filesystem::exists(root + "New album (2).plb"));
+    EXPECT_EQ(std::string(b->GetCaption().c_str()), "Albums -- Album: New album (2).plb");
+
+    // Filled from the folder tab with the album chosen...
+    choose("New album.plb");
+    showTab(0);
+    select(*b, {"a.png", "b.png"});
+    b->ThumbMenuPopup();
+    ASSERT_TRUE(b->MenuItem("InsertInAlbumItem")->Visible);
+    ASSERT_TRUE(b->MenuItem("InsertInAlbumItem")->Enabled);
+    b->MenuItem("InsertInAlbumItem")->Click();
+    EXPECT_TRUE(b->AlbumMode());
+    EXPECT_EQ(b->FileViewer()->Count(), 2);
+    // ... and through the selector.
+    whenModal(
+        [&] {
+            TImageSelector* s = TImageSelector::current();
+            ASSERT_NE(s, nullptr);
+            s->ShowSearchPage();
+            pmtest::typeAndLeave(*s->NameBox(), "c");
+            pmtest::typeAndLeave(*s->FolderList(), pics.c_str());
+            click(s->ButtonOf(TImageSelector::StartButton));
+            click(s->ButtonOf(TImageSelector::AddAllButton));
+            click(s->ButtonOf(TImageSelector::OkButton));
+        },
+        [] { return TImageSelector::current() && TImageSelector::current()->ModalResult() == mrNone; });
+    ASSERT_TRUE(b->AlbumButtonOf(TImageBrowser::AddImgButton)->isEnabled());
+    click(b->AlbumButtonOf(TImageBrowser::AddImgButton));
+    EXPECT_EQ(b->FileViewer()->Count(), 3);
+
+    // Renamed while open, then left for another node: its pictures are under the new name.
+    b->ATRenameItemClick();
+    ASSERT_TRUE(tree.IsEditing());
+    tree.Editor().Edit()->SetText("Holiday.plb");
+    pmtest::keyClick(*tree.Editor().Edit(), Qt::Key_Return);
+    EXPECT_EQ(tree.SelectedPath(), root + "Holiday.plb");
+    choose("New album (2).plb");
+    const std::string holiday = albumFile("Holiday.plb");
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        EXPECT_NE(holiday.find(pics + "/" + name), std::string::npos) << holiday;
+    EXPECT_FALSE(std::filesystem::exists(root + "New album.plb"));
+
+    // Delete on a picture takes it out of the album, and the file stays.
+    choose("Holiday.plb");
+    ASSERT_EQ(b->FileViewer()->Count(), 3);
+    select(*b, {"a.png"});
+    pmtest::keyClick(*b->FileViewer(), Qt::Key_Delete);
+    EXPECT_EQ(b->FileViewer()->Count(), 2);
+    EXPECT_TRUE(std::filesystem::exists(pics + "/a.png"));
+    choose("New album (2).plb");
+    EXPECT_EQ(albumFile("Holiday.plb").find(pics + "/a.png"), std::string::npos);
+
+    // An entry whose file vanished from a folder that is there drops out; one on a volume that is
+    // not there now is kept.
+    const std::string away = "/pm-unmounted-volume/trip/d.png";
+    std::ofstream(root + "Mixed.plb", std::ios::binary)
+        << "\"" << pics << "/b.png\"\r\n\"" << pics << "/gone.png\"\r\n\"" << away << "\"\r\n";
+    tree.RefreshChildren(tree.GetFirstNode());
+    choose("Mixed.plb");
+    EXPECT_EQ(b->FileViewer()->Count(), 1);
+    choose("Holiday.plb");
+    const std::string mixed = albumFile("Mixed.plb");
+    EXPECT_NE(mixed.find(away), std::string::npos) << mixed;
+    EXPECT_EQ(mixed.find("gone.png"), std::string::npos) << mixed;
+    EXPECT_NE(mixed.find(pics + "/b.png"), std::string::npos) << mixed;
+}
