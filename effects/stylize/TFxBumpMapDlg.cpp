@@ -32,7 +32,7 @@ TFxBumpMapDlg::TFxBumpMapDlg(TForm* owner, FxBumpMap* fx) : InternEffectPanel(ow
     for (const auto& c : captions)
         captions_.push_back(distort::plainLabel(this, c.left, c.top, c.textId));
 
-    memo_ = std::make_unique<TMemo>();
+    memo_ = std::make_unique<TReadOnlyMemo>();
     memo_->SetParent(this);
     memo_->SetBounds(68, 38, 97, 39);
     memo_->SetBorder(false);

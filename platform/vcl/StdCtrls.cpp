@@ -811,9 +811,9 @@ void TLabel::adjustSize()
     SetBounds(Left(), Top(), Text().empty() ? 0 : hint.width(), hint.height());
 }
 
-// ---- TMemo ----------------------------------------------------------------------------------------
+// ---- TReadOnlyMemo --------------------------------------------------------------------------------
 
-TMemo::TMemo() : edit_(new QPlainTextEdit)
+TReadOnlyMemo::TReadOnlyMemo() : edit_(new QPlainTextEdit)
 {
     edit_->setReadOnly(true);
     edit_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -821,17 +821,17 @@ TMemo::TMemo() : edit_(new QPlainTextEdit)
     adoptInner(edit_, false);
 }
 
-TMemo::~TMemo()
+TReadOnlyMemo::~TReadOnlyMemo()
 {
     releaseInner();
 }
 
-std::string TMemo::Line(int index) const
+std::string TReadOnlyMemo::Line(int index) const
 {
     return index >= 0 && index < LineCount() ? lines_[size_t(index)] : std::string();
 }
 
-void TMemo::SetBorder(bool border)
+void TReadOnlyMemo::SetBorder(bool border)
 {
     border_ = border;
     edit_->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -840,7 +840,7 @@ void TMemo::SetBorder(bool border)
     edit_->setAutoFillBackground(border);
 }
 
-void TMemo::TextChanged()
+void TReadOnlyMemo::TextChanged()
 {
     lines_.clear();
     const std::string text = Text();

@@ -256,10 +256,10 @@ private:
 // A read-only multi-line text: its text is its lines (CR LF or LF between them), shown one under
 // the other and wrapped at the width; the user can select but not change it. Without a border it
 // takes its parent's colour.
-class TMemo : public TQtInnerControl {
+class TReadOnlyMemo : public TQtInnerControl {
 public:
-    TMemo();
-    ~TMemo() override;
+    TReadOnlyMemo();
+    ~TReadOnlyMemo() override;
     int LineCount() const { return int(lines_.size()); }
     std::string Line(int index) const;
     bool HasBorder() const { return border_; }

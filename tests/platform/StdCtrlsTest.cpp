@@ -206,7 +206,7 @@ TEST_F(StdCtrls, LabelReportsAClickOnItsText)
 
 TEST_F(StdCtrls, MemoShowsItsLinesAndTypingLeavesThem)
 {
-    TMemo memo;
+    TReadOnlyMemo memo;
     memo.SetParent(&form);
     memo.SetBounds(10, 70, 120, 40);
     struct Case {
