@@ -28,6 +28,7 @@
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
+#include "toolpanels/ViewToolPanels.h"
 #include "ui/Config.h"
 #include "ui/Gradients.h"
 #include "ui/controls/CtColorChooser.h"
@@ -191,6 +192,7 @@ void TMainForm::InstallShellHooks()
             toolParamsBar->hideOkCancel();
     };
     (void)setToolParamsRelayout([this] { RelayoutToolParamsBar(); });
+    (void)setZoomPanelCommands({[this] { Zoom100ButtonClick(); }, [this] { ViewAllItemClick(); }});
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -208,6 +210,7 @@ TMainForm::~TMainForm()
     (void)closeTimer.setRunning(false);
     shellHooks() = ShellHooks();
     (void)setToolParamsRelayout(nullptr);
+    (void)setZoomPanelCommands({});
     Application->OnHint = nullptr;
     FormDestroy();
     if (MainForm == this)

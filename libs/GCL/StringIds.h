@@ -52,6 +52,12 @@ inline constexpr int kSelNewHint = 51100;       // the new-selection button
 inline constexpr int kSelAddHint = 51101;       // the add-to-selection button
 inline constexpr int kSelSubHint = 51102;       // the remove-from-selection button
 inline constexpr int kToleranceLabel = 51103;   // before the colour tolerances of the wand and the fill
+// More tool option panels (51550..51599).
+inline constexpr int kPipetteSquareWave = 51550; // the pipette's dragged-rectangle range, before " Average"
+inline constexpr int kPipetteAverage = 51551;    // after each averaged range of the pipette
+inline constexpr int kPipettePixel = 51552;      // the pipette's one-pixel range, after "1 "
+inline constexpr int kZoom100Hint = 51553;       // the zoom panel's 100 % button
+inline constexpr int kWholePictureHint = 51554;  // the zoom panel's whole-picture button
 // Image browser and file operations (51300..51349).
 constexpr int OpenPictureMarker = 51300;   // the marker of a picture open in the editor, in file lists' info tips
 constexpr int TrashQuestion = 51301;

@@ -1,0 +1,225 @@
+// The option panels of the sampling and view tools, shown by their own tool modes in the tool
+// option bar and driven through the window: the pipette's sample range and swatch, the zoom
+// panel's view commands, the empty crop panel, the horizon tool's two boxes.
+#include "canvas/tools/CropToolMode.h"
+#include "canvas/tools/HorizonToolMode.h"
+#include "canvas/tools/PipetteToolMode.h"
+#include "canvas/tools/ToolParamsTb.h"
+#include "canvas/tools/WhiteBalanceToolMode.h"
+#include "canvas/tools/ZoomToolMode.h"
+#include "libs/GCL/GColor.h"
+#include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GcButton.h"
+#include "libs/GUI/GcCheckBox.h"
+#include "libs/GUI/GcEdit.h"
+#include "libs/GUI/GcImage.h"
+#include "libs/GUI/GcText.h"
+#include "tests/gui/WidgetTestSupport.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ToolPanelsTest : public widgettest::WidgetTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        WidgetTest::SetUpTestSuite();
+        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    }
+    ToolPanelsTest()
+    {
+        form.SetBounds(0, 0, 700, 80);
+        bar.setBounds(0, 0, 600, ToolParamsTb::kHeight);
+        bar.setParentWindow(&form);
+        previousRelayout = setToolParamsRelayout([this] { bar.relayout(); });
+        pmtest::showActive(form);
+    }
+    ~ToolPanelsTest() override { (void)setToolParamsRelayout(previousRelayout); }
+
+    void click(GcComponent* c)
+    {
+        pmtest::mouseClick(*c->getHost(), TPoint(c->getWidth() / 2, c->getHeight() / 2));
+    }
+    // The user moves a drop-down list with the keyboard.
+    static void press(GcComboBox* combo, Qt::Key key, int times = 1)
+    {
+        TWinControl& box = *combo->getBox();
+        box.SetFocus();
+        for (int i = 0; i < times; ++i)
+            pmtest::keyClick(box, key);
+    }
+    static std::vector<std::string> items(GcComboBox* combo)
+    {
+        std::vector<std::string> out;
+        const std::string all = combo->getItemsText().c_str();
+        for (size_t start = 0; start < all.size();) {
+            size_t end = all.find('\n', start);
+            if (end == std::string::npos)
+                end = all.size();
+            out.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }
+
+    // The tools outlive the bar, as the tool modes outlive the main window's bar.
+    PipetteToolMode pipette;
+    WhiteBalanceToolMode whiteBalance;
+    ZoomToolMode zoom;
+    CropToolMode crop;
+    HorizonToolMode horizon;
+    ToolParamsTb bar{nullptr};
+    ToolParamsRelayout previousRelayout;
+};
+
+} // namespace
+
+TEST_F(ToolPanelsTest, PipetteBarShowsSwatchDividerLabelAndRangeList)
+{
+    bar.setToolMode(&pipette);
+    PipetteToolModeDlg& p = pipette.panel();
+    const std::vector<GcComponent*> expected{p.colorSwatch, nullptr, p.sampleLabel, p.sampleCombo};
+    ASSERT_EQ(p.barComponents.size(), expected.size());
+    EXPECT_NE(dynamic_cast<GcImage*>(p.barComponents[1]), nullptr);
+    int x = ToolParamsTb::kFirstWidgetX;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i])
+            EXPECT_EQ(p.barComponents[i], expected[i]) << i;
+        EXPECT_EQ(p.barComponents[i]->getLeft(), x) << i;
+        EXPECT_TRUE(p.barComponents[i]->isVisible()) << i;
+        x += p.barComponents[i]->getWidth() + ToolParamsTb::kGap;
+    }
+    EXPECT_EQ(p.colorSwatch->getWidth(), 30);
+    EXPECT_EQ(p.colorSwatch->getHeight(), 21);
+    EXPECT_EQ(p.sampleCombo->getWidth(), 150);
+    EXPECT_EQ(p.sampleLabel->getText(), GString("Sample tool range:"));
+    EXPECT_EQ(items(p.sampleCombo),
+              (std::vector<std::string>{"Square wave Average", "1 pixel", "3x3 pixels Average", "5x5 pixels Average",
+                                        "7x7 pixels Average", "9x9 pixels Average", "11x11 pixels Average"}));
+}
+
+TEST_F(ToolPanelsTest, EachRangeGivesItsSquareAndTheFirstADraggedRectangle)
+{
+    bar.setToolMode(&pipette);
+    PipetteToolModeDlg& p = pipette.panel();
+    EXPECT_EQ(p.sampleSize(), 1);
+    EXPECT_FALSE(p.isAreaSample());
+    EXPECT_EQ(whiteBalance.panel().sampleSize(), 3);
+    EXPECT_FALSE(whiteBalance.panel().isAreaSample());
+
+    // Down through the list from "1 pixel", then up to the top.
+    for (int size : {3, 5, 7, 9, 11}) {
+        press(p.sampleCombo, Qt::Key_Down);
+        EXPECT_EQ(p.sampleSize(), size);
+        EXPECT_FALSE(p.isAreaSample());
+    }
+    press(p.sampleCombo, Qt::Key_Up, 6);
+    EXPECT_TRUE(p.isAreaSample());
+    EXPECT_EQ(p.sampleCombo->getItemIndex(), 0);
+
+    // The white-balance tool kept its own range, and its panel its own widgets.
+    bar.setToolMode(&whiteBalance);
+    EXPECT_FALSE(p.sampleCombo->isVisible());
+    EXPECT_EQ(whiteBalance.panel().sampleSize(), 3);
+    press(whiteBalance.panel().sampleCombo, Qt::Key_Down);
+    EXPECT_EQ(whiteBalance.panel().sampleSize(), 5);
+    EXPECT_TRUE(p.isAreaSample());
+
+    // Indexes outside the list change nothing.
+    for (int outside : {-1, 7, 100}) {
+        whiteBalance.panel().setSampleIndex(outside);
+        EXPECT_EQ(whiteBalance.panel().sampleSize(), 5) << outside;
+    }
+}
+
+TEST_F(ToolPanelsTest, SwatchShowsTheSampledColourOpaque)
+{
+    bar.setToolMode(&pipette);
+    PipetteToolModeDlg& p = pipette.panel();
+    struct Row {
+        GColor colour;
+        unsigned shown;
+    };
+    // A sampled colour of a transparent pixel still shows its colour.
+    for (const Row& row : {Row{GColor(200, 40, 10, 255), 0xC8280Au}, Row{GColor(10, 120, 250, 0), 0x0A78FAu}}) {
+        p.showColor(row.colour);
+        const QImage img = grab(bar);
+        const int cx = p.colorSwatch->getLeft() + 15;
+        const int cy = p.colorSwatch->getTop() + 10;
+        EXPECT_EQ(rgb(img, cx, cy), row.shown) << std::hex << row.shown;
+    }
+}
+
+TEST_F(ToolPanelsTest, CropBarHoldsNoWidgetOfItsOwn)
+{
+    bar.setToolMode(&pipette);
+    bar.setToolMode(&crop);
+    EXPECT_TRUE(crop.panel().barComponents.empty());
+    EXPECT_TRUE(crop.panel().trailingComponents.empty());
+    for (GcComponent* c : pipette.panel().barComponents)
+        EXPECT_FALSE(c->isVisible());
+}
+
+TEST_F(ToolPanelsTest, ZoomButtonsGiveTheInstalledViewCommands)
+{
+    std::vector<std::string> calls;
+    bar.setToolMode(&zoom);
+    ZoomToolModeDlg& z = zoom.panel();
+    ASSERT_EQ(z.barComponents, (std::vector<GcComponent*>{z.zoom100Button, z.wholePictureButton}));
+    EXPECT_EQ(z.zoom100Button->getHint(), GString("Actual pixels / 100% view"));
+    EXPECT_EQ(z.wholePictureButton->getHint(), GString("Set max image window display"));
+
+    // Without commands (no main window) the buttons do nothing.
+    const ZoomPanelCommands before = setZoomPanelCommands({});
+    click(z.zoom100Button);
+    click(z.wholePictureButton);
+
+    (void)setZoomPanelCommands({[&] { calls.push_back("100%"); }, [&] { calls.push_back("whole"); }});
+    click(z.zoom100Button);
+    click(z.wholePictureButton);
+    click(z.zoom100Button);
+    EXPECT_EQ(calls, (std::vector<std::string>{"100%", "whole", "100%"}));
+    (void)setZoomPanelCommands(before);
+}
+
+TEST_F(ToolPanelsTest, UntickingNoBordersDisablesTheAspectBoxButKeepsItTicked)
+{
+    bar.setToolMode(&horizon);
+    HorizonToolModeDlg& h = horizon.panel();
+    ASSERT_EQ(h.barComponents, (std::vector<GcComponent*>{h.noBordersBox, h.keepAspectBox}));
+    EXPECT_EQ(h.noBordersBox->getWidth(), 100);
+    EXPECT_EQ(h.keepAspectBox->getWidth(), 160);
+    EXPECT_EQ(h.noBordersBox->getHint(), GString("Auto-cut borders"));
+
+    struct Step {
+        GcCheckBox* clicked;
+        bool crop;
+        bool keep;
+        bool keepEnabled;
+    };
+    const Step steps[] = {
+        {nullptr, true, true, true},
+        {h.noBordersBox, false, true, false},
+        {h.noBordersBox, true, true, true},
+        {h.keepAspectBox, true, false, true},
+        {h.noBordersBox, false, false, false},
+    };
+    for (const Step& s : steps) {
+        if (s.clicked)
+            click(s.clicked);
+        EXPECT_EQ(h.cropBorders(), s.crop);
+        EXPECT_EQ(h.keepAspectRatio(), s.keep);
+        EXPECT_EQ(h.keepAspectBox->isEnabled(), s.keepEnabled);
+        EXPECT_TRUE(h.keepAspectBox->isVisible());
+    }
+
+    // The values stay with the tool across a switch.
+    bar.setToolMode(&zoom);
+    bar.setToolMode(&horizon);
+    EXPECT_FALSE(h.cropBorders());
+    EXPECT_FALSE(h.keepAspectBox->isEnabled());
+}
