@@ -28,6 +28,7 @@
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
+#include "toolpanels/ToolButtonLooks.h"
 #include "toolpanels/ViewToolPanels.h"
 #include "ui/Config.h"
 #include "ui/Gradients.h"
@@ -193,6 +194,8 @@ void TMainForm::InstallShellHooks()
     };
     (void)setToolParamsRelayout([this] { RelayoutToolParamsBar(); });
     (void)setZoomPanelCommands({[this] { Zoom100ButtonClick(); }, [this] { ViewAllItemClick(); }});
+    (void)setToolButtonLooks({[this](int shape) { SetSelFormButtonShape(shape); },
+                              [this](int mode) { SetLassoButtonMode(mode); }});
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -211,6 +214,7 @@ TMainForm::~TMainForm()
     shellHooks() = ShellHooks();
     (void)setToolParamsRelayout(nullptr);
     (void)setZoomPanelCommands({});
+    (void)setToolButtonLooks({});
     Application->OnHint = nullptr;
     FormDestroy();
     if (MainForm == this)

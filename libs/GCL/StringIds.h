@@ -53,11 +53,16 @@ inline constexpr int kSelAddHint = 51101;       // the add-to-selection button
 inline constexpr int kSelSubHint = 51102;       // the remove-from-selection button
 inline constexpr int kToleranceLabel = 51103;   // before the colour tolerances of the wand and the fill
 // More tool option panels (51550..51599).
-inline constexpr int kPipetteSquareWave = 51550; // the pipette's dragged-rectangle range, before " Average"
+inline constexpr int kPipetteSquareWave = 51550; // the pipette's dragged-rectangle range and the rectangle button's hint
 inline constexpr int kPipetteAverage = 51551;    // after each averaged range of the pipette
 inline constexpr int kPipettePixel = 51552;      // the pipette's one-pixel range, after "1 "
 inline constexpr int kZoom100Hint = 51553;       // the zoom panel's 100 % button
 inline constexpr int kWholePictureHint = 51554;  // the zoom panel's whole-picture button
+inline constexpr int kEllipseHint = 51555;       // the form selection's ellipse button
+inline constexpr int kSelFormStyle = 51556;      // the form selection's style label, before ":"
+inline constexpr int kSelFormFixedSize = 51557;  // the form selection's styles, after "Normal"
+inline constexpr int kSelFormRows = 51558;
+inline constexpr int kSelFormColumns = 51559;
 // Image browser and file operations (51300..51349).
 constexpr int OpenPictureMarker = 51300;   // the marker of a picture open in the editor, in file lists' info tips
 constexpr int TrashQuestion = 51301;

@@ -4,6 +4,7 @@
 #include "canvas/tools/CropToolMode.h"
 #include "canvas/tools/HorizonToolMode.h"
 #include "canvas/tools/PipetteToolMode.h"
+#include "canvas/tools/SelFormToolMode.h"
 #include "canvas/tools/ToolParamsTb.h"
 #include "canvas/tools/WhiteBalanceToolMode.h"
 #include "canvas/tools/ZoomToolMode.h"
@@ -14,6 +15,7 @@
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcImage.h"
 #include "libs/GUI/GcText.h"
+#include "toolpanels/ToolButtonLooks.h"
 #include "tests/gui/WidgetTestSupport.h"
 
 #include <QTest>
@@ -66,12 +68,48 @@ protected:
         return out;
     }
 
+    // Types into a number edit through the window and leaves it.
+    static void type(GcNumEdit* edit, const char* text)
+    {
+        TWinControl& field = *edit->getEdit();
+        field.SetFocus();
+        pmtest::keyClick(field, Qt::Key_End);
+        for (int i = 0; i < 8; ++i)
+            pmtest::keyClick(field, Qt::Key_Backspace);
+        for (QChar c : QString(text))
+            QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(field), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    struct FormState {
+        int selectionMode;
+        int style;
+        int width;
+        int height;
+        int blur;
+        bool widthEnabled;
+        bool heightEnabled;
+        int styles;
+    };
+    static void expectShown(SelFormToolModeDlg& f, const FormState& s, const char* when)
+    {
+        EXPECT_EQ(f.selectionMode(), s.selectionMode) << when;
+        EXPECT_EQ(f.style(), s.style) << when;
+        EXPECT_EQ(f.fixedWidth(), s.width) << when;
+        EXPECT_EQ(f.fixedHeight(), s.height) << when;
+        EXPECT_EQ(f.edgeBlur(), s.blur) << when;
+        EXPECT_EQ(f.widthEdit->isEnabled(), s.widthEnabled) << when;
+        EXPECT_EQ(f.widthLabel->isEnabled(), s.widthEnabled) << when;
+        EXPECT_EQ(f.heightEdit->isEnabled(), s.heightEnabled) << when;
+        EXPECT_EQ(f.heightLabel->isEnabled(), s.heightEnabled) << when;
+        EXPECT_EQ(f.styleCombo->itemCount(), s.styles) << when;
+    }
+
     // The tools outlive the bar, as the tool modes outlive the main window's bar.
     PipetteToolMode pipette;
     WhiteBalanceToolMode whiteBalance;
     ZoomToolMode zoom;
     CropToolMode crop;
     HorizonToolMode horizon;
+    SelFormToolMode selForm;
     ToolParamsTb bar{nullptr};
     ToolParamsRelayout previousRelayout;
 };
@@ -222,4 +260,81 @@ TEST_F(ToolPanelsTest, UntickingNoBordersDisablesTheAspectBoxButKeepsItTicked)
     bar.setToolMode(&horizon);
     EXPECT_FALSE(h.cropBorders());
     EXPECT_FALSE(h.keepAspectBox->isEnabled());
+}
+
+TEST_F(ToolPanelsTest, EachFormShapeKeepsItsOwnValues)
+{
+    std::vector<int> shownShapes;
+    const ToolButtonLooks before =
+        setToolButtonLooks({[&](int shape) { shownShapes.push_back(shape); }, nullptr});
+    bar.setToolMode(&selForm);
+    SelFormToolModeDlg& f = selForm.panel();
+    ASSERT_EQ(f.barComponents.size(), 15u);
+    EXPECT_EQ(f.barComponents[0], f.rectButton);
+    EXPECT_EQ(f.barComponents[5], f.selSubButton);
+    EXPECT_EQ(f.barComponents[14], f.blurEdit);
+    EXPECT_TRUE(f.rectButton->isDown());
+    EXPECT_FALSE(f.ellipseButton->isDown());
+    expectShown(f, {0, 0, 80, 80, 0, false, false, 4}, "start");
+
+    // The rectangle as columns 120 wide, then the ellipse: its own defaults.
+    press(f.styleCombo, Qt::Key_Down, 3);
+    type(f.widthEdit, "120");
+    click(f.selAddButton);
+    expectShown(f, {1, 3, 120, 80, 0, true, false, 4}, "rectangle columns");
+    click(f.ellipseButton);
+    EXPECT_EQ(selForm.shape(), 1);
+    EXPECT_EQ(selForm.name(), GString("SelEllipse"));
+    expectShown(f, {0, 0, 80, 80, 0, false, false, 2}, "ellipse");
+    // The rectangle's values read through the shape while the ellipse shows.
+    EXPECT_EQ(f.style(0), 3);
+    EXPECT_EQ(f.fixedWidth(0), 120);
+
+    // The ellipse removes from the selection at fixed size; the rectangle keeps adding.
+    press(f.styleCombo, Qt::Key_Down);
+    type(f.blurEdit, "7");
+    click(f.selSubButton);
+    expectShown(f, {2, 1, 80, 80, 7, true, true, 2}, "ellipse fixed");
+    click(f.rectButton);
+    EXPECT_EQ(selForm.shape(), 0);
+    expectShown(f, {1, 3, 120, 80, 0, true, false, 4}, "rectangle again");
+    // Clicking the latched shape keeps what it shows.
+    click(f.rectButton);
+    expectShown(f, {1, 3, 120, 80, 0, true, false, 4}, "rectangle clicked twice");
+    click(f.ellipseButton);
+    expectShown(f, {2, 1, 80, 80, 7, true, true, 2}, "ellipse again");
+    // A latched button of the group gives no second click.
+    EXPECT_EQ(shownShapes, (std::vector<int>{1, 0, 1}));
+    (void)setToolButtonLooks(before);
+}
+
+TEST_F(ToolPanelsTest, FormStylesEnableTheSizesTheyUseAndSettersHoldTheRanges)
+{
+    bar.setToolMode(&selForm);
+    SelFormToolModeDlg& f = selForm.panel();
+    struct Row {
+        int style;
+        bool width;
+        bool height;
+    };
+    for (const Row& r : {Row{1, true, true}, Row{2, false, true}, Row{3, true, false}, Row{0, false, false}}) {
+        f.setStyle(0, r.style);
+        EXPECT_EQ(f.style(), r.style);
+        EXPECT_EQ(f.widthEdit->isEnabled(), r.width) << r.style;
+        EXPECT_EQ(f.heightEdit->isEnabled(), r.height) << r.style;
+    }
+    // The ellipse, not shown, takes its values into its own set, held to its ranges.
+    f.setStyle(1, 3);
+    f.setFixedSize(1, 0, 40000);
+    f.setEdgeBlur(1, 150);
+    EXPECT_EQ(f.style(0), 0);
+    click(f.ellipseButton);
+    EXPECT_EQ(f.style(), 1);
+    EXPECT_EQ(f.fixedWidth(), 1);
+    EXPECT_EQ(f.fixedHeight(), 30000);
+    EXPECT_EQ(f.edgeBlur(), 100);
+    // The shown shape's setters change the widgets.
+    f.setFixedSize(1, 25, 35);
+    EXPECT_EQ(f.widthEdit->getIntValue(), 25);
+    EXPECT_EQ(f.fixedHeight(1), 35);
 }
