@@ -2,9 +2,12 @@
 // option bar and driven through the window: the pipette's sample range and swatch, the zoom
 // panel's view commands, the empty crop panel, the horizon tool's two boxes.
 #include "canvas/tools/CropToolMode.h"
+#include "canvas/tools/FloodFillToolMode.h"
 #include "canvas/tools/HorizonToolMode.h"
 #include "canvas/tools/PipetteToolMode.h"
 #include "canvas/tools/SelFormToolMode.h"
+#include "canvas/tools/SelLassoToolMode.h"
+#include "canvas/tools/SelMagicWandToolMode.h"
 #include "canvas/tools/ToolParamsTb.h"
 #include "canvas/tools/WhiteBalanceToolMode.h"
 #include "canvas/tools/ZoomToolMode.h"
@@ -103,6 +106,12 @@ protected:
         EXPECT_EQ(f.styleCombo->itemCount(), s.styles) << when;
     }
 
+    static std::vector<int> tolerances(const MagicWandToolModeDlg& d)
+    {
+        const MagicWandParams p = d.wandParams();
+        return {p.tolerance1, p.tolerance2, p.tolerance3};
+    }
+
     // The tools outlive the bar, as the tool modes outlive the main window's bar.
     PipetteToolMode pipette;
     WhiteBalanceToolMode whiteBalance;
@@ -110,6 +119,9 @@ protected:
     CropToolMode crop;
     HorizonToolMode horizon;
     SelFormToolMode selForm;
+    SelLassoToolMode lasso;
+    SelMagicWandToolMode wand;
+    FloodFillToolMode fill;
     ToolParamsTb bar{nullptr};
     ToolParamsRelayout previousRelayout;
 };
@@ -337,4 +349,98 @@ TEST_F(ToolPanelsTest, FormStylesEnableTheSizesTheyUseAndSettersHoldTheRanges)
     f.setFixedSize(1, 25, 35);
     EXPECT_EQ(f.widthEdit->getIntValue(), 25);
     EXPECT_EQ(f.fixedHeight(1), 35);
+}
+
+TEST_F(ToolPanelsTest, LassoButtonsSwitchTheToolsVariantAndItsButton)
+{
+    std::vector<int> shownModes;
+    const ToolButtonLooks before = setToolButtonLooks({nullptr, [&](int mode) {
+                                                           // The tool's name has changed by then.
+                                                           EXPECT_EQ(lasso.name(), GString(mode ? "SelMagnLasso" : "SelLasso"));
+                                                           shownModes.push_back(mode);
+                                                       }});
+    bar.setToolMode(&lasso);
+    SelLassoToolModeDlg& l = lasso.panel();
+    ASSERT_EQ(l.barComponents.size(), 6u);
+    EXPECT_EQ(l.barComponents[0], l.freeLassoButton);
+    EXPECT_EQ(l.barComponents[1], l.magneticLassoButton);
+    EXPECT_EQ(l.barComponents[3], l.selNewButton);
+    EXPECT_TRUE(l.freeLassoButton->isDown());
+    EXPECT_FALSE(l.isMagnetic());
+    EXPECT_EQ(l.selectionMode(), 0);
+    EXPECT_EQ(lasso.name(), GString("SelLasso"));
+
+    click(l.magneticLassoButton);
+    EXPECT_TRUE(l.isMagnetic());
+    EXPECT_TRUE(lasso.isMagnetic());
+    EXPECT_FALSE(l.freeLassoButton->isDown());
+    EXPECT_EQ(lasso.name(), GString("SelMagnLasso"));
+    click(l.selSubButton);
+    EXPECT_EQ(l.selectionMode(), 2);
+    EXPECT_TRUE(l.isMagnetic());
+    click(l.freeLassoButton);
+    EXPECT_FALSE(lasso.isMagnetic());
+    EXPECT_EQ(shownModes, (std::vector<int>{1, 0}));
+    (void)setToolButtonLooks(before);
+}
+
+TEST_F(ToolPanelsTest, WandBarShowsTwoSelectionButtonsAndFillBarEndsWithBlendValues)
+{
+    bar.setToolMode(&wand);
+    SelMagicWandToolModeDlg& w = wand.panel();
+    int selectionButtons = 0;
+    for (GcComponent* c : w.barComponents)
+        selectionButtons += c == w.selNewButton || c == w.selAddButton || c == w.selSubButton;
+    EXPECT_EQ(selectionButtons, 2);
+    EXPECT_NE(w.selSubButton->getParent(), &bar);
+    ASSERT_EQ(w.barComponents.size(), 11u);
+    EXPECT_EQ(w.barComponents[3], w.toleranceLabel);
+    EXPECT_EQ(tolerances(w), (std::vector<int>{33, 33, 33}));
+    EXPECT_TRUE(w.wandParams().useHsb);
+    EXPECT_EQ(w.valueLabel[0]->getText(), GString("Color shade"));
+
+    bar.setToolMode(&fill);
+    FloodFillToolModeDlg& f = fill.panel();
+    ASSERT_EQ(f.barComponents.size(), 11u);
+    EXPECT_EQ(f.barComponents[0], f.toleranceLabel);
+    EXPECT_EQ(f.barComponents[9], f.mixOpCombo);
+    EXPECT_EQ(f.barComponents[10], f.transparencyEdit);
+    EXPECT_EQ(tolerances(f), (std::vector<int>{33, 33, 33}));
+    EXPECT_EQ(f.mixOp(), 0);
+    EXPECT_EQ(f.mixTransparency(), 0);
+    for (GcComponent* c : w.barComponents)
+        EXPECT_FALSE(c->isVisible());
+}
+
+TEST_F(ToolPanelsTest, WandAndFillKeepTheirOwnTolerances)
+{
+    bar.setToolMode(&fill);
+    type(fill.panel().valueEdit[0], "20");
+    EXPECT_EQ(tolerances(fill.panel()), (std::vector<int>{20, 33, 33}));
+    EXPECT_EQ(tolerances(wand.panel()), (std::vector<int>{33, 33, 33}));
+
+    bar.setToolMode(&wand);
+    type(wand.panel().valueEdit[2], "5");
+    EXPECT_EQ(tolerances(wand.panel()), (std::vector<int>{33, 33, 5}));
+    EXPECT_EQ(tolerances(fill.panel()), (std::vector<int>{20, 33, 33}));
+
+    // The setters the tools' callers use: the mode switch keeps each mode's values, and values
+    // are held to the edits' range.
+    SelMagicWandToolModeDlg& w = wand.panel();
+    w.setHsb(false);
+    EXPECT_FALSE(w.wandParams().useHsb);
+    EXPECT_EQ(tolerances(w), (std::vector<int>{10, 10, 10}));
+    w.setTolerances(-4, 50, 300);
+    EXPECT_EQ(tolerances(w), (std::vector<int>{0, 50, 100}));
+    w.setHsb(true);
+    EXPECT_EQ(tolerances(w), (std::vector<int>{33, 33, 5}));
+    w.setHsb(true);
+    EXPECT_EQ(tolerances(w), (std::vector<int>{33, 33, 5}));
+    w.setHsb(false);
+    EXPECT_EQ(tolerances(w), (std::vector<int>{0, 50, 100}));
+
+    fill.panel().setMixOp(40);
+    fill.panel().setMixTransparency(-3);
+    EXPECT_EQ(fill.panel().mixOp(), 18);
+    EXPECT_EQ(fill.panel().mixTransparency(), 0);
 }
