@@ -5,6 +5,7 @@
 #include "canvas/session/SessionSrv.h"
 #include "effects/blur/FxBiDirSharpen.h"
 #include "effects/blur/FxBlur.h"
+#include "effects/blur/FxConvolution.h"
 #include "effects/blur/FxDeinterlace.h"
 #include "effects/blur/FxGaussBlur.h"
 #include "effects/blur/FxGaussBlurSel.h"
@@ -95,6 +96,7 @@ PM::Effect* makeEffect(int id)
     case 32: return new FxPixelize;
     case 33: return new FxGaussBlur;
     case 34: return new FxClone;
+    case 35: return new FxConvolution;
     case 36: return new FxPaint;
     case 37: return new FxFlipPage;
     case 38: return new FxRedEyesRemoval;

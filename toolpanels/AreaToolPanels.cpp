@@ -49,6 +49,12 @@ bool SelLassoToolModeDlg::isMagnetic() const
     return magneticLassoButton->isDown();
 }
 
+void SelLassoToolModeDlg::latchVariant(bool magnetic)
+{
+    // Latching one releases the other.
+    (magnetic ? magneticLassoButton : freeLassoButton)->setDown(true);
+}
+
 void SelLassoToolModeDlg::chooseVariant(bool magnetic)
 {
     if (setMagnetic_)

@@ -16,6 +16,8 @@ public:
     ~SelLassoToolModeDlg() override;
 
     bool isMagnetic() const;
+    // Latches the free or the magnetic button without acting.
+    void latchVariant(bool magnetic);
 
     GcButton* freeLassoButton = nullptr;
     GcButton* magneticLassoButton = nullptr;

@@ -106,10 +106,14 @@ int SelFormToolModeDlg::currentShape() const
 
 void SelFormToolModeDlg::syncWithToolMode()
 {
-    const int shape = currentShape();
-    rectButton->setDown(shape == 0);
-    ellipseButton->setDown(shape == 1);
-    showShapeSettings(shape);
+    latchShape(currentShape());
+    showShapeSettings(currentShape());
+}
+
+void SelFormToolModeDlg::latchShape(int shape)
+{
+    // Latching one releases the other; releasing one would release the other too.
+    (shapeIndex(shape) == 1 ? ellipseButton : rectButton)->setDown(true);
 }
 
 void SelFormToolModeDlg::showShapeSettings(int newShape)
@@ -138,10 +142,11 @@ void SelFormToolModeDlg::showShapeSettings(int newShape)
 
 void SelFormToolModeDlg::chooseShape(int shape)
 {
-    // The shown values belong to the old shape: keep them before the tool changes its shape.
-    showShapeSettings(shape);
+    // The tool keeps the shown values for its old shape before it takes the new one.
     if (setToolShape_)
         setToolShape_(shape);
+    else
+        showShapeSettings(shape);
     requestRelayout();
     if (toolButtonLooks().selFormShape)
         toolButtonLooks().selFormShape(shape);

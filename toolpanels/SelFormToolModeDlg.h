@@ -32,6 +32,8 @@ public:
 
     // Latches the tool's shape and shows its values.
     void syncWithToolMode();
+    // Latches the button of shape 0 or 1 without acting.
+    void latchShape(int shape);
     // Keeps the shown values for the tool's present shape, then shows those of newShape.
     void showShapeSettings(int newShape);
 

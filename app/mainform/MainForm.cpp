@@ -23,6 +23,7 @@
 #include "libs/GUI/GcTrackBar.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
+#include "model/picture/PictureServices.h"
 #include "model/pixels/EnvProgress.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Keyboard.h"
@@ -33,6 +34,7 @@
 #include "ui/Config.h"
 #include "ui/Gradients.h"
 #include "ui/controls/CtColorChooser.h"
+#include "ui/ProgressDialog.h"
 #include "ui/controls/MyColorDialog.h"
 #include "ui/toolparams/ToolParamsDlg.h"
 
@@ -57,6 +59,9 @@ StatusBarProgress& statusBarProgress()
     static StatusBarProgress display;
     return display;
 }
+
+// The window whose progress dialogs and picture numbers the document model uses.
+TMainForm* servicesOwner = nullptr;
 
 } // namespace
 
@@ -258,6 +263,12 @@ void TMainForm::BuildPanels()
     statusBar = new GcStatusBar(nullptr);
     statusBarProgress().bar = statusBar;
     setEnvProgressDisplay(&statusBarProgress());
+    // Long picture operations show their progress and name new pictures through the first window.
+    if (!servicesOwner) {
+        servicesOwner = this;
+        installProgressDialogHook(this);
+        PM::pictureServices().nextUnnamedNumber = [this] { return NextUnnamedNumber(); };
+    }
 
     effectPanel = new TEffectParameterDlg(nullptr);
     effectPanel->hide();
@@ -339,6 +350,11 @@ void TMainForm::FormDestroy()
     toolParamsBar = nullptr;
     if (envProgressDisplay() == &statusBarProgress())
         setEnvProgressDisplay(nullptr);
+    if (servicesOwner == this) {
+        servicesOwner = nullptr;
+        installProgressDialogHook(nullptr);
+        PM::pictureServices().nextUnnamedNumber = nullptr;
+    }
     statusBarProgress().bar = nullptr;
     // A deleted container only lets its children go, so the order does not matter.
     for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, effectPanel, mainToolBarPanel,

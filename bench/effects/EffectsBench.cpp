@@ -1,6 +1,8 @@
 // Benchmarks of the effect loops on a 6000 x 4000 picture (24 megapixels), with libvips and
 // GraphicsMagick on the same memory image doing the same work, each at one thread and at all;
 // prints the medians side by side and their ratio. Later effects add their rows to kRows and kPairs.
+#include "bench/support/PhotoContent.h"
+#include "effects/blur/FxConvolution.h"
 #include "effects/colour/FxAddNoise.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
@@ -28,7 +30,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,23 +48,6 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-// Photo-like content: smooth gradients with a little noise; alpha varying where asked.
-void paint(PixMapARGB32& map, uint32_t seed, bool varyAlpha)
-{
-    uint32_t state = seed;
-    for (int y = 0; y < map.height(); ++y) {
-        uint32_t* row = map.row(y);
-        for (int x = 0; x < map.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            const uint32_t noise = (state >> 24) & 15;
-            const uint32_t r = (uint32_t(x) * 255 / uint32_t(map.width()) + noise) & 0xFF;
-            const uint32_t g = (uint32_t(y) * 255 / uint32_t(map.height()) + noise) & 0xFF;
-            const uint32_t b = (uint32_t(x + y) / 28 + noise) & 0xFF;
-            const uint32_t a = varyAlpha ? 128 + ((uint32_t(x) / 16) & 127) : 255;
-            row[x] = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
-}
 
 const PixMapARGB32& picture(bool overlay)
 {
@@ -273,6 +260,14 @@ void composeWhole(benchmark::State& state)
     composeEffect(state, kWidth, kHeight);
 }
 
+void userFilter5x5(benchmark::State& state)
+{
+    auto* fx = new FxConvolution;
+    std::copy(std::begin(kUserKernel5x5), std::end(kUserKernel5x5), fx->kernel);
+    fx->divisor = kUserKernelDivisor;
+    applyWhole(state, fx);
+}
+
 void composeScreen(benchmark::State& state)
 {
     composeEffect(state, 1920, 1080);
@@ -326,6 +321,7 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"ours/relief", "vips/conv/line"},        {"ours/bumpMap", "gm/shade"},
     {"ours/emboss", "gm/emboss"},         {"ours/perspective", "vips/mapim/perspective"},
     {"ours/barrel", "vips/mapim/barrel"},
+    {"ours/userFilter/5x5", "vips/conv/5x5"},
 };
 // Our rows against each other: the first is to be no slower than the second times the factor.
 struct Bound {
@@ -372,6 +368,7 @@ void registerAll()
     }
     rows(benchmark::RegisterBenchmark("ours/memcpy", copyPixels));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/6000x4000", composeWhole));
+    rows(benchmark::RegisterBenchmark("ours/userFilter/5x5", userFilter5x5));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/1920x1080", composeScreen));
     const std::function<PM::Effect*()> brightContrastPreset = [] { return presetBrightContrast().release(); };
     rows(benchmark::RegisterBenchmark("ours/preview/1000x700/rows", previewRows, brightContrastPreset));

@@ -151,6 +151,19 @@ void vipsAffine3(benchmark::State& state)
     });
 }
 
+void vipsConv5x5(benchmark::State& state)
+{
+    double weights[25];
+    for (int i = 0; i < 25; ++i)
+        weights[i] = kUserKernel5x5[i];
+    VipsImage* mask = vips_image_new_matrix_from_array(5, 5, weights, 25);
+    vips_image_set_double(mask, "scale", kUserKernelDivisor);
+    vipsRun(state, [mask](VipsImage* base, VipsImage*, VipsImage** out) {
+        return vips_conv(base, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+    });
+    g_object_unref(mask);
+}
+
 } // namespace
 
 void registerAnchorRow(const char* name, void (*run)(benchmark::State&))
@@ -189,7 +202,8 @@ void registerVipsEffectRows(VipsPicture base, VipsPicture overlay, const uint8_t
         {"vips/maplut", vipsMaplut},
         {"vips/composite2/over", vipsOver},
         {"vips/sRGB2HSV+linear+HSV2sRGB", vipsHsb},
-        {"vips/affine3/bilinear", vipsAffine3}};
+        {"vips/affine3/bilinear", vipsAffine3},
+        {"vips/conv/5x5", vipsConv5x5}};
     for (const auto& [name, run] : rows)
         registerAnchorRow(name, run);
 }

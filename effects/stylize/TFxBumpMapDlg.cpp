@@ -32,9 +32,10 @@ TFxBumpMapDlg::TFxBumpMapDlg(TForm* owner, FxBumpMap* fx) : InternEffectPanel(ow
     for (const auto& c : captions)
         captions_.push_back(distort::plainLabel(this, c.left, c.top, c.textId));
 
-    memo_ = std::make_unique<TReadOnlyMemo>();
+    memo_ = std::make_unique<TMemo>();
     memo_->SetParent(this);
     memo_->SetBounds(68, 38, 97, 39);
+    memo_->SetReadOnly(true);
     memo_->SetBorder(false);
     memo_->SetTabStop(false);
     memo_->SetText(std::string(LoadRStrG(49909).c_str()) + "\n" + LoadRStrG(StrId::kLightSource).c_str());

@@ -11,7 +11,7 @@ class TBitBtn;
 class TCheckBox;
 class TGroupBox;
 class TLabel;
-class TReadOnlyMemo;
+class TMemo;
 
 class TFxBumpMapDlg : public InternEffectPanel {
 public:
@@ -22,7 +22,7 @@ public:
     TCheckBox* MetallicBox() const { return metallicBox_.get(); }
     TBitBtn* ColorButton() const { return colorButton_.get(); }
     TLabel* ColorLabel() const { return colorLabel_.get(); }
-    TReadOnlyMemo* Memo() const { return memo_.get(); }
+    TMemo* Memo() const { return memo_.get(); }
     uint32_t SwatchColor() const { return swatch_; }
 
 private:
@@ -30,7 +30,7 @@ private:
     std::unique_ptr<TGroupBox> positionBox_;
     std::unique_ptr<TGroupBox> propBox_;
     std::vector<std::unique_ptr<TLabel>> captions_;
-    std::unique_ptr<TReadOnlyMemo> memo_;
+    std::unique_ptr<TMemo> memo_;
     std::unique_ptr<TCheckBox> metallicBox_;
     std::unique_ptr<TLabel> colorLabel_;
     std::unique_ptr<TBitBtn> colorButton_;

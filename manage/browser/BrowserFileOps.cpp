@@ -9,6 +9,7 @@
 #include "libs/GCL/GTmpWaitCursor.h"
 #include "libs/GCL/StringIds.h"
 #include "libs/GUI/GuiContext.h"
+#include "manage/browser/BatchRenameDialog.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Ole.h"
 #include "ui/controls/Descriptions.h"
@@ -293,10 +294,39 @@ bool TImageBrowser::RenameListItem(TListItem* item, const std::string& newName)
 
 void TImageBrowser::RenameItemClick()
 {
-    if (fileViewer_->SelCount() >= 2)
-        return;   // renaming a sequence has a dialog of its own, not part of the program yet
+    if (fileViewer_->SelCount() >= 2) {
+        BatchrenameItemClick();
+        return;
+    }
     if (TListItem* item = fileViewer_->Selected())
         item->EditCaption();
+}
+
+void TImageBrowser::BatchrenameItemClick()
+{
+    if (fileViewer_->SelCount() == 0)
+        return;
+    TBatchrenaming dialog(this);
+    for (int i = 0; i < fileViewer_->Count(); ++i) {
+        TListItem* item = fileViewer_->Item(i);
+        if (item->Selected() && fileViewer_->DescOf(item))
+            dialog.items.push_back(item);
+    }
+    if (dialog.ShowModal() != mrOk)
+        return;
+    const std::string templ = dialog.Template();
+    int n = dialog.StartNumber();
+    fileViewer_->BeginUpdate();
+    // A file whose rename is refused keeps its name and its number is skipped.
+    for (TListItem* item : dialog.items) {
+        if (const FileDescBase* desc = fileViewer_->DescOf(item))
+            RenameListItem(item, TBatchrenaming::MakeName(desc->name, templ, n));
+        ++n;
+    }
+    fileViewer_->EndUpdate();
+    fileViewer_->Invalidate();
+    fileViewer_->Update();
+    FileViewerChange();
 }
 
 void TImageBrowser::FileViewerEdited(TListItem* item, std::string& edited)

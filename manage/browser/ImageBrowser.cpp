@@ -287,7 +287,7 @@ void TImageBrowser::buildMenu()
     line(root);
     add(root, "DeleteItem", text(49700), [this](TMenuItem*) { DeleteItemClick(); });
     add(root, "RenameItem", text(50106), [this](TMenuItem*) { RenameItemClick(); });
-    add(root, "BatchrenameItem", text(49509) + "...");
+    add(root, "BatchrenameItem", text(49509) + "...", [this](TMenuItem*) { BatchrenameItemClick(); });
     add(root, "DescribeItem", text(49286), [this](TMenuItem*) { DescribeItemClick(); });
     TMenuItem* jpeg = add(root, "JPEGTrafoItem", text(49616));
     const struct {
@@ -705,7 +705,7 @@ void TImageBrowser::ThumbMenuPopup()
     // Only folders are listed here; albums come with their own tab.
     item("AddImgItem")->Visible = false;
     // Commands whose windows are not part of the program yet.
-    for (const char* name : {"PrintItem", "SlideshowItem", "InsertInAlbumItem", "BatchrenameItem"})
+    for (const char* name : {"PrintItem", "SlideshowItem", "InsertInAlbumItem"})
         item(name)->Enabled = false;
 
     const int view = ViewMode();

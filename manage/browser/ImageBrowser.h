@@ -69,6 +69,8 @@ public:
     void MoveToItemClick();
     void DeleteItemClick();
     void RenameItemClick();
+    // Renames the selected files in one go by a numbered template chosen in a dialog.
+    void BatchrenameItemClick();
     void ClipboardCopyItemClick();
     void ClipboardInsertItemClick();
     // The lossless turns: 5 90°, 6 180°, 7 270°, 1 mirrored left to right, 2 top to bottom.

@@ -46,10 +46,13 @@ class Object;
 class RotationCentreHolder;
 class StrokeBrush;
 struct GradientFillSettings;
+struct MergeElem;
+struct PanoramaRowContext;
 
 using LayerVector = std::vector<Layer*>;
 using ModalSessionVector = std::vector<ModalSession*>;
 using ShapeRectVectors = std::vector<ShapeRectVector*>;
+using MergeElemList = std::vector<MergeElem*>;
 
 // The document: a background and objects over it (bottom to top), the selection mask, file name,
 // resolution and sidecar data, and a stack of modal sessions whose top session holds the undo and
@@ -77,6 +80,22 @@ public:
     virtual uint8_t kind() const { return 0; }
 
     Picture* clone() const { return new Picture(*this); }
+
+    // ---- panoramas (model/picture/Panorama.h) ----
+    // Places the elements side by side (sets x and y of each) and answers the size of the whole.
+    static GSize panoramaSize(const MergeElemList& list);
+    // Composes the row (in view coordinates of the context's zoom) of length pixels into out:
+    // opaque white where no element lies, later elements faded in over earlier ones across their
+    // seams. Stores the seam values clamped into 0..100 back into the elements.
+    static void blendPanoramaRows(const MergeElemList& list, int row, const PanoramaRowContext& context, uint32_t* out,
+                                  int length);
+    // A new picture "Panorama<n>" of the merged row (with autoCrop only the rows all elements
+    // share, when they are 10 or more), owned by the caller; null for an empty list or size.
+    // Throws GExNoMemory when the picture cannot be had.
+    static Picture* mergePanorama(const MergeElemList& list, bool autoCrop);
+    // Preview coordinates and picture coordinates at the zoom step z (magnification 2 x |z|).
+    static int panoramaViewToSource(int v, int zoom);
+    static int panoramaSourceToView(int v, int zoom);
 
     // ---- size ----
     int width() const;
@@ -291,6 +310,8 @@ public:
     bool selectRectangle(uint8_t mode, const ClipRect& rect, int feather);
     bool selectEllipse(uint8_t mode, const ClipRect& rect, int feather);
     bool selectByFloodFill(uint8_t mode, GPoint point, const MagicWandParams& params);
+    // Files a stroke already painted into the selection against its saved copy (backupSelection);
+    // mode 0: the stroke cleared the selection at its start (1 added, 2 subtracted).
     bool paintSelection(int index, const BrushStroke& points, StrokeBrush* brush, int mode);
 
     // Changes at once, without an undo step, for tools that change the picture while the mouse moves.

@@ -361,9 +361,9 @@ bool Picture::selectByFloodFill(uint8_t mode, GPoint point, const MagicWandParam
     return record<ActnSelectionFloodFill>(this, mode, point, params);
 }
 
-bool Picture::paintSelection(int index, const BrushStroke& points, StrokeBrush* brush, int /*mode*/)
+bool Picture::paintSelection(int index, const BrushStroke& points, StrokeBrush* brush, int mode)
 {
-    return record<ActnSelectionPaint>(this, index, points, brush);
+    return record<ActnSelectionPaint>(this, index, points, brush, mode == 0);
 }
 
 bool Picture::clearSelectionNoUndo()

@@ -399,10 +399,59 @@ void TMemo::SelectAll()
     edit_->selectAll();
 }
 
+void TMemo::SetReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    edit_->setReadOnly(readOnly);
+    edit_->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse : Qt::TextEditorInteraction);
+    edit_->setVerticalScrollBarPolicy(readOnly ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+}
+
+std::vector<std::string> TMemo::lines() const
+{
+    std::vector<std::string> result;
+    const std::string text = Text();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (end < text.size() || !line.empty())
+            result.push_back(line);
+        start = end + 1;
+    }
+    return result;
+}
+
+int TMemo::LineCount() const
+{
+    return int(lines().size());
+}
+
+std::string TMemo::Line(int index) const
+{
+    const std::vector<std::string> all = lines();
+    return index >= 0 && index < int(all.size()) ? all[size_t(index)] : std::string();
+}
+
+void TMemo::SetBorder(bool border)
+{
+    border_ = border;
+    edit_->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+    // Without a frame the text stands on the parent's background.
+    edit_->viewport()->setAutoFillBackground(border);
+    edit_->setAutoFillBackground(border);
+}
+
 void TMemo::WndProc(TMessage& m)
 {
     if (m.Msg == WM_SETTEXT && !syncing_) {
-        edit_->setPlainText(m.LParam ? QString::fromUtf8(reinterpret_cast<const char*>(m.LParam)) : QString());
+        QString text = m.LParam ? QString::fromUtf8(reinterpret_cast<const char*>(m.LParam)) : QString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        edit_->setPlainText(text);
         m.Result = 1;
         return;
     }
@@ -424,7 +473,7 @@ void TMemo::KeyDown(std::uint16_t& key, TShiftState shift)
 void TMemo::KeyPress(char16_t& key)
 {
     TWinControl::KeyPress(key);
-    if (!key)
+    if (!key || readOnly_)
         return;
     if (key == u'\r') {
         if (WantReturns) {
@@ -445,6 +494,8 @@ void TMemo::KeyPress(char16_t& key)
 
 void TMemo::typeCommitted(const std::u16string& text)
 {
+    if (readOnly_)
+        return;
     edit_->insertPlainText(qs(text));
 }
 
@@ -811,54 +862,3 @@ void TLabel::adjustSize()
     SetBounds(Left(), Top(), Text().empty() ? 0 : hint.width(), hint.height());
 }
 
-// ---- TReadOnlyMemo --------------------------------------------------------------------------------
-
-TReadOnlyMemo::TReadOnlyMemo() : edit_(new QPlainTextEdit)
-{
-    edit_->setReadOnly(true);
-    edit_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    adoptInner(edit_, false);
-}
-
-TReadOnlyMemo::~TReadOnlyMemo()
-{
-    releaseInner();
-}
-
-std::string TReadOnlyMemo::Line(int index) const
-{
-    return index >= 0 && index < LineCount() ? lines_[size_t(index)] : std::string();
-}
-
-void TReadOnlyMemo::SetBorder(bool border)
-{
-    border_ = border;
-    edit_->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
-    // Without a frame the text stands on the parent's background.
-    edit_->viewport()->setAutoFillBackground(border);
-    edit_->setAutoFillBackground(border);
-}
-
-void TReadOnlyMemo::TextChanged()
-{
-    lines_.clear();
-    const std::string text = Text();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        // A text ending in a line break has no empty last line.
-        if (end < text.size() || !line.empty())
-            lines_.push_back(line);
-        start = end + 1;
-    }
-    std::string shown;
-    for (size_t i = 0; i < lines_.size(); ++i)
-        shown += (i ? "\n" : "") + lines_[i];
-    edit_->setPlainText(QString::fromStdString(shown));
-}

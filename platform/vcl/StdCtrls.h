@@ -136,6 +136,8 @@ public:
 
 // A text of several lines with a vertical scroll bar. With WantReturns off, Return goes on to
 // the form (its default button) instead of breaking the line; line breaks in the text stay.
+// Read-only, the user can select but not change it, and it wraps at its width; without a border
+// it takes its parent's colour.
 class TMemo : public TQtInnerControl {
 public:
     TMemo();
@@ -143,6 +145,14 @@ public:
     bool WantReturns = true;
     void SelectAll();
     TNotifyEvent OnChange;
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const { return readOnly_; }
+    // The text's lines (CR LF or LF between them); a text ending in a line break has no empty
+    // last line.
+    int LineCount() const;
+    std::string Line(int index) const;
+    bool HasBorder() const { return border_; }
+    void SetBorder(bool border);
 
 protected:
     void WndProc(TMessage& m) override;
@@ -151,8 +161,11 @@ protected:
     void typeCommitted(const std::u16string& text) override;
 
 private:
+    std::vector<std::string> lines() const;
     QPlainTextEdit* edit_;
     bool syncing_ = false;
+    bool readOnly_ = false;
+    bool border_ = true;
 };
 
 // The items of a list control, one text each.
@@ -253,23 +266,3 @@ private:
     bool autoSize_ = false;
 };
 
-// A read-only multi-line text: its text is its lines (CR LF or LF between them), shown one under
-// the other and wrapped at the width; the user can select but not change it. Without a border it
-// takes its parent's colour.
-class TReadOnlyMemo : public TQtInnerControl {
-public:
-    TReadOnlyMemo();
-    ~TReadOnlyMemo() override;
-    int LineCount() const { return int(lines_.size()); }
-    std::string Line(int index) const;
-    bool HasBorder() const { return border_; }
-    void SetBorder(bool border);
-
-protected:
-    void TextChanged() override;
-
-private:
-    QPlainTextEdit* edit_;
-    std::vector<std::string> lines_;
-    bool border_ = true;
-};

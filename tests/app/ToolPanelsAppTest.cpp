@@ -8,6 +8,7 @@
 #include "libs/GUI/GcButton.h"
 #include "model/picture/Picture.h"
 #include "tests/app/MainWindowFixture.h"
+#include "toolpanels/SelToolPanels.h"
 
 using namespace mainwintest;
 

@@ -40,7 +40,7 @@ const FamilyRow kRows[] = {
     {22, -1, false, false}, {23, -1, false, false}, {23, 0, false, false}, {24, -1, true, false}, {24, 0, true, false}, {25, 0, false, false, false, true, true},
     {26, -1, false, false, false, true}, {27, -1, false, false, false, true}, {28, -1, false, false, false, true},
     {29, -1, false, false}, {30, -1, false, false}, {31, -1, false, false}, {31, 0, false, false},
-    {32, -1, false, false}, {32, 0, false, false}, {33, -1, false, false}, {37, -1, false, false},
+    {32, -1, false, false}, {32, 0, false, false}, {33, -1, false, false}, {35, -1, false, false}, {37, -1, false, false},
     {37, 0, false, false}, {38, -1, false, true, true}, {39, -1, false, true},
     {40, -1, false, true}, {40, 0, false, true}, {41, -1, false, true}, {42, -1, false, true}, {44, -1, false, false},
     {45, -1, false, false, false, true}, {46, -1, false, false},

@@ -202,10 +202,14 @@ TEST_F(EffectParameterPanelTest, APreviewRequestGoesToTheOpenBoxAndResetAsksOnce
                         panel->cancelButton()})
         EXPECT_FALSE(b->isEnabled());
     EXPECT_TRUE(panel->transparencyBar()->isEnabled());
-    // The copy's panel asks the box, not the timer.
+    // The copy's panel asks the box, not the timer: the box shows a new result.
+    TPreviewBoxEx3* shownBox = panel->previewBox()->previewBox();
+    ASSERT_TRUE(pmtest::pumpUntil([&] { return shownBox->RenderIdle() && !shownBox->RenderPending(); }));
+    QCoreApplication::processEvents();
+    const int shown = shownBox->ResultsShown();
     panel->previewBox()->effect()->panel()->Bar(3)->SetPosition(-20);
     EXPECT_EQ(restarts, 2);
-    EXPECT_TRUE(panel->previewBox()->previewBox()->RenderPending() || !panel->previewBox()->previewBox()->RenderIdle());
+    EXPECT_TRUE(pmtest::pumpUntil([&] { return shownBox->ResultsShown() > shown; }));
     panel->endPreviewBox(false);
     EXPECT_EQ(panel->previewBox(), nullptr);
     EXPECT_TRUE(panel->resetButton()->isEnabled());

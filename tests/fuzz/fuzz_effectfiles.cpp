@@ -1,6 +1,7 @@
 // libFuzzer target for the effects' data files; the first byte picks the format and the rest is
 // the file's content. Reading must answer with records or none, never crash or hang; records that
 // were read write back to bytes that read as the same records.
+#include "effects/blur/ConvolutionPresets.h"
 #include "effects/painting/CharMap.h"
 #include "effects/painting/PenvaraPreset.h"
 #include "effects/stylize/BevelPresets.h"
@@ -58,6 +59,23 @@ void bevelPresets(const uint8_t* data, size_t size)
             std::abort();
 }
 
+// The user filter's kernels ("fx/filtermatrix.dat").
+void convolutionPresets(const uint8_t* data, size_t size)
+{
+    GParamSetVector presets;
+    parseConvolutionPresets(data, size, presets);
+    if (presets.size() != size / kConvolutionRecordSize)
+        std::abort();
+    for (const GParamSet* set : presets)
+        if (set->name().length() > 255)
+            std::abort();
+    const std::vector<uint8_t> bytes = convolutionPresetBytes(presets);
+    GParamSetVector again;
+    parseConvolutionPresets(bytes.data(), bytes.size(), again);
+    if (again.size() != presets.size() || convolutionPresetBytes(again) != bytes)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -68,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0: bevelPresets(data + 1, size - 1); break;
     case 1: grayMap(data + 1, size - 1); break;
     case 2: paintingPreset(data + 1, size - 1); break;
+    case 3: convolutionPresets(data + 1, size - 1); break;
     default: break;
     }
     return 0;

@@ -3,28 +3,36 @@
 // move, copy with the replace question, lossless turns) with the descriptions following the files.
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GIniFile.h"
+#include "manage/browser/BatchRenameDialog.h"
 #include "manage/browser/DescriptionDialog.h"
 #include "manage/browser/ImageBrowser.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/ShellFolders.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "libs/GUI/NumberEdit.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/WindowInput.h"
 #include "tests/ui/controls/BrowseFixtures.h"
 #include "ui/MainWindowServices.h"
 #include "ui/controls/Descriptions.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -436,4 +444,176 @@ TEST_F(ImageBrowserTest, DraggingOntoAFolderMovesAndPastingCopiesIntoTheSelected
     b->ClipboardInsertItemClick();
     EXPECT_EQ(read(folder + "/sub/b.png"), read(folder + "/b.png"));
     EXPECT_TRUE(itemOf(*b, "b.png")) << "a paste copies";
+}
+
+TEST(BatchRenameNames, TemplateRunsNumberAndExtension)
+{
+    struct Case {
+        const char *old, *templ;
+        int number;
+        const char* expected;
+    } cases[] = {
+        {"a.jpg", "Holiday ###", 7, "Holiday 007.jpg"},
+        {"a.jpg", "IMG_##_#", 12, "IMG_12_12.jpg"},
+        {"a.png", "Photo", 3, "Photo3.png"},
+        {"a.png", "############", 5, "000000000005.png"},
+        {"a.png", "##", 1234, "1234.png"},
+        {"a.png", "", 0, "0.png"},
+        {"noext", "x#", 2, "x2"},
+        {"two.dots.tif", "#", 9, "9.tif"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TBatchrenaming::MakeName(c.old, c.templ, c.number), c.expected) << c.templ << " " << c.number;
+}
+
+// The browser's sequence renaming: the selection in list order numbered from the start, each file
+// keeping its extension and its description; a refused name skips its number; Cancel renames nothing.
+TEST_F(ImageBrowserTest, BatchRenamingRenamesTheSelectionInOrder)
+{
+    struct Case {
+        const char* templ;
+        const char* start;
+        std::vector<std::string> expected; // the new names of a.png, b.png, c.png
+    } cases[] = {
+        {"Holiday ###", "7", {"Holiday 007.png", "Holiday 008.png", "Holiday 009.png"}},
+        {"IMG_##_#", "12", {"IMG_12_12.png", "IMG_13_13.png", "IMG_14_14.png"}},
+        {"", "0", {"0.png", "1.png", "2.png"}},
+        {"####", "9999", {"9999.png", "10000.png", "10001.png"}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        const std::string folder = t.folder("run" + std::to_string(k++));
+        for (const char* name : {"a.png", "b.png", "c.png"})
+            savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+        auto b = open(folder);
+        ASSERT_TRUE(sharedDescriptions);
+        ASSERT_TRUE(sharedDescriptions->set(folder + "/b.png", "second"));
+        select(*b, {"a.png", "b.png", "c.png"});
+        std::vector<std::string> order;
+        for (int i = 0; i < b->FileViewer()->Count(); ++i)
+            order.push_back(b->FileViewer()->DescOf(b->FileViewer()->Item(i))->name);
+        std::vector<std::string> preview;
+        whenModal(
+            [&] {
+                TBatchrenaming* d = TBatchrenaming::current();
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->Template(), "Name#");
+                pmtest::typeAndLeave(*d->TemplateEdit(), c.templ);
+                if (!*c.templ) {
+                    // Typing nothing leaves the selected text: clear it with a key.
+                    d->TemplateEdit()->SetFocus();
+                    pmtest::keyClick(*d->TemplateEdit(), Qt::Key_A, Qt::ControlModifier);
+                    pmtest::keyClick(*d->TemplateEdit(), Qt::Key_Delete);
+                }
+                pmtest::typeAndLeave(*d->StartEdit(), c.start);
+                for (int i = 0; i < d->NamePreview()->Count(); ++i)
+                    preview.push_back(d->NamePreview()->Item(i)->SubItems.at(0));
+                click(d->OkButton());
+            },
+            [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
+        click(b->ToolButton(TImageBrowser::RenameButton));
+        EXPECT_EQ(preview, c.expected);
+        for (const std::string& name : c.expected)
+            EXPECT_TRUE(itemOf(*b, name)) << name;
+        for (const char* old : {"a.png", "b.png", "c.png"})
+            EXPECT_FALSE(std::filesystem::exists(folder + "/" + old)) << old;
+        // The numbers follow the list's order; b.png's description went with b.png.
+        const std::size_t bAt = std::find(order.begin(), order.end(), "b.png") - order.begin();
+        ASSERT_LT(bAt, c.expected.size());
+        const std::string described = read(folder + "/descript.ion");
+        EXPECT_NE(described.find(c.expected[bAt]), std::string::npos) << described;
+        EXPECT_NE(described.find("second"), std::string::npos) << described;
+        EXPECT_EQ(described.find("b.png"), std::string::npos) << described;
+    }
+
+    // A name already taken is refused: that file keeps its name and its number is skipped.
+    {
+        const std::string folder = t.folder("refused");
+        for (const char* name : {"a.png", "b.png", "c.png", "N1.png"})
+            savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+        auto b = open(folder);
+        select(*b, {"a.png", "b.png", "c.png"});
+        Answers answers;
+        whenModal(
+            [&] {
+                TBatchrenaming* d = TBatchrenaming::current();
+                ASSERT_NE(d, nullptr);
+                pmtest::typeAndLeave(*d->TemplateEdit(), "N#");
+                click(d->OkButton());
+            },
+            [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
+        std::vector<std::string> order;
+        for (int i = 0; i < b->FileViewer()->Count(); ++i)
+            if (b->FileViewer()->Item(i)->Selected())
+                order.push_back(b->FileViewer()->DescOf(b->FileViewer()->Item(i))->name);
+        ASSERT_EQ(order.size(), 3u);
+        b->MenuItem("BatchrenameItem")->Click();
+        // The second in list order would take the existing N1.png: it keeps its name.
+        for (const std::string& name : {std::string("N0.png"), order[1], std::string("N1.png"), std::string("N2.png")})
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + order[0]));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + order[2]));
+        EXPECT_EQ(answers.texts.size(), 1u);
+    }
+
+    // Cancel renames nothing.
+    {
+        const std::string folder = t.folder("cancelled");
+        for (const char* name : {"a.png", "b.png"})
+            savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+        auto b = open(folder);
+        select(*b, {"a.png", "b.png"});
+        whenModal(
+            [&] {
+                TBatchrenaming* d = TBatchrenaming::current();
+                ASSERT_NE(d, nullptr);
+                pmtest::typeAndLeave(*d->TemplateEdit(), "Z#");
+                // Two steps up on the arrows renumber the preview from 2.
+                for (int i = 0; i < 2; ++i)
+                    d->StartArrows()->Click(updUp);
+                EXPECT_EQ(d->StartNumber(), 2);
+                ASSERT_EQ(d->NamePreview()->Count(), 2);
+                EXPECT_EQ(d->NamePreview()->Item(0)->SubItems.at(0), "Z2.png");
+                click(d->CancelButton());
+            },
+            [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
+        click(b->ToolButton(TImageBrowser::RenameButton));
+        for (const char* name : {"a.png", "b.png"})
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/Z0.png"));
+    }
+}
+
+// Characters a file name cannot hold become "_" as they are typed, the cursor staying in place;
+// "*", "?" and "|" stay.
+TEST_F(ImageBrowserTest, BatchRenamingCleansTheTemplateAsTyped)
+{
+    TBatchrenaming d(nullptr);
+    d.Show();
+    QCoreApplication::processEvents();
+    TEdit& edit = *d.TemplateEdit();
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"\xC3\xBC:", "__"},
+        {"a<b>c\"d/e\\f", "a_b_c_d_e_f"},
+        {"x*?|", "x*?|"},
+    };
+    for (const Case& c : cases) {
+        edit.SetFocus();
+        pmtest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        pmtest::keyClick(edit, Qt::Key_Delete);
+        for (QChar ch : QString::fromUtf8(c.typed))
+            QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(edit), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(d.Template(), c.shown) << c.typed;
+        EXPECT_EQ(edit.LineEdit()->cursorPosition(), int(std::string(c.shown).size())) << c.typed;
+    }
+    // A character typed in the middle keeps the cursor just after it.
+    pmtest::keyClick(edit, Qt::Key_Home);
+    pmtest::keyClick(edit, Qt::Key_Right);
+    QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(edit), Qt::Key_unknown, QString(":"), Qt::NoModifier);
+    EXPECT_EQ(d.Template(), "x_*?|");
+    EXPECT_EQ(edit.LineEdit()->cursorPosition(), 2);
 }

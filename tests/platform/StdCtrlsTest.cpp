@@ -206,9 +206,10 @@ TEST_F(StdCtrls, LabelReportsAClickOnItsText)
 
 TEST_F(StdCtrls, MemoShowsItsLinesAndTypingLeavesThem)
 {
-    TReadOnlyMemo memo;
+    TMemo memo;
     memo.SetParent(&form);
     memo.SetBounds(10, 70, 120, 40);
+    memo.SetReadOnly(true);
     struct Case {
         const char* text;
         std::vector<std::string> lines;

@@ -5,6 +5,7 @@
 // writes <bin>/resources/{rcdata,bitmap,cursor}/ and <bin>/skins/pm/classic/. The same input gives
 // the same bytes on every run.
 #include "tools/skingen/EffectArt.h"
+#include "model/text/BevelProfiles.h"
 #include "tools/skingen/Glyphs.h"
 #include "tools/skingen/SkinPalette.h"
 
@@ -1168,6 +1169,21 @@ std::vector<Output> toolkitBitmaps()
         across.setColorAt(1, QColor(230, 30, 30));
         p.fillRect(QRectF(5, 5, 6, 6), across);
     }), "BMP")});
+    // The seven bevel edge shapes of the text effects: each profile's cross-section, the text's
+    // edge on the left, its height rising to the top of the image at the strongest.
+    for (int k = 0; k < 7; ++k) {
+        out.push_back({QString("BMP_EDGE_SHAPE_%1").arg(k + 1), encodeWith(bitmap24(32, 32, [&](QPainter& p) {
+            QPainterPath profile(QPointF(0, 32));
+            for (int x = 0; x < 32; ++x)
+                profile.lineTo(QPointF(x + 0.5, 31.5 - PM::kProfiles[k][x] * 28.0 / 255.0));
+            profile.lineTo(QPointF(32, 32));
+            profile.closeSubpath();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(qc(skinpal::kFrameDark), 1.0));
+            p.setBrush(qc(skinpal::kFrameLight));
+            p.drawPath(profile);
+        }, Qt::white), "BMP")});
+    }
     return out;
 }
 

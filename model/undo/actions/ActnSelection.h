@@ -75,18 +75,23 @@ public:
     using OneOpLayerAction::OneOpLayerAction;
 };
 
-// (picture, layer index, stroke points, brush): keeps its own copy of the points; the brush is
-// the caller's.
+// (picture, layer index, stroke points, brush, replaced): keeps its own copy of the points; the
+// brush is the caller's. replaced: the stroke cleared the selection when it started.
 class ActnSelectionPaint : public LayerAction {
 public:
-    ActnSelectionPaint(PM::Picture* picture, int layerIndex, const BrushStroke& points, PM::StrokeBrush* brush)
-        : LayerAction(picture, layerIndex), points_(points), brush_(brush)
+    ActnSelectionPaint(PM::Picture* picture, int layerIndex, const BrushStroke& points, PM::StrokeBrush* brush,
+                       bool replaced)
+        : LayerAction(picture, layerIndex), points_(points), brush_(brush), replaced_(replaced)
     {
     }
     GString name() const override { return LoadRStrG(49733); }
-    bool buildOps() override { return addOp(new (std::nothrow) PicOpPaintSelection(picture_, &points_, brush_)); }
+    bool buildOps() override
+    {
+        return addOp(new (std::nothrow) PicOpPaintSelection(picture_, &points_, brush_, replaced_));
+    }
 
 private:
     BrushStroke points_;
     PM::StrokeBrush* brush_;
+    bool replaced_;
 };

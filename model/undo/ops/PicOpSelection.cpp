@@ -96,11 +96,15 @@ bool PicOpSelectionFromLayer::execute()
     return picture_->setSelectionFromLayer(index_);
 }
 
-PicOpPaintSelection::PicOpPaintSelection(PM::Picture* picture, const BrushStroke* points, PM::StrokeBrush* brush)
+PicOpPaintSelection::PicOpPaintSelection(PM::Picture* picture, const BrushStroke* points, PM::StrokeBrush* brush,
+                                         bool replaced)
     : BackupSelectionPicOp(picture)
 {
     if (picture && points && brush)
         target_ = strokeBrushAlongPoints(*points, *brush, nullptr).intersected(picture->rect());
+    if (picture && replaced)
+        if (const Selection* saved = picture->selection(true))
+            target_.unite(saved->bounds().intersected(picture->rect()));
 }
 
 bool PicOpPaintSelection::execute()

@@ -132,11 +132,13 @@ private:
 };
 
 // Records a stroke already painted into the mask while the user painted: the first backup comes
-// from the saved selection, and the stroke's area joins the selection's bounds.
+// from the saved selection, and the stroke's area joins the selection's bounds. A stroke that
+// replaced the selection (cleared it at its start) backs up the saved selection's bounds too, so
+// that undo brings the whole old selection back.
 class PicOpPaintSelection : public BackupSelectionPicOp {
 public:
     // The points and the brush are the caller's.
-    PicOpPaintSelection(PM::Picture* picture, const BrushStroke* points, PM::StrokeBrush* brush);
+    PicOpPaintSelection(PM::Picture* picture, const BrushStroke* points, PM::StrokeBrush* brush, bool replaced = false);
     bool execute() override;
     ClipRect targetRect() const override { return target_; }
     bool usesAlternateTarget() const override;

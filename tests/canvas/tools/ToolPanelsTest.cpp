@@ -18,6 +18,7 @@
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcImage.h"
 #include "libs/GUI/GcText.h"
+#include "toolpanels/SelToolPanels.h"
 #include "toolpanels/ToolButtonLooks.h"
 #include "tests/gui/WidgetTestSupport.h"
 
