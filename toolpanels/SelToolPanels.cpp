@@ -4,7 +4,9 @@
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcImage.h"
 
-SelPaintToolModeDlg::SelPaintToolModeDlg(TemplateChosen chosen) : PaintToolModeDlg(std::move(chosen))
+#include <utility>
+
+SelPaintToolModeDlg::SelPaintToolModeDlg(BrushTemplates templates) : PaintToolModeDlg(std::move(templates))
 {
     barComponents.insert(barComponents.begin(), {selNewButton, selAddButton, selSubButton, makeDivider()});
 }

@@ -8,5 +8,5 @@
 // The selection brush: template and drawing style as the paint tools', and the selection buttons.
 class SelPaintToolModeDlg : public PaintToolModeDlg, public SelToolModeDlg {
 public:
-    explicit SelPaintToolModeDlg(TemplateChosen chosen);
+    explicit SelPaintToolModeDlg(BrushTemplates templates);
 };

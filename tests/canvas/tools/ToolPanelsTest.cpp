@@ -1,13 +1,17 @@
 // The option panels of the sampling and view tools, shown by their own tool modes in the tool
 // option bar and driven through the window: the pipette's sample range and swatch, the zoom
 // panel's view commands, the empty crop panel, the horizon tool's two boxes.
+#include "canvas/brush/Brush.h"
 #include "canvas/tools/CropToolMode.h"
 #include "canvas/tools/FloodFillToolMode.h"
 #include "canvas/tools/HorizonToolMode.h"
+#include "canvas/tools/PaintBrushToolMode.h"
+#include "canvas/tools/PaintPenToolMode.h"
 #include "canvas/tools/PipetteToolMode.h"
 #include "canvas/tools/SelFormToolMode.h"
 #include "canvas/tools/SelLassoToolMode.h"
 #include "canvas/tools/SelMagicWandToolMode.h"
+#include "canvas/tools/SelPaintToolMode.h"
 #include "canvas/tools/ToolParamsTb.h"
 #include "canvas/tools/WhiteBalanceToolMode.h"
 #include "canvas/tools/ZoomToolMode.h"
@@ -20,6 +24,7 @@
 #include "libs/GUI/GcText.h"
 #include "toolpanels/SelToolPanels.h"
 #include "toolpanels/ToolButtonLooks.h"
+#include "tests/canvas/tools/ShippedBrushes.h"
 #include "tests/gui/WidgetTestSupport.h"
 
 #include <QTest>
@@ -127,7 +132,88 @@ protected:
     ToolParamsRelayout previousRelayout;
 };
 
+// The painting tools with the shipped templates, made before the tools and gone after them.
+class PaintPanelsTest : public ShippedBrushes, public ToolPanelsTest {
+protected:
+    ~PaintPanelsTest() override { bar.setToolMode(nullptr); }
+    PaintBrushToolMode paint;
+    PaintPenToolMode pen;
+    SelPaintToolMode selBrush;
+};
+
 } // namespace
+
+TEST_F(PaintPanelsTest, TheBarsListTheTemplatesAndFollowTheService)
+{
+    ASSERT_TRUE(loaded);
+    bar.setToolMode(&selBrush);
+    SelPaintToolModeDlg& s = selBrush.panel();
+    ASSERT_EQ(s.barComponents.size(), 12u);
+    const std::vector<GcComponent*> front{s.selNewButton, s.selAddButton, s.selSubButton};
+    for (size_t i = 0; i < front.size(); ++i)
+        EXPECT_EQ(s.barComponents[i], front[i]) << i;
+    EXPECT_TRUE(s.selNewButton->isDown());
+    EXPECT_NE(dynamic_cast<GcImage*>(s.barComponents[3]), nullptr);
+    const std::vector<GcComponent*> rest{s.templateCombo, s.brushDialogButton, nullptr, s.styleLabel,
+                                         s.styleCombo,    nullptr,             s.mixOpCombo, s.transparencyEdit};
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i])
+            EXPECT_EQ(s.barComponents[4 + i], rest[i]) << i;
+        else
+            EXPECT_NE(dynamic_cast<GcImage*>(s.barComponents[4 + i]), nullptr) << i;
+        EXPECT_TRUE(s.barComponents[4 + i]->isVisible()) << i;
+    }
+    EXPECT_EQ(s.templateCombo->getWidth(), 160);
+    EXPECT_EQ(s.styleCombo->getWidth(), 89);
+    EXPECT_EQ(s.styleLabel->getText(), GString("Drawing style:"));
+    EXPECT_EQ(items(s.styleCombo), (std::vector<std::string>{"Freehand", "Lines"}));
+    EXPECT_EQ(s.isLineStyle(), 0);
+    ASSERT_EQ(s.templateNames().size(), srv.brushes().size());
+    EXPECT_EQ(s.templateCombo->getText(), srv.brushAt(0)->name());
+    EXPECT_EQ(pen.panel().templateCombo->getText(), srv.brushAt(23)->name()) << "the pen starts with its own";
+
+    // A panel gone before the service takes its listener off: the next change reaches only the
+    // panels still there (a call into the freed one would stop the sanitised run).
+    auto gone = std::make_unique<PaintBrushToolMode>();
+    gone.reset();
+    PM::Brush* extra = srv.brushAt(1)->clone();
+    extra->setName("Extra");
+    srv.add(extra);
+    for (PaintToolModeDlg* panel : {&paint.panel(), &pen.panel(), static_cast<PaintToolModeDlg*>(&s)}) {
+        EXPECT_EQ(panel->templateNames().size(), srv.brushes().size());
+        EXPECT_EQ(panel->templateNames().back(), GString("Extra"));
+    }
+}
+
+TEST_F(PaintPanelsTest, APickedTemplateIsTheToolsCopyAndTheStyleAndBrushWindowFollowTheirWidgets)
+{
+    ASSERT_TRUE(loaded);
+    bar.setToolMode(&paint);
+    PaintToolModeDlg& p = paint.panel();
+    press(p.templateCombo, Qt::Key_Down, 2);
+    PM::Brush* tmpl = srv.brushAt(2);
+    ASSERT_NE(paint.brush(), nullptr);
+    EXPECT_EQ(paint.brush()->name(), tmpl->name());
+    EXPECT_NE(paint.brush(), tmpl);
+    const auto step = tmpl->step();
+    paint.brush()->setStep(step + 5);
+    EXPECT_EQ(tmpl->step(), step) << "the template stays as it was";
+    EXPECT_EQ(p.templateText(), tmpl->name() + "*");
+    EXPECT_EQ(p.templateCombo->getItemIndex(), 2) << "no entry is named with the star";
+    EXPECT_EQ(pen.brush()->name(), srv.brushAt(23)->name()) << "another tool keeps its brush";
+
+    press(p.styleCombo, Qt::Key_Down);
+    EXPECT_EQ(p.isLineStyle(), 1);
+    EXPECT_EQ(pen.panel().isLineStyle(), 0);
+
+    int toggles = 0;
+    const BrushWindowToggle before = setBrushWindowToggle([&] { ++toggles; });
+    click(p.brushDialogButton);
+    EXPECT_EQ(toggles, 1);
+    (void)setBrushWindowToggle(before);
+    click(p.brushDialogButton);
+    EXPECT_EQ(toggles, 1) << "without the main window's call the button does nothing";
+}
 
 TEST_F(ToolPanelsTest, PipetteBarShowsSwatchDividerLabelAndRangeList)
 {
