@@ -29,6 +29,8 @@
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
+#include "toolpanels/ToolButtonLooks.h"
+#include "toolpanels/ViewToolPanels.h"
 #include "ui/Config.h"
 #include "ui/Gradients.h"
 #include "ui/controls/CtColorChooser.h"
@@ -196,6 +198,9 @@ void TMainForm::InstallShellHooks()
             toolParamsBar->hideOkCancel();
     };
     (void)setToolParamsRelayout([this] { RelayoutToolParamsBar(); });
+    (void)setZoomPanelCommands({[this] { Zoom100ButtonClick(); }, [this] { ViewAllItemClick(); }});
+    (void)setToolButtonLooks({[this](int shape) { SetSelFormButtonShape(shape); },
+                              [this](int mode) { SetLassoButtonMode(mode); }});
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -213,6 +218,8 @@ TMainForm::~TMainForm()
     (void)closeTimer.setRunning(false);
     shellHooks() = ShellHooks();
     (void)setToolParamsRelayout(nullptr);
+    (void)setZoomPanelCommands({});
+    (void)setToolButtonLooks({});
     Application->OnHint = nullptr;
     FormDestroy();
     if (MainForm == this)

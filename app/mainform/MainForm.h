@@ -251,6 +251,10 @@ public:
     void FileSaveItemClick();
     void FileSaveAsItemClick();
     void Zoom100ButtonClick();
+    // The form-selection button shows the tool's shape (0 rectangle, 1 ellipse), the lasso button
+    // its variant (0 free, 1 magnetic): glyph by the tool's name, hint by the choice.
+    void SetSelFormButtonShape(int shape);
+    void SetLassoButtonMode(int mode);
     void ViewAllItemClick();
 
     // One row of the menu table: the item, its depth (0 a top-level menu), its text (string id,

@@ -3,6 +3,8 @@
 #include "app/mainform/MainForm.h"
 
 #include "app/mainform/ZoomMath.h"
+#include "canvas/tools/ToolMode.h"
+#include "canvas/tools/ToolModeSrv.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
@@ -250,4 +252,35 @@ void TMainForm::UpdateColorButton()
 {
     if (colorChooser)
         colorChooser->setColor(theConfig.paintColor.toARGB() & 0xFFFFFFu);
+}
+
+namespace {
+
+// Gives the tool button the glyph of the tool's present variant and the hint of the choice (none
+// for a choice out of range).
+void showToolVariant(GcButton* button, ToolMode* tool, int choice, const int (&hints)[2])
+{
+    if (!button)
+        return;
+    SkinSrv* skins = guiContext().skinSrv;
+    if (skins && skins->toolsToolBarButtonsSkin && tool)
+        button->setPhases(skins->toolsToolBarButtonsSkin->getButtonPhases(tool->name()));
+    button->setHint(choice == 0 || choice == 1 ? LoadRStrG(hints[choice]) : GString());
+    button->repaint();
+}
+
+} // namespace
+
+void TMainForm::SetSelFormButtonShape(int shape)
+{
+    constexpr int kHints[2] = {49940, 49971};   // "Rectangle mask", "Round mask"
+    showToolVariant(button(Bt::SelRect), services.toolModes ? services.toolModes->mode(tmSelForm) : nullptr, shape,
+                    kHints);
+}
+
+void TMainForm::SetLassoButtonMode(int mode)
+{
+    constexpr int kHints[2] = {49668, 50298};   // "Lasso", "Magnetic lasso"
+    showToolVariant(button(Bt::SelLasso), services.toolModes ? services.toolModes->mode(tmSelLasso) : nullptr, mode,
+                    kHints);
 }

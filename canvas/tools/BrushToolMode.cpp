@@ -18,8 +18,38 @@ BrushToolMode::BrushToolMode()
 
 BrushToolMode::~BrushToolMode()
 {
+    stopWatching();
+}
+
+void BrushToolMode::stopWatching()
+{
     if (watched_ && brushSrv() == watched_)
         watched_->removeChangeListener(&templatesChanged_);
+    watched_ = nullptr;
+    panelListener_ = nullptr;
+}
+
+PaintToolModeDlg::BrushTemplates BrushToolMode::brushTemplates()
+{
+    PaintToolModeDlg::BrushTemplates t;
+    t.names = [] {
+        std::vector<GString> names;
+        if (BrushSrv* service = brushSrv())
+            for (PM::Brush* b : service->brushes())
+                names.push_back(b->name());
+        return names;
+    };
+    t.apply = [this](const GString& name) { selectTemplate(name); };
+    t.addListener = [this](std::function<void()> listener) {
+        BrushSrv* service = brushSrv();
+        if (!service || watched_)
+            return;
+        panelListener_ = std::move(listener);
+        watched_ = service;
+        service->addChangeListener(&templatesChanged_);
+    };
+    t.removeListener = [this] { stopWatching(); };
+    return t;
 }
 
 void BrushToolMode::takeStartTemplate(int index)
@@ -28,21 +58,12 @@ void BrushToolMode::takeStartTemplate(int index)
     if (!service)
         return;
     setBrush(service->brushAt(index)->clone());
-    if (templatePanel_ && !watched_) {
-        watched_ = service;
-        service->addChangeListener(&templatesChanged_);
-        refillTemplates(service);
-    }
 }
 
-void BrushToolMode::refillTemplates(BrushSrv* service)
+void BrushToolMode::templatesChanged(BrushSrv*)
 {
-    if (!templatePanel_ || !service)
-        return;
-    std::vector<GString> names;
-    for (PM::Brush* b : service->brushes())
-        names.push_back(b->name());
-    templatePanel_->setTemplateNames(std::move(names));
+    if (panelListener_)
+        panelListener_();
 }
 
 void BrushToolMode::brushChanged()

@@ -5,9 +5,11 @@
 #include "canvas/tools/ToolMode.h"
 
 #include "libs/GCL/GFunctor.h"
+#include "toolpanels/PaintToolModeDlg.h"
+
+#include <functional>
 
 class BrushSrv;
-class PaintToolModeDlg;
 
 namespace PM {
 class Layer;
@@ -42,6 +44,9 @@ public:
 protected:
     // The panel with the template combo, made by the subclass; null for none.
     void setTemplatePanel(PaintToolModeDlg* panel) { templatePanel_ = panel; }
+    // What the panel asks about the service's templates: their names, applying one, and its
+    // listener for changes of the list, which the panel takes off when it goes.
+    PaintToolModeDlg::BrushTemplates brushTemplates();
     // Starts with a copy of the service's template at the index; without a brush service the
     // tool has no brush and stays idle. An index beyond the templates raises std::out_of_range.
     void takeStartTemplate(int index);
@@ -49,12 +54,14 @@ protected:
     GPoint lastPoint_;
 
 private:
-    // Refills the panel's template list from the service.
-    void refillTemplates(BrushSrv* service);
+    // The service changed its list: the panel lists it again.
+    void templatesChanged(BrushSrv* service);
+    void stopWatching();
 
     BrushOutlineOvOb outline_;
     LineOvOb line_;
     PaintToolModeDlg* templatePanel_ = nullptr;
-    GFunctor1_void<BrushToolMode, BrushSrv*> templatesChanged_{this, &BrushToolMode::refillTemplates};
+    GFunctor1_void<BrushToolMode, BrushSrv*> templatesChanged_{this, &BrushToolMode::templatesChanged};
+    std::function<void()> panelListener_;
     BrushSrv* watched_ = nullptr;
 };

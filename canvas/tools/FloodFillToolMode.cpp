@@ -3,7 +3,7 @@
 
 #include "canvas/PictureWindow.h"
 #include "model/picture/Picture.h"
-#include "toolpanels/SelToolPanels.h"
+#include "toolpanels/AreaToolPanels.h"
 
 FloodFillToolMode::FloodFillToolMode() : panel_(std::make_unique<FloodFillToolModeDlg>()) {}
 

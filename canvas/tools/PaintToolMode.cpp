@@ -27,7 +27,7 @@ void setFlowTimer(PictureWindow* frame, bool on)
 } // namespace
 
 PaintToolMode::PaintToolMode()
-    : panel_(std::make_unique<PaintToolModeDlg>([this](const GString& name) { selectTemplate(name); }))
+    : panel_(std::make_unique<PaintToolModeDlg>(brushTemplates()))
 {
     setTemplatePanel(panel_.get());
 }

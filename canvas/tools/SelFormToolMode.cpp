@@ -5,7 +5,7 @@
 #include "canvas/frame/PicFrame.h"
 #include "canvas/tools/SelectionEdits.h"
 #include "model/picture/Picture.h"
-#include "toolpanels/SelToolPanels.h"
+#include "toolpanels/SelFormToolModeDlg.h"
 
 #include "libs/GCL/GStringTable.h"
 
@@ -26,12 +26,23 @@ GRect normalised(const GRect& r)
 
 } // namespace
 
-SelFormToolMode::SelFormToolMode() : panel_(std::make_unique<SelFormToolModeDlg>())
+SelFormToolMode::SelFormToolMode()
+    : panel_(std::make_unique<SelFormToolModeDlg>([this] { return shape_; }, [this](int s) { setShape(s); }))
 {
     ownOverlays().push_back(&overlay_);
 }
 
 SelFormToolMode::~SelFormToolMode() = default;
+
+void SelFormToolMode::setShape(int shape)
+{
+    shape = shape == 1 ? 1 : 0;
+    if (shape == shape_)
+        return;
+    panel_->showShapeSettings(shape);
+    shape_ = shape;
+    panel_->latchShape(shape);
+}
 
 ToolParamsDlg* SelFormToolMode::optionPanel()
 {

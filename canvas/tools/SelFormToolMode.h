@@ -21,7 +21,8 @@ public:
 
     // 0 rectangle, 1 ellipse.
     int shape() const { return shape_; }
-    void setShape(int shape) { shape_ = shape == 1 ? 1 : 0; }
+    // The panel keeps the old shape's values and shows the new one's.
+    void setShape(int shape);
 
     // Left drags the frame; the release selects it (right opens the object menu).
     void mouseDown(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,

@@ -6,7 +6,7 @@
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/ModalSessions.h"
 #include "model/picture/Picture.h"
-#include "toolpanels/SelToolPanels.h"
+#include "toolpanels/AreaToolPanels.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr int keyDelete = 46;
 
 } // namespace
 
-SelLassoToolMode::SelLassoToolMode() : panel_(std::make_unique<SelLassoToolModeDlg>())
+SelLassoToolMode::SelLassoToolMode()
+    : panel_(std::make_unique<SelLassoToolModeDlg>([this](bool magnetic) { setMagnetic(magnetic); }))
 {
     path_.setVisible(true);
     ownOverlays().push_back(&path_);
@@ -63,6 +64,7 @@ void SelLassoToolMode::setMagnetic(bool magnetic)
     if (magnetic == magnetic_)
         return;
     magnetic_ = magnetic;
+    panel_->latchVariant(magnetic);
     if (session_)
         session_->setMagnetic(magnetic);
 }

@@ -7,7 +7,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
-#include "toolpanels/SelToolPanels.h"
+#include "toolpanels/AreaToolPanels.h"
 
 SelMagicWandToolMode::SelMagicWandToolMode() : panel_(std::make_unique<SelMagicWandToolModeDlg>()) {}
 

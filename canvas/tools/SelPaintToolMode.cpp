@@ -19,7 +19,7 @@ constexpr uint8_t middleHeld = 32;
 } // namespace
 
 SelPaintToolMode::SelPaintToolMode()
-    : panel_(std::make_unique<SelPaintToolModeDlg>([this](const GString& name) { selectTemplate(name); }))
+    : panel_(std::make_unique<SelPaintToolModeDlg>(brushTemplates()))
 {
     setTemplatePanel(panel_.get());
     takeStartTemplate(0);

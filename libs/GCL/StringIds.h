@@ -52,6 +52,27 @@ inline constexpr int kSelNewHint = 51100;       // the new-selection button
 inline constexpr int kSelAddHint = 51101;       // the add-to-selection button
 inline constexpr int kSelSubHint = 51102;       // the remove-from-selection button
 inline constexpr int kToleranceLabel = 51103;   // before the colour tolerances of the wand and the fill
+// More tool option panels (51550..51599).
+inline constexpr int kPipetteSquareWave = 51550; // the pipette's dragged-rectangle range and the rectangle button's hint
+inline constexpr int kPipetteAverage = 51551;    // after each averaged range of the pipette
+inline constexpr int kPipettePixel = 51552;      // the pipette's one-pixel range, after "1 "
+inline constexpr int kZoom100Hint = 51553;       // the zoom panel's 100 % button
+inline constexpr int kWholePictureHint = 51554;  // the zoom panel's whole-picture button
+inline constexpr int kEllipseHint = 51555;       // the form selection's ellipse button
+inline constexpr int kSelFormStyle = 51556;      // the form selection's style label, before ":"
+inline constexpr int kSelFormFixedSize = 51557;  // the form selection's styles, after "Normal"
+inline constexpr int kSelFormRows = 51558;
+inline constexpr int kSelFormColumns = 51559;
+// Painting and text tool panels (51600..51649).
+inline constexpr int kApplyBrushTemplateHint = 51600; // the painting panels' template combo
+inline constexpr int kBrushWindowHint = 51601;        // the painting panels' brush window button
+inline constexpr int kDrawingStyle = 51602;           // the painting panels' style label, before ":"
+inline constexpr int kFreehand = 51603;               // the painting panels' first style, before "Lines"
+inline constexpr int kBoldHint = 51604;               // the text panel's attribute buttons
+inline constexpr int kItalicHint = 51605;
+inline constexpr int kUnderlineHint = 51606;
+inline constexpr int kStrikeoutHint = 51607;
+inline constexpr int kFontColorHint = 51608;          // the text panel's colour chooser
 // Image browser and file operations (51300..51349).
 constexpr int OpenPictureMarker = 51300;   // the marker of a picture open in the editor, in file lists' info tips
 constexpr int TrashQuestion = 51301;

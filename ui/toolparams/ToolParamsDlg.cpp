@@ -12,6 +12,7 @@
 #include "libs/GUI/SkinModel.h"
 #include "libs/GUI/SkinSrv.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -159,6 +160,16 @@ int PaintFxModeDlg::mixTransparency() const
     return transparencyEdit->getIntValue();
 }
 
+void PaintFxModeDlg::setMixOp(int op)
+{
+    mixOpCombo->setItemIndex(std::clamp(op, 0, mixOpCombo->itemCount() - 1), false);
+}
+
+void PaintFxModeDlg::setMixTransparency(int transparency)
+{
+    (void)transparencyEdit->setValue(std::clamp(transparency, 0, 100));
+}
+
 // ---- MagicWandToolModeDlg ----------------------------------------------------------------------
 
 MagicWandToolModeDlg::MagicWandToolModeDlg()
@@ -237,6 +248,22 @@ MagicWandParams MagicWandToolModeDlg::wandParams() const
 
 void MagicWandToolModeDlg::onModeChanged(GcComboBox*)
 {
+    showModeValues();
+    ToolParamsDlg::requestRelayout();
+}
+
+void MagicWandToolModeDlg::setTolerances(int t1, int t2, int t3)
+{
+    const int values[3] = {t1, t2, t3};
+    for (int i = 0; i < 3; ++i)
+        (void)valueEdit[i]->setValue(std::clamp(values[i], 0, 100));
+}
+
+void MagicWandToolModeDlg::setHsb(bool hsb)
+{
+    if (modeCombo->getItemIndex() == (hsb ? 1 : 0))
+        return;
+    modeCombo->setItemIndex(hsb ? 1 : 0, false);
     showModeValues();
     ToolParamsDlg::requestRelayout();
 }

@@ -83,6 +83,9 @@ public:
     int mixOp() const;
     // Truncated toward zero.
     int mixTransparency() const;
+    // Values outside 0..18 and 0..100 are held to them.
+    void setMixOp(int op);
+    void setMixTransparency(int transparency);
 
     GcComboBox* mixOpCombo = nullptr;
     GcNumEdit* transparencyEdit = nullptr;
@@ -105,6 +108,10 @@ public:
     // Keeps the edits' values for the mode not shown and shows the combo's mode.
     void showModeValues();
     MagicWandParams wandParams() const;
+    // The shown mode's three tolerances, each held to 0..100.
+    void setTolerances(int t1, int t2, int t3);
+    // Shows the HSB or the RGB mode, keeping the shown values for the other.
+    void setHsb(bool hsb);
 
     int rgbTolerance[3] = {10, 10, 10};
     int hsbTolerance[3] = {33, 33, 33};
