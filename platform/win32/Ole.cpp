@@ -202,7 +202,8 @@ QByteArray bmpFileToDib(const QByteArray& file)
 // Stores one block in the MIME data; false when it is not usable in its format.
 bool addToMime(QMimeData& mime, CLIPFORMAT format, const QByteArray& bytes)
 {
-    if (format == CF_DIB) {
+    // A bitmap travels as a packed bitmap too: other programs read it as an image.
+    if (format == CF_DIB || format == CF_BITMAP) {
         QImage img = dibToImage(bytes);
         if (img.isNull())
             return false;
@@ -226,7 +227,7 @@ bool mimeHas(const QMimeData* mime, CLIPFORMAT format)
 {
     if (!mime)
         return false;
-    if (format == CF_DIB)
+    if (format == CF_DIB || format == CF_BITMAP)
         return mime->hasFormat(kBmpMime) || mime->hasImage();
     if (format == CF_TEXT)
         return mime->hasText();
@@ -239,7 +240,7 @@ QByteArray mimeBytes(const QMimeData* mime, CLIPFORMAT format)
 {
     if (!mimeHas(mime, format))
         return QByteArray();
-    if (format == CF_DIB) {
+    if (format == CF_DIB || format == CF_BITMAP) {
         if (mime->hasFormat(kBmpMime)) {
             QByteArray file = mime->data(kBmpMime);
             if (file.size() > 14 + 40 && file.startsWith("BM")) {
