@@ -55,23 +55,24 @@ public:
     GSize contentSize() const;
     bool isEmpty() const;
 
+    // The writers and readers need no clipboard: drags and drops use them too.
     // The current layer's block: an object whole; the background cut to the selection's bounds
     // with alpha masked by the selection, or whole without one. Null when it cannot be made.
-    HGLOBAL makeLayerBlock(PM::Picture* picture);
+    static HGLOBAL makeLayerBlock(PM::Picture* picture);
     // The block's object, or null when the block is shorter than its sizes ask for.
-    PM::Object* objectFromLayerBlock(PM::Picture* picture, const void* block, std::size_t size);
+    static PM::Object* objectFromLayerBlock(PM::Picture* picture, const void* block, std::size_t size);
     // A packed 32-bit top-down bitmap of the layer's pixels, alpha included.
-    HGLOBAL makeDib(const PM::Layer* layer);
+    static HGLOBAL makeDib(const PM::Layer* layer);
     // An opaque object from a packed bitmap of 1, 4, 8, 16, 24 or 32 bits (colour tables and bit
     // fields read); null for anything else or a block shorter than the bitmap claims.
-    PM::Object* objectFromDib(PM::Picture* picture, const void* dib, std::size_t size);
+    static PM::Object* objectFromDib(PM::Picture* picture, const void* dib, std::size_t size);
     // The bitmap other programs read: the layer's pixels with alpha-0 pixels white (0x00FFFFFF),
     // held as a packed top-down bitmap.
-    HGLOBAL makeBitmap(const PM::Layer* layer);
-    PM::Object* objectFromBitmap(PM::Picture* picture, HGLOBAL bitmap);
+    static HGLOBAL makeBitmap(const PM::Layer* layer);
+    static PM::Object* objectFromBitmap(PM::Picture* picture, HGLOBAL bitmap);
     // An object at (0, 0) of the picture with those pixels (alpha forced to 255 unless kept);
     // null for an empty size or when memory is short.
-    PM::Object* createObject(PM::Picture* picture, const uint32_t* pixels, int width, int height, bool keepAlpha);
+    static PM::Object* createObject(PM::Picture* picture, const uint32_t* pixels, int width, int height, bool keepAlpha);
     bool copyText(const GString& text);
 
     // The system's id of the layer format.
