@@ -12,6 +12,7 @@
 #include "model/pixels/Selection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -61,17 +62,26 @@ void putDouble(unsigned char* p, double d)
     put32(p + 4, uint32_t(bits >> 32));
 }
 
-// Pixels as 32-bit little-endian words, bytes blue, green, red, alpha.
+// Pixels as 32-bit little-endian words, bytes blue, green, red, alpha: on a little-endian
+// machine the words as they lie in memory.
 void putPixels(unsigned char* out, const uint32_t* pixels, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        put32(out + 4 * i, pixels[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, pixels, 4 * count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            put32(out + 4 * i, pixels[i]);
+    }
 }
 
 void getPixels(uint32_t* out, const unsigned char* in, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = get32(in + 4 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, in, 4 * count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = get32(in + 4 * i);
+    }
 }
 
 // A locked view of a block; unlocks when it goes.
@@ -226,6 +236,23 @@ bool readDib(const unsigned char* p, std::size_t size, int& width, int& height, 
     return true;
 }
 
+// A new object at (0, 0) of the picture, pixels not yet set; null for an empty size or when
+// memory is short.
+PM::Object* newObject(PM::Picture* picture, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    try {
+        auto object = std::make_unique<PM::Object>(GPoint(0, 0), GSize(w, h), picture);
+        const PixMapARGB32* map = object->pixMap();
+        return map && map->width() == w && map->height() == h ? object.release() : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    } catch (const GExNoMemory&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::size_t LayerClipboardBlock::requiredSize(int64_t w, int64_t h, bool deformed, int64_t uw, int64_t uh)
@@ -339,16 +366,13 @@ PM::Object* Clipboard::objectFromLayerBlock(PM::Picture* picture, const void* da
             if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y))
                 return nullptr;
         }
-    std::vector<uint32_t> pixels;
-    try {
-        pixels.resize(std::size_t(w) * std::size_t(h));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    getPixels(pixels.data(), p + LayerClipboardBlock::pixels, pixels.size());
-    std::unique_ptr<PM::Object> object(createObject(picture, pixels.data(), w, h, true));
+    std::unique_ptr<PM::Object> object(newObject(picture, w, h));
     if (!object)
         return nullptr;
+    const unsigned char* in = p + LayerClipboardBlock::pixels;
+    PixMapARGB32* map = object->pixMap();
+    for (int y = 0; y < h; ++y, in += 4 * std::size_t(w))
+        getPixels(map->row(y), in, std::size_t(w));
     // Values from outside are kept inside what layers can hold.
     object->setTransparency(std::clamp(getInt(p + LayerClipboardBlock::transparency), 0, 100));
     const int32_t blend = getInt(p + LayerClipboardBlock::blendMode);
@@ -359,7 +383,7 @@ PM::Object* Clipboard::objectFromLayerBlock(PM::Picture* picture, const void* da
             delete base;
             return nullptr;
         }
-        getPixels(base->data(), p + LayerClipboardBlock::pixels + 4 * pixels.size(), std::size_t(uw) * std::size_t(uh));
+        getPixels(base->data(), in, std::size_t(uw) * std::size_t(uh));
         object->setDeformationBase(base);
         LayerDeformation d;
         d.setFromRect(GRect(0, 0, uw, uh));
@@ -371,25 +395,19 @@ PM::Object* Clipboard::objectFromLayerBlock(PM::Picture* picture, const void* da
 
 PM::Object* Clipboard::createObject(PM::Picture* picture, const uint32_t* pixels, int w, int h, bool keepAlpha)
 {
-    if (w <= 0 || h <= 0 || !pixels)
+    if (!pixels)
         return nullptr;
-    try {
-        auto object = std::make_unique<PM::Object>(GPoint(0, 0), GSize(w, h), picture);
-        PixMapARGB32* map = object->pixMap();
-        if (!map || map->width() != w || map->height() != h)
-            return nullptr;
-        for (int y = 0; y < h; ++y) {
-            uint32_t* row = map->row(y);
-            const uint32_t* in = pixels + std::size_t(y) * std::size_t(w);
-            for (int x = 0; x < w; ++x)
-                row[x] = keepAlpha ? in[x] : in[x] | 0xFF000000u;
-        }
-        return object.release();
-    } catch (const std::bad_alloc&) {
+    PM::Object* object = newObject(picture, w, h);
+    if (!object)
         return nullptr;
-    } catch (const GExNoMemory&) {
-        return nullptr;
+    PixMapARGB32* map = object->pixMap();
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = map->row(y);
+        const uint32_t* in = pixels + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x)
+            row[x] = keepAlpha ? in[x] : in[x] | 0xFF000000u;
     }
+    return object;
 }
 
 HGLOBAL Clipboard::makeDib(const PM::Layer* layer)
