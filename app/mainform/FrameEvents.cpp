@@ -236,10 +236,33 @@ void TMainForm::OnFrameCommand(FrameCommand command)
         Zoom100ButtonClick();
         break;
     case FrameCommand::SelectMoverTool:
-        SetToolMode(tmMover, false);
+        SelectMoverTool();
+        break;
+    case FrameCommand::Cut:
+        CutItemClick();
+        break;
+    case FrameCommand::Copy:
+        EditCopy1Execute();
+        break;
+    case FrameCommand::PasteAsObject:
+        EditPaste1Execute();
+        break;
+    case FrameCommand::PasteInNewImage:
+        PastePicItemClick();
+        break;
+    case FrameCommand::PasteAsObjectInNewPicture:
+        PastePicObjItemClick();
+        break;
+    case FrameCommand::DeleteObject:
+        DelObjItemClick();
+        break;
+    case FrameCommand::MergeObject:
+        MergeObjItemClick();
+        break;
+    case FrameCommand::MergeAllObjects:
+        MergeAllObjItemClick();
         break;
     default:
-        // The other commands of the pop-up menus come with the picture commands.
         break;
     }
 }

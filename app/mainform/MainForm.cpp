@@ -2,6 +2,7 @@
 #include "app/mainform/MainForm.h"
 #include "app/mainform/Companions.h"
 
+#include "canvas/clipboard/Clipboard.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
 #include "canvas/session/Sessions.h"
@@ -121,6 +122,7 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
 {
     MainForm = this;
     guiContext().mainWindow = this;
+    clipboard = std::make_unique<Clipboard>();
     InstallWindowServices();
     OnClose = [this](TWinControl*, TCloseAction& action) { FormClose(action); };
     // After the menus' short-cuts, the main window's own keys.
@@ -182,6 +184,9 @@ void TMainForm::InstallShellHooks()
     h.pictureFrameDeactivated = [this](TPicFrame* frame) { OnPictureFrameDeactivate(frame); };
     h.queryClosePictureFrame = [this](TPicFrame* frame) { return QueryClosePictureFrame(frame); };
     h.frameCommand = [this](FrameCommand command) { OnFrameCommand(command); };
+    h.layerClipboardEmpty = [this] { return clipboard->isEmpty(); };
+    h.dropOnPictureFrame = [this](TPicFrame* frame, std::uint8_t format, const void* data, std::size_t size,
+                                  GPoint point) { DropOnPictureFrame(frame, format, data, size, point); };
     h.usageLog = [this] { return services.usage; };
     h.popToolMode = services.popToolMode;
     h.pushToolMode = [this](int id) { return services.pushToolMode && services.pushToolMode(ToolModeID(id)); };

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class Clipboard;
 class CtColorChooser;
 class GcButton;
 class GcButtonGroup;
@@ -154,6 +155,55 @@ public:
 
     void OnFrameCommand(FrameCommand command);
     bool CanCloseForm() override;
+
+    // ---- Picture, object and selection commands ------------------------------------------------
+    // Each works on the active picture and counts its usage event when the operation succeeded.
+    void CutItemClick();
+    void EditCopy1Execute();
+    void EditPaste1Execute();
+    void PastePicItemClick();
+    void PastePicObjItemClick();
+    void Pic90LeftItemClick();
+    void Pic90RightItemClick();
+    void Pic180ItemClick();
+    void PicFlipHorzItemClick();
+    void PicFlipVertItemClick();
+    void CropToMaskItemClick();
+    void ApplyAutoContrast();
+    void ApplyAutoColor();
+    void MaskToObjItemClick();
+    void PicToObjItemClick();
+    void DuplObjItemClick();
+    void DelObjItemClick();
+    void ObjUpItemClick();
+    void ObjDownItemClick();
+    void ObjOneUpItemClick();
+    void ObjOneDownItemClick();
+    void MergeObjItemClick();
+    void MergeAllObjItemClick();
+    void Obj90LeftItemClick();
+    void Obj90RightItemClick();
+    void Obj180RotItemClick();
+    // The mover in its rotate mode, as Skew selects it in its skew mode.
+    void ObjRotFreeItemClick();
+    void ObjFlipHorzItemClick();
+    void ObjFlipVertItemClick();
+    void ObjSkewItemClick();
+    void SelectAllMIClick();
+    void DelMaskMIClick();
+    void InvertMaskMIClick();
+    // The mover, without forcing.
+    void SelectMoverTool();
+    void SetObjectVisible(PM::Object* object, bool visible);
+    // Data dropped on a window (point in picture coordinates) or on a picture's thumbnail:
+    // format 253 a packed bitmap, 1 a layer block (which adds nothing to the active picture).
+    void DropOnPictureFrame(TPicFrame* frame, std::uint8_t format, const void* data, std::size_t size, GPoint point);
+    void DropOnPicture(PM::Picture* picture, std::uint8_t format, const void* data, std::size_t size);
+    void CropToSelection();
+    bool CropPictureTo(const GRect& rect);
+    Clipboard& GetClipboard() { return *clipboard; }
+    // The tool mode learns that the active picture's current object changed.
+    void OnCurrentLayerChanged(PM::Picture* picture);
 
     // A new picture as the new-picture dialog describes it.
     struct NewPictureRequest {
@@ -356,6 +406,15 @@ private:
     ToolParamsTb* toolParamsBar = nullptr;
     TEffectParameterDlg* effectPanel = nullptr;
     GcPictureFramePanel* framePanel = nullptr;
+    std::unique_ptr<Clipboard> clipboard;
+    // A new white picture of the clipboard content's size named "Unnamed" and the number of open
+    // windows plus one, in a new window; null when none could be made.
+    TPicFrame* NewPictureForPaste();
+    // An operation on the active picture: counts the event when it succeeded, then selects the
+    // mover or updates the window's caption and scroll ranges when asked.
+    enum class After { Nothing, Mover, FrameUpdate };
+    void RunPictureCommand(bool (*operation)(PM::Picture&), const char* event, After after, bool needsObject = false);
+    void UpdateFrameGeometry(TPicFrame* frame);
     // The last picture window while its close brings the controls to the states without one.
     TPicFrame* closingFrame = nullptr;
     // Windows opened before the main window showed (the pictures of the command line): fitted

@@ -92,6 +92,10 @@ TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
         return &TMainForm::FileSaveItemClick;
     case Bt::Print:
         return &TMainForm::PrintItemClick;
+    case Bt::AutoContrast:
+        return &TMainForm::ApplyAutoContrast;
+    case Bt::AutoColor:
+        return &TMainForm::ApplyAutoColor;
     case Bt::Zoom100:
         return &TMainForm::Zoom100ButtonClick;
     case Bt::ZoomFit:

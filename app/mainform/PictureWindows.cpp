@@ -85,6 +85,7 @@ TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
     CountUsage(event);
     picture->setActionListener(
         new GFunctor2_void<TMainForm, PM::Picture*, PictureAction*>(this, &TMainForm::OnPictureAction));
+    picture->setCurrentLayerListener(new GFunctor1_void<TMainForm, PM::Picture*>(this, &TMainForm::OnCurrentLayerChanged));
     frame->AddCallback(new GFunctor1_void<TMainForm, TPicFrame*>(this, &TMainForm::SyncZoomControlsTo));
     if (theConfig.autoSize)
         FitFrameToPanel(frame, false);

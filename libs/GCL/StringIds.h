@@ -86,4 +86,8 @@ constexpr int CopyingProgress = 51308;
 constexpr int MovingProgress = 51309;
 constexpr int TrashingProgress = 51310;
 constexpr int RenameFailed = 51311;
+// Object tools (51650..51699).
+inline constexpr int kObjectAngleHint = 51650;       // the deformation panel's angle field
+inline constexpr int kObjectOrderUpHint = 51651;     // one layer forward
+inline constexpr int kObjectOrderDownHint = 51652;   // one layer back
 } // namespace StrId

@@ -23,13 +23,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <vector>
 
 // ---- Global memory ------------------------------------------------------------------------------
 
+// The bytes come from calloc: a large block is zero pages from the system, so zeroing costs no
+// pass over memory the caller is about to fill anyway.
 struct GlobalBlock {
-    std::vector<unsigned char> bytes;
+    struct Free {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char[], Free> data;
+    std::size_t size = 0;
     int locks = 0;
 };
 
@@ -38,18 +45,18 @@ HGLOBAL GlobalAlloc(unsigned, std::size_t bytes)
     auto* b = new (std::nothrow) GlobalBlock;
     if (!b)
         return nullptr;
-    try {
-        b->bytes.assign(bytes, 0);
-    } catch (const std::bad_alloc&) {
+    b->data.reset(static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1)));
+    if (!b->data) {
         delete b;
         return nullptr;
     }
+    b->size = bytes;
     return b;
 }
 
 std::size_t GlobalSize(HGLOBAL b)
 {
-    return b ? b->bytes.size() : 0;
+    return b ? b->size : 0;
 }
 
 void* GlobalLock(HGLOBAL b)
@@ -57,9 +64,8 @@ void* GlobalLock(HGLOBAL b)
     if (!b)
         return nullptr;
     ++b->locks;
-    // A block of 0 bytes still locks to a valid address.
-    static unsigned char empty = 0;
-    return b->bytes.empty() ? &empty : b->bytes.data();
+    // A block of 0 bytes still locks to a valid address of its own.
+    return b->data.get();
 }
 
 bool GlobalUnlock(HGLOBAL b)
@@ -129,13 +135,13 @@ HGLOBAL blockOf(const QByteArray& bytes)
 {
     HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE, std::size_t(bytes.size()));
     if (b && !bytes.isEmpty())
-        std::memcpy(b->bytes.data(), bytes.constData(), std::size_t(bytes.size()));
+        std::memcpy(b->data.get(), bytes.constData(), std::size_t(bytes.size()));
     return b;
 }
 
 QByteArray bytesOf(HGLOBAL b)
 {
-    return b ? QByteArray(reinterpret_cast<const char*>(b->bytes.data()), qsizetype(b->bytes.size())) : QByteArray();
+    return b ? QByteArray(reinterpret_cast<const char*>(b->data.get()), qsizetype(b->size)) : QByteArray();
 }
 
 std::uint32_t le32(const unsigned char* p)
@@ -203,7 +209,8 @@ QByteArray bmpFileToDib(const QByteArray& file)
 // Stores one block in the MIME data; false when it is not usable in its format.
 bool addToMime(QMimeData& mime, CLIPFORMAT format, const QByteArray& bytes)
 {
-    if (format == CF_DIB) {
+    // A bitmap travels as a packed bitmap too: other programs read it as an image.
+    if (format == CF_DIB || format == CF_BITMAP) {
         QImage img = dibToImage(bytes);
         if (img.isNull())
             return false;
@@ -227,7 +234,7 @@ bool mimeHas(const QMimeData* mime, CLIPFORMAT format)
 {
     if (!mime)
         return false;
-    if (format == CF_DIB)
+    if (format == CF_DIB || format == CF_BITMAP)
         return mime->hasFormat(kBmpMime) || mime->hasImage();
     if (format == CF_TEXT)
         return mime->hasText();
@@ -240,7 +247,7 @@ QByteArray mimeBytes(const QMimeData* mime, CLIPFORMAT format)
 {
     if (!mimeHas(mime, format))
         return QByteArray();
-    if (format == CF_DIB) {
+    if (format == CF_DIB || format == CF_BITMAP) {
         if (mime->hasFormat(kBmpMime)) {
             QByteArray file = mime->data(kBmpMime);
             if (file.size() > 14 + 40 && file.startsWith("BM")) {

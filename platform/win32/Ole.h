@@ -187,7 +187,8 @@ HRESULT RevokeDragDrop(std::uint32_t window);
 // ---- Clipboard ----------------------------------------------------------------------------------
 
 // Replaces the clipboard's content by the given blocks (copied; the caller keeps them): each
-// format under its MIME type, CF_DIB also as an image for other programs, CF_TEXT as text.
+// format under its MIME type, CF_DIB and CF_BITMAP (both packed bitmaps here) also as an image
+// for other programs, CF_TEXT as text.
 // False when a block is unusable (a DIB that is not one).
 bool setClipboardBlocks(const CLIPFORMAT* formats, const HGLOBAL* blocks, std::size_t count);
 // Puts the files on the clipboard as a file drop another program can paste, copied not cut;

@@ -1,0 +1,268 @@
+// The picture, object and selection commands of the main window: the pastes and where they put
+// the object, drops on picture windows, the one-operation commands with their usage events and
+// undo steps, and the pop-up menu's commands.
+#include "canvas/clipboard/Clipboard.h"
+#include "canvas/frame/PicFrame.h"
+#include "canvas/tools/DeformationToolMode.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/Selection.h"
+#include "model/undo/ModalSession.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace mainwintest;
+
+namespace {
+
+class ObjectCommands : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        w = makeWindow();
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        QGuiApplication::clipboard()->clear();
+        MainWindowTest::TearDown();
+    }
+    // An opaque bitmap of the size on the desktop clipboard, as another program puts it there.
+    static void putBitmap(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgb(x % 256, y % 256, 77));
+        QGuiApplication::clipboard()->setImage(image);
+    }
+    static std::vector<unsigned char> packedBitmap(int width, int height)
+    {
+        std::vector<unsigned char> dib(40 + 4 * std::size_t(width) * height, 0x80);
+        const int32_t header[3] = {40, width, -height};
+        std::memcpy(dib.data(), header, sizeof header);
+        dib[12] = 1;
+        dib[13] = 0;
+        dib[14] = 32;
+        std::memset(dib.data() + 15, 0, 25);
+        return dib;
+    }
+    TPicFrame* openPicture(int width, int height)
+    {
+        auto* p = new PM::Picture(GSize(width, height));
+        p->background()->pixMap()->fill(0xFF102030u);
+        TPicFrame* f = w->AddPictureWindow(p);
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+    size_t steps(PM::Picture* p) { return p->currentModalSession()->undoList().size(); }
+    ToolModeID tool() { return toolModes.current(false)->id(); }
+
+    std::unique_ptr<TMainForm> w;
+};
+
+} // namespace
+
+TEST_F(ObjectCommands, PasteAsObjectWithoutPictureOpensAWhiteUnnamedOne)
+{
+    putBitmap(300, 200);
+    w->EditPaste1Execute();
+    TPicFrame* f = w->ActivePictureFrame();
+    ASSERT_NE(f, nullptr);
+    PM::Picture* p = f->GetPicture();
+    EXPECT_EQ(std::string(p->fileName().c_str()), "Unnamed1");
+    EXPECT_EQ(p->size(), GSize(300, 200));
+    EXPECT_EQ(p->background()->pixMap()->row(0)[0], 0xFFFFFFFFu);
+    ASSERT_EQ(p->layerCount(), 2);
+    EXPECT_EQ(p->layer(1)->position(), GPoint(0, 0));
+    EXPECT_EQ(p->layer(1)->pixMap()->row(199)[299], 0xFF2BC74Du);
+    EXPECT_EQ(tool(), tmMover);
+    EXPECT_EQ(usage.counts["EditPasteAsObject"], 1);
+
+    // With a selection from (40, 25) the next paste lands there.
+    ASSERT_TRUE(p->selectRectangle(0, ClipRect(40, 25, 90, 60), 0));
+    w->EditPaste1Execute();
+    ASSERT_EQ(p->layerCount(), 3);
+    EXPECT_EQ(p->layer(2)->position(), GPoint(0, 0)) << "kept inside: as wide as the picture";
+    putBitmap(30, 20);
+    w->EditPaste1Execute();
+    ASSERT_EQ(p->layerCount(), 4);
+    EXPECT_EQ(p->layer(3)->position(), GPoint(40, 25));
+}
+
+TEST_F(ObjectCommands, PasteInNewPictureIsNamedByTheWindowsOpen)
+{
+    openPicture(40, 30);
+    openPicture(40, 30);
+    putBitmap(12, 8);
+    w->PastePicItemClick();
+    PM::Picture* p = w->ActivePicture();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p->fileName().c_str()), "Unnamed3");
+    EXPECT_EQ(p->layerCount(), 1) << "the pixels went into the background";
+    EXPECT_EQ(p->background()->pixMap()->row(7)[11], 0xFF0B074Du);
+    EXPECT_EQ(usage.counts["EditPasteAsPic"], 1);
+
+    // As object in a new picture: the object sits at the window's visible origin, (0, 0).
+    w->PastePicObjItemClick();
+    p = w->ActivePicture();
+    EXPECT_EQ(std::string(p->fileName().c_str()), "Unnamed4");
+    ASSERT_EQ(p->layerCount(), 2);
+    EXPECT_EQ(p->layer(1)->position(), GPoint(0, 0));
+    EXPECT_EQ(usage.counts["EditPasteAsObjectInNewPicture"], 1);
+
+    // Nothing on the clipboard: nothing happens.
+    QGuiApplication::clipboard()->clear();
+    const int windows = w->PictureWindowCount();
+    w->PastePicItemClick();
+    w->EditPaste1Execute();
+    EXPECT_EQ(w->PictureWindowCount(), windows);
+    EXPECT_TRUE(shellHooks().layerClipboardEmpty());
+}
+
+TEST_F(ObjectCommands, DropsLandCentredAndALayerOnItsOwnWindowAddsNothing)
+{
+    TPicFrame* f = openPicture(400, 300);
+    PM::Picture* p = f->GetPicture();
+    const std::vector<unsigned char> dib = packedBitmap(101, 51);
+    shellHooks().dropOnPictureFrame(f, 253, dib.data(), dib.size(), GPoint(200, 100));
+    ASSERT_EQ(p->layerCount(), 2);
+    EXPECT_EQ(p->layer(1)->position(), GPoint(150, 75));
+    EXPECT_EQ(p->layer(1)->pixMap()->row(0)[0], 0xFF808080u) << "opaque";
+
+    // A bitmap that claims more rows than it brings adds nothing.
+    shellHooks().dropOnPictureFrame(f, 253, dib.data(), dib.size() - 4, GPoint(200, 100));
+    EXPECT_EQ(p->layerCount(), 2);
+
+    // The layer just dropped, dragged back onto its own active window.
+    HGLOBAL block = Clipboard::makeLayerBlock(p);
+    ASSERT_NE(block, nullptr);
+    const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
+    const std::vector<unsigned char> layer(bytes, bytes + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    shellHooks().dropOnPictureFrame(f, 1, layer.data(), layer.size(), GPoint(10, 10));
+    EXPECT_EQ(p->layerCount(), 2);
+
+    // On another window it arrives, and that window becomes active.
+    TPicFrame* g = openPicture(200, 100);
+    ASSERT_EQ(w->ActivePictureFrame(), g);
+    w->DropOnPicture(p, 1, layer.data(), layer.size());
+    EXPECT_EQ(w->ActivePictureFrame(), f);
+    ASSERT_EQ(p->layerCount(), 3);
+    EXPECT_EQ(p->layer(2)->position(), GPoint((400 - 101) / 2, (300 - 51) / 2));
+    shellHooks().dropOnPictureFrame(g, 1, layer.data(), layer.size(), GPoint(100, 50));
+    ASSERT_EQ(g->GetPicture()->layerCount(), 2);
+    EXPECT_EQ(w->ActivePictureFrame(), g);
+}
+
+TEST_F(ObjectCommands, CommandsFileOneStepAndCountTheirEvent)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TMainForm&)> run;
+        const char* event;   // null: counts nothing
+        bool object;         // needs a current object
+        bool changes;
+        ToolModeID after;
+    };
+    const Case cases[] = {
+        {"90 left", [](TMainForm& m) { m.Pic90LeftItemClick(); }, "PicRotateFix", false, true, tmZoom},
+        {"90 right", [](TMainForm& m) { m.Pic90RightItemClick(); }, "PicRotateFix", false, true, tmZoom},
+        {"180", [](TMainForm& m) { m.Pic180ItemClick(); }, "PicRotateFix", false, true, tmZoom},
+        {"flip h", [](TMainForm& m) { m.PicFlipHorzItemClick(); }, "PicMirror", false, true, tmZoom},
+        {"flip v", [](TMainForm& m) { m.PicFlipVertItemClick(); }, "PicMirror", false, true, tmZoom},
+        {"auto contrast", [](TMainForm& m) { m.ApplyAutoContrast(); }, "AutoContrast", false, true, tmZoom},
+        {"auto colour", [](TMainForm& m) { m.ApplyAutoColor(); }, "AutoColor", false, true, tmZoom},
+        {"object from picture", [](TMainForm& m) { m.PicToObjItemClick(); }, "ObjCreateFromPic", false, true,
+         tmMover},
+        {"duplicate", [](TMainForm& m) { m.DuplObjItemClick(); }, "ObjClone", true, true, tmMover},
+        {"delete", [](TMainForm& m) { m.DelObjItemClick(); }, "ObjDelete", true, true, tmZoom},
+        {"to back", [](TMainForm& m) { m.ObjDownItemClick(); }, nullptr, true, true, tmZoom},
+        {"merge", [](TMainForm& m) { m.MergeObjItemClick(); }, "ObjMerge", true, true, tmZoom},
+        {"merge all", [](TMainForm& m) { m.MergeAllObjItemClick(); }, "ObjMergeAll", false, true, tmZoom},
+        {"object 90 left", [](TMainForm& m) { m.Obj90LeftItemClick(); }, "ObjRotateFix", true, true, tmMover},
+        {"object flip", [](TMainForm& m) { m.ObjFlipVertItemClick(); }, "ObjMirror", true, true, tmMover},
+        {"select all", [](TMainForm& m) { m.SelectAllMIClick(); }, "SelAll", false, true, tmZoom},
+        {"invert selection", [](TMainForm& m) { m.InvertMaskMIClick(); }, "SelInvert", false, true, tmZoom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->SetToolMode(tmZoom, false);
+        TPicFrame* f = openPicture(60, 40);
+        PM::Picture* p = f->GetPicture();
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                p->background()->pixMap()->row(y)[x] = 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 6);
+        auto* o = new PM::Object(GPoint(0, 0), GSize(10, 8), p);
+        o->pixMap()->fill(0xFF00FF00u);
+        ASSERT_TRUE(p->addLayer(o, false, 5, 6, -1));
+        ASSERT_TRUE(p->addLayer(new PM::Object(GPoint(0, 0), GSize(4, 4), p), false, 30, 20, -1));
+        ASSERT_TRUE(p->setCurrentLayer(c.object ? 2 : 0));
+        const size_t before = steps(p);
+        usage.counts.clear();
+        c.run(*w);
+        EXPECT_EQ(steps(p), before + (c.changes ? 1 : 0));
+        if (c.event)
+            EXPECT_EQ(usage.counts[c.event], 1);
+        else
+            EXPECT_TRUE(usage.counts.empty());
+        EXPECT_EQ(tool(), c.after);
+        // Without a current object the object commands do nothing.
+        if (c.object) {
+            ASSERT_TRUE(p->setCurrentLayer(0));
+            const size_t now = steps(p);
+            c.run(*w);
+            EXPECT_EQ(steps(p), now);
+        }
+    }
+}
+
+TEST_F(ObjectCommands, CropToSelectionAndTheMoverModes)
+{
+    TPicFrame* f = openPicture(80, 60);
+    PM::Picture* p = f->GetPicture();
+    const size_t before = steps(p);
+    w->CropToMaskItemClick();
+    EXPECT_EQ(p->size(), GSize(80, 60));
+    EXPECT_EQ(steps(p), before);
+    EXPECT_EQ(usage.counts["PicCropToSelection"], 1) << "counted without a selection too";
+    ASSERT_TRUE(p->selectRectangle(0, ClipRect(10, 5, 30, 25), 0));
+    w->CropToMaskItemClick();
+    EXPECT_EQ(p->size(), GSize(20, 20));
+    EXPECT_EQ(usage.counts["PicCropToSelection"], 2);
+
+    // Rotate freely and Skew select the mover in its rotate and skew modes.
+    ASSERT_TRUE(p->addLayer(new PM::Object(GPoint(0, 0), GSize(4, 4), p), false, 2, 2, -1));
+    ASSERT_TRUE(p->setCurrentLayer(1));
+    auto* mover = dynamic_cast<DeformationToolMode*>(toolModes.mode(tmMover));
+    ASSERT_NE(mover, nullptr);
+    w->ObjRotFreeItemClick();
+    EXPECT_EQ(tool(), tmMover);
+    EXPECT_EQ(mover->transformMode(), 1);
+    EXPECT_EQ(mover->object(), p->currentObject());
+    w->ObjSkewItemClick();
+    EXPECT_EQ(mover->transformMode(), 2);
+    EXPECT_EQ(usage.counts["ObjSkew"], 1);
+
+    // The pop-up menu's commands reach the same handlers.
+    const int layers = p->layerCount();
+    shellHooks().frameCommand(FrameCommand::Copy);
+    EXPECT_EQ(usage.counts["EditCopy"], 1);
+    EXPECT_FALSE(shellHooks().layerClipboardEmpty());
+    shellHooks().frameCommand(FrameCommand::PasteAsObject);
+    EXPECT_EQ(p->layerCount(), layers + 1);
+    shellHooks().frameCommand(FrameCommand::DeleteObject);
+    EXPECT_EQ(p->layerCount(), layers);
+}
