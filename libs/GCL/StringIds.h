@@ -65,4 +65,8 @@ constexpr int CopyingProgress = 51308;
 constexpr int MovingProgress = 51309;
 constexpr int TrashingProgress = 51310;
 constexpr int RenameFailed = 51311;
+// Object tools and the gradient panel (51700..51749).
+inline constexpr int kFillModeLabel = 51700;     // before the gradient tool's filling modes
+inline constexpr int kRepetitionsLabel = 51701;  // before the gradient's repetitions
+inline constexpr int kMaxColorsCaption = 51702;  // the box that limits the gradient's colours
 } // namespace StrId

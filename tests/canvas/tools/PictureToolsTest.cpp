@@ -3,8 +3,15 @@
 #include "canvas/session/ModalSessions.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/CropToolMode.h"
+#include "canvas/tools/GradientToolMode.h"
+#include "canvas/tools/ToolParamsTb.h"
+#include "canvas/tools/ZoomToolMode.h"
 #include "effects/EffectSrv.h"
+#include "libs/GUI/GcCheckBox.h"
+#include "libs/GUI/GcEdit.h"
+#include "model/picture/EffectHooks.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
+#include "toolpanels/GradientToolModeDlg.h"
 
 #include <QTest>
 
@@ -179,4 +186,164 @@ TEST_F(PictureTools, TheViewIsDarkerOutsideTheCropRectangleOnly)
         for (GPoint p : *group)
             EXPECT_EQ(shown(frame, p.x, p.y), before[i++]) << "the darkening leaves with the session";
     EXPECT_EQ(pixels(), original) << "only the view was darkened";
+}
+
+TEST_F(PictureTools, ZoomClicksStepUpAndDragsFitTheRectangle)
+{
+    tools.setMode(tmZoom);
+    struct Case {
+        double from, to;
+    };
+    const Case clicks[] = {{1.0, 2.0}, {0.2, 0.25}, {0.3, 1.0 / 3.0}, {1.0 / 3.0, 0.5}, {15.0, 20.0}, {20.0, 20.0}};
+    for (const Case& c : clicks) {
+        frame.SetZoom(c.from, false);
+        ASSERT_DOUBLE_EQ(frame.GetZoom(), c.from);
+        const GPoint w(200, 150);
+        press(frame, w.x, w.y);
+        move(frame, w.x + 1, w.y + 1);
+        release(frame, w.x + 1, w.y + 1);
+        EXPECT_DOUBLE_EQ(frame.GetZoom(), c.to) << c.from;
+    }
+
+    // A square client area; a rectangle 100 x 50 is fitted by its width: 300 / 100.
+    frame.SetZoom(1.0, false);
+    frame.SetBounds(0, 0, frame.Width() - frame.GetSkinClientWidth() + 300,
+                    frame.Height() - frame.GetSkinClientHeight() + 300);
+    ASSERT_EQ(frame.GetSkinClientWidth(), frame.GetSkinClientHeight());
+    frame.ScrollTo(GPoint(0, 0));
+    drag({100, 100}, {200, 150});
+    EXPECT_DOUBLE_EQ(frame.GetZoom(), 3.0);
+    // The rectangle's middle, not the release point, comes to the window's middle (within the
+    // window's own rounding of the middle).
+    const GPoint mid = frame.viewToPicture(GPoint(150, 150));
+    EXPECT_NEAR(mid.x, 150, 4);
+    EXPECT_NEAR(mid.y, 125, 4);
+    // A flat rectangle: its height counts as a factor of 10, so the width decides again.
+    frame.SetZoom(1.0, false);
+    frame.ScrollTo(GPoint(0, 0));
+    drag({100, 100}, {250, 100});
+    EXPECT_DOUBLE_EQ(frame.GetZoom(), 2.0);
+}
+
+TEST_F(PictureTools, ZoomPanelButtonsReachTheMainWindowsViewCommands)
+{
+    std::vector<FrameCommand> commands;
+    shell.hooks.frameCommand = [&](FrameCommand c) { commands.push_back(c); };
+    ZoomToolMode::zoomActualPixels();
+    ZoomToolMode::zoomWholePicture();
+    EXPECT_EQ(commands, std::vector<FrameCommand>({FrameCommand::ActualPixels, FrameCommand::ViewAll}));
+}
+
+TEST_F(PictureTools, TheHandDragsThePictureAlong)
+{
+    tools.setMode(tmHand);
+    frame.ScrollTo(GPoint(100, 80));
+    ASSERT_EQ(frame.scrollX(), 100);
+    dragWindow({200, 150}, {150, 120});
+    EXPECT_EQ(frame.scrollX(), 150);
+    EXPECT_EQ(frame.scrollY(), 110);
+    dragWindow({100, 100}, {180, 150});
+    EXPECT_EQ(frame.scrollX(), 70);
+    EXPECT_EQ(frame.scrollY(), 60);
+    EXPECT_EQ(pixels(), original);
+}
+
+TEST_F(PictureTools, AGradientReleaseFillsTheCurrentLayerAsOneStep)
+{
+    // Black at the start of the gradient to white at its end.
+    PM::paintSourceHooks().sampleGradient = [](uint32_t* table, int count) {
+        for (int i = 0; i < count; ++i) {
+            const uint32_t v = uint32_t(count > 1 ? i * 255 / (count - 1) : 0);
+            table[i] = v << 16 | v << 8 | v; // transparency 0 in the top byte
+        }
+        return true;
+    };
+    struct Reset {
+        ~Reset() { PM::paintSourceHooks().sampleGradient = nullptr; }
+    } reset;
+    tools.setMode(tmGradient);
+    drag({50, 100}, {350, 100});
+    EXPECT_EQ(picture()->undoActionName(), GString("Fill with color gradient"));
+    const PixMapARGB32* m = picture()->background()->pixMap(false);
+    auto grey = [&](int x, int y) { return int(m->row(y)[x] & 0xFF); };
+    EXPECT_LE(grey(20, 10), 2) << "before the line's start: the gradient's start";
+    EXPECT_GE(grey(400, 300), 253) << "past its end: the gradient's end";
+    int last = -1;
+    for (int x = 50; x <= 350; x += 10) {
+        EXPECT_GE(grey(x, 200), last) << x;
+        last = grey(x, 200);
+    }
+    EXPECT_NEAR(grey(200, 100), 127, 3) << "the middle of the line, with transparency 0 the gradient whole";
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_EQ(pixels(), original);
+    EXPECT_FALSE(picture()->canUndo());
+
+    // Half transparent: the middle lies half-way between the picture and the gradient.
+    auto& gradient = *dynamic_cast<GradientToolMode*>(tools.mode(tmGradient));
+    (void)gradient.panel().transparencyEdit->setValue(50);
+    drag({50, 100}, {350, 100});
+    const int was = int(original[size_t(100) * 640 + 200] & 0xFF);
+    EXPECT_NEAR(grey(200, 100), (was + 127) / 2, 4);
+}
+
+namespace {
+
+// The gradient panel in a tool option bar on a form, typed into through the window.
+class GradientPanel : public FrameTest {
+protected:
+    GradientPanel()
+    {
+        form.SetBounds(0, 0, 1100, 80);
+        bar.setBounds(0, 0, 1100, ToolParamsTb::kHeight);
+        bar.setParentWindow(&form);
+        pmtest::showActive(form);
+        bar.setToolMode(&tool);
+    }
+    void type(GcNumEdit* edit, const char* text)
+    {
+        TWinControl& box = *edit->getEdit();
+        box.SetFocus();
+        pmtest::keyClick(box, Qt::Key_End);
+        for (int i = 0; i < 5; ++i)
+            pmtest::keyClick(box, Qt::Key_Backspace);
+        for (QChar c : QString(text))
+            QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(box), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        pmtest::keyClick(box, Qt::Key_Tab);
+    }
+
+    GradientToolMode tool;
+    ToolParamsTb bar{nullptr};
+};
+
+} // namespace
+
+TEST_F(GradientPanel, StartsPlainAndKeepsTheColourLimitInItsRange)
+{
+    GradientToolModeDlg& p = tool.panel();
+    EXPECT_EQ(p.fillMode(), 0);
+    EXPECT_EQ(p.repetitions(), 0);
+    EXPECT_FALSE(p.limitColors());
+    EXPECT_EQ(p.maxColors(), 255);
+    EXPECT_FALSE(p.repeat());
+    EXPECT_EQ(p.mixOp(), 0);
+    EXPECT_EQ(p.mixTransparency(), 0);
+    EXPECT_EQ(p.barComponents.size(), 14u);
+
+    struct Case {
+        const char* typed;
+        int reads;
+    };
+    for (const Case& c : {Case{"5000", 1000}, Case{"0", 1}, Case{"64", 64}}) {
+        type(p.maxColorsEdit, c.typed);
+        EXPECT_EQ(p.maxColors(), c.reads) << c.typed;
+    }
+    type(p.repetitionsEdit, "3");
+    pmtest::mouseClick(*p.limitColorsBox->getHost(), TPoint(5, p.limitColorsBox->getHeight() / 2));
+    p.fillModeCombo->setItemIndex(2, false);
+    const PM::GradientFillSettings s = tool.fillSettings();
+    EXPECT_EQ(s.shape, 2);
+    EXPECT_EQ(s.repetitions, 3);
+    EXPECT_TRUE(s.limitSteps);
+    EXPECT_EQ(s.steps, 64);
+    EXPECT_FALSE(s.repeat);
 }
