@@ -196,6 +196,7 @@ void TMainForm::InstallShellHooks()
             toolParamsBar->hideOkCancel();
     };
     (void)setToolParamsRelayout([this] { RelayoutToolParamsBar(); });
+    h.paintColorChanged = [this] { UpdateColorButton(); };
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);

@@ -4,15 +4,21 @@
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/CropToolMode.h"
 #include "canvas/tools/GradientToolMode.h"
+#include "canvas/tools/PipetteToolMode.h"
+#include "canvas/tools/WhiteBalanceToolMode.h"
 #include "canvas/tools/ToolParamsTb.h"
 #include "canvas/tools/ZoomToolMode.h"
 #include "effects/EffectSrv.h"
 #include "libs/GUI/GcCheckBox.h"
 #include "libs/GUI/GcEdit.h"
+#include "model/picture/Effect.h"
 #include "model/picture/EffectHooks.h"
+#include "model/picture/EditorPictures.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 #include "toolpanels/GradientToolModeDlg.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <string>
@@ -346,4 +352,134 @@ TEST_F(GradientPanel, StartsPlainAndKeepsTheColourLimitInItsRange)
     EXPECT_TRUE(s.limitSteps);
     EXPECT_EQ(s.steps, 64);
     EXPECT_FALSE(s.repeat);
+}
+
+namespace {
+
+std::vector<int> channels(const GColor& c)
+{
+    return {c.red >> 8, c.green >> 8, c.blue >> 8};
+}
+
+// The pipettes over a picture whose neighbouring pixels differ a lot, so that a rectangle off by
+// one pixel averages to another colour.
+class Pipettes : public PictureTools {
+protected:
+    Pipettes()
+    {
+        savedColour = theConfig.paintColor;
+        theConfig.paintColor = GColor(1, 2, 3, 255);
+        shell.hooks.paintColorChanged = [this] { ++colourShown; };
+        PixMapARGB32* m = picture()->background()->pixMap(false);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                m->row(y)[x] = 0xFF000000u | uint32_t((x * 53 + y * 7) & 255) << 16 |
+                               uint32_t((x * 11 + y * 61) & 255) << 8 | uint32_t((x * y) & 255);
+        frame.ScrollTo(GPoint(0, 0));
+        original = pixels();
+    }
+    ~Pipettes() override { theConfig.paintColor = savedColour; }
+    std::vector<int> average(int l, int t, int r, int b) { return channels(picture()->averageColorIn(ClipRect(l, t, r, b), false)); }
+    // Through a neighbouring point, since a move to where the pointer is already is no move.
+    void moveTo(GPoint p)
+    {
+        const GPoint w = frame.pictureToView(p);
+        move(frame, w.x + 3, w.y + 3);
+        move(frame, w.x, w.y);
+    }
+
+    GColor savedColour;
+    int colourShown = 0;
+};
+
+} // namespace
+
+TEST_F(Pipettes, SquaresAreCentredOnThePointer)
+{
+    auto& pipette = *dynamic_cast<PipetteToolMode*>(tools.mode(tmPipette));
+    tools.setMode(tmPipette);
+    EXPECT_EQ(pipette.sampleSize(), 1);
+    EXPECT_FALSE(pipette.isAreaSample());
+    EXPECT_EQ(dynamic_cast<PipetteToolMode*>(tools.mode(tmWhiteBalance))->sampleSize(), 3);
+    ASSERT_NE(average(8, 8, 13, 13), average(9, 9, 14, 14));
+    ASSERT_NE(average(8, 8, 13, 13), average(7, 7, 12, 12));
+    for (int entry = 1; entry <= 6; ++entry) {
+        pipette.setSampleIndex(entry);
+        moveTo({20, 20});
+        const int h = entry - 1;
+        EXPECT_EQ(channels(pipette.sampledColor()), average(20 - h, 20 - h, 21 + h, 21 + h)) << entry;
+    }
+    EXPECT_EQ(channels(theConfig.paintColor), std::vector<int>({1, 2, 3})) << "moving without a button leaves the colour";
+    EXPECT_EQ(colourShown, 0);
+
+    pipette.setSampleIndex(3);
+    moveTo({10, 10});
+    press(frame, frame.pictureToView({10, 10}).x, frame.pictureToView({10, 10}).y);
+    EXPECT_EQ(channels(theConfig.paintColor), average(8, 8, 13, 13)) << "5 x 5 from (8, 8) to (12, 12)";
+    EXPECT_EQ(colourShown, 1) << "the colour button shows it";
+    release(frame, frame.pictureToView({10, 10}).x, frame.pictureToView({10, 10}).y);
+    EXPECT_EQ(status, "  (10,10) ");
+}
+
+TEST_F(Pipettes, TheFirstEntryAveragesTheDraggedRectangle)
+{
+    auto& pipette = *dynamic_cast<PipetteToolMode*>(tools.mode(tmPipette));
+    tools.setMode(tmPipette);
+    pipette.setSampleIndex(0);
+    EXPECT_TRUE(pipette.isAreaSample());
+    moveTo({30, 30});
+    EXPECT_EQ(channels(pipette.sampledColor()), average(30, 30, 31, 31)) << "without a drag, the pixel under the pointer";
+    const GPoint a = frame.pictureToView({10, 10}), z = frame.pictureToView({19, 14});
+    pmtest::mousePress(frame, at(frame, a.x, a.y));
+    pmtest::mouseMove(frame, at(frame, z.x, z.y));
+    EXPECT_EQ(channels(theConfig.paintColor), average(10, 10, 20, 15)) << "the 10 x 5 pixels during the drag";
+    pmtest::mouseRelease(frame, at(frame, z.x, z.y));
+    EXPECT_EQ(channels(theConfig.paintColor), average(10, 10, 20, 15));
+    EXPECT_EQ(pixels(), original);
+}
+
+TEST_F(Pipettes, TheGiftCardEditorGetsThePickedColourAsText)
+{
+    TPicFrame editor(nullptr, new PM::GcEditorPicture(GSize(300, 200)), nullptr);
+    PixMapARGB32* m = editor.GetPicture()->background()->pixMap(false);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            m->row(y)[x] = 0xFF0A141Eu;
+    showFrame(editor, 300, 200);
+    tools.setMode(tmPipette);
+    move(editor, 50, 50);
+    press(editor, 50, 50);
+    release(editor, 50, 50);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "10,20,30");
+}
+
+TEST_F(Pipettes, WhiteBalanceMakesThePickedColourWhiteAndReturns)
+{
+    for (int y = 95; y < 106; ++y)
+        for (int x = 95; x < 106; ++x)
+            picture()->background()->pixMap(false)->row(y)[x] = 0xFFC8B4A0u;
+    PM::Effect* curve = effects.createEffect(39, -1);
+    ASSERT_TRUE(curve);
+    ASSERT_TRUE(picture()->background()->attachEffect(curve, false));
+    int popped = 0;
+    shell.hooks.popToolMode = [&] { ++popped; };
+    tools.setMode(tmWhiteBalance);
+    moveTo({100, 100});
+    EXPECT_NE(status.find("Use the mouse to mark a section"), std::string::npos) << status;
+    const GPoint w = frame.pictureToView({100, 100});
+    press(frame, w.x, w.y);
+    release(frame, w.x, w.y);
+    EXPECT_EQ(channels(theConfig.paintColor), std::vector<int>({200, 180, 160}));
+    EXPECT_EQ(popped, 1);
+    PixMapARGB32 probe(GSize(1, 1));
+    probe.row(0)[0] = 0xFFC8B4A0u;
+    ASSERT_TRUE(curve->apply(GRect(0, 0, 1, 1), probe, probe, nullptr));
+    EXPECT_EQ(probe.row(0)[0] & 0xFFFFFF, 0xFFFFFFu) << "red 200, green 180 and blue 160 map to 255";
+
+    // Without a white-point effect the tool only goes back.
+    picture()->background()->detachEffect(false, false, true);
+    tools.setMode(tmWhiteBalance);
+    press(frame, w.x, w.y);
+    release(frame, w.x, w.y);
+    EXPECT_EQ(popped, 2);
 }
