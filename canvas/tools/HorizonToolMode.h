@@ -1,11 +1,40 @@
 // HorizonToolMode: straightens the picture along a dragged horizon line.
 #pragma once
+#include "canvas/overlay/OverlayObject.h"
 #include "canvas/tools/ToolMode.h"
 
-// Straightens the picture along a dragged horizon line.
+// The user drags along something that should be level; the status bar shows the correction and
+// the release turns the whole picture by it, as one undo step.
 class HorizonToolMode : public ToolMode {
 public:
+    HorizonToolMode();
+
     ToolModeID id() const override { return tmHorizon; }
     uint8_t group() const override { return 1; }
     GString name() const override { return "Horizon"; }
+
+    void mouseDown(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,
+                   int button) override;
+    void mouseMove(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint,
+                   uint8_t shift) override;
+    void mouseUp(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,
+                 int button) override;
+
+    // Cut the blank corners the turn leaves ("No borders"), and when cutting keep the picture's
+    // aspect ratio. Both on at first.
+    bool cropBorders() const { return cropBorders_; }
+    void setCropBorders(bool on) { cropBorders_ = on; }
+    bool keepAspectRatio() const { return keepAspectRatio_; }
+    void setKeepAspectRatio(bool on) { keepAspectRatio_ = on; }
+
+    // The turn, in radians from 0 to 2 pi, that makes the line from start to end level.
+    static double rotationAngle(const GPoint& start, const GPoint& end);
+    // "Rotate left: 5.71°" or "Rotate right: ..." for the line.
+    static GString correctionText(const GPoint& start, const GPoint& end);
+
+private:
+    bool cropBorders_ = true;
+    bool keepAspectRatio_ = true;
+    GPoint start_;
+    LineOvOb line_;
 };

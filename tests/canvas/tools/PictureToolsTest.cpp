@@ -4,6 +4,7 @@
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/CropToolMode.h"
 #include "canvas/tools/GradientToolMode.h"
+#include "canvas/tools/HorizonToolMode.h"
 #include "canvas/tools/PipetteToolMode.h"
 #include "canvas/tools/WhiteBalanceToolMode.h"
 #include "canvas/tools/ToolParamsTb.h"
@@ -482,4 +483,72 @@ TEST_F(Pipettes, WhiteBalanceMakesThePickedColourWhiteAndReturns)
     press(frame, w.x, w.y);
     release(frame, w.x, w.y);
     EXPECT_EQ(popped, 2);
+}
+
+TEST_F(PictureTools, TheHorizonShowsTheCorrectionAndTurnsByItAsOneStep)
+{
+    tools.setMode(tmHorizon);
+    frame.ScrollTo(GPoint(0, 0));
+    struct Case {
+        GPoint from, to;
+        const char* status;
+        bool turns;
+    };
+    const Case cases[] = {
+        {{100, 100}, {200, 110}, "  (200,110)   Rotate right: 5.71\u00B0", true},
+        {{100, 110}, {200, 100}, "  (200,100)   Rotate left: 5.71\u00B0", true},
+        {{200, 110}, {100, 100}, "  (100,100)   Rotate right: 5.71\u00B0", true},
+        {{50, 10}, {50, 90}, "  (50,90)   Rotate left: 90.00\u00B0", true},
+        {{50, 90}, {50, 10}, "  (50,10)   Rotate right: 90.00\u00B0", true},
+        {{10, 40}, {300, 40}, "  (300,40)   Rotate right: 0.00\u00B0", false},
+    };
+    for (const Case& c : cases) {
+        drag(c.from, c.to);
+        EXPECT_EQ(dragStatus, c.status);
+        EXPECT_EQ(status, std::string(ToolMode::positionText(c.to).c_str())) << "the release shows the position alone";
+        if (!c.turns) {
+            EXPECT_FALSE(picture()->canUndo()) << c.status;
+            continue;
+        }
+        EXPECT_EQ(picture()->undoActionName(), GString("Rotate image")) << c.status;
+        EXPECT_NE(pixels(), original);
+        ASSERT_TRUE(picture()->undo());
+        EXPECT_EQ(pixels(), original) << c.status;
+        EXPECT_FALSE(picture()->canUndo()) << "one step: " << c.status;
+    }
+    // A click and a right-button drag turn nothing.
+    drag({120, 120}, {120, 120});
+    EXPECT_FALSE(picture()->canUndo());
+}
+
+TEST_F(PictureTools, TheDraggedLineComesOutLevel)
+{
+    auto& horizon = *dynamic_cast<HorizonToolMode*>(tools.mode(tmHorizon));
+    horizon.setCropBorders(false);
+    tools.setMode(tmHorizon);
+    frame.ScrollTo(GPoint(0, 0));
+    // A blue line through the picture, rising and falling to the right by 1 in 10.
+    for (int slope : {-1, 1}) {
+        PixMapARGB32* m = picture()->background()->pixMap(false);
+        for (int x = 100; x <= 300; ++x)
+            m->row(150 + slope * (x - 100) / 10)[x] = 0xFF0000FFu;
+        drag({100, 150}, {300, 150 + slope * 20});
+        ASSERT_EQ(picture()->undoActionName(), GString("Rotate image"));
+        const PixMapARGB32* r = picture()->background()->pixMap(false);
+        int top = r->height(), bottom = -1, count = 0;
+        for (int y = 0; y < r->height(); ++y)
+            for (int x = 0; x < r->width(); ++x)
+                if ((r->row(y)[x] & 0xFF) > 200 && ((r->row(y)[x] >> 16) & 0xFF) < 100) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    ++count;
+                }
+        EXPECT_GT(count, 80) << slope;
+        EXPECT_LE(bottom - top, 3) << "the line lies level after the turn; slope " << slope;
+        ASSERT_TRUE(picture()->undo());
+        picture()->background()->pixMap(false)->row(0)[0] = original[0];
+        for (int x = 100; x <= 300; ++x)
+            picture()->background()->pixMap(false)->row(150 + slope * (x - 100) / 10)[x] =
+                original[size_t(150 + slope * (x - 100) / 10) * 640 + size_t(x)];
+    }
 }
