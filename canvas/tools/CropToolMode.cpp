@@ -97,14 +97,7 @@ void CropToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint& 
         showStatus(positionText(p));
         return;
     }
-    GRect r = dragRect_;
-    r.right = p.x;
-    r.bottom = p.y;
-    // The pixel under the pointer belongs to a rectangle drawn down or right from the press.
-    if (r.right >= r.left)
-        ++r.right;
-    if (r.bottom >= r.top)
-        ++r.bottom;
+    const GRect r = dragRectTo(dragRect_, p);
     dragRect_ = r;
     rect_.setRect(r);
     rect_.update(false);

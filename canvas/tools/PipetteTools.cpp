@@ -54,13 +54,7 @@ void PipetteToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoin
     const bool left = (shift & leftHeld) != 0;
     GRect r;
     if (isAreaSample() && left) {
-        r = dragRect_;
-        r.right = p.x;
-        r.bottom = p.y;
-        if (r.right >= r.left)
-            ++r.right;
-        if (r.bottom >= r.top)
-            ++r.bottom;
+        r = dragRectTo(dragRect_, p);
         dragRect_ = r;
         sampleFrame_.setRect(r);
         r = r.normalized();

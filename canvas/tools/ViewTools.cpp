@@ -35,19 +35,6 @@ bool effectSessionOpen()
     return hooks && hooks->hasEffectSession();
 }
 
-// The end of a rectangle dragged from its top-left corner to p: the pixel under the pointer is
-// inside when the drag went right or down.
-GRect dragTo(GRect r, const GPoint& p)
-{
-    r.right = p.x;
-    r.bottom = p.y;
-    if (r.right >= r.left)
-        ++r.right;
-    if (r.bottom >= r.top)
-        ++r.bottom;
-    return r;
-}
-
 } // namespace
 
 // ---- ZoomToolMode -----------------------------------------------------------------------------
@@ -90,7 +77,7 @@ void ZoomToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint& 
     (void)SkinForm::SetMouseCursor(magnifyCursor);
     showStatus(positionText(p));
     if (isStroking() && frame) {
-        dragRect_ = dragTo(dragRect_, p);
+        dragRect_ = dragRectTo(dragRect_, p);
         rect_.setRect(dragRect_);
     }
 }
