@@ -142,4 +142,10 @@ void hideToolOkCancel()
         shellHooks().hideToolOkCancel();
 }
 
+void paintColorChanged()
+{
+    if (shellHooks().paintColorChanged)
+        shellHooks().paintColorChanged();
+}
+
 } // namespace Shell

@@ -89,6 +89,9 @@ struct ShellHooks {
     // their hints; hidden again when the session ends.
     std::function<void(const GString& okHint, const GString& cancelHint)> showToolOkCancel;
     std::function<void()> hideToolOkCancel;
+    // The drawing colour changed (the pipette picked one): the main window shows it on its colour
+    // button.
+    std::function<void()> paintColorChanged;
 };
 
 // The program's one set; tests fill it with recorders and clear it again.
@@ -120,4 +123,5 @@ void effectWhitePoint(PM::Effect* effect, const GColor* picked);
 void setEffectPanelObject(PM::Layer* layer);
 void showToolOkCancel(const GString& okHint, const GString& cancelHint);
 void hideToolOkCancel();
+void paintColorChanged();
 } // namespace Shell

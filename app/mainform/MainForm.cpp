@@ -206,6 +206,7 @@ void TMainForm::InstallShellHooks()
     (void)setZoomPanelCommands({[this] { Zoom100ButtonClick(); }, [this] { ViewAllItemClick(); }});
     (void)setToolButtonLooks({[this](int shape) { SetSelFormButtonShape(shape); },
                               [this](int mode) { SetLassoButtonMode(mode); }});
+    h.paintColorChanged = [this] { UpdateColorButton(); };
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);

@@ -1,8 +1,14 @@
 // Repainting a 1920 x 1080 window of a 6000 x 4000 two-layer picture, beside QPainter scaling the
 // same area smoothly; the same repaint kept to one thread (the work per core, steadier on a busy
-// machine); scrolling by 50 pixels; and rebuilding a large rotated soft brush tip. Times are wall
-// clock: the repaint and QPainter both spread over threads.
+// machine); the repaint with the crop tool's four darkened bands beside the plain one; scrolling
+// by 50 pixels; and rebuilding a large rotated soft brush tip. Times are wall clock: the repaint
+// and QPainter both spread over threads.
 #include "canvas/brush/Brush.h"
+#include "canvas/tools/CropToolMode.h"
+#include "canvas/view/ViewEffect.h"
+#include "effects/EffectSrv.h"
+#include "libs/GCL/GParamSet.h"
+#include "model/picture/Effect.h"
 #include "canvas/view/BlockReduction.h"
 #include "canvas/view/PictureView.h"
 #include "libs/GCL/GParallel.h"
@@ -101,6 +107,46 @@ void BM_RenderFrame(benchmark::State& state)
     }
 }
 
+// The repaint at zoom 1 while a crop session darkens all but a 1200 x 600 rectangle in the
+// window's middle: four brightness bands as the crop tool sets them. Its anchor is
+// BM_RenderFrame/8, the same repaint without them.
+void BM_RenderFrameCropBands(benchmark::State& state)
+{
+    Scene& s = scene();
+    static EffectSrv effects;
+    const GPoint scroll = scrollFor(1.0);
+    const GRect crop(scroll.x + 360, scroll.y + 240, scroll.x + 1560, scroll.y + 840);
+    std::vector<std::unique_ptr<ViewEffect>> bands;
+    for (const GRect& r : CropToolMode::bands(crop, pictureW, pictureH)) {
+        bool ok = false;
+        bands.push_back(std::make_unique<ViewEffect>(6, r, ok));
+        if (!ok) {
+            state.SkipWithError("no brightness effect");
+            return;
+        }
+        GParamSet params;
+        bands.back()->effect()->storeParams(params);
+        (void)params.setInt("Brightness", -70);
+        bands.back()->effect()->loadParams(params);
+        s.view.addViewEffect(bands.back().get());
+    }
+    const RenderRequest r = s.request(1.0, GRect(0, 0, windowW, windowH), scroll.x, scroll.y);
+    for (auto _ : state) {
+        s.view.renderFrame(r);
+        benchmark::DoNotOptimize(s.target.data());
+    }
+    for (auto& band : bands)
+        (void)s.view.removeViewEffect(band.get());
+}
+
+// The same on one thread, beside BM_RenderFrameOneThread/8.
+void BM_RenderFrameCropBandsOneThread(benchmark::State& state)
+{
+    GParallel::setThreadCount(1);
+    BM_RenderFrameCropBands(state);
+    GParallel::setThreadCount(0);
+}
+
 // Zoom 0.5 and 0.25 with each way of summing the blocks (0 plain, 1 SSE2, 2 AVX2).
 void BM_RenderFrameReduction(benchmark::State& state)
 {
@@ -186,6 +232,8 @@ void BM_RebuildTip(benchmark::State& state)
 VIEW_BENCH(BM_RenderFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_QPainterDrawImageSmooth)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_RenderFrameReduction)->ArgsProduct({{2, 4}, {0, 1, 2}});
+VIEW_BENCH(BM_RenderFrameCropBands);
+VIEW_BENCH(BM_RenderFrameCropBandsOneThread);
 VIEW_BENCH(BM_RenderFrameOneThread)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_Scroll50)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_RebuildTip);

@@ -10,6 +10,8 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
 #include "canvas/brush/Brush.h"
+#include "canvas/tools/CropToolMode.h"
+#include "model/undo/actions/ActnPictureGeometry.h"
 #include "model/undo/actions/ActnEffectModalSessionResult.h"
 #include "model/undo/actions/ActnPaintModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
@@ -203,10 +205,10 @@ bool TextToolModalSession::disablesControl(ControlID id) const
     return !inControls(id, {{32, 33}, {57, 57}, {98, 103}});
 }
 
-// Needs the crop tool.
 bool CropModalSession::start()
 {
-    return false;
+    Shell::showToolOkCancel(LoadRStrG(50387), LoadRStrG(50386));
+    return true;
 }
 
 GString CropModalSession::caption() const
@@ -214,9 +216,24 @@ GString CropModalSession::caption() const
     return LoadRStrG(49300);
 }
 
-PictureAction* CropModalSession::finish(bool, bool)
+PictureAction* CropModalSession::finish(bool apply, bool keepUndo)
 {
-    return nullptr;
+    Shell::hideToolOkCancel();
+    if (tool_)
+        tool_->endSession(picture_);
+    if (!apply || !tool_ || !picture_)
+        return nullptr;
+    // The rectangle as the tool holds it: the crop itself keeps only its part inside the picture.
+    const GRect r = tool_->cropRect();
+    if (r.isEmpty() || r.right <= 0 || r.bottom <= 0 || r.left >= picture_->width() || r.top >= picture_->height())
+        return nullptr;
+    auto* action = new (std::nothrow) ActnCropPicture(picture_, ClipRect(r.left, r.top, r.right, r.bottom));
+    const bool done = action && action->prepare() && (keepUndo ? action->toggle() : action->run(false));
+    if (!done || !keepUndo) {
+        delete action;
+        return nullptr;
+    }
+    return action;
 }
 
 GString CropModalSession::endQuestion()

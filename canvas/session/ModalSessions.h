@@ -1,9 +1,9 @@
 // The modal sessions of a picture: effect, paint, text, crop and task-assistant page.
 //
 // Kinds, captions, how each ends when nobody chose, its end question and its control rules are
-// complete. The effect and paint sessions start and finish; the others need the text and crop
-// tools and the task assistant, and until those exist their start refuses, so no such session
-// reaches a stack.
+// complete. The effect, paint and crop sessions start and finish; the others need the text tool
+// and the task assistant, and until those exist their start refuses, so no such session reaches
+// a stack.
 #pragma once
 #include "canvas/session/Sessions.h"
 #include "canvas/tools/LiveWire.h"
@@ -14,6 +14,7 @@
 
 #include <vector>
 
+class CropToolMode;
 class GStream;
 class PictureWindow;
 class PolygonOvOb;
@@ -151,15 +152,22 @@ public:
     bool disablesControl(ControlID id) const override;
 };
 
+// The crop tool's rectangle being adjusted: shows the tool bar's Ok and Cancel; applied, the
+// picture is cropped to the rectangle's part inside it as one undo step.
 class CropModalSession : public ToolModalSession {
 public:
-    CropModalSession() : ToolModalSession(GString()) {}
+    CropModalSession(Picture* picture, CropToolMode* tool)
+        : ToolModalSession(GString()), picture_(picture), tool_(tool) {}
     SessionKind kind() const override { return 11; }
     bool start() override;
     GString caption() const override;
     PictureAction* finish(bool apply, bool keepUndo) override;
     GString endQuestion() override;
     bool disablesControl(ControlID id) const override;
+
+private:
+    Picture* picture_;
+    CropToolMode* tool_;
 };
 
 class TutorPageModalSession : public ModalSession, public TutorSession {

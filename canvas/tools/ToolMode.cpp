@@ -27,6 +27,16 @@ GString ToolMode::positionText(const GPoint& p)
     return GString(("  (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")").c_str());
 }
 
+GRect ToolMode::dragRectTo(const GRect& anchor, const GPoint& p)
+{
+    GRect r(anchor.left, anchor.top, p.x, p.y);
+    if (r.right >= r.left)
+        ++r.right;
+    if (r.bottom >= r.top)
+        ++r.bottom;
+    return r;
+}
+
 GPoint ToolMode::snapToPixelCorner(const PictureWindow& frame, const GPoint& w, const GPoint& p)
 {
     const GPoint at = frame.pictureToView(p);

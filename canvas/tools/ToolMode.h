@@ -98,6 +98,9 @@ public:
 
     // "  (x,y)": the start of every tool's status text.
     static GString positionText(const GPoint& picturePoint);
+    // A rectangle dragged from its top-left corner with its other corner at p: the pixel under
+    // the pointer is inside when the drag went right (or down) from the anchor.
+    static GRect dragRectTo(const GRect& anchor, const GPoint& p);
     // The picture point moved to the nearer pixel corner of the window point, kept inside the picture.
     static GPoint snapToPixelCorner(const PictureWindow& frame, const GPoint& windowPoint, const GPoint& picturePoint);
 

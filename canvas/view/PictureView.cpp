@@ -322,7 +322,6 @@ bool nothingToAdd(const RenderRequest& r, const ViewEffectVector& viewEffects)
 
 } // namespace
 
-ViewEffect::~ViewEffect() = default;
 BlockRenderer::~BlockRenderer() = default;
 
 PictureView::PictureView() : block_(std::make_unique<PixMapARGB32>(GSize(blockSize, blockSize))) {}
@@ -498,9 +497,12 @@ void FrameBlockRenderer::renderBlock(const BlockContext& b)
     }
     if (effects) {
         for (ViewEffect* e : *b.viewEffects) {
-            const GRect r = clip(pictureToBlock(b, e->pictureRect()), b.blockRect);
+            // An effect that could not be made is left out rather than blanking its area.
+            if (!e || !e->effect())
+                continue;
+            const GRect r = clip(pictureToBlock(b, e->rect()), b.blockRect);
             if (!r.isEmpty())
-                e->process(buf, r);
+                (void)e->apply(r, buf);
         }
     }
     if (gammaOn())

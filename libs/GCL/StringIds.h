@@ -90,4 +90,8 @@ constexpr int RenameFailed = 51311;
 inline constexpr int kObjectAngleHint = 51650;       // the deformation panel's angle field
 inline constexpr int kObjectOrderUpHint = 51651;     // one layer forward
 inline constexpr int kObjectOrderDownHint = 51652;   // one layer back
+// Object tools and the gradient panel (51700..51749).
+inline constexpr int kFillModeLabel = 51700;     // before the gradient tool's filling modes
+inline constexpr int kRepetitionsLabel = 51701;  // before the gradient's repetitions
+inline constexpr int kMaxColorsCaption = 51702;  // the box that limits the gradient's colours
 } // namespace StrId

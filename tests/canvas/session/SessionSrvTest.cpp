@@ -201,7 +201,7 @@ TEST(SessionSrv, ModalSessionRules)
     }
     EXPECT_EQ(text.implicitEndMode(), 1);
 
-    PM::CropModalSession crop;
+    PM::CropModalSession crop(nullptr, nullptr);
     EXPECT_TRUE(crop.disablesControl(3));
     EXPECT_FALSE(crop.disablesControl(125));
     EXPECT_EQ(crop.implicitEndMode(), 2);

@@ -1,6 +1,8 @@
 // The block renderers: block loop, compositing at and below zoom 1, checkerboard, background,
 // marching ants, thumbnails and positions past 32 bits.
 #include "canvas/view/PictureView.h"
+#include "canvas/view/ViewEffect.h"
+#include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -224,4 +226,33 @@ TEST(PictureView, SelectionRenderCopiesFromTheBackBufferAndScrolls)
 
     ASSERT_TRUE(view.scrollBackBuffer(-5, 0));
     EXPECT_EQ(view.backBuffer()->pixel(4, 3) & 0xFFFFFF, coordinates(9, 3) & 0xFFFFFF);
+}
+
+TEST(PictureView, AViewEffectWhoseEffectWasNotMadeIsLeftOut)
+{
+    // No effect service: the effect cannot be made.
+    ASSERT_EQ(PM::effectHooks(), nullptr);
+    bool ok = true;
+    ViewEffect band(6, GRect(0, 0, 300, 40), ok);
+    EXPECT_FALSE(ok);
+    PixMapARGB32 block(GSize(4, 4));
+    EXPECT_EQ(band.apply(GRect(), block), 1) << "an empty rectangle is done";
+    EXPECT_EQ(band.apply(GRect(0, 0, 4, 4), block), 0);
+
+    PM::Picture p(GSize(300, 40));
+    fillLayer(*p.background(), coordinates);
+    const Render plain(p, GSize(300, 40));
+    PixMapARGB32 target(GSize(300, 40));
+    PictureView view;
+    view.addViewEffect(&band);
+    RenderRequest r;
+    r.picture = &p;
+    r.target = &target;
+    r.rect = GRect(0, 0, 300, 40);
+    r.clientSize = GSize(300, 40);
+    view.renderFrame(r);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(target.row(y)[x] & 0xFFFFFF, plain.at(x, y)) << x << "," << y;
+    EXPECT_TRUE(view.removeViewEffect(&band));
 }
