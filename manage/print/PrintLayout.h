@@ -1,0 +1,184 @@
+// The print layout: one page of the current printer with margins, a header and a footer line, a
+// raster to align to, and pictures placed on it, each with a caption below. Everything on the page
+// is measured in printer device pixels (origin at the top left of the printable area); the user's
+// lengths are millimetres or inches, converted with the printer's resolution.
+//
+// This is the model the print layout window edits: the settings kept in the "Print" section of
+// the user's settings file, the placed-picture records, the page areas, the layout of text blocks
+// and the caption placeholders. Without a printer device every length converts to 0.
+#pragma once
+#include "imageio/service/Thumbnail.h"
+#include "libs/GCL/GFileName.h"
+#include "platform/vcl/CommonDialogs.h"
+#include "platform/vcl/VclTypes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GIniFile;
+class LoaderSrv;
+class QPaintDevice;
+class QPainter;
+
+namespace PM {
+class Picture;
+}
+
+// One placed picture. A record owns its texts, its header record and its pixel buffer.
+struct PrintImgDef {
+    PrintImgDef() = default;
+    PrintImgDef(const PrintImgDef&) = delete;
+    PrintImgDef& operator=(const PrintImgDef&) = delete;
+
+    PM::Picture* picture = nullptr;        // an open picture (not owned); null for a file picture
+    Thumbnail info;                        // a file picture's header; zero for open pictures
+    std::unique_ptr<std::uint8_t[]> pixels; // a file picture at full size, 32 bits a pixel (B, G, R, unused)
+    bool isOpenPicture = false;
+    std::string path;                      // a file picture's full path
+    bool keepAspect = true;
+    TRect rect;                            // printer pixels on the page
+    std::string caption;                   // after expansion of the placeholders
+    std::string captionTemplate;           // as the user typed it
+    std::string description;               // the file's description; empty for open pictures
+
+    // Size and resolutions the arithmetic uses: the header's for a file picture, the picture's
+    // own for an open one.
+    int width() const;
+    int height() const;
+    double resX() const;
+    double resY() const;
+    // Width to height of the picture as printed at its own resolution.
+    double aspectRatio() const;
+};
+
+// Measures lines of text in one font on one device.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    // How many of the line's characters fit into maxExtent device units; ends (when given)
+    // receives each fitting character's end position from the line's start.
+    virtual int fit(const QString& line, int maxExtent, std::vector<int>* ends) const = 0;
+    // The height of a line of this font.
+    virtual int lineHeight() const = 0;
+};
+
+// The measure of a font on a paint device (the printer), the font's height read in points.
+std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, QPaintDevice& device);
+
+// One line of a laid-out text block, in drawing units.
+struct TextBlockLine {
+    QString text;
+    std::vector<int> advances;  // filled only when asked for
+    int y = 0;                  // truncated start y + offset of the earlier lines
+};
+
+class PrintLayout {
+public:
+    enum Axis { Horizontal, Vertical };
+    enum Unit { Millimetres = 0, Inches = 1 };
+    static constexpr int kMinSize = 8;
+
+    PrintLayout();
+    ~PrintLayout();
+    PrintLayout(const PrintLayout&) = delete;
+    PrintLayout& operator=(const PrintLayout&) = delete;
+
+    // ---- settings -------------------------------------------------------------------------------
+    double RasterWidth = 10.0, RasterHeight = 10.0;
+    int RasterUnit = Millimetres;
+    bool RasterShow = true, RasterAlign = false;
+    int OrderLines = 2, OrderColumns = 2;
+    double OrderHorz = 8.0, OrderVert = 20.0;
+    int OrderUnit = Millimetres;
+    double BorderLeft = 8.0, BorderTop = 8.0, BorderRight = 8.0, BorderBottom = 8.0;
+    int BorderUnit = Millimetres;
+    std::string DefaultText;
+    std::string HeaderText, FooterText;  // never stored
+    LOGFONT SubLogFont, HeaderLogFont, FooterLogFont;
+    std::uint32_t SubColor = 0, HeaderColor = 0, FooterColor = 0;  // 0x00BBGGRR
+    int SubAlign = 0, HeaderAlign = 1, FooterAlign = 1;            // 0 left, 1 centred, 2 right
+
+    // Reads the "Print" section; every value is brought into its range, a missing one takes its
+    // default.
+    void readSettings(const GIniFile& ini);
+    // Writes the "Print" section (not the header and footer texts).
+    void writeSettings(GIniFile& ini) const;
+    // Font attributes packed into one integer: height in bits 16-31, weight / 100 in bits 8-15,
+    // strike-out 4, italic 2, underline 1.
+    static std::int32_t packFontAttr(const LOGFONT& font);
+    static void unpackFontAttr(std::int32_t value, LOGFONT& font);
+
+    // ---- the printer -------------------------------------------------------------------------
+    // The printer's device (not owned; null for none): page size and resolution come from it.
+    void setPrinter(QPaintDevice* device);
+    QPaintDevice* printer() const { return printer_; }
+    int PageWidth = 0, PageHeight = 0;
+
+    double MmToPixels(double mm, Axis axis) const;
+    double InchToPixels(double inches, Axis axis) const;
+    double PixelsToMm(double pixels, Axis axis) const;
+    double PixelsToInch(double pixels, Axis axis) const;
+    double ToPixels(double value, int unit, Axis axis) const;
+    double FromPixels(double pixels, int unit, Axis axis) const;
+
+    // ---- page areas --------------------------------------------------------------------------
+    TRect MarginRect() const;
+    // Keeps every margin at most a third of the page; true when one changed.
+    bool ClampMargins();
+    // The margin rectangle without the header and footer bands.
+    TRect PictureArea() const;
+    // The height of the header or footer band: its text block's, at most a third of the margin
+    // rectangle's height.
+    int HeaderBand() const;
+    int FooterBand() const;
+
+    // ---- text blocks -------------------------------------------------------------------------
+    // Lays out a text between the limits left and right (measuring units) from (x, y) (drawing
+    // units), sx and sy measuring units per drawing unit; answers the lines and the sum of their
+    // heights. Advances are filled when withAdvances.
+    static std::vector<TextBlockLine> LayoutTextBlock(const QString& text, const TextMeasure& measure, double sx,
+                                                      double sy, int left, int right, double y, bool withAdvances,
+                                                      double* height = nullptr);
+    // The block's rectangle: top y, bottom truncated (y + height) + 4.
+    static TRect MeasureTextBlock(const QString& text, const TextMeasure& measure, double sx, double sy, int left,
+                                  int right, int x, double y);
+    // Draws the block with the painter's font, each line aligned at x (0 left, 1 centred,
+    // 2 right) with the measured advances.
+    static void DrawTextBlock(QPainter& painter, const QString& text, const TextMeasure& measure, double sx,
+                              double sy, int left, int right, int x, double y, int align);
+
+    // ---- captions ----------------------------------------------------------------------------
+    static std::string ReplaceText(const std::string& text, const std::string& pattern,
+                                   const std::string& replacement);
+    // The colour depth named by bits per pixel ("256", "16M", "?" for an unknown depth).
+    static std::string ColorDepthName(int bitsPerPixel);
+    void ExpandCaption(PrintImgDef& record) const;
+
+    // ---- placed pictures ---------------------------------------------------------------------
+    const std::vector<std::unique_ptr<PrintImgDef>>& Placed() const { return placed_; }
+    // Places the picture file at the page point; the record, or null when the file is missing,
+    // unreadable, empty or too large. applySidecar applies a processing sidecar beside the file.
+    PrintImgDef* PlaceFilePicture(LoaderSrv& loader, const std::string& path, const std::string& description,
+                                  TPoint pagePoint, bool applySidecar);
+    // Places an open picture at the page point; null for no picture.
+    PrintImgDef* PlaceOpenPicture(PM::Picture* picture, TPoint pagePoint);
+    // Places the single picture of the single-picture mode at the picture area's top left;
+    // a picture without a sensible resolution is set to 72 x 72 dpi.
+    PrintImgDef* PlacePendingPicture(PM::Picture* picture);
+    void SetInitialGeometry(PrintImgDef& record, TPoint pagePoint) const;
+    void RemovePicture(PrintImgDef* record);
+    void ClearPictures() { placed_.clear(); }
+
+private:
+    int textBand(const LOGFONT& font, int align, const std::string& text) const;
+    PrintImgDef* append(std::unique_ptr<PrintImgDef> record, TPoint pagePoint);
+
+    QPaintDevice* printer_ = nullptr;
+    int dpiX_ = 0, dpiY_ = 0;
+    std::vector<std::unique_ptr<PrintImgDef>> placed_;
+};
