@@ -530,14 +530,21 @@ void PrintLayout::ExpandCaption(PrintImgDef& record) const
 
 // ---- placing ------------------------------------------------------------------------------------
 
-PrintImgDef* PrintLayout::PlaceFilePicture(LoaderSrv& loader, const std::string& path,
+PrintLayout::HeaderReader PrintLayout::readerOf(LoaderSrv& loader)
+{
+    return [&loader](const GString& path, Thumbnail& info, bool withPixels, GSize size, std::uint32_t* pixels) {
+        return loader.readInfo(path, info, withPixels, size, pixels);
+    };
+}
+
+PrintImgDef* PrintLayout::PlaceFilePicture(const HeaderReader& read, const std::string& path,
                                            const std::string& description, TPoint pagePoint, bool applySidecar)
 {
     if (!fileExists(path.c_str()))
         return nullptr;
     auto record = std::make_unique<PrintImgDef>();
     record->path = path;
-    if (!loader.readInfo(path.c_str(), record->info, false, GSize(), nullptr))
+    if (!read(path.c_str(), record->info, false, GSize(), nullptr))
         return nullptr;
     const int w = record->info.width, h = record->info.height;
     // The header is the file's word: a size beyond what the program ever loads is refused before
@@ -551,7 +558,7 @@ PrintImgDef* PrintLayout::PlaceFilePicture(LoaderSrv& loader, const std::string&
     // The pixels at the picture's own size; a file that no longer delivers them (or changed size
     // in between) is not placed rather than printed black.
     Thumbnail full;
-    if (!loader.readInfo(path.c_str(), full, true, GSize(w, h),
+    if (!read(path.c_str(), full, true, GSize(w, h),
                          reinterpret_cast<std::uint32_t*>(record->pixels.get())) ||
         full.width != w || full.height != h || full.previewWidth != w || full.previewHeight != h)
         return nullptr;

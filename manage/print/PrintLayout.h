@@ -9,6 +9,7 @@
 #pragma once
 #include "imageio/service/Thumbnail.h"
 #include "libs/GCL/GFileName.h"
+#include "libs/GCL/GSize.h"
 #include "platform/vcl/CommonDialogs.h"
 #include "platform/vcl/VclTypes.h"
 
@@ -161,9 +162,15 @@ public:
 
     // ---- placed pictures ---------------------------------------------------------------------
     const std::vector<std::unique_ptr<PrintImgDef>>& Placed() const { return placed_; }
+    // Reads a picture file's header, and with pixels given, the picture at the size asked into
+    // them (rows of that width): the loader service's header reading.
+    using HeaderReader = std::function<bool(const GString& path, Thumbnail& info, bool withPixels, GSize size,
+                                            std::uint32_t* pixels)>;
+    static HeaderReader readerOf(LoaderSrv& loader);
     // Places the picture file at the page point; the record, or null when the file is missing,
-    // unreadable, empty or too large. applySidecar applies a processing sidecar beside the file.
-    PrintImgDef* PlaceFilePicture(LoaderSrv& loader, const std::string& path, const std::string& description,
+    // unreadable, empty, too large or does not deliver its pixels. applySidecar applies a
+    // processing sidecar beside the file.
+    PrintImgDef* PlaceFilePicture(const HeaderReader& read, const std::string& path, const std::string& description,
                                   TPoint pagePoint, bool applySidecar);
     // Places an open picture at the page point; null for no picture.
     PrintImgDef* PlaceOpenPicture(PM::Picture* picture, TPoint pagePoint);

@@ -292,7 +292,7 @@ TEST_F(PrintLayoutTest, FilePicturesArePlacedAtTheirPrintedSize)
     layout.setPrinter(&page);
     layout.DefaultText = "<name>, <size>, <colordepth>\t<description><resolution>";
     const std::string a = saved("a.jpg", 640, 480, 300, 300);
-    PrintImgDef* placed = layout.PlaceFilePicture(loader, a, "said <name>\t", TPoint(100, 200), false);
+    PrintImgDef* placed = layout.PlaceFilePicture(PrintLayout::readerOf(loader), a, "said <name>\t", TPoint(100, 200), false);
     ASSERT_NE(placed, nullptr);
     EXPECT_FALSE(placed->isOpenPicture);
     EXPECT_TRUE(placed->keepAspect);
@@ -302,8 +302,8 @@ TEST_F(PrintLayoutTest, FilePicturesArePlacedAtTheirPrintedSize)
     EXPECT_EQ(layout.Placed().size(), 1u);
 
     // Missing, unreadable and empty files are not placed.
-    EXPECT_EQ(layout.PlaceFilePicture(loader, dir.file("none.jpg"), "", TPoint(), false), nullptr);
-    EXPECT_EQ(layout.PlaceFilePicture(loader, dir.write("bad.jpg", "not a picture"), "", TPoint(), false), nullptr);
+    EXPECT_EQ(layout.PlaceFilePicture(PrintLayout::readerOf(loader), dir.file("none.jpg"), "", TPoint(), false), nullptr);
+    EXPECT_EQ(layout.PlaceFilePicture(PrintLayout::readerOf(loader), dir.write("bad.jpg", "not a picture"), "", TPoint(), false), nullptr);
     EXPECT_EQ(layout.Placed().size(), 1u);
 
     layout.RemovePicture(nullptr);
@@ -317,7 +317,7 @@ TEST_F(PrintLayoutTest, ResolutionsWithoutSenseAreTakenAt72Dpi)
     PrintLayout layout;
     layout.setPrinter(&page);
     layout.DefaultText = "<resolution>";
-    PrintImgDef* wide = layout.PlaceFilePicture(loader, saved("wide.jpg", 72, 72, 300, 10), "", TPoint(), false);
+    PrintImgDef* wide = layout.PlaceFilePicture(PrintLayout::readerOf(loader), saved("wide.jpg", 72, 72, 300, 10), "", TPoint(), false);
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->info.resolutionX, 72.0);
     EXPECT_EQ(wide->info.resolutionY, 72.0);
@@ -398,6 +398,47 @@ TEST(PrintLayoutNames, ColourDepths)
                                                  {16, "64k"}, {24, "16M"}, {32, "16M"}, {0, "?"},  {12, "?"}};
     for (const auto& [bits, name] : cases)
         EXPECT_EQ(PrintLayout::ColorDepthName(bits), name) << bits;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintLayoutTest, FilesThatCannotDeliverTheirPixelsAreNotPlaced)
+{
+    QImage page = page600(8000, 8000);
+    PrintLayout layout;
+    layout.setPrinter(&page);
+    const std::string path = dir.write("any.jpg", "x");
+    struct Case { const char* what; int w, h; bool pixelsRead; int pixelsW; };
+    const Case cases[] = {
+        {"a header asking for 3.6 GB", 30000, 30000, true, 30000},
+        {"a header whose size overflows 32 bits", 65536, 65536, true, 65536},
+        {"no height", 16, 0, true, 16},
+        {"pixels that fail to read", 16, 16, false, 16},
+        {"pixels of another size", 16, 16, true, 8},
+        {"a sound file", 16, 16, true, 16},
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        const auto reader = [&](const GString&, Thumbnail& info, bool withPixels, GSize size, std::uint32_t* pixels) {
+            ++calls;
+            info.width = c.w;
+            info.height = c.h;
+            info.resolutionX = info.resolutionY = 72;
+            if (!withPixels)
+                return true;
+            EXPECT_NE(pixels, nullptr);
+            EXPECT_EQ(size, GSize(c.w, c.h));
+            info.previewWidth = c.pixelsW;
+            info.previewHeight = c.h;
+            return c.pixelsRead;
+        };
+        const bool sound = std::string(c.what) == "a sound file";
+        EXPECT_EQ(layout.PlaceFilePicture(reader, path, "", TPoint(), false) != nullptr, sound) << c.what;
+        EXPECT_GE(calls, 1) << c.what;
+    }
+    EXPECT_EQ(layout.Placed().size(), 1u);
 }
 
 } // namespace
