@@ -12,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,54 @@ TEST_F(PrintLayoutTest, FilesThatCannotDeliverTheirPixelsAreNotPlaced)
         EXPECT_GE(calls, 1) << c.what;
     }
     EXPECT_EQ(layout.Placed().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The columns of a drawn block that hold ink.
+std::pair<int, int> inkColumns(const QImage& image)
+{
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST(PrintLayoutDrawing, LinesAreAlignedAtTheirX)
+{
+    LOGFONT font;
+    std::strcpy(font.lfFaceName, "Arial");
+    font.lfHeight = -20;
+    font.lfWeight = 400;
+    struct Case { int align; const char* what; };
+    for (const Case& c : {Case{0, "left"}, Case{1, "centred"}, Case{2, "right"}}) {
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const std::unique_ptr<TextMeasure> measure = measureFont(font, image);
+        {
+            QPainter painter(&image);
+            QFont qfont("Arial");
+            qfont.setPixelSize(std::abs(font.lfHeight * image.logicalDpiY() / 72));
+            painter.setFont(qfont);
+            painter.setPen(Qt::black);
+            PrintLayout::DrawTextBlock(painter, "MMMM", *measure, 1, 1, 0, 399, 200, 10, c.align);
+        }
+        const auto [first, last] = inkColumns(image);
+        ASSERT_LE(first, last) << c.what << ": nothing drawn";
+        const int width = last - first;
+        if (c.align == 0)
+            EXPECT_NEAR(first, 200, 4) << c.what;
+        else if (c.align == 1)
+            EXPECT_NEAR(first + width / 2, 200, 4) << c.what;
+        else
+            EXPECT_NEAR(last, 200, 4) << c.what;
+    }
 }
 
 } // namespace
