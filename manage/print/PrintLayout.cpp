@@ -409,7 +409,9 @@ std::vector<TextBlockLine> PrintLayout::LayoutTextBlock(const QString& text, con
         qsizetype length = end - pos;
         if (length > 0) {
             const QString line = text.mid(pos, length);
-            const int fitting = measure.fit(line, right - left + 1, withAdvances ? &ends : nullptr);
+            ends.clear();
+            const qsizetype fitting =
+                std::clamp<qsizetype>(measure.fit(line, right - left + 1, withAdvances ? &ends : nullptr), 0, length);
             if (fitting < length) {
                 qsizetype cut = 0;
                 for (qsizetype i = std::min<qsizetype>(fitting, length - 1); i >= 1; --i)
@@ -417,7 +419,7 @@ std::vector<TextBlockLine> PrintLayout::LayoutTextBlock(const QString& text, con
                         cut = i;
                         break;
                     }
-                length = cut > 0 ? cut : std::max(fitting, 1);
+                length = cut > 0 ? cut : std::max<qsizetype>(fitting, 1);
             }
             TextBlockLine out;
             out.text = line.left(length);
