@@ -119,7 +119,7 @@ bool Core::init()
         unmake.push_back([this] { disposeSessionSrv(); });
         userLogSrv = new UserLogSrv(fileFolderFor(GFileKind::Settings, *this));
         unmake.push_back([this] { dispose(userLogSrv); });
-        brushSrv = new BrushSrv;
+        brushSrv = new BrushSrv(filePathFor(GFileKind::Data, "Brushes/brshs.dat", *this));
         unmake.push_back([this] { dispose(brushSrv); });
         if (!brushSrv->load()) {
             errorBox(LoadRStr(kBrushFileMissingText));

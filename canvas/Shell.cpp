@@ -113,10 +113,33 @@ void popToolMode()
         shellHooks().popToolMode();
 }
 
+bool pushToolMode(int toolModeId)
+{
+    return shellHooks().pushToolMode && shellHooks().pushToolMode(toolModeId);
+}
+
+void effectWhitePoint(PM::Effect* effect, const GColor* picked)
+{
+    if (shellHooks().effectWhitePoint)
+        shellHooks().effectWhitePoint(effect, picked);
+}
+
 void setEffectPanelObject(PM::Layer* layer)
 {
     if (shellHooks().setEffectPanelObject)
         shellHooks().setEffectPanelObject(layer);
+}
+
+void showToolOkCancel(const GString& okHint, const GString& cancelHint)
+{
+    if (shellHooks().showToolOkCancel)
+        shellHooks().showToolOkCancel(okHint, cancelHint);
+}
+
+void hideToolOkCancel()
+{
+    if (shellHooks().hideToolOkCancel)
+        shellHooks().hideToolOkCancel();
 }
 
 } // namespace Shell

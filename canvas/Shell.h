@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 
+class GColor;
 class GUsageLog;
 class PictureWindow;
 class TPicFrame;
 
 namespace PM {
 class Brush;
+class Effect;
 class Layer;
 }
 
@@ -74,8 +76,19 @@ struct ShellHooks {
     std::function<GUsageLog*()> usageLog;
     // Core::popToolMode: back to the tool mode remembered before an effect session.
     std::function<void()> popToolMode;
+    // Core::pushToolMode: remembers the present tool mode and switches to the one of the id.
+    std::function<bool(int toolModeId)> pushToolMode;
+    // The white-point pick of an effect (the effect service fills it, as canvas never reaches
+    // effects): with a colour, the effect takes it as its white point; without one, the white
+    // point tool was left and the effect's panel releases its pick button. Effects without a
+    // white point are left alone.
+    std::function<void(PM::Effect* effect, const GColor* picked)> effectWhitePoint;
     // The effect parameter panel shows the effect of the layer (null: none).
     std::function<void(PM::Layer*)> setEffectPanelObject;
+    // The tool option bar's Ok and Cancel for a modal session (text editing, cropping), with
+    // their hints; hidden again when the session ends.
+    std::function<void(const GString& okHint, const GString& cancelHint)> showToolOkCancel;
+    std::function<void()> hideToolOkCancel;
 };
 
 // The program's one set; tests fill it with recorders and clear it again.
@@ -102,5 +115,9 @@ void refreshObjectManager();
 // Counts the usage event when there is a usage log.
 void countUsage(const GString& event);
 void popToolMode();
+bool pushToolMode(int toolModeId);
+void effectWhitePoint(PM::Effect* effect, const GColor* picked);
 void setEffectPanelObject(PM::Layer* layer);
+void showToolOkCancel(const GString& okHint, const GString& cancelHint);
+void hideToolOkCancel();
 } // namespace Shell

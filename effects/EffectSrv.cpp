@@ -1,9 +1,11 @@
 // The effect service: one switch from effect id to effect class.
 #include "effects/EffectSrv.h"
 
+#include "canvas/Shell.h"
 #include "canvas/session/SessionSrv.h"
 #include "effects/blur/FxBiDirSharpen.h"
 #include "effects/blur/FxBlur.h"
+#include "effects/blur/FxConvolution.h"
 #include "effects/blur/FxDeinterlace.h"
 #include "effects/blur/FxGaussBlur.h"
 #include "effects/blur/FxGaussBlurSel.h"
@@ -16,22 +18,39 @@
 #include "effects/blur/FxUnsharpMask.h"
 #include "effects/blur/FxZoomBlur.h"
 #include "effects/blur/MedianEffect.h"
+#include "effects/colour/FxAddNoise.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
+#include "effects/colour/FxChromAbber.h"
+#include "effects/colour/FxColorBalance.h"
+#include "effects/colour/FxColorGradient.h"
+#include "effects/colour/FxColorize.h"
 #include "effects/colour/FxGamma.h"
 #include "effects/colour/FxHSB.h"
 #include "effects/colour/FxLevelBalance.h"
 #include "effects/colour/FxNegative.h"
+#include "effects/colour/FxPosterize.h"
 #include "effects/colour/FxRGB.h"
 #include "effects/colour/FxRedEyesRemoval.h"
+#include "effects/colour/FxThreshold.h"
+#include "effects/colour/FxToneCurve.h"
+#include "effects/colour/WhitePoint.h"
 #include "effects/distort/FxBarrelPin.h"
 #include "effects/distort/FxConcentricWaves.h"
 #include "effects/distort/FxDentBump.h"
+#include "effects/distort/FxFlipPage.h"
 #include "effects/distort/FxPerspective.h"
 #include "effects/distort/FxPlanarWaves.h"
 #include "effects/distort/FxTwirl.h"
 #include "effects/painting/FxClone.h"
 #include "effects/painting/FxPaint.h"
+#include "effects/painting/FxPenvara.h"
+#include "effects/stylize/FxBumpMap.h"
+#include "effects/stylize/FxEdges.h"
+#include "effects/stylize/FxEmboss.h"
+#include "effects/stylize/FxHighlight.h"
+#include "effects/stylize/FxPixelize.h"
+#include "effects/stylize/FxRelief.h"
 #include "ui/Config.h"
 
 namespace {
@@ -52,6 +71,8 @@ PM::Effect* makeEffect(int id)
     case 7: return new FxRGB;
     case 8: return new FxHSB;
     case 9: return new FxGamma;
+    case 10: return new FxThreshold;
+    case 11: return new FxPosterize;
     case 12: return new FxUnsharpMask;
     case 13: return new FxSharpen;
     case 14: return new FxGaussBlurSel;
@@ -63,21 +84,36 @@ PM::Effect* makeEffect(int id)
     case 20: return new FxMaximum;
     case 21: return new FxMinimum;
     case 22: return new FxRemoveSpots;
+    case 23: return new FxAddNoise;
     case 24: return new FxRandomize;
     case 25: return new FxDentBump;
     case 26: return new FxTwirl;
     case 27: return new FxConcentricWaves;
     case 28: return new FxPlanarWaves;
+    case 29: return new FxEdges;
     case 30: return new FxDeinterlace;
+    case 31: return new FxRelief;
+    case 32: return new FxPixelize;
     case 33: return new FxGaussBlur;
     case 34: return new FxClone;
+    case 35: return new FxConvolution;
     case 36: return new FxPaint;
+    case 37: return new FxFlipPage;
     case 38: return new FxRedEyesRemoval;
+    case 39: return new FxToneCurve;
+    case 40: return new FxColorGradient;
+    case 41: return new FxColorBalance;
     case 42: return new FxLevelBalance;
+    case 44: return new FxBumpMap;
+    case 45: return new FxHighlight;
+    case 46: return new FxEmboss;
+    case 47: return new FxPenvara;
     case 50: return new FxPerspective;
+    case 51: return new FxColorize;
     case 53: return new FxNoiseSurp;
     case 54: return new FxNoiseSurpSel;
     case 55: return new FxBarrelPin;
+    case 56: return new FxChromAbber;
     case 57: return new FxBiDirSharpen;
     default: return nullptr;
     }
@@ -91,6 +127,7 @@ EffectSrv::EffectSrv()
 {
     PM::setEffectHooks(this);
     PM::paintSourceHooks().paintColor = [] { return theConfig.paintColor; };
+    shellHooks().effectWhitePoint = pickEffectWhitePoint;
 }
 
 EffectSrv::~EffectSrv()
@@ -98,6 +135,7 @@ EffectSrv::~EffectSrv()
     if (PM::effectHooks() == this) {
         PM::setEffectHooks(nullptr);
         PM::paintSourceHooks().paintColor = nullptr;
+        shellHooks().effectWhitePoint = nullptr;
     }
 }
 

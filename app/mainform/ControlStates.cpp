@@ -2,16 +2,24 @@
 // menus, the tool bars and the tool windows.
 #include "app/mainform/MainForm.h"
 
+#include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
+#include "canvas/tools/ToolParamsTb.h"
+#include "effects/framework/TEffectParameterDlg.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcStatusBar.h"
+#include "libs/GUI/GcPanel.h"
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
+#include "model/picture/Picture.h"
+#include "manage/browser/ImageBrowser.h"
 #include "platform/vcl/Menus.h"
 #include "ui/Config.h"
 #include "ui/controls/CtColorChooser.h"
+
+#include <algorithm>
 
 bool TMainForm::Enabled(int controlId) const
 {
@@ -138,15 +146,26 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
         const bool built = buttonCommand(id) || (id >= Bt::Mover && id <= Bt::Pipette);
         buttons[std::size_t(i)]->setEnabled(built && Enabled(control));
     }
+    UpdateBrowserVisibility();
     colorChooser->setEnabled(Enabled(27));
     // The bars whose every control is there follow their own controls.
     toolsBar->setEnabled(Enabled(29));
     zoomBar->setEnabled(Enabled(32));
+    toolParamsBar->setEnabled(Enabled(33));
 
     rootPanel->setAutoLayout(false);
+    // The effect panel follows the current layer (object, else background) of the window that
+    // counts; none while the last one closes.
+    PM::Picture* picture = frame && !closing ? frame->GetPicture() : nullptr;
+    effectPanel->setObject(picture ? picture->currentLayer() : nullptr);
     toolsBar->setVisible(Visible(29));
     effectsBar->setVisible(Visible(31));
     zoomBar->setVisible(Visible(32));
+    toolParamsBar->setVisible(Visible(33));
+    effectPanel->setVisible(Visible(36));
+    // The side column is as wide as the effect panel while that shows.
+    toolWinPanel->setPreferredSize(
+        GSize(effectPanel->isVisible() ? std::max(100, effectPanel->getPreferredSize().width) : 100, 0));
     statusBar->setVisible(statusBarVisible && Visible(39));
     rootPanel->setAutoLayout(true);
 
@@ -163,4 +182,5 @@ void TMainForm::WindowsMenuStates()
     items[Mi::EffectsToolBarMI]->Checked = effectsBar->isVisible();
     items[Mi::ZoomToolBarMI]->Checked = zoomBar->isVisible();
     items[Mi::StatusBarMI]->Checked = statusBar->isVisible();
+    items[Mi::BrowserItem]->Checked = theImageBrowser && theImageBrowser->IsVisible();
 }

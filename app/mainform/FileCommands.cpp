@@ -49,8 +49,15 @@ void TMainForm::FileOpen1Execute()
     dialog.setFilterIndex(2);
     dialog.setFolder(theConfig.loadDir);
     bool browser = false;
-    if (!dialog.execute(browser))
+    if (!dialog.execute(browser)) {
+        // The dialog's browser button: the browser shows the folder the dialog showed.
+        if (browser) {
+            Invalidate();
+            const GFileName folder = dialog.browserFolder();
+            ShowImageBrowser(&folder);
+        }
         return;
+    }
     const GFileNameVector names = dialog.fileNames();
     if (names.empty())
         return;

@@ -8,6 +8,8 @@
 #include "canvas/session/SessionSrv.h"
 #include "canvas/Shell.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "canvas/tools/ToolParamsTb.h"
+#include "effects/framework/TEffectParameterDlg.h"
 #include "dialogs/gradients/GradientHooks.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
@@ -21,6 +23,7 @@
 #include "libs/GUI/GcTrackBar.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
+#include "model/picture/PictureServices.h"
 #include "model/pixels/EnvProgress.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Keyboard.h"
@@ -29,7 +32,9 @@
 #include "ui/Config.h"
 #include "ui/Gradients.h"
 #include "ui/controls/CtColorChooser.h"
+#include "ui/ProgressDialog.h"
 #include "ui/controls/MyColorDialog.h"
+#include "ui/toolparams/ToolParamsDlg.h"
 
 #include <memory>
 
@@ -52,6 +57,9 @@ StatusBarProgress& statusBarProgress()
     static StatusBarProgress display;
     return display;
 }
+
+// The window whose progress dialogs and picture numbers the document model uses.
+TMainForm* servicesOwner = nullptr;
 
 } // namespace
 
@@ -111,6 +119,7 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
 {
     MainForm = this;
     guiContext().mainWindow = this;
+    InstallWindowServices();
     OnClose = [this](TWinControl*, TCloseAction& action) { FormClose(action); };
     // After the menus' short-cuts, the main window's own keys.
     OnShortCut = [this, menus = OnShortCut](TMessage& msg, bool& handled) {
@@ -126,6 +135,8 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
         BuildUpgradeItem(install.get());
     }
     BuildPanels();
+    CreatePreviewTimer();
+    InstallEffectPanelHooks();
     SetCaption(guiContext().productTitle(true, true));
     {
         std::unique_ptr<GIniFile> install(OpenInstallConfig());
@@ -171,6 +182,20 @@ void TMainForm::InstallShellHooks()
     h.frameCommand = [this](FrameCommand command) { OnFrameCommand(command); };
     h.usageLog = [this] { return services.usage; };
     h.popToolMode = services.popToolMode;
+    h.pushToolMode = [this](int id) { return services.pushToolMode && services.pushToolMode(ToolModeID(id)); };
+    h.setEffectPanelObject = [this](PM::Layer* layer) {
+        if (effectPanel)
+            effectPanel->setObject(layer);
+    };
+    h.showToolOkCancel = [this](const GString& okHint, const GString& cancelHint) {
+        if (toolParamsBar)
+            toolParamsBar->showOkCancel(okHint, cancelHint);
+    };
+    h.hideToolOkCancel = [this] {
+        if (toolParamsBar)
+            toolParamsBar->hideOkCancel();
+    };
+    (void)setToolParamsRelayout([this] { RelayoutToolParamsBar(); });
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -187,6 +212,7 @@ TMainForm::~TMainForm()
 {
     (void)closeTimer.setRunning(false);
     shellHooks() = ShellHooks();
+    (void)setToolParamsRelayout(nullptr);
     Application->OnHint = nullptr;
     FormDestroy();
     if (MainForm == this)
@@ -212,6 +238,9 @@ void TMainForm::BuildPanels()
     mainToolBarPanel = new GcMainToolBarPanel(nullptr);
     mainToolBarPanel->setBackgroundColor(theConfig.panelColor);
     northPanel->add(mainToolBarPanel);
+    toolParamsBar = new ToolParamsTb(nullptr);
+    toolParamsBar->setCaption(LoadRStrG(50296));
+    northPanel->add(toolParamsBar);
 
     toolBarPanel = new GcToolBarPanel(nullptr);
     toolBarPanel->setBorderRegion(0);
@@ -227,6 +256,16 @@ void TMainForm::BuildPanels()
     statusBar = new GcStatusBar(nullptr);
     statusBarProgress().bar = statusBar;
     setEnvProgressDisplay(&statusBarProgress());
+    // Long picture operations show their progress and name new pictures through the first window.
+    if (!servicesOwner) {
+        servicesOwner = this;
+        installProgressDialogHook(this);
+        PM::pictureServices().nextUnnamedNumber = [this] { return NextUnnamedNumber(); };
+    }
+
+    effectPanel = new TEffectParameterDlg(nullptr);
+    effectPanel->hide();
+    toolWinPanel->add(effectPanel);
 
     framePanel = new GcPictureFramePanel(nullptr);
     framePanel->setBorderRegion(4);
@@ -273,10 +312,12 @@ void TMainForm::FormDestroy()
     if (destroyed)
         return;
     destroyed = true;
+    DeleteImageBrowser();
     FreeGradients();
     if (rootPanel)
         rootPanel->setAutoLayout(false);
     fitAfterShow.clear();
+    DeletePreviewTimer();
     if (framePanel)
         framePanel->setResizeListener(nullptr);
     // Windows still open go without being asked (the close question ran before, or there was
@@ -298,13 +339,21 @@ void TMainForm::FormDestroy()
         delete *bar;
         *bar = nullptr;
     }
+    delete toolParamsBar;
+    toolParamsBar = nullptr;
     if (envProgressDisplay() == &statusBarProgress())
         setEnvProgressDisplay(nullptr);
+    if (servicesOwner == this) {
+        servicesOwner = nullptr;
+        installProgressDialogHook(nullptr);
+        PM::pictureServices().nextUnnamedNumber = nullptr;
+    }
     statusBarProgress().bar = nullptr;
     // A deleted container only lets its children go, so the order does not matter.
-    for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, mainToolBarPanel, northPanel, southPanel,
-                                                              statusBar, toolBarPanel, toolWinPanel})
+    for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, effectPanel, mainToolBarPanel,
+                                                              northPanel, southPanel, statusBar, toolBarPanel, toolWinPanel})
         delete c;
+    effectPanel = nullptr;
     rootPanel = northPanel = southPanel = nullptr;
     framePanel = nullptr;
     mainToolBarPanel = nullptr;
@@ -384,6 +433,7 @@ bool TMainForm::SetToolMode(ToolModeID id, bool force)
         return true;
     services.toolModes->setMode(id);
     PressToolButton(id);
+    ShowToolOptions(id);
     return true;
 }
 

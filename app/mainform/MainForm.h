@@ -12,6 +12,7 @@
 #include "ui/skin/SkinFormKinds.h"
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -38,6 +39,8 @@ class GcPictureFramePanel;
 class UpdateHandOver;
 class PictureAction;
 class PictureWindow;
+class TEffectParameterDlg;
+class ToolParamsTb;
 
 namespace PM {
 class DefaultSession;
@@ -103,6 +106,25 @@ public:
     void PressToolButton(ToolModeID id);
     bool SetToolMode(ToolModeID id, bool force);
 
+    // ---- Tool option bar -----------------------------------------------------------------------
+    // Shows the option panel of the mode (Core's hook when the tool mode changed).
+    void ShowToolOptions(ToolModeID id);
+    // Lays the tool option bar out again (panels ask after relabelling or disabling widgets).
+    void RelayoutToolParamsBar();
+
+    // ---- Effect panel --------------------------------------------------------------------------
+    // A parameter change of the current effect: recorded 350 ms after the last one.
+    void RestartPreviewTimer();
+    // Records the current effect's changed parameters as one undoable step.
+    void OnPreviewTimer(GTimer*);
+    // Records a change still waiting for the timer at once.
+    void RunPendingPreview();
+    // End the effect session applying it, or asking when the effect changed something.
+    void ApplyEffect();
+    void CloseEffect();
+    // Paints the current effect with the brush (tool 11) or stops, as an undoable step.
+    void SetEffectBrushMode(bool on);
+
     // ---- Zoom controls -------------------------------------------------------------------------
     // Shows the zoom in the combo box and on the track bar, without running their handlers.
     void SyncZoomControls(double zoom, const GString& zoomText);
@@ -161,6 +183,18 @@ public:
     TPicFrame* ActivePictureFrame() const;
     int NextUnnamedNumber() { return unnamedCounter++; }
     int PictureWindowCount() const;
+    // The pictures of all open picture windows, in window order.
+    std::vector<PM::Picture*> AllPictures() const;
+    // ---- The image browser ----------------------------------------------------------------------
+    // Shows the browser, or hides it when it shows.
+    void BrowserItemClick();
+    // Makes the browser on first use and shows it (at the folder, when given).
+    void ShowImageBrowser(const GFileName* folder);
+    // The browser follows the session's rule for its control.
+    void UpdateBrowserVisibility();
+    void DeleteImageBrowser();
+    // What the management windows reach of the main window.
+    void InstallWindowServices();
     bool IsDVDLayoutPictureActive() const;
     // ---- Companion programs -------------------------------------------------------------------
     // Online update: ends and packs the usage log, hands the update to the launcher and disables
@@ -191,6 +225,9 @@ public:
     GcComboBox* getZoomComboBox() const { return zoomComboBox; }
     CtColorChooser* getColorChooser() const { return colorChooser; }
     GcStatusBar* getStatusBar() const { return statusBar; }
+    ToolParamsTb* getToolParamsBar() const { return toolParamsBar; }
+    TEffectParameterDlg* getEffectPanel() const { return effectPanel; }
+    const GTimer* getPreviewTimer() const { return previewTimer.get(); }
     GcPanel* getRootPanel() const { return rootPanel; }
     bool isMainWindowReady() const { return mainWindowReady; }
     const GString& menuHint(Mi::Id id) const { return hints[std::size_t(id)]; }
@@ -285,6 +322,10 @@ private:
     void RequestZoom(double zoom);
 
     void OnCloseTimer(GTimer*);
+    void CreatePreviewTimer();
+    void DeletePreviewTimer();
+    // The effect panel's calls into this window.
+    void InstallEffectPanelHooks();
 
     // Companion programs.
     GFileName ProgramFolder() const;
@@ -308,6 +349,8 @@ private:
     GcToolBarPanel* toolBarPanel = nullptr;
     GcToolWinPanel* toolWinPanel = nullptr;
     GcStatusBar* statusBar = nullptr;
+    ToolParamsTb* toolParamsBar = nullptr;
+    TEffectParameterDlg* effectPanel = nullptr;
     GcPictureFramePanel* framePanel = nullptr;
     // The last picture window while its close brings the controls to the states without one.
     TPicFrame* closingFrame = nullptr;
@@ -331,6 +374,8 @@ private:
     GcTrackBar* zoomTrackBar = nullptr;
     GcComboBox* zoomComboBox = nullptr;
     GTimer closeTimer;
+    // Runs while a parameter change of the current effect waits to be recorded.
+    std::unique_ptr<GTimer> previewTimer;
 
     PM::DefaultSession* defaultSession = nullptr;
     bool mainWindowReady = false;

@@ -155,7 +155,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {TileFramesVertMI, 2, 50119, false, 0, 0, none, -1, false},
         {TileFramesMatrixMI, 2, 50370, false, 0, 0, none, -1, false},
         {N24, 1, 0, false, 0, 0, none, -1, false},
-        {BrowserItem, 1, 49360, false, 0, 'B' | Ctrl, none, 106, false},
+        {BrowserItem, 1, 49360, false, 0, 'B' | Ctrl, &M::BrowserItemClick, 106, false},
         {N23, 1, 0, false, 0, 0, none, -1, false},
         {ToolsToolBarMI, 1, 50186, false, 0, 0, none, 107, false},
         {ToolParamsMI, 1, 50291, false, 0, 0, none, 108, false},

@@ -30,8 +30,12 @@ struct MainServices {
     // Switches the tool mode (the core's switch also sets up the tool's brush and option panel);
     // empty: the tool-mode service alone switches.
     std::function<bool(ToolModeID id, bool force)> setToolMode;
+    // Ends the active picture's effect session (mode 0 apply, 1 discard, 2 ask); empty: none ends.
+    std::function<bool(int mode, bool switching)> endEffectSession;
     // Back to the tool mode remembered before an effect session; empty: nothing.
     std::function<void()> popToolMode;
+    // Remembers the present tool mode and switches to the one of the id; empty: nothing.
+    std::function<bool(ToolModeID id)> pushToolMode;
     // The usage log's session, started by the main window's construction and ended at its close.
     std::function<void()> startUsageSession;
     std::function<void()> endUsageSession;

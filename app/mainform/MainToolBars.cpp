@@ -84,6 +84,8 @@ TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
         return &TMainForm::FileNew1Execute;
     case Bt::Open:
         return &TMainForm::FileOpen1Execute;
+    case Bt::FileBrowser:
+        return &TMainForm::BrowserItemClick;
     case Bt::Save:
         return &TMainForm::FileSaveItemClick;
     case Bt::Print:

@@ -22,6 +22,8 @@ MainServices coreServices()
     s.startCount = [] { return theCore->startCount(); };
     s.setToolMode = [](ToolModeID id, bool force) { return theCore->setToolMode(id, force); };
     s.popToolMode = [] { theCore->popToolMode(); };
+    s.pushToolMode = [](ToolModeID id) { return theCore->pushToolMode(id); };
+    s.endEffectSession = [](int mode, bool switching) { return theCore->endEffectSession(mode, switching); };
     s.startUsageSession = [] {
         if (theCore->userLogSrv)
             (void)theCore->userLogSrv->startSession();
@@ -46,6 +48,10 @@ void installMainForm()
         theCore->windowHooks.pressToolButton = [](ToolModeID id) {
             if (MainForm)
                 MainForm->PressToolButton(id);
+        };
+        theCore->windowHooks.showToolOptions = [](ToolModeID id) {
+            if (MainForm)
+                MainForm->ShowToolOptions(id);
         };
         return new TMainForm(nullptr, coreServices());
     };

@@ -1,27 +1,43 @@
-// Benchmarks of the effect loops on a 6000 x 4000 picture (24 megapixels), with libvips on the same
-// memory image doing the same work, each at one thread and at all; prints the medians side by side
-// and their ratio. Later effects add their rows to kRows and kPairs.
+// Benchmarks of the effect loops on a 6000 x 4000 picture (24 megapixels), with libvips and
+// GraphicsMagick on the same memory image doing the same work, each at one thread and at all;
+// prints the medians side by side and their ratio. Later effects add their rows to kRows and kPairs.
+#include "bench/support/PhotoContent.h"
+#include "effects/blur/FxConvolution.h"
+#include "effects/colour/FxAddNoise.h"
 #include "effects/colour/FxBrightContrast.h"
 #include "effects/colour/FxChannelSwaps.h"
+#include "effects/colour/FxChromAbber.h"
+#include "effects/colour/FxColorBalance.h"
+#include "effects/colour/FxColorGradient.h"
+#include "effects/colour/FxColorize.h"
 #include "effects/colour/FxGamma.h"
 #include "effects/colour/FxHSB.h"
 #include "effects/colour/FxLevelBalance.h"
 #include "effects/colour/FxNegative.h"
+#include "effects/colour/FxPosterize.h"
 #include "effects/colour/FxRGB.h"
+#include "effects/colour/FxThreshold.h"
+#include "effects/colour/FxToneCurve.h"
 #include "model/picture/Layer.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/win32/QtApplication.h"
 
 #include "libs/GCL/GParallel.h"
 
+#include "bench/effects/FilterRows.h"
+#include "bench/effects/MagickEffects.h"
 #include "bench/effects/VipsEffects.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,23 +48,6 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-// Photo-like content: smooth gradients with a little noise; alpha varying where asked.
-void paint(PixMapARGB32& map, uint32_t seed, bool varyAlpha)
-{
-    uint32_t state = seed;
-    for (int y = 0; y < map.height(); ++y) {
-        uint32_t* row = map.row(y);
-        for (int x = 0; x < map.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            const uint32_t noise = (state >> 24) & 15;
-            const uint32_t r = (uint32_t(x) * 255 / uint32_t(map.width()) + noise) & 0xFF;
-            const uint32_t g = (uint32_t(y) * 255 / uint32_t(map.height()) + noise) & 0xFF;
-            const uint32_t b = (uint32_t(x + y) / 28 + noise) & 0xFF;
-            const uint32_t a = varyAlpha ? 128 + ((uint32_t(x) / 16) & 127) : 255;
-            row[x] = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
-}
 
 const PixMapARGB32& picture(bool overlay)
 {
@@ -103,40 +102,129 @@ void channelSwap(benchmark::State& state)
     applyWhole(state, new FxChannelRGB2GBR);
 }
 
-void gammaChannels(benchmark::State& state)
+PM::Effect* makeGamma()
 {
     auto* fx = new FxGamma;
     fx->red = 2.8f;
     fx->green = 1.4f;
     fx->blue = 0.7f;
-    applyWhole(state, fx);
+    return fx;
 }
 
-void rgbOffsets(benchmark::State& state)
+PM::Effect* makeRgb()
 {
     auto* fx = new FxRGB;
     fx->setPreset(0);
-    applyWhole(state, fx);
+    return fx;
 }
 
-void levels(benchmark::State& state)
+PM::Effect* makeLevels()
 {
     auto* fx = new FxLevelBalance;
     fx->inLow = {10, 20, 30, 5};
     fx->inHigh = {240, 230, 220, 250};
     fx->gamma = {1.2, 0.9, 1.1, 1.5};
-    applyWhole(state, fx);
+    return fx;
 }
 
 // Per pixel in single precision through the colour model and back.
-void hueSaturationBrightness(benchmark::State& state)
+PM::Effect* makeHsb()
 {
     auto* fx = new FxHSB;
     fx->hue = 107;
     fx->saturation = 20;
     fx->brightness = -10;
-    applyWhole(state, fx);
+    return fx;
 }
+
+PM::Effect* makeCurves()
+{
+    auto* fx = new FxToneCurve;
+    fx->channel(0).points = {GPoint(0, 10), GPoint(90, 120), GPoint(255, 250)};
+    fx->channel(0).rebuild(CurveSpline);
+    fx->channel(1).setWhitePoint(230);
+    return fx;
+}
+
+// Without KeepLum: three table look-ups.
+PM::Effect* makeColourBalance()
+{
+    auto* fx = new FxColorBalance;
+    fx->lowBlue = -30;
+    fx->medRed = 40;
+    fx->highGreen = 20;
+    return fx;
+}
+
+PM::Effect* makeThreshold()
+{
+    auto* fx = new FxThreshold;
+    fx->threshold = 140;
+    return fx;
+}
+
+PM::Effect* makePosterize()
+{
+    auto* fx = new FxPosterize;
+    fx->levels = 5;
+    return fx;
+}
+
+PM::Effect* makeColorize()
+{
+    return new FxColorize;
+}
+
+PM::Effect* makeGradientByBrightness()
+{
+    auto* fx = new FxColorGradient;
+    fx->reverse = true;
+    return fx;
+}
+
+PM::Effect* makeGradientByChannel()
+{
+    auto* fx = new FxColorGradient;
+    fx->mode = FxColorGradient::Green;
+    return fx;
+}
+
+PM::Effect* makeAberration()
+{
+    auto* fx = new FxChromAbber;
+    fx->value = -100;
+    return fx;
+}
+
+// Uniform noise on every pixel, as GraphicsMagick's.
+PM::Effect* makeNoise()
+{
+    auto* fx = new FxAddNoise;
+    fx->amount = 100;
+    fx->density = 100;
+    return fx;
+}
+
+// The effects timed whole, beside their anchors, and as preview frames.
+struct EffectRow {
+    const char* name;
+    PM::Effect* (*make)();
+};
+const EffectRow kEffectRows[] = {
+    {"gamma", makeGamma},
+    {"rgb", makeRgb},
+    {"levels", makeLevels},
+    {"hsb", makeHsb},
+    {"curves", makeCurves},
+    {"colourBalance", makeColourBalance},
+    {"threshold", makeThreshold},
+    {"posterize", makePosterize},
+    {"colorize", makeColorize},
+    {"gradientMap/brightness", makeGradientByBrightness},
+    {"gradientMap/channel", makeGradientByChannel},
+    {"chromAbber", makeAberration},
+    {"addNoise", makeNoise},
+};
 
 void copyPixels(benchmark::State& state)
 {
@@ -172,18 +260,28 @@ void composeWhole(benchmark::State& state)
     composeEffect(state, kWidth, kHeight);
 }
 
+void userFilter5x5(benchmark::State& state)
+{
+    auto* fx = new FxConvolution;
+    std::copy(std::begin(kUserKernel5x5), std::end(kUserKernel5x5), fx->kernel);
+    fx->divisor = kUserKernelDivisor;
+    applyWhole(state, fx);
+}
+
 void composeScreen(benchmark::State& state)
 {
     composeEffect(state, 1920, 1080);
 }
 
-// A preview frame of 1000 x 700 as the preview box renders it: one apply per row.
-void previewRows(benchmark::State& state)
+// A preview frame of 1000 x 700 as the preview box renders it: one apply per row, against one
+// apply of the whole frame.
+void previewRows(benchmark::State& state, const std::function<PM::Effect*()>& make)
 {
-    auto fx = presetBrightContrast();
+    std::unique_ptr<PM::Effect> fx(make());
     fx->disableProgress();
     PixMapARGB32 source(GSize(1000, 700)), target(GSize(1000, 700));
     source.copyRect(picture(false), GRect(0, 0, 1000, 700), GPoint(0, 0));
+    useThreads(state);
     for (auto _ : state) {
         for (int y = 0; y < 700; ++y)
             fx->apply(GRect(0, y, 1000, y + 1), target, source, nullptr);
@@ -191,12 +289,13 @@ void previewRows(benchmark::State& state)
     }
 }
 
-void previewFrame(benchmark::State& state)
+void previewFrame(benchmark::State& state, const std::function<PM::Effect*()>& make)
 {
-    auto fx = presetBrightContrast();
+    std::unique_ptr<PM::Effect> fx(make());
     fx->disableProgress();
     PixMapARGB32 source(GSize(1000, 700)), target(GSize(1000, 700));
     source.copyRect(picture(false), GRect(0, 0, 1000, 700), GPoint(0, 0));
+    useThreads(state);
     for (auto _ : state) {
         fx->apply(GRect(0, 0, 1000, 700), target, source, nullptr);
         benchmark::DoNotOptimize(target.data());
@@ -208,24 +307,47 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"ours/brightContrast", "vips/linear"},   {"ours/brightContrast", "vips/maplut"},
     {"ours/negative", "vips/maplut"},         {"ours/channelSwap", "vips/maplut"},
     {"ours/gamma", "vips/maplut"},            {"ours/rgb", "vips/maplut"},
-    {"ours/levels", "vips/maplut"},
+    {"ours/levels", "vips/maplut"},           {"ours/curves", "vips/maplut"},
+    {"ours/colourBalance", "vips/maplut"},    {"ours/threshold", "vips/maplut"},
+    {"ours/posterize", "vips/maplut"},        {"ours/colorize", "vips/maplut"},
+    {"ours/gradientMap/brightness", "vips/maplut"}, {"ours/gradientMap/channel", "vips/maplut"},
+    {"ours/hsb", "vips/sRGB2HSV+linear+HSV2sRGB"}, {"ours/chromAbber", "vips/affine3/bilinear"},
+    {"ours/addNoise", "gm/addNoise/uniform"}, {"ours/gamma", "gm/gamma"},
+    {"ours/levels", "gm/level"},              {"ours/hsb", "gm/modulate"},
     {"ours/composeEffect/6000x4000", "vips/composite2/over"},
+    {"ours/dentBump", "gm/implode"},      {"ours/twirl", "gm/swirl"},
+    {"ours/concentricWaves", "vips/mapim/concentric"},
+    {"ours/evenWaves", "gm/wave"},        {"ours/findEdges", "vips/rank/min7x7"},
+    {"ours/relief", "vips/conv/line"},        {"ours/bumpMap", "gm/shade"},
+    {"ours/emboss", "gm/emboss"},         {"ours/perspective", "vips/mapim/perspective"},
+    {"ours/barrel", "vips/mapim/barrel"},
+    {"ours/userFilter/5x5", "vips/conv/5x5"},
 };
 // Our rows against each other: the first is to be no slower than the second times the factor.
 struct Bound {
-    const char* row;
-    const char* reference;
+    std::string row;
+    std::string reference;
     double factor;
 };
-const Bound kBounds[] = {
+std::vector<Bound> bounds = {
     {"ours/brightContrast", "ours/memcpy", 2.0},
     {"ours/negative", "ours/memcpy", 2.0},
     {"ours/channelSwap", "ours/memcpy", 2.0},
     {"ours/gamma", "ours/memcpy", 2.0},
     {"ours/rgb", "ours/memcpy", 2.0},
     {"ours/levels", "ours/memcpy", 2.0},
+    {"ours/curves", "ours/memcpy", 2.0},
+    {"ours/colourBalance", "ours/memcpy", 2.0},
+    {"ours/threshold", "ours/memcpy", 2.0},
+    {"ours/posterize", "ours/memcpy", 2.0},
+    {"ours/colorize", "ours/memcpy", 2.0},
+    {"ours/gradientMap/brightness", "ours/memcpy", 2.0},
+    {"ours/gradientMap/channel", "ours/memcpy", 2.0},
     {"ours/preview/1000x700/rows", "ours/preview/1000x700/frame", 1.3},
+    {"ours/mosaic", "ours/memcpy", 2.0},
 };
+// Filled by the filter rows: each filter's row calls against its whole preview frame.
+std::vector<Bound> g_rowBounds;
 
 void registerAll()
 {
@@ -235,15 +357,22 @@ void registerAll()
     rows(benchmark::RegisterBenchmark("ours/brightContrast", brightContrast));
     rows(benchmark::RegisterBenchmark("ours/negative", negative));
     rows(benchmark::RegisterBenchmark("ours/channelSwap", channelSwap));
-    rows(benchmark::RegisterBenchmark("ours/gamma", gammaChannels));
-    rows(benchmark::RegisterBenchmark("ours/rgb", rgbOffsets));
-    rows(benchmark::RegisterBenchmark("ours/levels", levels));
-    rows(benchmark::RegisterBenchmark("ours/hsb", hueSaturationBrightness));
+    for (const EffectRow& e : kEffectRows) {
+        const std::string name = std::string("ours/") + e.name;
+        rows(benchmark::RegisterBenchmark(name.c_str(), [e](benchmark::State& s) { applyWhole(s, e.make()); }));
+        const std::string rowsName = "ours/preview/" + std::string(e.name) + "/rows";
+        const std::string frameName = "ours/preview/" + std::string(e.name) + "/frame";
+        rows(benchmark::RegisterBenchmark(rowsName.c_str(), previewRows, e.make));
+        rows(benchmark::RegisterBenchmark(frameName.c_str(), previewFrame, e.make));
+        bounds.push_back({rowsName, frameName, 1.3});
+    }
     rows(benchmark::RegisterBenchmark("ours/memcpy", copyPixels));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/6000x4000", composeWhole));
+    rows(benchmark::RegisterBenchmark("ours/userFilter/5x5", userFilter5x5));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/1920x1080", composeScreen));
-    rows(benchmark::RegisterBenchmark("ours/preview/1000x700/rows", previewRows));
-    rows(benchmark::RegisterBenchmark("ours/preview/1000x700/frame", previewFrame));
+    const std::function<PM::Effect*()> brightContrastPreset = [] { return presetBrightContrast().release(); };
+    rows(benchmark::RegisterBenchmark("ours/preview/1000x700/rows", previewRows, brightContrastPreset));
+    rows(benchmark::RegisterBenchmark("ours/preview/1000x700/frame", previewFrame, brightContrastPreset));
     uint8_t table[256];
     const auto contrast = FxBrightContrast::contrastTable(12, 7);
     const auto gamma = FxBrightContrast::gammaTable(1.83f);
@@ -251,6 +380,10 @@ void registerAll()
         table[i] = uint8_t(gamma[size_t(contrast[i])]);
     registerVipsEffectRows(VipsPicture{picture(false).data(), kWidth, kHeight},
                            VipsPicture{picture(true).data(), kWidth, kHeight}, table);
+    for (const auto& [rowCalls, frame] : registerFilterRows(picture(false)))
+        g_rowBounds.push_back({rowCalls, frame, 1.3});
+    registerVipsFilterRows();
+    registerMagickEffectRows(VipsPicture{picture(false).data(), kWidth, kHeight});
 }
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -284,15 +417,15 @@ public:
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (!startQtApplication() || !startVipsEffects(argv[0]))
+    if (!startQtApplication() || !startVipsEffects(argv[0]) || !startMagickEffects(argv[0]))
         return 2;
     registerAll();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nMedians of 5 repetitions, cv = standard deviation / mean; ratio = libvips / ours (1 or more:\n"
+    std::printf("\nMedians of 5 repetitions, cv = standard deviation / mean; ratio = anchor / ours (1 or more:\n"
                 "we are at least as fast).\n");
-    std::printf("%-30s %-22s %-8s %14s %14s %7s\n", "ours", "libvips", "threads", "ours ms (cv)", "vips ms (cv)",
+    std::printf("%-30s %-32s %-8s %14s %14s %7s\n", "ours", "anchor", "threads", "ours ms (cv)", "anchor ms (cv)",
                 "ratio");
     for (const auto& [ours, theirs] : kPairs)
         for (const char* threads : {"threads:1", "threads:0"}) {
@@ -303,22 +436,24 @@ int main(int argc, char** argv)
             char oursText[32], theirsText[32];
             std::snprintf(oursText, sizeof oursText, "%.1f (%.0f%%)", a->median, a->cv * 100);
             std::snprintf(theirsText, sizeof theirsText, "%.1f (%.0f%%)", b->median, b->cv * 100);
-            std::printf("%-30s %-22s %-8s %14s %14s %7.2f\n", ours + 5, theirs + 5, threads[8] == '1' ? "1" : "all",
+            std::printf("%-30s %-32s %-8s %14s %14s %7.2f\n", ours + 5, theirs, threads[8] == '1' ? "1" : "all",
                         oursText, theirsText, b->median / a->median);
         }
     std::printf("\nBounds among our rows: ratio = row / reference (at most the bound).\n");
-    for (const Bound& b : kBounds)
+    bounds.insert(bounds.end(), g_rowBounds.begin(), g_rowBounds.end());
+    for (const Bound& b : bounds)
         for (const char* threads : {"threads:1", "threads:0"}) {
             const auto* a = reporter.find(b.row, threads);
             const auto* r = reporter.find(b.reference, threads);
             if (!a || !r)
                 continue;
-            std::printf("%-30s %-28s %-4s %8.2f (bound %.1f)\n", b.row + 5, b.reference + 5,
+            std::printf("%-38s %-38s %-4s %8.2f (bound %.1f)\n", b.row.c_str() + 5, b.reference.c_str() + 5,
                         threads[8] == '1' ? "1" : "all", a->median / r->median, b.factor);
         }
     if (const auto* s = reporter.find("ours/composeEffect/1920x1080", "threads:0"))
         std::printf("\nRe-composing 1920 x 1080: %.2f ms (bound 8 ms)\n", s->median);
     benchmark::Shutdown();
+    stopMagickEffects();
     stopVipsEffects();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSkins.h"
+#include "bench/support/FullHdFrame.h"
 #include "canvas/frame/PicFrame.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int pictureW = 6000, pictureH = 4000;
-constexpr int clientW = 1920, clientH = 1080;
+constexpr int clientW = pmbench::fullHdWidth, clientH = pmbench::fullHdHeight;
 
 // A background with a colour ramp and a half-transparent chequered object over its middle.
 PM::Picture* twoLayerPicture()
@@ -42,21 +43,9 @@ PM::Picture* twoLayerPicture()
     return picture;
 }
 
-// A picture window whose client area is full HD (its limits would keep it to the screen's).
-class FullHdFrame : public TPicFrame {
-public:
-    explicit FullHdFrame(PM::Picture* picture) : TPicFrame(nullptr, picture, nullptr)
-    {
-        SetBounds(0, 0, clientW, clientH);
-        Show();
-        SetBounds(0, 0, 2 * clientW - GetSkinClientWidth(), 2 * clientH - GetSkinClientHeight());
-    }
-    GSizeConstraints GetSizeLimits() override { return GSizeConstraints(0, 0, 10000, 10000); }
-};
-
 struct Scene {
     pmbench::Skins& skins = pmbench::skins();
-    FullHdFrame frame{twoLayerPicture()};
+    pmbench::FullHdFrame frame{twoLayerPicture()};
     QImage background, object;
     Scene()
     {

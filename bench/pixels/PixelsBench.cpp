@@ -1,5 +1,6 @@
 // Benchmarks of the pixel loops on a 6000 x 4000 map (24 megapixels, a camera's picture), with libvips on the same memory image doing
 // the same work, each at one thread and at all; prints the medians side by side and their ratio.
+#include "bench/support/PhotoContent.h"
 #include "libs/GCL/GParallel.h"
 #include "model/pixels/ChannelFilters.h"
 #include "model/pixels/LayerDeformation.h"
@@ -26,23 +27,6 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-// Deterministic photo-like content: smooth gradients with a little noise, alpha varying.
-void paint(PixMapARGB32& map, uint32_t seed, bool varyAlpha)
-{
-    uint32_t state = seed;
-    for (int y = 0; y < map.height(); ++y) {
-        uint32_t* row = map.row(y);
-        for (int x = 0; x < map.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            const uint32_t noise = (state >> 24) & 15;
-            const uint32_t r = (uint32_t(x) * 255 / uint32_t(map.width()) + noise) & 0xFF;
-            const uint32_t g = (uint32_t(y) * 255 / uint32_t(map.height()) + noise) & 0xFF;
-            const uint32_t b = (uint32_t(x + y) / 28 + noise) & 0xFF;
-            const uint32_t a = varyAlpha ? 128 + ((uint32_t(x) / 16) & 127) : 255;
-            row[x] = a << 24 | r << 16 | g << 8 | b;
-        }
-    }
-}
 
 const PixMapARGB32& baseMap()
 {

@@ -4,7 +4,7 @@
 #include "model/picture/Layer.h"
 #include "model/undo/ModalSession.h"
 #include "model/undo/PicOp.h"
-#include "model/undo/PicOpRotatePicture90.h"
+#include "model/undo/ops/PicOpRotatePicture90.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 

@@ -1,10 +1,15 @@
 // The brush of the paint, retouch and selection-brush tools: parameters, source tip and working tip.
 #pragma once
+#include "model/picture/EffectHooks.h"
+
 #include "libs/GCL/GColor.h"
 #include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GPoint.h"
+#include "libs/GCL/GRect.h"
 #include "libs/GCL/GString.h"
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 class TBitmap;
@@ -52,16 +57,22 @@ static_assert(sizeof(BrushParams) == 140, "the brush file stores the block byte 
 namespace PM {
 
 class Brush;
+class Effect;
+class Layer;
 using CbBrushChanged = GFunctorBase1_void<Brush*>;
 
-class Brush {
+// What one dab does: paint or erase the layer's paint mask (and effect colours), or add to or
+// subtract from the picture's selection.
+enum DabMode : uint8_t { dmPaint = 0, dmErase = 1, dmSelectAdd = 2, dmSelectSubtract = 3 };
+
+class Brush : public StrokeBrush {
 public:
     // Copies the block and tipSize^2 tip bytes; a size of 0 takes workSize. A tipSize below 1 is
     // taken as a 1 x 1 empty tip.
     Brush(const BrushParams& params, const uint8_t* tip, const GString& name);
     Brush(const Brush&) = delete;
     Brush& operator=(const Brush&) = delete;
-    virtual ~Brush();
+    ~Brush() override;
 
     // A new brush from this one's block, source tip and name, without stroke state or callback.
     Brush* clone() const;
@@ -139,8 +150,10 @@ public:
     const uint8_t* sourceTip() const { return source_.data(); }
     const uint8_t* workingTip() const { return working_.data(); }
     int workSize() const { return p_.workSize; }
-    int width() const { return p_.workSize; }
-    int height() const { return p_.workSize; }
+    int width() const override { return p_.workSize; }
+    int height() const override { return p_.workSize; }
+    // Dots scatter and orbit around the line by up to their two radii.
+    int spread() const override { return p_.dotRadius + p_.orbitRadius; }
 
     // Owns the callback; null allowed.
     void setChangeCallback(CbBrushChanged* callback);
@@ -158,11 +171,39 @@ public:
     // The side of the turned map before it is cropped: n for an s x s tip turned by the degrees.
     static int rotatedSide(int s, int degrees);
 
-    // Stroke state read by the stroke renderer.
-    GColor color;
-    void beginStroke() { lastPointSet_ = false; fade_ = 1.0; }
-    // The next dab starts a new segment where the pointer is (the stroke's fading goes on).
+    // ---- strokes ----
+    // Readies a stroke: full opacity, the drawing colour, the orbits laid out, no last dab.
+    void beginStroke();
+    // The next dab passes the spacing test wherever it falls; fading and colours go on.
     void resetStroke() { lastPointSet_ = false; }
+    bool isStrokeStart() const { return !lastPointSet_; }
+    // Whether a dab at the layer point keeps the spacing from the last one.
+    bool stepReached(int x, int y) const;
+    // Dabs along the segment from (x1, y1) toward (x2, y2), the end point left for the next segment
+    // (a one-point segment visits its point). Points are dab top-left corners in layer pixels;
+    // colour is set when the layer carries the paint effect. Always true.
+    bool strokeLine(Layer& layer, int x1, int y1, int x2, int y2, int mode, bool colour) override;
+    void stampDab(Layer& layer, int x, int y, int mode, bool colour);
+    void paintDab(Layer& layer, int x, int y, bool erase, bool colour);
+    void maskDab(Layer& layer, int x, int y, bool subtract);
+    // The area the dabs of a segment between two dab centres can touch, grown by the effect's
+    // render margin when one is given.
+    GRect segmentBounds(GPoint from, GPoint to, const Effect* effect) const;
+    // The colour of the next paint dab, 0x00RRGGBB; moves the colour variation on.
+    uint32_t dabColor();
+    // Moves a dab by the scatter radius in a random direction.
+    void scatterDot(int& x, int& y);
+    // The next orbit position around the centre; false when the placements of this dab are done.
+    bool nextOrbit(int& x, int& y, int cx, int cy);
+    // The colour the dabs paint (changed by colour mixing), 0x00RRGGBB.
+    uint32_t brushColor() const { return brushColor_; }
+    // 8.8 fixed point opacity of the next dab.
+    int fadeLevel() const { return fade_; }
+    GPoint lastPoint() const { return lastPoint_; }
+    // Restarts the random source, so that scattered strokes can be repeated.
+    void seedRandom(uint32_t seed) { random_.seed(seed); }
+
+    static constexpr int orbitSlots = 101;
 
 private:
     void setTipParam(int32_t& field, int value);
@@ -177,9 +218,32 @@ private:
     char name_[64] = {};
     std::vector<uint8_t> source_;
     std::vector<uint8_t> working_;
-    bool lastPointSet_ = false;
-    double fade_ = 1.0;
+    // The tip's pixels stamped once at (x, y) with the dab's amounts and colour; the first dab of
+    // a mixing brush sums up the colours it made.
+    struct DabInk;
+    void stampTip(Layer& layer, int x, int y, DabInk& ink);
+    // Every placement of one dab: the centre unless only the orbits paint, then each orbit, each
+    // with its scattered dots.
+    template <class Stamp>
+    void forEachPlacement(int x, int y, Stamp stamp);
+    int random(int n);
+
+    struct Orbit {
+        int32_t angle = 0;
+        int32_t radius = 0;
+        bool rising = false;
+    };
+
     CbBrushChanged* callback_ = nullptr;
+    bool lastPointSet_ = false;
+    GPoint lastPoint_{2147483547, 2147483547};
+    int32_t fade_ = 65280;
+    uint32_t brushColor_ = 0;
+    float varHue_ = 0.0f, varSat_ = 0.0f, varValue_ = 0.0f;
+    int32_t orbitIndex_ = 0;
+    bool hueRising_ = false, satRising_ = false, valueRising_ = false;
+    Orbit orbits_[orbitSlots];
+    std::mt19937 random_{20260};
 };
 
 } // namespace PM

@@ -1,17 +1,212 @@
-// The brush templates and their change listeners.
+// The brush templates, their file and their change listeners.
 #include "canvas/brush/BrushSrv.h"
 
 #include "canvas/brush/Brush.h"
 
+#include "libs/GCL/GFileLocations.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
-BrushSrv::BrushSrv() = default;
+namespace {
 
-BrushSrv::~BrushSrv() = default;
+BrushSrv* programService = nullptr;
+
+constexpr size_t nameBytes = 64;
+constexpr size_t paramBytes = sizeof(BrushParams);
+constexpr size_t headBytes = nameBytes + paramBytes;
+// Far beyond any list of templates: a larger file is not a brush list.
+constexpr off_t maxFileBytes = off_t(256) << 20;
+
+int32_t readLe32(const uint8_t* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+void writeLe32(uint8_t* p, int32_t v)
+{
+    const uint32_t u = uint32_t(v);
+    p[0] = uint8_t(u);
+    p[1] = uint8_t(u >> 8);
+    p[2] = uint8_t(u >> 16);
+    p[3] = uint8_t(u >> 24);
+}
+
+bool readWhole(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxFileBytes;
+    if (ok) {
+        bytes.resize(size_t(st.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // the file grew shorter: what arrived is what there is
+            done += size_t(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// A record's values held to the ranges the brush dialog offers, so that a damaged or hostile file
+// cannot make dabs loop without end or arithmetic overflow. Sizes up to twice the dialog's largest
+// stay (the tip chooser sets the size to a tip's own side); larger ones would make the softening of
+// the tip take seconds.
+void holdToRanges(BrushParams& p)
+{
+    auto hold = [](int32_t& v, int lo, int hi) { v = std::clamp(v, int32_t(lo), int32_t(hi)); };
+    hold(p.size, 0, 2 * BrushSrv::maxTipSize);
+    hold(p.workSize, 1, 2 * BrushSrv::maxTipSize);
+    hold(p.pressure, 1, 100);
+    hold(p.spray, 0, 100);
+    hold(p.step, 1, 5000);
+    hold(p.soft, 0, 100);
+    hold(p.flat, 0, 100);
+    p.rotate = ((p.rotate % 360) + 360) % 360;
+    for (int32_t* v : {&p.hold, &p.change, &p.smear, &p.fader, &p.dotRadius, &p.dotHue, &p.dotSat, &p.dotBright,
+                       &p.orbitRadius, &p.orbitRotSpeed, &p.orbitSpeedGrow, &p.orbitGrowAm})
+        hold(*v, 0, 100);
+    hold(p.dots, 1, 100);
+    for (int32_t* v : {&p.dotHueMax, &p.dotSatMax, &p.dotBrightMax})
+        hold(*v, 0, 255);
+    hold(p.orbitNum, 1, PM::Brush::orbitSlots - 1);
+}
+
+} // namespace
+
+BrushSrv::BrushSrv() : BrushSrv(filePathFor(GFileKind::Data, "Brushes/brshs.dat")) {}
+
+BrushSrv::BrushSrv(const GFileName& file) : file_(file)
+{
+    if (!programService)
+        programService = this;
+}
+
+BrushSrv::~BrushSrv()
+{
+    if (programService == this)
+        programService = nullptr;
+}
+
+BrushSrv* brushSrv()
+{
+    return programService;
+}
+
+void BrushSrv::readRecords(const uint8_t* data, size_t size, std::vector<PM::Brush*>& out)
+{
+    size_t at = 0;
+    while (size - at >= headBytes) {
+        const uint8_t* head = data + at;
+        BrushParams params;
+        int32_t* fields = reinterpret_cast<int32_t*>(&params);
+        for (size_t i = 0; i < paramBytes / 4; ++i)
+            fields[i] = readLe32(head + nameBytes + 4 * i);
+        const int n = params.tipSize;
+        if (n < 1 || n > maxTipSize || size_t(n) * size_t(n) > size - at - headBytes)
+            return;
+        holdToRanges(params);
+        const char* nameField = reinterpret_cast<const char*>(head);
+        const std::string name(nameField, strnlen(nameField, nameBytes));
+        auto brush = std::make_unique<PM::Brush>(params, head + headBytes, GString(name.c_str()));
+        out.push_back(brush.release());
+        at += headBytes + size_t(n) * size_t(n);
+    }
+}
 
 bool BrushSrv::load()
 {
+    if (file_.isEmpty())
+        return false;
+    std::vector<uint8_t> bytes;
+    if (!readWhole(file_.c_str(), bytes))
+        return false;
+    std::vector<PM::Brush*> read;
+    readRecords(bytes.data(), bytes.size(), read);
+    if (read.size() < size_t(minTemplates)) {
+        for (PM::Brush* b : read)
+            delete b;
+        return false;
+    }
+    for (PM::Brush* b : read)
+        brushes_.push_back(b);
     return true;
+}
+
+std::vector<uint8_t> BrushSrv::recordOf(const PM::Brush& brush)
+{
+    const BrushParams& params = brush.parameterBlock();
+    const size_t tip = size_t(params.tipSize) * size_t(params.tipSize);
+    std::vector<uint8_t> out(headBytes + tip, 0);
+    const std::string name = brush.name().c_str();
+    std::memcpy(out.data(), name.data(), std::min(name.size(), nameBytes - 1));
+    const int32_t* fields = reinterpret_cast<const int32_t*>(&params);
+    for (size_t i = 0; i < paramBytes / 4; ++i)
+        writeLe32(out.data() + nameBytes + 4 * i, fields[i]);
+    std::memcpy(out.data() + headBytes, brush.sourceTip(), tip);
+    return out;
+}
+
+bool BrushSrv::save()
+{
+    if (file_.isEmpty())
+        return false;
+    const std::string path = file_.c_str();
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = folder + "/." + name + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (PM::Brush* brush : brushes_) {
+        const std::vector<uint8_t> rec = recordOf(*brush);
+        if (!(ok = writeAll(fd, rec.data(), rec.size())))
+            break;
+    }
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old {};
+    if (ok && ::stat(path.c_str(), &old) == 0)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    else if (ok)
+        ok = ::fchmod(fd, 0644) == 0;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
 }
 
 PM::Brush* BrushSrv::brushAt(int index) const
@@ -48,14 +243,24 @@ PM::Brush* BrushSrv::findByName(const GString& name) const
     return nullptr;
 }
 
-void BrushSrv::addChangeListener(GFunctorBase1_void<BrushSrv*>* listener)
+void BrushSrv::addChangeListener(BrushSrvListener* listener)
 {
     if (listener)
         listeners_.push_back(listener);
 }
 
+void BrushSrv::removeChangeListener(BrushSrvListener* listener)
+{
+    const auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it != listeners_.end())
+        listeners_.erase(it);
+}
+
 void BrushSrv::notifyChanged()
 {
-    for (GFunctorBase1_void<BrushSrv*>* listener : listeners_)
-        (*listener)(this);
+    // A listener may take itself off while it is called: walk a copy.
+    const CbBrushSrvChangedVector listeners = listeners_;
+    for (BrushSrvListener* listener : listeners)
+        if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end())
+            (*listener)(this);
 }

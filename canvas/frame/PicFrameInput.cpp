@@ -420,10 +420,10 @@ void TPicFrame::buildMenus()
         return item;
     };
     auto command = [](FrameCommand c) { return [c] { Shell::frameCommand(c); }; };
-    // Making an object from the mask and reordering layers wait for the document model's
-    // operations; until then their items stay disabled.
-    objectFromMaskItem_ = add(root, 49822, -1, nullptr);
-    objectFromMaskItem_->Enabled = false;
+    objectFromMaskItem_ = add(root, 49822, 74, [this] {
+        if (picture_ && picture_->createObjectFromSelection())
+            Shell::frameCommand(FrameCommand::SelectMoverTool);
+    });
     add(root, 0, -1, nullptr);
     add(root, 49257, 61, command(FrameCommand::Cut));
     add(root, 49654, 62, command(FrameCommand::Copy));
@@ -433,10 +433,16 @@ void TPicFrame::buildMenus()
     add(paste, 49221, -1, command(FrameCommand::PasteAsObjectInNewPicture));
     add(root, 0, -1, nullptr);
     renameItem_ = add(root, 50106, -1, [this] { renameCurrentLayer(); });
-    TMenuItem* arrange = add(root, 49227, -1, nullptr);
-    arrange->Enabled = false;
-    for (int id : {49777, 49773, 49451, 49452})
-        add(arrange, id, -1, nullptr);
+    // To front, to back, one up, one down: the order commands' ways 0 to 3.
+    TMenuItem* arrange = add(root, 49227, 78, nullptr);
+    int how = 0;
+    for (int id : {49777, 49773, 49451, 49452}) {
+        add(arrange, id, -1, [this, how] {
+            if (picture_)
+                (void)picture_->changeLayerOrder(picture_->currentLayerIndex(), how);
+        });
+        ++how;
+    }
     add(root, 49700, 77, command(FrameCommand::DeleteObject));
     add(root, 49432, 79, command(FrameCommand::MergeObject));
     add(root, 49209, 80, command(FrameCommand::MergeAllObjects));
@@ -466,9 +472,9 @@ void TPicFrame::ShowObjectPopup(GPoint p, bool isScreenPoint)
     while (root->Count() > 0 && root->Items(0) != objectFromMaskItem_)
         root->Delete(0);
     if (picture_) {
-        const std::vector<PM::Object*> objects = picture_->objectsAt(viewToPicture(window));
+        const PM::LayerVector objects = picture_->objectsAt(viewToPicture(window));
         int at = 0;
-        for (PM::Object* object : objects) {
+        for (PM::Layer* object : objects) {
             auto* item = new TMenuItem;
             const int index = picture_->layerIndexOf(object);
             item->Caption = menuCaption(object->name());

@@ -9,8 +9,11 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
-#include "model/undo/ActnEffectModalSessionResult.h"
+#include "canvas/brush/Brush.h"
+#include "model/undo/actions/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnPaintModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
+#include "model/undo/ops/PicOpDrawLine.h"
 
 #include "libs/GCL/GExNoMemory.h"
 #include "libs/GCL/GStringTable.h"
@@ -88,6 +91,11 @@ PictureAction* EffectModalSession::finish(bool apply, bool keepUndo)
         GString event;
         event.format("FxApplied%03d", int(effect->effectId()));
         Shell::countUsage(event);
+        // The painting effect also tells which of its presets was in use.
+        if (effect->effectId() == 47) {
+            event.format("PenvaraApplied%03d", effect->selectedPreset());
+            Shell::countUsage(event);
+        }
     } else if (selectionBackup_ && selectionBackup_->seek(0, 0)) {
         // The selection comes back whole or not at all.
         try {
@@ -125,15 +133,53 @@ PaintModalSession::PaintModalSession(Layer* layer, int effectId, Brush* brush, c
 {
 }
 
-// Needs the effect service and the brush strokes.
 bool PaintModalSession::start()
 {
-    return false;
+    EffectHooks* hooks = effectHooks();
+    if (!hooks || !layer_ || !layer_->picture())
+        return false;
+    layer_->picture()->stroke().clear();
+    if (hooks->hasEffectSession()) {
+        // The stroke paints into the running effect; the copy lets that session be undone.
+        (void)layer_->backupPaintState();
+        return true;
+    }
+    Effect* effect = hooks->createEffect(effectId_, -1);
+    // The layer deletes the effect when it cannot take it.
+    if (!effect || !layer_->attachEffect(effect, true))
+        return false;
+    (void)layer_->setFxMixOp(mixOp_);
+    (void)layer_->setFxMixTransparency(transparency_);
+    attachedEffect_ = true;
+    return true;
 }
 
-PictureAction* PaintModalSession::finish(bool, bool)
+PictureAction* PaintModalSession::finish(bool, bool keepUndo)
 {
-    return nullptr;
+    Picture* picture = layer_ ? layer_->picture() : nullptr;
+    if (!picture)
+        return nullptr;
+    PictureAction* result = nullptr;
+    BrushStroke& stroke = picture->stroke();
+    if (keepUndo && brush_) {
+        // The area every recorded segment could have touched, in picture coordinates.
+        const ClipRect dirty = strokeBrushAlongPoints(stroke, *brush_, layer_->effect()).intersected(layer_->rect());
+        if (!dirty.isEmpty()) {
+            auto* action = new ActnPaintModalSessionResult(picture, layer_->index(), dirty, actionName_);
+            if (action->prepare())
+                result = action;
+            else
+                delete action;
+        }
+    }
+    stroke.clear();
+    if (attachedEffect_) {
+        Shell::setEffectPanelObject(nullptr);
+        layer_->detachEffect(true, false, true);
+    } else {
+        layer_->discardPaintStateBackup();
+    }
+    return result;
 }
 
 // Needs the text tool.

@@ -1,16 +1,23 @@
 // The modal sessions of a picture: effect, paint, text, crop and task-assistant page.
 //
 // Kinds, captions, how each ends when nobody chose, its end question and its control rules are
-// complete. The effect session starts and finishes; the others need the brush tools, the text and
-// crop tools and the task assistant, and until those exist their start refuses, so no such
-// session reaches a stack.
+// complete. The effect and paint sessions start and finish; the others need the text and crop
+// tools and the task assistant, and until those exist their start refuses, so no such session
+// reaches a stack.
 #pragma once
 #include "canvas/session/Sessions.h"
+#include "canvas/tools/LiveWire.h"
 #include "model/undo/ModalSession.h"
 
+#include "libs/GCL/GPoint.h"
 #include "libs/GCL/GString.h"
 
+#include <vector>
+
 class GStream;
+class PictureWindow;
+class PolygonOvOb;
+class SelLassoToolMode;
 
 namespace PM {
 
@@ -46,6 +53,9 @@ private:
     GStream* selectionBackup_ = nullptr;
 };
 
+// One brush stroke: attaches the stroke's effect to the layer in paint mode (or, while an effect
+// session runs, paints into that effect), and leaves one undo step named by the tool when undo is
+// on, covering the area the recorded stroke touched.
 class PaintModalSession : public ModalSession {
 public:
     PaintModalSession(Layer* layer, int effectId, Brush* brush, const GString& actionName, uint8_t mixOp,
@@ -57,6 +67,7 @@ public:
     bool disablesControl(ControlID id) const override { return id == 124 || id == 125; }
 
     const GString& actionName() const { return actionName_; }
+    bool attachedEffect() const { return attachedEffect_; }
 
 private:
     Layer* layer_;
@@ -65,6 +76,7 @@ private:
     GString actionName_;
     uint8_t mixOp_;
     int transparency_;
+    bool attachedEffect_ = false;
 };
 
 // Base of the sessions bound to a tool; never made by itself.
@@ -76,6 +88,56 @@ public:
 
 private:
     GString caption_;
+};
+
+// A lasso being drawn: polygon corners, free-hand drags or, magnetic, the cheapest path along the
+// edges between clicked points. The fixed part of the outline is the tool's path overlay, the part
+// still following the pointer its preview overlay. Applied, the closed outline becomes the
+// selection (combined by the tool's selection mode).
+class LassoToolModalSession : public ToolModalSession {
+public:
+    LassoToolModalSession(PictureWindow* frame, Picture* picture);
+    ~LassoToolModalSession() override;
+    SessionKind kind() const override { return 9; }
+    // Captures the mouse for the window.
+    bool start() override;
+    PictureAction* finish(bool apply, bool keepUndo) override;
+    bool disablesControl(ControlID id) const override;
+
+    // The first point: anchor 0 of the path; a magnetic lasso readies its search.
+    void begin(SelLassoToolMode* tool, const GPoint& p, bool magnetic);
+    // A click: near the first point it closes the lasso, else it fixes a corner.
+    void addPoint(PictureWindow* frame, const GPoint& p);
+    // Dragging appends to the preview; moving follows with the rubber band or the live-wire.
+    void moveTo(PictureWindow* frame, const GPoint& p, bool leftDown);
+    // The button went up: the preview is fixed and the next segment starts here.
+    void release(PictureWindow* frame, const GPoint& p);
+    // Backspace: the last corner goes; with only the first one left the lasso is discarded.
+    void removeLastAnchor(PictureWindow* frame);
+    // A key went up: an interrupted search goes on.
+    void resumeSearch();
+    // Switching the variant discards the running lasso.
+    void setMagnetic(bool magnetic);
+
+    bool isMagnetic() const { return magnetic_; }
+    const std::vector<int>& anchors() const { return anchors_; }
+    LiveWire& liveWire() { return wire_; }
+
+private:
+    void merge(std::unique_ptr<LiveWirePath> result);
+    void commit(const std::vector<GPoint>& points);
+    void commitPreview();
+
+    PictureWindow* frame_;
+    Picture* picture_;
+    SelLassoToolMode* tool_ = nullptr;
+    PolygonOvOb* path_ = nullptr;
+    PolygonOvOb* preview_ = nullptr;
+    bool magnetic_ = false;
+    // Magnetic, and the search could map the picture.
+    bool useWire_ = false;
+    std::vector<int> anchors_;
+    LiveWire wire_;
 };
 
 class TextToolModalSession : public ToolModalSession {

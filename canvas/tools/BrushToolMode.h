@@ -1,7 +1,17 @@
-// BrushToolMode: base of the tools that work with a brush, with the tip outline under the pointer.
+// BrushToolMode: base of the tools that work with a brush, with the tip outline under the pointer
+// and the line of the line style.
 #pragma once
 #include "canvas/overlay/OverlayObject.h"
 #include "canvas/tools/ToolMode.h"
+
+#include "libs/GCL/GFunctor.h"
+
+class BrushSrv;
+class PaintToolModeDlg;
+
+namespace PM {
+class Layer;
+}
 
 class BrushToolMode : public ToolMode {
 public:
@@ -12,10 +22,39 @@ public:
     // Painting near the border must not scroll the picture under the stroke.
     bool autoScroll(bool) const override { return false; }
     void mouseLeaveWindow(PictureWindow*) override { outline_.setVisible(false); }
-    void brushChanged() override { outline_.setBrush(brush()); }
+    // Names the brush in the template combo, watches it for edits and outlines it.
+    void brushChanged() override;
+
+    // The combo shows the template's name with "*": the brush differs from its template now.
+    void onBrushEdited(PM::Brush* brush);
+    // Takes a copy of the template of that name; nothing when there is none.
+    void selectTemplate(const GString& name);
 
     BrushOutlineOvOb& outline() { return outline_; }
+    LineOvOb& line() { return line_; }
+
+    // One segment of a stroke between picture points through the picture's paintLine into its
+    // current layer (mode: 0 paint, 1 erase, 2 add to and 3 subtract from the selection), which
+    // renders the layer's effect where the dabs fell and records the points for the undo step;
+    // the area then waits for a repaint.
+    static void paintLine(PM::Picture& picture, PM::Brush& brush, GPoint from, GPoint to, int mode);
+
+protected:
+    // The panel with the template combo, made by the subclass; null for none.
+    void setTemplatePanel(PaintToolModeDlg* panel) { templatePanel_ = panel; }
+    // Starts with a copy of the service's template at the index; without a brush service the
+    // tool has no brush and stays idle. An index beyond the templates raises std::out_of_range.
+    void takeStartTemplate(int index);
+
+    GPoint lastPoint_;
 
 private:
+    // Refills the panel's template list from the service.
+    void refillTemplates(BrushSrv* service);
+
     BrushOutlineOvOb outline_;
+    LineOvOb line_;
+    PaintToolModeDlg* templatePanel_ = nullptr;
+    GFunctor1_void<BrushToolMode, BrushSrv*> templatesChanged_{this, &BrushToolMode::refillTemplates};
+    BrushSrv* watched_ = nullptr;
 };

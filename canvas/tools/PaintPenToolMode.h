@@ -4,6 +4,7 @@
 
 class PaintPenToolMode : public PaintToolMode {
 public:
+    PaintPenToolMode() { takeStartTemplate(23); }
     ToolModeID id() const override { return tmPen; }
     uint8_t group() const override { return 2; }
     GString name() const override { return "Pen"; }

@@ -5,6 +5,7 @@
 
 class RedEyesToolMode : public PaintToolMode {
 public:
+    RedEyesToolMode() { takeStartTemplate(0); }
     ToolModeID id() const override { return tmRedEyes; }
     uint8_t group() const override { return 3; }
     GString name() const override { return "RedEyes"; }

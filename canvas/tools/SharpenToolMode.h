@@ -5,6 +5,7 @@
 
 class SharpenToolMode : public PaintToolMode {
 public:
+    SharpenToolMode() { takeStartTemplate(0); }
     ToolModeID id() const override { return tmSharpen; }
     uint8_t group() const override { return 3; }
     GString name() const override { return "Sharpen"; }

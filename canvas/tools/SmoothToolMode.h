@@ -5,6 +5,7 @@
 
 class SmoothToolMode : public PaintToolMode {
 public:
+    SmoothToolMode() { takeStartTemplate(0); }
     ToolModeID id() const override { return tmSmooth; }
     uint8_t group() const override { return 3; }
     GString name() const override { return "Smooth"; }

@@ -16,11 +16,11 @@ struct ChannelTables {
 // The tables of the last key (the parameters they were made from); made again only when the key
 // changes, so that a preview applying row by row does not rebuild them for every row. One effect
 // object may be applied from the preview thread while the panel changes it, hence the lock.
-template <class Key>
+template <class Key, class Tables = ChannelTables>
 class ChannelTableCache {
 public:
     template <class Make>
-    ChannelTables get(const Key& key, Make make)
+    Tables get(const Key& key, Make make)
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!valid_ || !(key_ == key)) {
@@ -35,7 +35,7 @@ private:
     std::mutex lock_;
     Key key_{};
     bool valid_ = false;
-    ChannelTables tables_;
+    Tables tables_{};
 };
 
 // Every pixel of the rectangle through the tables (B, G, R each through its own).

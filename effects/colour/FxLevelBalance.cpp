@@ -101,14 +101,23 @@ bool FxLevelBalance::apply(const GRect& rect, PixMapARGB32& destination, const P
     ChannelTables t;
     {
         std::lock_guard<std::mutex> hold(tablesLock_);
-        for (size_t k = 0; k < 4; ++k)
-            buildLevelTable(tables_[k], inLow[k], inHigh[k], outLow[k], outHigh[k], gamma[k]);
-        const auto& master = tables_[3];
-        for (size_t i = 0; i < 256; ++i) {
-            t.red[i] = master[tables_[0][i]];
-            t.green[i] = master[tables_[1][i]];
-            t.blue[i] = master[tables_[2][i]];
+        // Built again only for other parameters: a preview applies row by row. Equal parameters
+        // give equal tables even where a gamma of 0 keeps a table from before, as nothing else
+        // changed since.
+        const LevelKey key{inLow, inHigh, outLow, outHigh, gamma};
+        if (!built_ || !(key == builtFor_)) {
+            for (size_t k = 0; k < 4; ++k)
+                buildLevelTable(tables_[k], inLow[k], inHigh[k], outLow[k], outHigh[k], gamma[k]);
+            const auto& master = tables_[3];
+            for (size_t i = 0; i < 256; ++i) {
+                composed_.red[i] = master[tables_[0][i]];
+                composed_.green[i] = master[tables_[1][i]];
+                composed_.blue[i] = master[tables_[2][i]];
+            }
+            builtFor_ = key;
+            built_ = true;
         }
+        t = composed_;
     }
     return applyChannelTables(this, rect, destination, source, mask, t);
 }

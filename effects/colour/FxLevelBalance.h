@@ -49,5 +49,14 @@ private:
     // The red, green, blue and master tables; they start as the identity, so that a gamma of 0
     // before any build leaves a defined table.
     std::array<std::array<uint8_t, 256>, 4> tables_;
+    // The parameters the composed tables were last built from.
+    struct LevelKey {
+        std::array<int32_t, 4> inLow, inHigh, outLow, outHigh;
+        std::array<double, 4> gamma;
+        bool operator==(const LevelKey&) const = default;
+    };
+    LevelKey builtFor_{};
+    bool built_ = false;
+    ChannelTables composed_;
     std::mutex tablesLock_;
 };

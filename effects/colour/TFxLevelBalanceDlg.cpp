@@ -2,11 +2,14 @@
 #include "effects/colour/TFxLevelBalanceDlg.h"
 
 #include "effects/colour/FxLevelBalance.h"
+#include "effects/colour/WhitePoint.h"
 #include "ui/controls/HiLoBar.h"
+#include "ui/controls/Histogram.h"
 
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/NumberEdit.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <cmath>
@@ -79,6 +82,7 @@ TFxLevelBalanceDlg::TFxLevelBalanceDlg(TForm* owner, FxLevelBalance* fx) : Inter
         lows[k] = bar.PositionLo();
         highEdit.SetPosition(highs[k]);
         lowEdit.SetPosition(lows[k]);
+        syncArrows();
         ParamsChanged();
     };
     inBar_->OnChange = [this, barMoved](TWinControl*) {
@@ -87,6 +91,44 @@ TFxLevelBalanceDlg::TFxLevelBalanceDlg(TForm* owner, FxLevelBalance* fx) : Inter
     outBar_->OnChange = [this, barMoved](TWinControl*) {
         barMoved(*outBar_, fx_->outLow.data(), fx_->outHigh.data(), *outLowEdit_, *outHiEdit_);
     };
+
+    // The arrows step a level by one: the level of the shown channel and its bar mark follow, the
+    // edit shows it.
+    struct Arrow {
+        int left, top;
+        TIntEdit* edit;
+        int32_t* levels;
+        THiLoBar* bar;
+        bool high;
+    } const arrows[4] = {
+        {41, 48, inLowEdit_.get(), fx_->inLow.data(), inBar_.get(), false},
+        {185, 48, inHiEdit_.get(), fx_->inHigh.data(), inBar_.get(), true},
+        {41, 184, outLowEdit_.get(), fx_->outLow.data(), outBar_.get(), false},
+        {185, 184, outHiEdit_.get(), fx_->outHigh.data(), outBar_.get(), true},
+    };
+    for (int n = 0; n < 4; ++n) {
+        const Arrow a = arrows[n];
+        arrows_[n] = placed<TUpDown>(this, a.left, a.top, 10, 21);
+        arrows_[n]->Min = 0;
+        arrows_[n]->Max = 255;
+        arrows_[n]->Associate = [edit = a.edit](int v) { edit->SetPosition(v); };
+        arrows_[n]->OnChangingEx = [this, a](TUpDown*, bool&, int next, TUpDownDirection) {
+            if (updating_)
+                return;
+            a.levels[shown()] = next;
+            if (a.high)
+                a.bar->SetPositionHi(next);
+            else
+                a.bar->SetPositionLo(next);
+            ParamsChanged();
+        };
+    }
+
+    histogram_ = placed<THistogram>(this, 8, 88, 193, 64);
+    histogram_->SetSolidRed(true);
+    histogram_->SetSolidGreen(true);
+    histogram_->SetSolidBlue(true);
+    histogram_->SetSolidGray(true);
 
     gammaBar_ = placed<TTrackBar>(this, 0, 232, 161, 25);
     gammaBar_->SetRange(0, 200);
@@ -115,12 +157,20 @@ TFxLevelBalanceDlg::TFxLevelBalanceDlg(TForm* owner, FxLevelBalance* fx) : Inter
         gammaBar_->SetPosition(gammaBarPosition(fx_->gamma[size_t(shown())]));
         ParamsChanged();
     };
+    whiteBalance_ = std::make_unique<WhitePointButton>(this, 150, 5);
 }
 
 TFxLevelBalanceDlg::~TFxLevelBalanceDlg()
 {
+    whiteBalance_.reset();
     if (gammaBar_)
         gammaBar_->OnChange = nullptr;
+}
+
+void TFxLevelBalanceDlg::releaseWhiteBalance()
+{
+    if (whiteBalance_)
+        whiteBalance_->release();
 }
 
 int TFxLevelBalanceDlg::shown() const
@@ -147,7 +197,18 @@ void TFxLevelBalanceDlg::levelEdited(TIntEdit& edit, int32_t* levels, THiLoBar& 
         bar.SetPositionHi(edit.Position());
     else
         bar.SetPositionLo(edit.Position());
+    syncArrows();
     ParamsChanged();
+}
+
+// The arrows step from the level the edit shows.
+void TFxLevelBalanceDlg::syncArrows()
+{
+    const size_t k = size_t(shown());
+    const int32_t levels[4] = {fx_->inLow[k], fx_->inHigh[k], fx_->outLow[k], fx_->outHigh[k]};
+    for (int n = 0; n < 4; ++n)
+        if (arrows_[n])
+            arrows_[n]->SetPosition(levels[n]);
 }
 
 void TFxLevelBalanceDlg::UpdateControls()
@@ -163,7 +224,20 @@ void TFxLevelBalanceDlg::UpdateControls()
     inBar_->SetPositionHi(fx_->inHigh[k]);
     outBar_->SetPositionLo(fx_->outLow[k]);
     outBar_->SetPositionHi(fx_->outHigh[k]);
+    syncArrows();
     channel_->SetItemIndex(fx_->mode);
+    // Only the shown channel's curve: 0 grey, 1 red, 2 green, 3 blue.
+    histogram_->SetRed(false);
+    histogram_->SetGreen(false);
+    histogram_->SetBlue(false);
+    histogram_->SetGray(false);
+    switch (fx_->mode) {
+    case 0: histogram_->SetGray(true); break;
+    case 1: histogram_->SetRed(true); break;
+    case 2: histogram_->SetGreen(true); break;
+    case 3: histogram_->SetBlue(true); break;
+    default: break;
+    }
     updating_ = false;
     // When this moves the slider, its handler stores the slider's gamma, as on every move.
     gammaBar_->SetPosition(gammaBarPosition(fx_->gamma[k]));

@@ -12,6 +12,9 @@ class TGradientBar;
 class THiLoBar;
 class TIntEdit;
 class TTrackBar;
+class TUpDown;
+class THistogram;
+class WhitePointButton;
 
 class TFxLevelBalanceDlg : public InternEffectPanel {
 public:
@@ -19,6 +22,8 @@ public:
     ~TFxLevelBalanceDlg() override;
 
     void UpdateControls() override;
+    // The white-point button up again (the white-point tool was left).
+    void releaseWhiteBalance();
 
     // Gamma bar position of a gamma: 0 is 0.1, 100 is 1, 200 is 10.
     static int gammaBarPosition(double gamma);
@@ -33,9 +38,14 @@ public:
     THiLoBar* OutBar() const { return outBar_.get(); }
     TTrackBar* GammaBar() const { return gammaBar_.get(); }
     TFloatEdit* GammaEdit() const { return gammaEdit_.get(); }
+    // The arrows beside the level edits, in the edits' order: in low, in high, out low, out high.
+    TUpDown* LevelArrows(int n) const { return arrows_[n].get(); }
+    THistogram* Histogram() const { return histogram_.get(); }
+    WhitePointButton* WhiteBalanceButton() const { return whiteBalance_.get(); }
 
 private:
     int shown() const;
+    void syncArrows();
     // A level edit left by the user: the parameter and the bar mark follow.
     void levelEdited(TIntEdit& edit, int32_t* levels, THiLoBar& bar, bool high);
 
@@ -46,5 +56,8 @@ private:
     std::unique_ptr<TGradientBar> ramp_;
     std::unique_ptr<TTrackBar> gammaBar_;
     std::unique_ptr<TFloatEdit> gammaEdit_;
+    std::unique_ptr<TUpDown> arrows_[4];
+    std::unique_ptr<THistogram> histogram_;
+    std::unique_ptr<WhitePointButton> whiteBalance_;
     bool updating_ = false;
 };

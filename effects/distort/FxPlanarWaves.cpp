@@ -8,6 +8,7 @@
 
 #include "libs/GCL/GStringTable.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -57,6 +58,16 @@ bool FxPlanarWaves::apply(const GRect& rect, PixMapARGB32& destination, const Pi
     const float q = float(std::numbers::pi / 2);
     const int mode = border;
     const bool quality = hq;
+    // The column sines depend on the column alone: made once per width and setting, kept between
+    // calls (a preview renders one row per call).
+    const std::array<float, 3> sineKey = {float(W), stepX, phaseY};
+    if (colSineFor_ != sineKey) {
+        colSine_.resize(size_t(W));
+        for (int x = 0; x < W; ++x)
+            colSine_[size_t(x)] = std::sin(double((long double)x * stepX * kPi / 180 + phaseY));
+        colSineFor_ = sineKey;
+    }
+    const long double* colSines = colSine_.data();
 
     forEffectRows(this, r, [&](int y) {
         const uint32_t* s = source.row(y);
@@ -71,7 +82,7 @@ bool FxPlanarWaves::apply(const GRect& rect, PixMapARGB32& destination, const Pi
                 continue;
             }
             const long double w = t / 255.0L;
-            const long double colSine = std::sin(double((long double)x * stepX * kPi / 180 + phaseY));
+            const long double colSine = colSines[x];
             const float sx = distort::holdPosition(float(rowSine / q * ampX * w + x));
             const float sy = distort::holdPosition(float(colSine / q * ampY * w + y));
             if (!quality) {

@@ -4,6 +4,9 @@
 #pragma once
 #include "effects/framework/InternEffect.h"
 
+#include <array>
+#include <vector>
+
 class FxPlanarWaves : public InternEffect {
 public:
     FxPlanarWaves();
@@ -33,4 +36,9 @@ public:
     IntParam vOffset{*this, "VOffset", 0, 100, 0};
     IntParam border{*this, "Border", 0, 2, 0, true};
     BoolParam hq{*this, "HQ", true};
+
+private:
+    // The sine of every column and what it was made for (width, step, phase).
+    std::vector<long double> colSine_;
+    std::array<float, 3> colSineFor_ = {-1, 0, 0};
 };

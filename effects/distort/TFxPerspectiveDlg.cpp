@@ -9,7 +9,6 @@
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/StringIds.h"
 
-#include <QSlider>
 
 TFxPerspectiveDlg::TFxPerspectiveDlg(TForm* owner, FxPerspective* fx) : InternEffectPanel(owner, fx), fx_(fx)
 {
@@ -18,23 +17,16 @@ TFxPerspectiveDlg::TFxPerspectiveDlg(TForm* owner, FxPerspective* fx) : InternEf
               PanelRow::bar({34, 8, 31, 89}, fx->depth, 0, 45).page(10).ticks(5).intEdit({26, 98, 33, 21}, 1),
           });
     // The tilt bar stands upright.
-    Bar(0)->Slider()->setOrientation(Qt::Vertical);
+    Bar(0)->SetOrientation(trVertical);
     degrees_ = distort::plainLabel(this, 62, 102, StrId::kDegreeSign);
-    auto radio = [this](int left, int top, int width, int textId) {
-        auto button = std::make_unique<TRadioButton>();
-        button->SetParent(this);
-        button->SetBounds(left, top, width, 17);
-        button->SetText(LoadRStrG(textId).c_str());
-        button->OnClick = [this](TWinControl*) {
-            if (loading() || settingRadios_)
-                return;
-            fx_->toFront = front_->Checked();
-            ParamsChanged();
-        };
-        return button;
+    auto chosen = [this] {
+        if (loading() || settingRadios_)
+            return;
+        fx_->toFront = front_->Checked();
+        ParamsChanged();
     };
-    front_ = radio(96, 16, 97, 49778);
-    back_ = radio(96, 40, 81, 49774);
+    front_ = distort::radioButton(this, 96, 16, 97, 49778, chosen);
+    back_ = distort::radioButton(this, 96, 40, 81, 49774, chosen);
     background_ = distort::plainLabel(this, 104, 80, 49568);
     backButton_ = distort::swatchButton(this, 120, 100);
     backButton_->OnClick = [this](TWinControl*) {

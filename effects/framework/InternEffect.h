@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class InternEffect;
@@ -134,6 +135,17 @@ public:
     // record and the effect is not loading its panel, asks for one preview.
     void paramsChanged() override;
 
+    // Whatever another thread needs held while a panel writes parameters it may be applying
+    // with (the fast preview's render thread applies its copy of the effect); unset, nothing.
+    using ParamWriteLock = std::function<std::unique_lock<std::mutex>()>;
+    void setParamWriteLock(ParamWriteLock lock) { paramWriteLock_ = std::move(lock); }
+    // Panel handlers hold the answer while they write parameters, and release it before
+    // paramsChanged (which asks for a render).
+    std::unique_lock<std::mutex> lockParamWrites() const
+    {
+        return paramWriteLock_ ? paramWriteLock_() : std::unique_lock<std::mutex>();
+    }
+
     EffectEnvStd& env() { return env_; }
     bool isUpdating() const { return updating_; }
     const std::vector<EffectParam*>& params() const { return params_; }
@@ -153,6 +165,7 @@ private:
     friend class EffectParam;
     std::vector<EffectParam*> params_;
     EffectEnvStd env_;
+    ParamWriteLock paramWriteLock_;
     bool updating_ = true;
 };
 

@@ -26,6 +26,12 @@ int barPosition(const EffectParam& param, double value, double scale)
     return int(std::trunc(scaled));
 }
 
+// Held while a handler writes a parameter that another thread may be applying with.
+std::unique_lock<std::mutex> paramWriteLock(const InternEffect* effect)
+{
+    return effect ? effect->lockParamWrites() : std::unique_lock<std::mutex>();
+}
+
 } // namespace
 
 PanelRow PanelRow::label(PanelBounds at, int textId)
@@ -124,6 +130,13 @@ PanelRow PanelRow::editRange(double min, double max) const
     return r;
 }
 
+PanelRow PanelRow::in(TWinControl* container) const
+{
+    PanelRow r = *this;
+    r.parent = container;
+    return r;
+}
+
 InternEffectPanel::InternEffectPanel(TForm* owner, InternEffect* effect) : TForm(owner), effect_(effect)
 {
     SetBorderStyle(bsNone);
@@ -151,10 +164,11 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
         b->row = row;
         Built* raw = b.get();
         const PanelBounds& r = row.bounds;
+        TWinControl* parent = row.parent ? row.parent : this;
         switch (row.control) {
         case PanelControl::Label: {
             auto label = std::make_unique<TLabel>();
-            label->SetParent(this);
+            label->SetParent(parent);
             label->SetCaption(labelText(row.textId));
             label->SetBounds(r.left, r.top, r.width, r.height);
             label->SetAutoSize(true);
@@ -163,7 +177,7 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
         }
         case PanelControl::Bar: {
             auto bar = std::make_unique<TTrackBar>();
-            bar->SetParent(this);
+            bar->SetParent(parent);
             bar->SetBounds(r.left, r.top, r.width, r.height);
             bar->SetRange(row.barMin, row.barMax);
             bar->SetFrequency(row.frequency);
@@ -178,7 +192,7 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
             const PanelBounds& e = row.editBounds;
             if (row.edit == PanelEdit::Int) {
                 auto edit = std::make_unique<TIntEdit>();
-                edit->SetParent(this);
+                edit->SetParent(parent);
                 edit->SetBounds(e.left, e.top, e.width, e.height);
                 edit->SetMin(int(lo));
                 edit->SetMax(int(hi));
@@ -186,7 +200,7 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
                 b->edit = std::move(edit);
             } else if (row.edit == PanelEdit::Float) {
                 auto edit = std::make_unique<TFloatEdit>();
-                edit->SetParent(this);
+                edit->SetParent(parent);
                 edit->SetBounds(e.left, e.top, e.width, e.height);
                 edit->SetMin(float(lo));
                 edit->SetMax(float(hi));
@@ -199,13 +213,16 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
         }
         case PanelControl::CheckBox: {
             auto box = std::make_unique<TCheckBox>();
-            box->SetParent(this);
+            box->SetParent(parent);
             box->SetBounds(r.left, r.top, r.width, r.height);
             box->SetText(LoadRStrG(row.textId).c_str());
             box->OnClick = [this, raw](TWinControl*) {
                 if (loading_ || !raw->row.param)
                     return;
-                raw->row.param->set(static_cast<TCheckBox*>(raw->control.get())->Checked() ? 1 : 0);
+                {
+                    const auto lock = paramWriteLock(effect_);
+                    raw->row.param->set(static_cast<TCheckBox*>(raw->control.get())->Checked() ? 1 : 0);
+                }
                 ParamsChanged();
             };
             b->control = std::move(box);
@@ -213,14 +230,17 @@ void InternEffectPanel::build(int clientWidth, int clientHeight, std::initialize
         }
         case PanelControl::RadioGroup: {
             auto group = std::make_unique<TRadioGroup>();
-            group->SetParent(this);
+            group->SetParent(parent);
             group->SetBounds(r.left, r.top, r.width, r.height);
             group->SetText(LoadRStrG(row.textId).c_str());
             group->SetItemsText(LoadRStrG(row.itemsTextId).c_str());
             group->OnClick = [this, raw](TWinControl*) {
                 if (loading_ || !raw->row.param)
                     return;
-                raw->row.param->set(static_cast<TRadioGroup*>(raw->control.get())->ItemIndex());
+                {
+                    const auto lock = paramWriteLock(effect_);
+                    raw->row.param->set(static_cast<TRadioGroup*>(raw->control.get())->ItemIndex());
+                }
                 ParamsChanged();
             };
             b->control = std::move(group);
@@ -235,7 +255,10 @@ void InternEffectPanel::barChanged(Built& b)
 {
     if (loading_ || !b.row.param)
         return;
-    b.row.param->set(static_cast<TTrackBar*>(b.control.get())->Position() / b.row.barScale);
+    {
+        const auto lock = paramWriteLock(effect_);
+        b.row.param->set(static_cast<TTrackBar*>(b.control.get())->Position() / b.row.barScale);
+    }
     showInEdit(b);
     ParamsChanged();
 }
@@ -249,7 +272,10 @@ void InternEffectPanel::editChanged(Built& b)
         value = e->Position();
     else if (auto* f = dynamic_cast<TFloatEdit*>(b.edit.get()))
         value = f->Position();
-    b.row.param->set(value + b.row.editBias);
+    {
+        const auto lock = paramWriteLock(effect_);
+        b.row.param->set(value + b.row.editBias);
+    }
     // Moving the bar runs its own change handler when the position changes.
     static_cast<TTrackBar*>(b.control.get())->SetPosition(barPosition(*b.row.param, b.row.param->get(), b.row.barScale));
     ParamsChanged();

@@ -63,6 +63,8 @@ struct PanelRow {
     double editBias = 0;
     // Radio group.
     int itemsTextId = 0;
+    // The control the row's controls sit in (a group box, a page); null for the panel itself.
+    TWinControl* parent = nullptr;
 
     // Rows are written as one line each in a panel's table:
     //   PanelRow::bar({0, 20, 169, 25}, fx->brightness, -255, 255).line(2).ticks(32).intEdit({164, 20, 33, 21}, 3)
@@ -79,6 +81,8 @@ struct PanelRow {
     PanelRow floatEdit(PanelBounds at, int tab, double bias = 0) const;
     // The edit's range where it is not the bar's divided by the scale.
     PanelRow editRange(double min, double max) const;
+    // Places the row's controls inside another control of the panel (bounds are then its own).
+    PanelRow in(TWinControl* container) const;
 };
 
 class InternEffectPanel : public TForm {

@@ -60,21 +60,23 @@ bool applyPointOp(PM::Effect* progress, const GRect& rect, PixMapARGB32& destina
     GRect r;
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
-    // Local bounds: stores through the rows could otherwise alias them and keep the loop scalar.
-    const int left = r.left, right = r.right;
-    forEffectRows(progress, r, [&, left, right](int y) {
+    forEffectRows(progress, r, [&](int y) {
+        // Locals, not captures, for the bounds and the operation: the stores through the row
+        // could otherwise change them as far as the compiler knows, which keeps the loop scalar.
+        const int left = r.left, right = r.right;
+        const RgbOp rgbOp = rgb;
         const uint32_t* s = source.row(y);
         uint32_t* d = destination.row(y);
         if (!mask) {
             // The common case without a gate, kept free of branches so that it vectorises.
             for (int x = left; x < right; ++x)
-                d[x] = (d[x] & 0xFF000000u) | rgb(s[x]);
+                d[x] = (d[x] & 0xFF000000u) | rgbOp(s[x]);
             return;
         }
         const uint8_t* m = mask->row(y);
         for (int x = left; x < right; ++x) {
             const uint32_t in = s[x];
-            const uint32_t colour = m[x] ? rgb(in) : in & 0x00FFFFFFu;
+            const uint32_t colour = m[x] ? rgbOp(in) : in & 0x00FFFFFFu;
             d[x] = (d[x] & 0xFF000000u) | colour;
         }
     });

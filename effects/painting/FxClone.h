@@ -24,6 +24,13 @@ public:
     // The layer cloned from (not owned); forgotten when that layer is destroyed.
     void setSourceLayer(PM::Layer* layer);
     PM::Layer* sourceLayer() const { return sourceLayer_; }
+    bool takeCloneSource(PM::Layer* layer, int dx, int dy) override
+    {
+        setSourceLayer(layer);
+        offsetX = dx;
+        offsetY = dy;
+        return true;
+    }
     int32_t offsetX = 0;
     int32_t offsetY = 0;
 

@@ -42,7 +42,27 @@ constexpr int kUnitPercent = 50722;
 constexpr int kUnitDegree = 50723;
 // 50950..50999 distortion effects.
 constexpr int kDegreeSign = 50950; // the unit after the tilt of the perspective panel
+// 51250..51299 stylize effects.
+constexpr int kLightSource = 51250; // the second line of the bump map's light position note
 // Browsing controls (50760..50799).
 constexpr int ShellComputer = 50760;     // the computer's item in the folder tree
 constexpr int ShellFileSystem = 50761;   // the file system's root among the volumes
+// Tool option panels (51100..51149).
+inline constexpr int kSelNewHint = 51100;       // the new-selection button
+inline constexpr int kSelAddHint = 51101;       // the add-to-selection button
+inline constexpr int kSelSubHint = 51102;       // the remove-from-selection button
+inline constexpr int kToleranceLabel = 51103;   // before the colour tolerances of the wand and the fill
+// Image browser and file operations (51300..51349).
+constexpr int OpenPictureMarker = 51300;   // the marker of a picture open in the editor, in file lists' info tips
+constexpr int TrashQuestion = 51301;
+constexpr int ReplaceQuestion = 51302;
+constexpr int CopyFailed = 51303;
+constexpr int MoveFailed = 51304;
+constexpr int TrashFailed = 51305;
+constexpr int SameFileFailure = 51306;
+constexpr int IntoItselfFailure = 51307;
+constexpr int CopyingProgress = 51308;
+constexpr int MovingProgress = 51309;
+constexpr int TrashingProgress = 51310;
+constexpr int RenameFailed = 51311;
 } // namespace StrId

@@ -1,5 +1,6 @@
 // Printing one picture on one page.
 #include "manage/print/TLayoutPrint.h"
+#include "ui/controls/OpenPictures.h"
 
 #include "libs/GCL/GExNoMemory.h"
 #include "model/picture/Layer.h"
@@ -84,4 +85,9 @@ bool TLayoutPrint::printPicture()
         return false;
     }
     return printer_.EndDoc();
+}
+
+void TLayoutPrint::ListOpenPictures(TFileListView& list)
+{
+    listOpenPictures(list);
 }

@@ -14,6 +14,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Printers.h"
 
+class TFileListView;
+
 namespace PM {
 class Picture;
 }
@@ -39,6 +41,9 @@ public:
     static GString PdfFileFor(const GFileName& picture);
     // The largest rectangle of the picture's proportions that fits the page, centred on it.
     static TRect FitCentred(GSize picture, const TRect& page);
+    // Appends the pictures open in the editor to the file list, after the files it holds, each
+    // with a preview rendered from the picture.
+    static void ListOpenPictures(TFileListView& list);
 
 private:
     // Prints the picture on one page of the chosen printer; false when the job failed.

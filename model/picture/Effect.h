@@ -57,6 +57,8 @@ struct EffectFlagPair {
 
 namespace PM {
 
+class Layer;
+
 // One picture effect. apply(rect, destination, source, mask): destination, source and mask have
 // one size (indices from the destination's width); only pixels inside rect are written; where the
 // mask byte is 0 the destination gets the source pixel, any other byte lets the effect's result
@@ -95,8 +97,14 @@ public:
     // False, nothing changed, for another id or an effect without parameters.
     virtual bool copyParamsFrom(const Effect& other);
     virtual void selectPreset(int n);
+    // The preset the user last chose in the effect's own preset list, counted when the effect is
+    // applied; -1 for none (and for effects without such a list).
+    virtual int selectedPreset() const { return -1; }
     // The present parameters leave every pixel unchanged.
     virtual bool isIdentity() const { return false; }
+    // The clone effect takes the layer it copies from (not owned) and the offset from a target
+    // pixel to its source pixel; every other effect answers false and changes nothing.
+    virtual bool takeCloneSource(Layer*, int, int) { return false; }
     // Switches progress reporting off for good.
     virtual void disableProgress();
 

@@ -1,7 +1,11 @@
 // What layers and sessions need from above the document model to work with effects: the effect
 // service, the paint colour and current gradient, and the brush that paints strokes.
 #pragma once
+#include "model/undo/ClipRect.h"
+
 #include "libs/GCL/GColor.h"
+#include "libs/GCL/GPoint.h"
+#include "libs/GCL/GString.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +25,11 @@ public:
     virtual Effect* createEffect(int id, int preset) = 0;
     // Whether an effect session is open anywhere in the program.
     virtual bool hasEffectSession() const = 0;
+    // Runs filter plug-in pluginIndex on the layer inside rect (layer coordinates); false when
+    // no plug-in host is installed or the plug-in fails.
+    virtual bool runPlugin(int /*pluginIndex*/, Layer& /*layer*/, const ClipRect& /*rect*/) { return false; }
+    // The plug-in's menu name; empty without a plug-in host.
+    virtual GString pluginMenuName(int /*pluginIndex*/) const { return GString(); }
 };
 
 void setEffectHooks(EffectHooks* hooks);
@@ -51,6 +60,18 @@ public:
     virtual int height() const = 0;
     // Paints the line between two dab top-left corners in layer coordinates.
     virtual bool strokeLine(Layer& layer, int x0, int y0, int x1, int y1, int mode, bool paintEffect) = 0;
+    // How far dabs scatter from the line, in pixels.
+    virtual int spread() const = 0;
+    // True while no point of the present stroke has been painted.
+    virtual bool isStrokeStart() const = 0;
+    // Starts a stroke afresh: colour, random state and dot angles as at its beginning.
+    virtual void beginStroke() = 0;
+    // The next dab starts a new segment where the pointer is; the stroke itself goes on.
+    virtual void resetStroke() = 0;
 };
+
+// The rectangle that painting a segment between two picture points with the brush may change:
+// half the brush size, its spread and one pixel around both ends, grown by margin.
+ClipRect strokeSegmentBounds(const StrokeBrush& brush, GPoint from, GPoint to, int margin);
 
 } // namespace PM

@@ -1,7 +1,7 @@
 // The picture: layers, current layer, selection, notifications and stream forms.
 #include "model/picture/Picture.h"
 
-#include "model/undo/ActnPictureChanged.h"
+#include "model/undo/actions/ActnPictureChanged.h"
 #include "model/picture/Layer.h"
 #include "model/undo/ModalSession.h"
 #include "model/picture/PictureViewFactory.h"
@@ -238,23 +238,6 @@ Layer* Picture::currentLayer() const
 int Picture::currentLayerIndex() const
 {
     return currentObject_ ? layerIndexOf(currentObject_) : 0;
-}
-
-std::vector<Object*> Picture::objectsAt(GPoint p) const
-{
-    std::vector<Object*> found;
-    for (int i = layerCount() - 1; i >= 1; --i) {
-        const ClipRect r = layers_[size_t(i)]->rect();
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom)
-            found.push_back(object(i));
-    }
-    return found;
-}
-
-Object* Picture::objectAt(GPoint p) const
-{
-    const std::vector<Object*> found = objectsAt(p);
-    return found.empty() ? nullptr : found.front();
 }
 
 bool Picture::hasSelection() const

@@ -83,6 +83,11 @@ void Selection::selectAll()
     updateBounds();
 }
 
+void Selection::uniteBounds(const ClipRect& rect)
+{
+    bounds_.unite(rect.intersected(ClipRect(0, 0, width(), height())));
+}
+
 void Selection::clear()
 {
     fill(0);
@@ -258,26 +263,43 @@ bool Selection::selectFloodFill(int mode, const PixMapARGB32& colours, const GPo
     uint8_t* mark = filled->data();
     // A new selection starts empty: only its own filled pixels stop it.
     const uint8_t* selected = mode == SelNew ? nullptr : data();
+    // The red, green and blue comparison is the common case: its seed and tolerances are held in
+    // locals so that the loops below test a pixel without a call.
+    const bool rgb = !useHsb_;
+    const int sr = seedRed_, sg = seedGreen_, sb = seedBlue_;
+    const int ta = toleranceA_, tb = toleranceB_, tc = toleranceC_;
+    auto matches = [&](uint32_t argb) {
+        if (!rgb)
+            return colourMatches(argb);
+        return fillStopped_ == 0 && std::abs(sr - int((argb >> 16) & 0xFF)) <= ta &&
+               std::abs(sg - int((argb >> 8) & 0xFF)) <= tb && std::abs(sb - int(argb & 0xFF)) <= tc;
+    };
     auto fillable = [&](int x, int y) {
         const size_t i = size_t(y) * size_t(w) + size_t(x);
-        return mark[i] == 0 && (!selected || selected[i] == 0) && colourMatches(colours.row(y)[x]);
+        return mark[i] == 0 && (!selected || selected[i] == 0) && matches(colours.row(y)[x]);
     };
 
+    // right >= x: the pixels x..right of the row were found fillable when the seed was queued.
     struct Seed {
-        int32_t x, y;
+        int32_t x, y, right;
     };
     try {
         // Spans are filled as whole runs; each run of fillable pixels in the rows above and below
-        // is queued once by its first pixel. Full 32-bit coordinates, so pictures past 65535
-        // pixels a side fill correctly.
+        // is queued once with its known extent, so that its pixels are not compared again. Full
+        // 32-bit coordinates, so pictures past 65535 pixels a side fill correctly.
         std::deque<Seed> queue;
-        queue.push_back({start.x, start.y});
+        queue.push_back({start.x, start.y, start.x - 1});
         while (!queue.empty()) {
             const Seed s = queue.front();
             queue.pop_front();
-            if (!fillable(s.x, s.y))
-                continue;
-            int left = s.x, right = s.x;
+            int left = s.x, right = s.right;
+            if (right < left) {
+                if (!fillable(s.x, s.y))
+                    continue;
+                right = s.x;
+            } else if (mark[size_t(s.y) * size_t(w) + size_t(s.x)]) {
+                continue; // its whole run was filled from another side meanwhile
+            }
             while (left > 0 && fillable(left - 1, s.y))
                 --left;
             while (right + 1 < fw && fillable(right + 1, s.y))
@@ -286,13 +308,18 @@ bool Selection::selectFloodFill(int mode, const PixMapARGB32& colours, const GPo
             for (int ny : {s.y - 1, s.y + 1}) {
                 if (ny < 0 || ny >= fh)
                     continue;
-                bool previous = false;
+                int runStart = -1;
                 for (int x = left; x <= right; ++x) {
                     const bool now = fillable(x, ny);
-                    if (now && !previous)
-                        queue.push_back({x, ny});
-                    previous = now;
+                    if (now && runStart < 0)
+                        runStart = x;
+                    else if (!now && runStart >= 0) {
+                        queue.push_back({runStart, ny, x - 1});
+                        runStart = -1;
+                    }
                 }
+                if (runStart >= 0)
+                    queue.push_back({runStart, ny, right});
             }
         }
     } catch (const std::bad_alloc&) {
@@ -303,9 +330,9 @@ bool Selection::selectFloodFill(int mode, const PixMapARGB32& colours, const GPo
         clear();
     uint8_t* out = data();
     const size_t n = size_t(w) * size_t(h);
+    // Marks are 0 or 1: OR-ing 0 or 255 sets the filled pixels without a branch per pixel.
     for (size_t i = 0; i < n; ++i)
-        if (mark[i])
-            out[i] = 255;
+        out[i] |= uint8_t(0u - mark[i]);
     updateBounds();
     return true;
 }

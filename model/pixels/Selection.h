@@ -41,6 +41,8 @@ public:
     bool isEmpty() const { return bounds_.isEmpty(); }
     const ClipRect& bounds() const { return bounds_; }
     void updateBounds();
+    // Widens the bounds by a rectangle (cut to the channel) whose bytes were written directly.
+    void uniteBounds(const ClipRect& rect);
 
     void selectAll();
     void clear();

@@ -98,7 +98,9 @@ bool BackupLayerPicOp::saveBackup(GStream& stream)
         return false;
     ClipRect rect = targetRect();
     if (changesSize()) {
-        if (!writeBigEndian32(stream, l->width()) || !writeBigEndian32(stream, l->height()))
+        // The deformation follows the size: it is the layer's rectangle again after a resize.
+        if (!writeBigEndian32(stream, l->width()) || !writeBigEndian32(stream, l->height()) ||
+            !l->deformation().write(stream))
             return false;
         rect = ClipRect(0, 0, l->width(), l->height());
     }
@@ -142,9 +144,11 @@ bool BackupLayerPicOp::restoreBackup(GStream& stream)
     ClipRect rect = targetRect();
     const bool sized = changesSize();
     GSize storedSize;
+    LayerDeformation storedDeformation;
     if (sized) {
         int32_t w = 0, h = 0;
-        if (!readBigEndian32(stream, w) || !readBigEndian32(stream, h) || w <= 0 || h <= 0)
+        if (!readBigEndian32(stream, w) || !readBigEndian32(stream, h) || w <= 0 || h <= 0 ||
+            !storedDeformation.read(stream))
             return false;
         storedSize = GSize(w, h);
         rect = ClipRect(0, 0, w, h);
@@ -186,6 +190,7 @@ bool BackupLayerPicOp::restoreBackup(GStream& stream)
             l->takePixMap(pixels.release()); // the stored map is the whole layer
         else if (!l->pixMap(false)->resize(storedSize))
             return false;
+        l->setDeformation(storedDeformation);
     }
     const GRect whole(GSize(rect.width(), rect.height()));
     const GPoint at(rect.left, rect.top);

@@ -1,7 +1,7 @@
 // The picture's modal-session stack and undo lists: filing, undoing, redoing and trimming actions.
 #include "model/picture/Picture.h"
 
-#include "model/undo/ActnBackupDeformationBase.h"
+#include "model/undo/actions/ActnBackupDeformationBase.h"
 #include "model/picture/Layer.h"
 #include "model/undo/ModalSession.h"
 #include "model/undo/UserQuestion.h"

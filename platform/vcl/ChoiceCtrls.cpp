@@ -280,6 +280,18 @@ void TTrackBar::SetTickMarks(TTickMark marks)
                                                     : QSlider::TicksBothSides);
 }
 
+void TTrackBar::SetOrientation(TTrackBarOrientation orientation)
+{
+    orientation_ = orientation;
+    const bool vertical = orientation == trVertical;
+    const QSlider::TickPosition ticks = slider_->tickPosition();
+    slider_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+    // Min stands at the top and the up key moves towards it, as on the platform.
+    slider_->setInvertedAppearance(vertical);
+    slider_->setInvertedControls(vertical);
+    slider_->setTickPosition(ticks);
+}
+
 void TTrackBar::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     TWinControl::KeyDown(key, shift);

@@ -73,9 +73,10 @@ private:
 };
 
 enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+enum TTrackBarOrientation { trHorizontal, trVertical };
 
-// A horizontal slider over [Min, Max] with a tick every Frequency steps. OnChange follows every
-// change of Position, by the user or by code.
+// A slider over [Min, Max] with a tick every Frequency steps, horizontal (Min at the left) or
+// vertical (Min at the top). OnChange follows every change of Position, by the user or by code.
 class TTrackBar : public TQtInnerControl {
 public:
     // The window style bit that makes the bar show a selection band; set on a new bar.
@@ -98,6 +99,9 @@ public:
     void SetRange(int min, int max);
     void SetFrequency(int steps);
     void SetTickMarks(TTickMark marks);
+    TTrackBarOrientation Orientation() const { return orientation_; }
+    // Ticks below a horizontal bar stand right of a vertical one.
+    void SetOrientation(TTrackBarOrientation orientation);
     TNotifyEvent OnChange;
     QSlider* Slider() const { return slider_; }
 
@@ -108,6 +112,7 @@ protected:
 private:
     QSlider* slider_;
     unsigned windowStyle_ = kSelRangeStyle;
+    TTrackBarOrientation orientation_ = trHorizontal;
 };
 
 // A push button captioned with its text. OnClick follows the user's click, the space key while

@@ -262,3 +262,53 @@ void TPageControl::MouseDown(TMouseButton button, TShiftState shift, int x, int 
         }
     TCustomControl::MouseDown(button, shift, x, y);
 }
+
+// ---- TPanelStatusBar ---------------------------------------------------------------------------
+
+TPanelStatusBar::TPanelStatusBar()
+{
+    SetHeight(20);
+}
+
+TRect TPanelStatusBar::PanelRect(int index) const
+{
+    int left = 0;
+    for (int i = 0; i < index && i < int(Panels.size()); ++i)
+        left += std::max(0, Panels[std::size_t(i)].Width);
+    if (index < 0 || index >= int(Panels.size()))
+        return TRect(0, 0, 0, 0);
+    const bool last = index == int(Panels.size()) - 1;
+    const int right = last ? std::max(left, Width()) : left + std::max(0, Panels[std::size_t(index)].Width);
+    return TRect(left + 1, 2, std::max(left + 1, right - 1), Height() - 1);
+}
+
+void TPanelStatusBar::Paint()
+{
+    Canvas->Brush->Style = bsSolid;
+    Canvas->Brush->Color = Color();
+    Canvas->FillRect(ClientRect());
+    for (int i = 0; i < int(Panels.size()); ++i) {
+        const TRect r = PanelRect(i);
+        if (r.Right <= r.Left)
+            continue;
+        Canvas->Pen->Style = psSolid;
+        Canvas->Pen->Color = clBtnShadow;
+        Canvas->MoveTo(r.Left - 1, r.Bottom);
+        Canvas->LineTo(r.Left - 1, r.Top - 1);
+        Canvas->LineTo(r.Right, r.Top - 1);
+        Canvas->Pen->Color = clBtnHighlight;
+        Canvas->LineTo(r.Right, r.Bottom);
+        Canvas->LineTo(r.Left - 1, r.Bottom);
+        const TStatusPanel& p = Panels[std::size_t(i)];
+        if (p.OwnerDraw) {
+            if (OnDrawPanel)
+                OnDrawPanel(this, i, r);
+            continue;
+        }
+        Canvas->Brush->Style = bsClear;
+        Canvas->Font->Color = clBtnText;
+        TRect text(r.Left + 2, r.Top, r.Right - 1, r.Bottom);
+        DrawText(Canvas, p.Text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        Canvas->Brush->Style = bsSolid;
+    }
+}

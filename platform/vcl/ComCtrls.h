@@ -1,8 +1,9 @@
-// Common controls: a status bar with one simple text and a smooth progress bar over Qt widgets;
+// Common controls: a status bar with one simple text, one of panels, and a smooth progress bar over Qt widgets;
 // a page control with tab sheets, drawn by the layer.
 #pragma once
 #include "platform/vcl/StdCtrls.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,32 @@ public:
 private:
     QProgressBar* bar_;
     int position_ = 0;
+};
+
+// One panel of a status bar of panels.
+struct TStatusPanel {
+    std::string Text;
+    int Width = 50;
+    // Drawn by the bar's owner (OnDrawPanel) instead of with its text.
+    bool OwnerDraw = false;
+};
+
+class TPanelStatusBar;
+using TDrawPanelEvent = std::function<void(TPanelStatusBar* bar, int index, const TRect& rect)>;
+
+// A status bar of panels side by side, from the left, each as wide as its Width (the last one
+// to the right edge), separated by a sunken edge; owner-drawn panels are drawn through
+// OnDrawPanel on the bar's Canvas.
+class TPanelStatusBar : public TCustomControl {
+public:
+    TPanelStatusBar();
+    std::vector<TStatusPanel> Panels;
+    TDrawPanelEvent OnDrawPanel;
+    // The panel's rectangle inside its edge.
+    TRect PanelRect(int index) const;
+
+protected:
+    void Paint() override;
 };
 
 class TPageControl;

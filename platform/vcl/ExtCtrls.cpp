@@ -471,3 +471,57 @@ void TTimer::update()
             liveTimers()[id_] = this;
     }
 }
+
+// ---- TSplitter ---------------------------------------------------------------------------------
+
+TSplitter::TSplitter()
+{
+    SetWidth(5);
+}
+
+void TSplitter::CreateParams(TCreateParams& params)
+{
+    TCustomControl::CreateParams(params);
+    params.WindowClass.hCursor = LoadCursor(nullptr, IDC_SIZEWE);
+}
+
+void TSplitter::Paint()
+{
+    Canvas->Brush->Style = bsSolid;
+    Canvas->Brush->Color = parentColor(this);
+    Canvas->FillRect(ClientRect());
+}
+
+void TSplitter::MouseDown(TMouseButton button, TShiftState, int x, int)
+{
+    if (button != mbLeft || !Control)
+        return;
+    dragging_ = true;
+    // In the parent's coordinates: the bar itself moves while it is dragged.
+    downX_ = Left() + x;
+    startWidth_ = Control->Width();
+}
+
+void TSplitter::MouseMove(TShiftState, int x, int)
+{
+    if (!dragging_ || !Control)
+        return;
+    int width = startWidth_ + (Left() + x - downX_);
+    int most = MaxSize;
+    if (most <= 0 && Parent())
+        most = Parent()->ClientRect().Right - MinSize - Width();
+    if (most > 0)
+        width = std::min(width, most);
+    width = std::max(width, MinSize);
+    if (width == Control->Width())
+        return;
+    Control->SetWidth(width);
+    if (OnMoved)
+        OnMoved(this);
+}
+
+void TSplitter::MouseUp(TMouseButton button, TShiftState, int, int)
+{
+    if (button == mbLeft)
+        dragging_ = false;
+}

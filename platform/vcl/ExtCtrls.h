@@ -171,6 +171,30 @@ private:
     bool pressed_ = false;
 };
 
+// A bar between two controls side by side: dragging it changes the width of Control (the one on
+// its left) within MinSize and MaxSize (0: up to the parent's width less MinSize), then OnMoved
+// lets the parent lay out the rest.
+class TSplitter : public TCustomControl {
+public:
+    TSplitter();
+    TWinControl* Control = nullptr;
+    int MinSize = 30;
+    int MaxSize = 0;
+    TNotifyEvent OnMoved;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+    bool dragging_ = false;
+    int downX_ = 0;
+    int startWidth_ = 0;
+};
+
 // A timer on the main thread's event loop (a system timer, so the tests' clock drives it):
 // OnTimer every Interval milliseconds while enabled. Enabling it (again) starts the interval
 // afresh.

@@ -40,6 +40,11 @@ int TImageList::Add(TBitmap* image)
     return Count() - 1;
 }
 
+TBitmap* TImageList::Image(int index) const
+{
+    return index >= 0 && index < Count() ? images_[size_t(index)].get() : nullptr;
+}
+
 void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool blended) const
 {
     if (!canvas || index < 0 || index >= Count())

@@ -20,6 +20,8 @@ public:
     int Count() const { return static_cast<int>(images_.size()); }
     // Adds a copy of the bitmap scaled to the list's size (alpha kept); answers its index.
     int Add(TBitmap* image);
+    // The list's copy of image index; null outside the list.
+    TBitmap* Image(int index) const;
     void Clear();
     // Draws image index with its top-left corner at (x, y), blending its alpha; blended draws it
     // half covered by the highlight colour, as a selected or hidden item shows. Nothing for an

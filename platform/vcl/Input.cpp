@@ -1,6 +1,7 @@
 // Keyboard, input method, wheel and focus: Qt's events become the messages a Windows window
 // procedure expects, with virtual-key codes from one table and the layer's own key state.
 #include "platform/vcl/InputEvents.h"
+#include "platform/win32/QueueStatus.h"
 #include "platform/vcl/Keyboard.h"
 
 #include "platform/vcl/Controls.h"
@@ -215,6 +216,7 @@ namespace pmvcl {
 
 void noteInputState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
+    pmwin32::noteInputEventArrived();
     setDown(VK_SHIFT, modifiers & Qt::ShiftModifier);
     setDown(VK_CONTROL, modifiers & Qt::ControlModifier);
     setDown(VK_MENU, modifiers & Qt::AltModifier);

@@ -1,9 +1,10 @@
-// Opening a web or mail address in the desktop's handler.
+// Opening a web or mail address, or an existing file, in the desktop's handler.
 #include "platform/vcl/LinkOpener.h"
 
 #include "platform/win32/ModuleInfo.h"
 
 #include <cctype>
+#include <sys/stat.h>
 #include <utility>
 
 namespace pmvcl {
@@ -13,6 +14,14 @@ OpenLinkHook& hook()
 {
     static OpenLinkHook h;
     return h;
+}
+
+bool hasControlCharacters(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F)
+            return true;
+    return false;
 }
 
 bool startsWithNoCase(const std::string& s, const char* prefix)
@@ -27,9 +36,8 @@ bool startsWithNoCase(const std::string& s, const char* prefix)
 
 bool isOpenableLink(const std::string& address)
 {
-    for (unsigned char c : address)
-        if (c < 0x20 || c == 0x7F)
-            return false;
+    if (hasControlCharacters(address))
+        return false;
     return startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://")
            || startsWithNoCase(address, "mailto:");
 }
@@ -41,6 +49,18 @@ bool openLink(const std::string& address)
     if (hook())
         return hook()(address);
     return pmwin32::launchXdgOpen(address);
+}
+
+bool openExistingFile(const std::string& path)
+{
+    if (path.empty() || path[0] != '/' || hasControlCharacters(path))
+        return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (hook())
+        return hook()(path);
+    return pmwin32::launchXdgOpen(path);
 }
 
 OpenLinkHook setOpenLinkHook(OpenLinkHook h)

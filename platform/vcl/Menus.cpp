@@ -3,6 +3,7 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/InputEvents.h"
 #include "platform/vcl/MenuBuild.h"
 
@@ -12,10 +13,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 
 #include <algorithm>
@@ -147,6 +150,8 @@ void pmvcl::buildQtMenu(QMenu& menu, TMenuItem& item, std::map<QAction*, TMenuIt
         }
         QAction* action = menu.addAction(text);
         action->setStatusTip(tip);
+        if (const TImageList* images = sub->Images(); images && images->Image(sub->ImageIndex))
+            action->setIcon(QIcon(QPixmap::fromImage(*images->Image(sub->ImageIndex)->Image())));
         action->setEnabled(sub->Enabled);
         if (sub->Checked || sub->RadioItem) {
             action->setCheckable(true);
@@ -316,6 +321,14 @@ TMenuItem* TMenuItem::FindByCommand(unsigned short command)
 }
 
 // ---- TPopupMenu -------------------------------------------------------------------------------
+
+TImageList* TMenuItem::Images() const
+{
+    const TMenuItem* root = this;
+    while (root->parent_)
+        root = root->parent_;
+    return root->images_;
+}
 
 TPopupMenu::TPopupMenu() : items_(new TMenuItem) {}
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class TImageList;
 class TMenuItem;
 
 using TMenuNotifyEvent = std::function<void(TMenuItem* sender)>;
@@ -30,9 +31,14 @@ public:
     TShortCut ShortCut = 0;   // key and modifier bits (Keyboard.h's ShortCut); shown beside the text
     std::string Hint;         // "short|long": the long part is the application's hint while hovered
     std::intptr_t Tag = 0;
+    // The image of the menu's image list shown beside the caption; -1 for none.
+    int ImageIndex = -1;
     TMenuNotifyEvent OnClick;
 
     unsigned short Command() const { return command_; }
+    // The image list of the menu the item belongs to (set on its root item), or null.
+    TImageList* Images() const;
+    void SetImages(TImageList* images) { images_ = images; }
     // Runs OnClick when the item is enabled.
     virtual void Click();
 
@@ -55,6 +61,7 @@ public:
 
 private:
     TMenuItem* parent_ = nullptr;
+    TImageList* images_ = nullptr;
     std::vector<TMenuItem*> items_;
     unsigned short command_ = 0;
 };
@@ -71,6 +78,9 @@ public:
     TPopupMenu& operator=(const TPopupMenu&) = delete;
 
     TMenuItem* Items() const { return items_; }
+    // The images the items show by their ImageIndex (not owned; null for none).
+    TImageList* Images() const { return items_->Images(); }
+    void SetImages(TImageList* images) { items_->SetImages(images); }
     std::intptr_t Tag = 0;
     TPopupEvent OnPopup;   // runs before the menu shows, so that check marks can be brought up to date
 

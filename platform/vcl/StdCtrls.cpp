@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -368,6 +369,134 @@ void TCustomEdit::Change()
 {
     if (OnChange)
         OnChange(this);
+}
+
+// ---- TMemo ------------------------------------------------------------------------------------
+
+TMemo::TMemo() : edit_(new QPlainTextEdit)
+{
+    adoptInner(edit_, true);
+    edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QObject::connect(edit_, &QPlainTextEdit::textChanged, [this]() {
+        const std::string utf8 = edit_->toPlainText().toStdString();
+        TMessage m{WM_SETTEXT, 0, reinterpret_cast<LPARAM>(utf8.c_str()), 0};
+        syncing_ = true;
+        TWinControl::WndProc(m);
+        syncing_ = false;
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+TMemo::~TMemo()
+{
+    OnChange = nullptr;
+    releaseInner();
+}
+
+void TMemo::SelectAll()
+{
+    edit_->selectAll();
+}
+
+void TMemo::SetReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    edit_->setReadOnly(readOnly);
+    edit_->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse : Qt::TextEditorInteraction);
+    edit_->setVerticalScrollBarPolicy(readOnly ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+}
+
+std::vector<std::string> TMemo::lines() const
+{
+    std::vector<std::string> result;
+    const std::string text = Text();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (end < text.size() || !line.empty())
+            result.push_back(line);
+        start = end + 1;
+    }
+    return result;
+}
+
+int TMemo::LineCount() const
+{
+    return int(lines().size());
+}
+
+std::string TMemo::Line(int index) const
+{
+    const std::vector<std::string> all = lines();
+    return index >= 0 && index < int(all.size()) ? all[size_t(index)] : std::string();
+}
+
+void TMemo::SetBorder(bool border)
+{
+    border_ = border;
+    edit_->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+    // Without a frame the text stands on the parent's background.
+    edit_->viewport()->setAutoFillBackground(border);
+    edit_->setAutoFillBackground(border);
+}
+
+void TMemo::WndProc(TMessage& m)
+{
+    if (m.Msg == WM_SETTEXT && !syncing_) {
+        QString text = m.LParam ? QString::fromUtf8(reinterpret_cast<const char*>(m.LParam)) : QString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        edit_->setPlainText(text);
+        m.Result = 1;
+        return;
+    }
+    TQtInnerControl::WndProc(m);
+}
+
+void TMemo::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    TWinControl::KeyDown(key, shift);
+    int qtKey = key ? editingKey(key, shift) : 0;
+    if (!qtKey && (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT))
+        qtKey = listKey(key);
+    if (qtKey) {
+        forwardKey(qtKey, shift);
+        key = 0;
+    }
+}
+
+void TMemo::KeyPress(char16_t& key)
+{
+    TWinControl::KeyPress(key);
+    if (!key || readOnly_)
+        return;
+    if (key == u'\r') {
+        if (WantReturns) {
+            edit_->insertPlainText(QStringLiteral("\n"));
+            key = 0;
+        }
+        return;
+    }
+    if (key == 8) {
+        edit_->textCursor().deletePreviousChar();
+        key = 0;
+        return;
+    }
+    if (!typesText(key) && !isLowSurrogate(key))
+        return;
+    typeCharUnit(key);
+}
+
+void TMemo::typeCommitted(const std::u16string& text)
+{
+    if (readOnly_)
+        return;
+    edit_->insertPlainText(qs(text));
 }
 
 // ---- TStrings -----------------------------------------------------------------------------------
@@ -732,3 +861,4 @@ void TLabel::adjustSize()
     const QSize hint = label_->sizeHint();
     SetBounds(Left(), Top(), Text().empty() ? 0 : hint.width(), hint.height());
 }
+

@@ -12,8 +12,10 @@
 class QWidget;
 class QCheckBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QKeyEvent;
 class QEvent;
 class QInputMethodEvent;
@@ -132,6 +134,40 @@ public:
     using TCustomEdit::TCustomEdit;
 };
 
+// A text of several lines with a vertical scroll bar. With WantReturns off, Return goes on to
+// the form (its default button) instead of breaking the line; line breaks in the text stay.
+// Read-only, the user can select but not change it, and it wraps at its width; without a border
+// it takes its parent's colour.
+class TMemo : public TQtInnerControl {
+public:
+    TMemo();
+    ~TMemo() override;
+    bool WantReturns = true;
+    void SelectAll();
+    TNotifyEvent OnChange;
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const { return readOnly_; }
+    // The text's lines (CR LF or LF between them); a text ending in a line break has no empty
+    // last line.
+    int LineCount() const;
+    std::string Line(int index) const;
+    bool HasBorder() const { return border_; }
+    void SetBorder(bool border);
+
+protected:
+    void WndProc(TMessage& m) override;
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void KeyPress(char16_t& key) override;
+    void typeCommitted(const std::u16string& text) override;
+
+private:
+    std::vector<std::string> lines() const;
+    QPlainTextEdit* edit_;
+    bool syncing_ = false;
+    bool readOnly_ = false;
+    bool border_ = true;
+};
+
 // The items of a list control, one text each.
 class TStrings {
 public:
@@ -229,3 +265,4 @@ private:
     TCursor cursor_ = crDefault;
     bool autoSize_ = false;
 };
+

@@ -28,7 +28,7 @@ MessageBoxHook currentHook;
 int fallbackAnswer(const MessageBoxRequest& request) {
     std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
     const unsigned buttons = request.flags & 0xF;
-    if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL)
+    if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL || buttons == MB_YESALLNOCANCEL)
         return IDYES;
     if (buttons == MB_RETRYCANCEL)
         return IDRETRY;
@@ -57,6 +57,7 @@ int showWithQt(const MessageBoxRequest& request) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Retry: return IDRETRY;
     case QMessageBox::Yes: return IDYES;
+    case QMessageBox::YesToAll: return IDYESTOALL;
     case QMessageBox::No: return IDNO;
     case QMessageBox::Close: return IDCLOSE;
     default: return IDOK;
@@ -82,6 +83,9 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest& request) {
     case MB_RETRYCANCEL: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
     case MB_CANCELTRYCONTINUE: buttons = QMessageBox::Cancel; break;
     case MB_CLOSE: buttons = QMessageBox::Close; break;
+    case MB_YESALLNOCANCEL:
+        buttons = QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel;
+        break;
     default: break;
     }
     auto box = std::make_unique<QMessageBox>(icon, QString::fromUtf8(request.caption.c_str()),

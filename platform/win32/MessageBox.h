@@ -18,6 +18,8 @@ enum : unsigned {
     MB_CANCELTRYCONTINUE = 0x6,
     // Ours: one Close button, answered with IDCLOSE.
     MB_CLOSE = 0x8,
+    // Ours: Yes, Yes to all, No and Cancel (the file operations' replace question).
+    MB_YESALLNOCANCEL = 0x9,
     MB_ICONSTOP = 0x10,
     MB_ICONERROR = 0x10,
     MB_ICONQUESTION = 0x20,
@@ -34,6 +36,8 @@ enum : unsigned {
 enum : int {
     IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
     IDCLOSE = 8, IDTRYAGAIN = 10, IDCONTINUE = 11,
+    // Ours: the "Yes to all" button.
+    IDYESTOALL = 12,
 };
 
 struct MessageBoxRequest {

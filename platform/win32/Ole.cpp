@@ -286,6 +286,10 @@ std::string clipboardFormatMimeType(unsigned format)
         return "text/plain";
     if (format == CF_DIB)
         return kBmpMime;
+    if (format == CF_HDROP)
+        return "text/uri-list";
+    if (format == CF_COPIEDFILES)
+        return "x-special/gnome-copied-files";
     auto it = formats().byId.find(format);
     if (it == formats().byId.end())
         return std::string();

@@ -44,6 +44,10 @@ using CLIPFORMAT = std::uint16_t;
 constexpr CLIPFORMAT CF_TEXT = 1;
 constexpr CLIPFORMAT CF_BITMAP = 2;
 constexpr CLIPFORMAT CF_DIB = 8;
+// File lists: the desktop's "text/uri-list" (file URIs, one a line, CR LF), and its
+// "x-special/gnome-copied-files" ("copy" or "cut", then the URIs, one a line).
+constexpr CLIPFORMAT CF_HDROP = 15;
+constexpr CLIPFORMAT CF_COPIEDFILES = 0xBF00;
 
 constexpr std::uint32_t DVASPECT_CONTENT = 1;
 constexpr std::uint32_t TYMED_NULL = 0;

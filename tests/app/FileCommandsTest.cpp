@@ -6,6 +6,7 @@
 #include "dialogs/picture/TNewDialog.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GUI/GcEdit.h"
+#include "manage/browser/ImageBrowser.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -114,6 +115,44 @@ TEST_F(FileCommandsTest, OpenDialogOpensTheChosenFilesInTheirOrder)
     ASSERT_NE(w->ActivePicture(), nullptr);
     EXPECT_EQ(std::string(w->ActivePicture()->fileName().c_str()), a);
     EXPECT_EQ(std::string(theConfig.loadDir.c_str()), std::filesystem::canonical(dir.path()).string() + "/");
+}
+
+TEST_F(FileCommandsTest, TheOpenDialogsBrowserButtonShowsTheBrowserAtItsFolder)
+{
+    auto w = makeWindow();
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    {
+        PM::Picture p(GSize(12, 8));
+        ASSERT_EQ(setup->loader.loader.save(dir.file("shown.png").c_str(), p, 10, nullptr), kLoadDone);
+    }
+    theConfig.loadDir = GFileName((folder + "/").c_str());
+    ModalScript script({[](TForm&) {
+        OpenDialogEx* d = OpenDialogEx::shown();
+        ASSERT_NE(d, nullptr);
+        d->pressBrowser();
+    }});
+    ASSERT_EQ(theImageBrowser, nullptr);
+    w->FileOpen1Execute();
+    ASSERT_NE(theImageBrowser, nullptr);
+    EXPECT_TRUE(theImageBrowser->IsVisible());
+    EXPECT_EQ(theImageBrowser->DirTree()->SelectedPath(), folder + "/");
+    EXPECT_EQ(theImageBrowser->FileViewer()->Count(), 1);
+    EXPECT_EQ(usage.counts["BrowserOpened"], 1);
+    // The menu's command hides it and shows it again; the window stays the same.
+    TImageBrowser* browser = theImageBrowser;
+    w->BrowserItemClick();
+    EXPECT_FALSE(browser->IsVisible());
+    w->BrowserItemClick();
+    EXPECT_TRUE(browser->IsVisible());
+    // Closed by its user, the browser tells the main window, whose next update keeps it hidden.
+    browser->CloseForm();
+    w->UpdateControlStates(nullptr, false);
+    EXPECT_FALSE(browser->IsVisible());
+    w->BrowserItemClick();
+    EXPECT_TRUE(browser->IsVisible());
+    EXPECT_EQ(theImageBrowser, browser);
+    w.reset();
+    EXPECT_EQ(theImageBrowser, nullptr) << "the main window deletes its browser";
 }
 
 TEST_F(FileCommandsTest, SaveOfANewPictureProposesItsNameWithoutExtensionAndJpeg)

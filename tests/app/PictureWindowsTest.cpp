@@ -8,11 +8,13 @@
 #include "libs/GUI/GcPanel.h"
 #include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcTrackBar.h"
+#include "model/picture/DVDLayoutPicture.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/NamedEvent.h"
 #include "ui/skin/NcButton.h"
 #include "tests/app/MainWindowFixture.h"
 #include "ui/Config.h"
@@ -22,6 +24,9 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <semaphore.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -233,6 +238,35 @@ TEST_F(PictureWindowsTest, ExitFreesEveryPictureWindowAndPictureInOrder)
     settle();
 }
 
+// A disc-layout program waiting for its picture hears of it when the editor exits with the picture
+// still open.
+TEST_F(PictureWindowsTest, ExitTellsAWaitingLayoutProgramItsPictureIsClosed)
+{
+    const std::string eventName = "exit-notice-" + std::to_string(::getpid());
+    const std::string systemName = pmwin32::namedEventSystemName(eventName);
+    ::sem_unlink(systemName.c_str());
+    sem_t* event = ::sem_open(systemName.c_str(), O_CREAT | O_EXCL, 0600, 0);
+    ASSERT_NE(event, SEM_FAILED);
+    {
+        auto w = makeWindow();
+        PM::Picture source(GSize(20, 10));
+        auto* layout = new PM::DVDLayoutAlphaPicture(source);
+        layout->setCloseEventName(GString(eventName.c_str()));
+        ASSERT_NE(w->AddPictureWindow(layout), nullptr);
+        ASSERT_NE(w->AddPictureWindow(new PM::Picture(GSize(20, 10))), nullptr);
+        int value = -1;
+        ::sem_getvalue(event, &value);
+        EXPECT_EQ(value, 0) << "nothing is told while the picture is open";
+        SystemBoxes boxes({pmwin32::IDNO});
+        ASSERT_TRUE(w->CloseForm());
+        ::sem_getvalue(event, &value);
+        EXPECT_EQ(value, 1) << "told once, when the editor closes";
+    }
+    settle();
+    ::sem_close(event);
+    ::sem_unlink(systemName.c_str());
+}
+
 // With the picture windows maximised, the restore and close buttons in the menu bar and Ctrl+F4
 // act on the active window, and a new picture joins the maximised ones.
 TEST_F(PictureWindowsTest, MaximisedWindowsAnswerTheMenuBarButtonsAndCtrlF4)
@@ -279,6 +313,28 @@ TEST_F(PictureWindowsTest, MaximisedWindowsAnswerTheMenuBarButtonsAndCtrlF4)
     settle();
     EXPECT_EQ(w->PictureWindowCount(), 0);
     EXPECT_FALSE(close->visible) << "with no window left the buttons go";
+}
+
+// A double click on the menu bar's restore button restores like a single click, and the second
+// click of the pair lands on nothing once the buttons have gone.
+TEST_F(PictureWindowsTest, DoubleClickOnTheMenuBarRestoreButtonRestores)
+{
+    auto w = makeWindow();
+    w->Show();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    TPicFrame* a = w->AddPictureWindow(new PM::Picture(GSize(40, 30)));
+    ASSERT_NE(a, nullptr);
+    a->SetWindowState(swsMaximized);
+    const NcGcButton* restore = w->GetChildButton(1);
+    ASSERT_NE(restore, nullptr);
+    ASSERT_TRUE(restore->visible);
+    const QPoint at(restore->x + restore->width / 2, restore->y + restore->height / 2);
+    QTest::mouseMove(pmtest::windowOf(*w), at);
+    QTest::mouseDClick(pmtest::windowOf(*w), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_FALSE(a->IsMaximized());
+    EXPECT_FALSE(restore->visible);
+    EXPECT_EQ(w->PictureWindowCount(), 1);
 }
 
 // New windows open one cascade step from the last, not on top of each other.

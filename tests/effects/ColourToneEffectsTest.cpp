@@ -10,13 +10,16 @@
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/InternEffectPanel.h"
 #include "model/picture/Effect.h"
+#include "tests/effects/ColourTestSupport.h"
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/support/WindowInput.h"
 #include "ui/controls/HiLoBar.h"
+#include "ui/controls/Histogram.h"
 
 #include "libs/GCL/GParamSet.h"
 #include "libs/GUI/NumberEdit.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -31,38 +34,6 @@
 using namespace fxtest;
 
 namespace {
-
-// The effect applied to one pixel (alpha 0x5A, which must stay).
-uint32_t applied(PM::Effect& fx, uint32_t pixel)
-{
-    PixMapARGB32 src = filledMap(1, 1, pixel | 0xFF000000u), dst = filledMap(1, 1, 0x5A000000u);
-    EXPECT_TRUE(fx.apply(GRect(0, 0, 1, 1), dst, src, nullptr));
-    EXPECT_EQ(dst.data()[0] >> 24, 0x5Au);
-    return dst.data()[0] & 0x00FFFFFFu;
-}
-
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b)
-{
-    return argb(r, g, b, 0);
-}
-
-template <class Fx>
-std::unique_ptr<Fx> make(int id, int preset = -1)
-{
-    EffectSrv srv;
-    return std::unique_ptr<Fx>(static_cast<Fx*>(srv.createEffect(id, preset)));
-}
-
-// The effect's block with the integer entries changed, as a batch script would hold them, taken
-// back by the effect.
-void takeBlock(PM::Effect& fx, std::initializer_list<int32_t> values)
-{
-    uint8_t* block = fx.paramBlock();
-    int n = 0;
-    for (int32_t v : values)
-        writeBlockInt(block + kBlockHeaderSize + 80 * n++ + 12, v);
-    fx.takeParamBlock();
-}
 
 class ColourTone : public ::testing::Test {
 protected:
@@ -439,5 +410,45 @@ TEST_F(ColourTone, LevelsGammaEditMovesTheSliderWhichSetsTheGamma)
     EXPECT_EQ(panel->InHiEdit()->Position(), 180);
     EXPECT_EQ(panel->InBar()->PositionHi(), 180);
     EXPECT_EQ(panel->GammaBar()->Position(), 100);
+    panel->Hide();
+}
+
+TEST_F(ColourTone, LevelsArrowsStepTheShownLevelAndTheHistogramShowsItsChannel)
+{
+    auto fx = make<FxLevelBalance>(42);
+    auto* panel = static_cast<TFxLevelBalanceDlg*>(fx->panel());
+    panel->SetBorderStyle(bsSingle);
+    ASSERT_TRUE(pmtest::showActive(*panel));
+    EXPECT_TRUE(panel->Histogram()->Gray());
+    EXPECT_FALSE(panel->Histogram()->Red());
+
+    // Green shown: the histogram switches to green alone.
+    fx->inLow[1] = 30;
+    TComboBox* channel = panel->Channel();
+    channel->SetFocus();
+    QCoreApplication::processEvents();
+    for (int k = 0; k < 2; ++k)
+        pmtest::keyClick(*channel, Qt::Key_Down);
+    ASSERT_EQ(fx->mode, 2);
+    EXPECT_TRUE(panel->Histogram()->Green());
+    EXPECT_FALSE(panel->Histogram()->Gray());
+    EXPECT_FALSE(panel->Histogram()->Red());
+    EXPECT_EQ(panel->LevelArrows(0)->Position(), 30);
+
+    // The lower arrow of the input white point steps green's InHigh down; edit and bar follow.
+    TUpDown* inHigh = panel->LevelArrows(1);
+    pmtest::mouseClick(*inHigh, TPoint(5, 16));
+    EXPECT_EQ(fx->inHigh[1], 254);
+    EXPECT_EQ(panel->InHiEdit()->Position(), 254);
+    EXPECT_EQ(panel->InBar()->PositionHi(), 254);
+    EXPECT_EQ(fx->inHigh[3], 255);
+    // The upper arrow of the output black point steps OutLow up from where a typed value left it.
+    pmtest::typeAndLeave(*panel->OutLowEdit(), "40");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fx->outLow[1], 40);
+    pmtest::mouseClick(*panel->LevelArrows(2), TPoint(5, 3));
+    EXPECT_EQ(fx->outLow[1], 41);
+    EXPECT_EQ(panel->OutLowEdit()->Position(), 41);
+    EXPECT_EQ(panel->OutBar()->PositionLo(), 41);
     panel->Hide();
 }

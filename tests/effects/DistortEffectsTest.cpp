@@ -173,16 +173,38 @@ TEST(EvenWaves, MaskWeightsTheShiftAndZeroCopiesThePixel)
     EXPECT_EQ(pixels(applyWhole(*still, src)), pixels(src));
 }
 
+// Every recordable effect's block: its size and id in the header, its entry count, and the label
+// of one entry at its offset, as batch scripts read them.
+TEST(Blocks, CarryTheirSizeIdEntriesAndLabels)
+{
+    loadStrings();
+    struct Row {
+        int id, size, entries, labelAt;
+        const char* label;
+    } rows[] = {
+        {25, 168, 2, 16 + 16, "Dent/bump"}, {26, 96, 1, 16 + 16, "Rotate"},
+        {27, 248, 3, 176 + 8, "High quality"}, {28, 648, 8, 16 + 16, "Horz. wavel."},
+        {29, 328, 4, 16 + 16, "Horizontal"}, {31, 256, 3, 16 + 80 + 16, "Direction (°)"},
+        {32, 176, 2, 16 + 80 + 16, "Line height"}, {50, 96, 1, 16 + 16, "Tilt (°)"},
+        {55, 168, 2, 96 + 8, "No borders"},
+    };
+    for (const Row& r : rows) {
+        auto fx = make(r.id);
+        const uint8_t* block = fx->paramBlock();
+        ASSERT_NE(block, nullptr) << r.id;
+        EXPECT_EQ(readBlockInt(block), r.size) << r.id;
+        EXPECT_EQ(readBlockInt(block + 8), r.id);
+        EXPECT_EQ(readBlockInt(block + 12), r.entries) << r.id;
+        EXPECT_STREQ(reinterpret_cast<const char*>(block + r.labelAt), r.label) << r.id;
+    }
+}
+
 TEST(EvenWaves, BlockCarriesTheDefaultsAndOutsideValuesAreHeld)
 {
     loadStrings();
     auto fx = make(28);
     const uint8_t* block = fx->paramBlock();
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(readBlockInt(block), 648);
-    EXPECT_EQ(readBlockInt(block + 8), 28);
-    EXPECT_EQ(readBlockInt(block + 12), 8);
-    EXPECT_STREQ(reinterpret_cast<const char*>(block + 16 + 16), "Horz. wavel.");
     // A stored block with another phase, no HQ and a border of 9 (which would read outside the map).
     std::vector<uint8_t> stored(block, block + 648);
     writeBlockInt(stored.data() + 16 + 2 * 80 + 12, 40);
@@ -282,8 +304,6 @@ TEST(ConcentricWaves, BlockAndOutsideWavelengthsAreHeld)
     loadStrings();
     auto fx = make(27);
     const uint8_t* block = fx->paramBlock();
-    EXPECT_EQ(readBlockInt(block), 248);
-    EXPECT_EQ(readBlockInt(block + 8), 27);
     EXPECT_EQ(readBlockInt(block + 16 + 12), 20);
     EXPECT_EQ(readBlockInt(block + 96 + 12), 10);
     EXPECT_EQ(readBlockInt(block + 176 + 4), 1);
@@ -373,10 +393,7 @@ TEST(Twirl, BlockHoldsZeroAndSetsTheFactor)
     auto fx = make(26);
     EXPECT_EQ(int(twirl(*fx).factor), -20);
     const uint8_t* block = fx->paramBlock();
-    EXPECT_EQ(readBlockInt(block), 96);
-    EXPECT_EQ(readBlockInt(block + 8), 26);
     EXPECT_EQ(readBlockInt(block + 16 + 12), 0);
-    EXPECT_STREQ(reinterpret_cast<const char*>(block + 16 + 16), "Rotate");
     std::vector<uint8_t> stored(block, block + 96);
     writeBlockInt(stored.data() + 16 + 12, 250);
     ASSERT_TRUE(takeStoredBlock(*fx, stored.data(), stored.size()));
@@ -445,10 +462,7 @@ TEST(DentBump, PresetBlockAndIdentity)
     EXPECT_TRUE(bool(dent(*fx).hq));
     EXPECT_FALSE(fx->isIdentity());
     const uint8_t* block = fx->paramBlock();
-    EXPECT_EQ(readBlockInt(block), 168);
-    EXPECT_EQ(readBlockInt(block + 8), 25);
     EXPECT_EQ(readBlockInt(block + 16 + 12), 0);
-    EXPECT_STREQ(reinterpret_cast<const char*>(block + 16 + 16), "Dent/bump");
     EXPECT_EQ(readBlockInt(block + 96 + 4), 1);
     const std::vector<uint8_t> stored(block, block + 168);
     ASSERT_TRUE(takeStoredBlock(*fx, stored.data(), stored.size()));
@@ -540,9 +554,6 @@ TEST(BarrelPin, BlockResetsTheBackgroundAndThePanelPicksOne)
     auto fx = make(55);
     auto& b = barrel(*fx);
     const uint8_t* block = fx->paramBlock();
-    EXPECT_EQ(readBlockInt(block), 168);
-    EXPECT_EQ(readBlockInt(block + 8), 55);
-    EXPECT_STREQ(reinterpret_cast<const char*>(block + 96 + 8), "No borders");
     std::vector<uint8_t> stored(block, block + 168);
     writeBlockInt(stored.data() + 16 + 12, -40);
     writeBlockInt(stored.data() + 96 + 4, 1);
@@ -628,8 +639,6 @@ TEST(Perspective, SignedBlockValueCarriesDepthAndDirection)
     loadStrings();
     auto fx = make(50);
     const uint8_t* block = fx->paramBlock();
-    EXPECT_EQ(readBlockInt(block), 96);
-    EXPECT_EQ(readBlockInt(block + 8), 50);
     EXPECT_EQ(readBlockInt(block + 16 + 12), 15);
     struct Case {
         int32_t stored;

@@ -34,7 +34,7 @@ TEST(EffectBands, SameResultAndProgressOnOneThreadAndOnMany)
     PixChannel mask(GSize(503, 401));
     for (int i = 0; i < 503 * 401; ++i)
         mask.data()[i] = uint8_t(i % 3 == 0 ? 0 : i);
-    for (int id : {0, 1, 5, 6, 7, 8, 9, 38}) {
+    for (int id : {0, 1, 5, 6, 7, 8, 9, 10, 11, 23, 38, 40, 41, 51, 56}) {
         std::vector<uint32_t> results[2];
         std::vector<int> reports[2];
         int k = 0;

@@ -245,12 +245,27 @@ TEST_F(ShippedSkins, PhaseLayoutsAndImageSizesMatch)
     EXPECT_EQ(close[7], close[3] + 30);
 
     const GSkinDescriptor picwin(resourceText("SKIN_PICWIN").c_str());
-    for (const char* name : {"TopLeft", "TopRight", "BottomLeft", "BottomRight", "Left", "Right", "Top", "Bottom",
-                             "GradientTitleBar", "ResizeGripper", "Logo"}) {
-        const std::vector<int> n = numbers(picwin.GetString(GString("BorderPhases:") + name, ""));
-        ASSERT_EQ(n.size(), 6u) << name;
-        EXPECT_EQ(n[4], n[2]) << name;
-        EXPECT_EQ(n[5], n[3] + 261) << name << ": the inactive phase lies 261 pixels lower";
+    const struct {
+        const GSkinDescriptor& skin;
+        std::vector<const char*> names;
+        int inactiveOffset;
+    } frames[] = {
+        {picwin,
+         {"TopLeft", "TopRight", "BottomLeft", "BottomRight", "Left", "Right", "Top", "Bottom", "GradientTitleBar",
+          "ResizeGripper", "Logo"},
+         261},
+        {mainText,
+         {"TopLeft", "TopRight", "BottomLeft", "BottomRight", "Left", "Right", "Top", "Bottom", "GradientTitleBar",
+          "Logo"},
+         101},
+    };
+    for (const auto& frame : frames) {
+        for (const char* name : frame.names) {
+            const std::vector<int> n = numbers(frame.skin.GetString(GString("BorderPhases:") + name, ""));
+            ASSERT_EQ(n.size(), 6u) << name;
+            EXPECT_EQ(n[4], n[2]) << name;
+            EXPECT_EQ(n[5], n[3] + frame.inactiveOffset) << name << ": the inactive phase lies lower by the offset";
+        }
     }
 
     // The task assistant's parts sit where its page templates expect them.
@@ -264,7 +279,7 @@ TEST_F(ShippedSkins, PhaseLayoutsAndImageSizesMatch)
         const char* resource;
         int w, h;
     };
-    for (const ImageSize& image : {ImageSize{"JPG_CONTROLS", 224, 162}, ImageSize{"JPG_MAIN", 450, 101},
+    for (const ImageSize& image : {ImageSize{"JPG_CONTROLS", 224, 162}, ImageSize{"JPG_MAIN", 450, 202},
                                    ImageSize{"JPG_PICWIN", 366, 522}, ImageSize{"JPG_TUTOR", 279, 169}}) {
         pmwin32::HRSRC r = pmwin32::FindResource(nullptr, image.resource, pmwin32::RT_RCDATA);
         ASSERT_NE(r, nullptr) << image.resource;
@@ -348,13 +363,15 @@ int distance(std::uint32_t a, std::uint32_t b)
 
 TEST_F(ShippedSkins, TheActiveTitleBarAndHoveredCaptionButtonsStandOut)
 {
-    // Every row of the picture windows' title bar tells the active window from the others.
-    const GBorderPhases* title = service->pictureWindowSkin->getBorderPhases("GradientTitleBar");
-    ASSERT_NE(title, nullptr);
-    const int rows = title->active->getSize().height;
-    ASSERT_EQ(title->inactive->getSize().height, rows);
-    for (int y = 0; y < rows; ++y)
-        EXPECT_GE(distance(title->active->getBits()[y], title->inactive->getBits()[y]), 60) << "row " << y;
+    // Every row of the main and picture windows' title bars tells the active window from the others.
+    for (const GSkin* skin : {static_cast<const GSkin*>(service->mainSkin), static_cast<const GSkin*>(service->pictureWindowSkin)}) {
+        const GBorderPhases* title = skin->getBorderPhases("GradientTitleBar");
+        ASSERT_NE(title, nullptr);
+        const int rows = title->active->getSize().height;
+        ASSERT_EQ(title->inactive->getSize().height, rows);
+        for (int y = 0; y < rows; ++y)
+            EXPECT_GE(distance(title->active->getBits()[y], title->inactive->getBits()[y]), 60) << "row " << y;
+    }
 
     // A caption button under the pointer differs from its normal look over its whole plate.
     for (const GSkin* skin : {static_cast<const GSkin*>(service->mainSkin), static_cast<const GSkin*>(service->pictureWindowSkin)}) {
@@ -434,7 +451,7 @@ TEST(ShippedResources, ToolkitBitmapsAre24BitOfTheirSizes)
     for (const Spec& s : {Spec{"BMP_TRACKBAR_RAIL", 14, 5}, Spec{"BMP_TRACKBAR_THUMB", 13, 14},
                           Spec{"BMP_TRACKBAR_THUMB_GRAD", 13, 14}, Spec{"BMP_LVUP", 16, 16}, Spec{"BMP_LVDOWN", 16, 16},
                           Spec{"PREV_ZOOMINBM", 15, 15}, Spec{"PREV_ZOOMOUTBM", 15, 15}, Spec{"PREV_SINGLEBM", 15, 15},
-                          Spec{"PREV_DOUBLEBM", 15, 15}}) {
+                          Spec{"PREV_DOUBLEBM", 15, 15}, Spec{"BMP_EDGE_SHAPE_1", 32, 32}, Spec{"BMP_EDGE_SHAPE_7", 32, 32}}) {
         SCOPED_TRACE(s.name);
         const auto bitmap = pmwin32::LoadBitmap(nullptr, s.name);
         ASSERT_NE(bitmap, nullptr);
@@ -472,8 +489,9 @@ TEST(ShippedResources, TwoGeneratorRunsGiveTheSameBytes)
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     const auto first = tree(a.path());
-    // ... and the colour dialog's four page icons and the eight shipped gradients.
-    EXPECT_EQ(first.size(), 8u + 18u + 9u + 20u + 4u + 8u);
+    // ... and the colour dialog's four page icons and the eight shipped gradients, the page-turn
+    // panel's four corner glyphs, the shipped bevel presets and the text effects' seven edge shapes.
+    EXPECT_EQ(first.size(), 8u + 18u + 9u + 20u + 4u + 8u + 4u + 1u + 7u);
     EXPECT_TRUE(first == tree(b.path()));
     // And the same bytes as the build laid out.
     for (const auto& [name, bytes] : first)

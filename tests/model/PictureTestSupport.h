@@ -1,6 +1,8 @@
 // Small fixtures shared by the picture tests: filled layers, pixel probes, a recording listener.
 #pragma once
 #include "model/undo/Action.h"
+#include "model/picture/Effect.h"
+#include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
 #include "model/undo/PicOp.h"
 #include "model/picture/Picture.h"
@@ -12,11 +14,43 @@
 
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace pmtest {
+
+// A 9 x 5 brush that records the lines it is asked to paint and keeps the stroke state.
+struct RecordingBrush : PM::StrokeBrush {
+    int width() const override { return 9; }
+    int height() const override { return 5; }
+    bool strokeLine(PM::Layer& layer, int x0, int y0, int x1, int y1, int mode, bool paintEffect) override
+    {
+        lines.push_back({&layer, x0, y0, x1, y1, mode, paintEffect});
+        strokeStart = false;
+        return true;
+    }
+    int spread() const override { return spreadPixels; }
+    bool isStrokeStart() const override { return strokeStart; }
+    void beginStroke() override
+    {
+        strokeStart = true;
+        ++begins;
+    }
+    void resetStroke() override { ++resets; }
+    struct Line {
+        PM::Layer* layer;
+        int x0, y0, x1, y1, mode;
+        bool paintEffect;
+    };
+    std::vector<Line> lines;
+    int spreadPixels = 0;
+    bool strokeStart = true;
+    int begins = 0;
+    int resets = 0;
+};
 
 // The pixel word (0xAARRGGBB) at (x, y) of a layer's displayed map.
 inline uint32_t pixelAt(const PM::Layer& layer, int x, int y)
@@ -207,6 +241,67 @@ struct PictureEvents {
         p.setActionListener(new GFunctor2_void<PictureEvents, PM::Picture*, PictureAction*>(this, &PictureEvents::onAction));
         p.setCurrentLayerListener(new GFunctor1_void<PictureEvents, PM::Picture*>(this, &PictureEvents::onCurrentLayer));
     }
+};
+
+} // namespace pmtest
+
+namespace pmtest {
+
+// An effect that only answers its id: the layer itself fills for the paint effect (36).
+class IdOnlyEffect : public PM::Effect {
+public:
+    explicit IdOnlyEffect(int id) : id_(id) {}
+    void storeParams(GParamSet&) const override {}
+    void loadParams(const GParamSet&) override {}
+    void resetParams() override {}
+    void paramsChanged() override {}
+    EffectId effectId() const override { return EffectId(id_); }
+    int16_t groupCode() const override { return 1000; }
+    GString displayName() const override { return "Fake"; }
+    bool apply(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*) override { return true; }
+
+private:
+    int id_;
+};
+
+// Installed for the life of the object: makes effects of the asked id (none for refused ids),
+// answers whether a session is open, and runs plug-ins by writing their index into the pixels.
+struct FakeEffectHooks : PM::EffectHooks {
+    FakeEffectHooks() { PM::setEffectHooks(this); }
+    ~FakeEffectHooks() override { PM::setEffectHooks(nullptr); }
+    PM::Effect* createEffect(int id, int) override
+    {
+        ++made;
+        return refused.count(id) ? nullptr : new IdOnlyEffect(id);
+    }
+    bool hasEffectSession() const override { return sessionOpen; }
+    bool runPlugin(int pluginIndex, PM::Layer& layer, const ClipRect& rect) override
+    {
+        plugins.push_back(pluginIndex);
+        PixMapARGB32& map = *layer.pixMap(false);
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                map.row(y)[x] = 0xFF000000u | uint32_t(pluginIndex);
+        return true;
+    }
+    GString pluginMenuName(int pluginIndex) const override { return GString(("Plug " + std::to_string(pluginIndex)).c_str()); }
+    std::set<int> refused;
+    bool sessionOpen = false;
+    int made = 0;
+    std::vector<int> plugins;
+};
+
+// Lends a paint colour to the paint effect while it lives.
+struct PaintColourGuard {
+    explicit PaintColourGuard(uint32_t argb)
+    {
+        PM::paintSourceHooks().paintColor = [argb] {
+            GColor c;
+            c.setARGB(argb);
+            return c;
+        };
+    }
+    ~PaintColourGuard() { PM::paintSourceHooks().paintColor = nullptr; }
 };
 
 } // namespace pmtest

@@ -80,6 +80,29 @@ TEST_F(ChoiceCtrls, TrackBarsStartWithASelectionBandAndStepByTheirSizes)
     EXPECT_EQ(changes, 3);
 }
 
+TEST_F(ChoiceCtrls, UprightTrackBarsStepDownwardsFromMinAtTheTop)
+{
+    TTrackBar bar;
+    bar.SetParent(&form);
+    bar.SetBounds(10, 10, 25, 120);
+    bar.SetRange(0, 100);
+    bar.SetPosition(50);
+    bar.SetOrientation(trVertical);
+    EXPECT_EQ(bar.Orientation(), trVertical);
+    EXPECT_EQ(bar.Position(), 50);
+    bar.SetFocus();
+    QCoreApplication::processEvents();
+    // Down moves towards the bottom, where Max stands; Home goes to Min at the top.
+    pmtest::keyClick(bar, Qt::Key_Down);
+    EXPECT_EQ(bar.Position(), 51);
+    pmtest::keyClick(bar, Qt::Key_Up);
+    pmtest::keyClick(bar, Qt::Key_Up);
+    EXPECT_EQ(bar.Position(), 49);
+    bar.SetOrientation(trHorizontal);
+    pmtest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(bar.Position(), 50);
+}
+
 TEST_F(ChoiceCtrls, ButtonsClickForTheMouseTheSpaceKeyAndCode)
 {
     TButton button;

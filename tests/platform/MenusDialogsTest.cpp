@@ -3,6 +3,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/CommonDialogs.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/MenuBuild.h"
 #include "platform/vcl/NonClient.h"
 #include "platform/vcl/Menus.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -258,6 +261,43 @@ TEST(Menus, TheQtMenuShowsTheVisibleItemsAsTheySay)
     EXPECT_TRUE(deepAction->isChecked());
     EXPECT_EQ(actions.size(), 5u) << "every entry but the separator and the sub-menu can be chosen";
     EXPECT_EQ(actions[const_cast<QAction*>(deepAction)], deep);
+}
+
+TEST(Menus, PopupItemsShowTheImagesOfTheirMenusList)
+{
+    TImageList images(8, 8);
+    for (QRgb colour : {qRgb(255, 0, 0), qRgb(0, 0, 255)}) {
+        TBitmap b;
+        b.SetPixelFormat(pf32bit);
+        b.SetSize(8, 8);
+        b.Image()->fill(colour);
+        images.Add(&b);
+    }
+    TPopupMenu popup;
+    popup.SetImages(&images);
+    TMenuItem* plain = item(popup.Items(), "Plain");
+    TMenuItem* blue = item(popup.Items(), "Blue");
+    blue->ImageIndex = 1;
+    TMenuItem* sub = item(popup.Items(), "More");
+    TMenuItem* red = item(sub, "Red");
+    red->ImageIndex = 0;
+    TMenuItem* missing = item(popup.Items(), "Missing");
+    missing->ImageIndex = 2;
+    EXPECT_EQ(red->Images(), &images) << "items deep in the menu use the root's list";
+    EXPECT_EQ(plain->ImageIndex, -1);
+
+    QMenu menu;
+    std::map<QAction*, TMenuItem*> actions;
+    pmvcl::buildQtMenu(menu, *popup.Items(), actions);
+    const QList<QAction*> shown = menu.actions();
+    ASSERT_EQ(shown.size(), 4);
+    auto centre = [](const QAction* a) { return a->icon().pixmap(8, 8).toImage().pixel(4, 4); };
+    EXPECT_TRUE(shown[0]->icon().isNull());
+    ASSERT_FALSE(shown[1]->icon().isNull());
+    EXPECT_EQ(centre(shown[1]), qRgb(0, 0, 255));
+    ASSERT_NE(shown[2]->menu(), nullptr);
+    EXPECT_EQ(centre(shown[2]->menu()->actions().value(0)), qRgb(255, 0, 0));
+    EXPECT_TRUE(shown[3]->icon().isNull()) << "an index past the list shows nothing";
 }
 
 TEST(Menus, ShortCutTextsAndAccessKeys)

@@ -203,3 +203,31 @@ TEST_F(StdCtrls, LabelReportsAClickOnItsText)
 }
 
 } // namespace
+
+TEST_F(StdCtrls, MemoShowsItsLinesAndTypingLeavesThem)
+{
+    TMemo memo;
+    memo.SetParent(&form);
+    memo.SetBounds(10, 70, 120, 40);
+    memo.SetReadOnly(true);
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Position of the\r\nlight source", {"Position of the", "light source"}},
+        {"one\ntwo\n", {"one", "two"}},
+        {"", {}},
+        {"a\n\nb", {"a", "", "b"}},
+    };
+    for (const Case& c : cases) {
+        memo.SetText(c.text);
+        std::vector<std::string> lines;
+        for (int i = 0; i < memo.LineCount(); ++i)
+            lines.push_back(memo.Line(i));
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+    memo.SetFocus();
+    type(memo, "xyz");
+    EXPECT_EQ(memo.Line(0), "a");
+    EXPECT_EQ(memo.LineCount(), 3);
+}

@@ -4,6 +4,8 @@
 //   pm_skingen <bin folder>
 // writes <bin>/resources/{rcdata,bitmap,cursor}/ and <bin>/skins/pm/classic/. The same input gives
 // the same bytes on every run.
+#include "tools/skingen/EffectArt.h"
+#include "model/text/BevelProfiles.h"
 #include "tools/skingen/Glyphs.h"
 #include "tools/skingen/SkinPalette.h"
 
@@ -413,33 +415,40 @@ void captionButton(QPainter& p, const QRect& r, int phase, const QString& kind, 
 
 void mainSkin(std::vector<Output>& rc, std::vector<Output>& files)
 {
-    Sheet s("Main", 450, 101, skinpal::kFrame);
+    // The frame's parts in their active look, and the inactive one 101 pixels lower.
+    constexpr int kInactive = 101;
+    Sheet s("Main", 450, 2 * kInactive, skinpal::kFrame, kInactive);
     const skinpal::Strip& title = strip("JPG_MAIN", "GradientTitleBar");
-    const skinpal::Strip& top = strip("JPG_MAIN", "Top");
-    const skinpal::Strip& left = strip("JPG_MAIN", "Left");
+    const skinpal::Strip& titleOff = strip("JPG_MAIN", "GradientTitleBar", true);
+    auto both = [&](QPoint at, int w, int h, int pad, const std::function<void(QPainter&, const QRect&, bool active)>& draw) {
+        s.put(at, w, h, pad, [&](QPainter& p, const QRect& r) { draw(p, r, true); });
+        s.put(at + QPoint(0, kInactive), w, h, pad, [&](QPainter& p, const QRect& r) { draw(p, r, false); });
+    };
 
     // The top-left corner: top border, title gradient, left border and our emblem.
-    s.put({0, 0}, 90, 28, 0, [&](QPainter& p, const QRect&) {
+    both({0, 0}, 90, 28, 0, [&](QPainter& p, const QRect&, bool active) {
+        const skinpal::Strip& top = strip("JPG_MAIN", "Top", !active);
+        const skinpal::Strip& left = strip("JPG_MAIN", "Left", !active);
         for (int y = 0; y < 28; ++y) {
-            const Rgb c = y < 2 ? skinpal::stripColour(top, y) : skinpal::stripColour(title, y - 2);
+            const Rgb c = y < 2 ? skinpal::stripColour(top, y) : skinpal::stripColour(active ? title : titleOff, y - 2);
             p.fillRect(QRect(0, y, 90, 1), qc(c));
         }
         for (int x = 0; x < 4; ++x)
             p.fillRect(QRect(x, 2, 1, 26), qc(skinpal::stripColour(left, x)));
         emblem(p, QRectF(8, 4, 21, 21));
     });
-    s.borderSet("TopLeft", 90, 28, {0, 0}, {0, 0});
+    s.borderSet("TopLeft", 90, 28, {0, 0}, {0, kInactive});
     // The product-name banner on the title gradient, row for row as the bar beside it.
-    s.put({90, 0}, 215, 26, 0, [&](QPainter& p, const QRect&) {
+    both({90, 0}, 215, 26, 0, [&](QPainter& p, const QRect&, bool active) {
         for (int y = 0; y < 26; ++y)
-            p.fillRect(QRect(0, y, 215, 1), qc(skinpal::stripColour(title, y)));
+            p.fillRect(QRect(0, y, 215, 1), qc(skinpal::stripColour(active ? title : titleOff, y)));
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(textFont(17, true));
         p.setPen(qc(skinpal::kFrameDark));
         p.drawText(QRect(6, 0, 200, 26), Qt::AlignLeft | Qt::AlignVCenter, "PictoMender");
-        p.fillRect(QRect(8, 21, 24, 2), qc(skinpal::kAccent));
+        p.fillRect(QRect(8, 21, 24, 2), qc(active ? skinpal::kAccent : skinpal::kGlyphDim));
     });
-    s.borderSet("Logo", 215, 26, {90, 0}, {90, 0});
+    s.borderSet("Logo", 215, 26, {90, 0}, {90, kInactive});
     // The about box's logo picture.
     s.put({305, 0}, 48, 48, 0, [&](QPainter& p, const QRect& r) { emblem(p, QRectF(r).adjusted(2, 2, -2, -2)); });
     s.snippet("Logo", {305, 0}, 48, 48);
@@ -473,27 +482,28 @@ void mainSkin(std::vector<Output>& rc, std::vector<Output>& files)
     // Corners of the frame's other three ends.
     for (const QString& name : {QString("TopRight"), QString("BottomLeft"), QString("BottomRight")}) {
         const QPoint at = s.alloc(4, 3);
-        s.put(at, 4, 3, 0, [&](QPainter& p, const QRect&) {
+        both(at, 4, 3, 0, [&](QPainter& p, const QRect&, bool active) {
             p.fillRect(QRect(0, 0, 4, 3), qc(skinpal::kFrame));
             p.setPen(qc(skinpal::kFrameDark));
             if (name == "TopRight") {
                 p.drawLine(0, 0, 3, 0);
                 p.drawLine(3, 0, 3, 2);
-                p.setPen(qc(skinpal::kHighlight));
+                p.setPen(qc(active ? skinpal::kHighlight : skinpal::kFrameLight));
                 p.drawLine(0, 1, 2, 1);
             } else {
                 p.drawLine(0, 2, 3, 2);
                 p.drawLine(name == "BottomLeft" ? 0 : 3, 0, name == "BottomLeft" ? 0 : 3, 2);
             }
         });
-        s.borderSet(name, 4, 3, at, at);
+        s.borderSet(name, 4, 3, at, at + QPoint(0, kInactive));
     }
     // The thin parts, each with its colours repeated around it.
     for (const char* name : {"GradientTitleBar", "Left", "Right", "Top", "Bottom"}) {
         const skinpal::Strip& st = strip("JPG_MAIN", name);
         const QPoint at = s.allocPadded(st.width, st.height, 8);
-        s.put(at, st.width, st.height, 8, [&](QPainter& p, const QRect& r) { paintStrip(p, r, st); });
-        s.borderSet(name, st.width, st.height, at, at);
+        both(at, st.width, st.height, 8,
+             [&](QPainter& p, const QRect& r, bool active) { paintStrip(p, r, strip("JPG_MAIN", name, !active)); });
+        s.borderSet(name, st.width, st.height, at, at + QPoint(0, kInactive));
     }
     const QPoint menuAt = s.allocPadded(1, 23, 8);
     s.put(menuAt, 1, 23, 8, [&](QPainter& p, const QRect& r) { paintStrip(p, r, menu); });
@@ -1159,6 +1169,21 @@ std::vector<Output> toolkitBitmaps()
         across.setColorAt(1, QColor(230, 30, 30));
         p.fillRect(QRectF(5, 5, 6, 6), across);
     }), "BMP")});
+    // The seven bevel edge shapes of the text effects: each profile's cross-section, the text's
+    // edge on the left, its height rising to the top of the image at the strongest.
+    for (int k = 0; k < 7; ++k) {
+        out.push_back({QString("BMP_EDGE_SHAPE_%1").arg(k + 1), encodeWith(bitmap24(32, 32, [&](QPainter& p) {
+            QPainterPath profile(QPointF(0, 32));
+            for (int x = 0; x < 32; ++x)
+                profile.lineTo(QPointF(x + 0.5, 31.5 - PM::kProfiles[k][x] * 28.0 / 255.0));
+            profile.lineTo(QPointF(32, 32));
+            profile.closeSubpath();
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(qc(skinpal::kFrameDark), 1.0));
+            p.setBrush(qc(skinpal::kFrameLight));
+            p.drawPath(profile);
+        }, Qt::white), "BMP")});
+    }
     return out;
 }
 
@@ -1229,6 +1254,8 @@ int main(int argc, char** argv)
             writeBytes(bin + "/gradients/" + name + ".pgr", pgrBytes(stops));
         for (const CursorSpec& c : cursorSpecs())
             writeBytes(bin + "/resources/cursor/" + QString(c.name) + ".png", encodeWith(cursorImage(c), "PNG"));
+        for (const EffectArtFile& f : effectArt())
+            writeBytes(bin + "/" + f.path, f.bytes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pm_skingen: %s\n", e.what());
         return 1;

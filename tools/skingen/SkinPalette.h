@@ -69,6 +69,12 @@ inline constexpr Strip kStrips[] = {
     {"JPG_MAIN", "Right", false, 4, 1, kHighlight, kFrameLight, kFrame, kFrameDark},
     {"JPG_MAIN", "Top", false, 1, 2, kFrameDark, kHighlight, kHighlight, kHighlight},
     {"JPG_MAIN", "Bottom", false, 1, 3, kHighlight, kFrame, kFrame, kFrameDark},
+    // The main window while another window of the desktop has the focus.
+    {"JPG_MAIN", "GradientTitleBar", true, 1, 27, kFrameLight, kTitleInactiveTop, kTitleInactiveBottom, kFrame},
+    {"JPG_MAIN", "Left", true, 4, 1, kFrameDark, kFrame, kFrame, kFrameLight},
+    {"JPG_MAIN", "Right", true, 4, 1, kFrameLight, kFrame, kFrame, kFrameDark},
+    {"JPG_MAIN", "Top", true, 1, 2, kFrameDark, kFrameLight, kFrameLight, kFrameLight},
+    {"JPG_MAIN", "Bottom", true, 1, 3, kFrameLight, kFrame, kFrame, kFrameDark},
     // Picture windows, active and inactive.
     {"JPG_PICWIN", "GradientTitleBar", false, 1, 21, kHighlight, kTitleTop, kTitleBottom, kFrameLight},
     {"JPG_PICWIN", "GradientTitleBar", true, 1, 21, kFrameLight, kTitleInactiveTop, kTitleInactiveBottom, kFrame},

@@ -46,6 +46,8 @@ public:
     // Selects the folder unless it is the one asked for last or no folder.
     void SetDirectory(const std::string& path);
     void SetSelectedPath(const std::string& path) { FSelectedPath = path; }
+    // The folder asked for last by SetDirectory.
+    const std::string& Directory() const { return FLastDirectory; }
     const std::string& SelectedPath() const { return FSelectedPath; }
     const std::string& DesktopPath() const { return FDesktopPath; }
     // Selects and expands the node of the folder, opening the tree along the way; OnDirChange

@@ -10,15 +10,14 @@
 #include "platform/vcl/ChoiceCtrls.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Keyboard.h"
-#include "platform/win32/Resources.h"
 #include "ui/GammaTables.h"
+#include "ui/ResourceBitmap.h"
 #include "ui/controls/ColorCombination.h"
 #include "ui/controls/ColorWheelPanel.h"
 #include "ui/controls/HSBRGBPanel.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -68,15 +67,9 @@ bool isShape(TWinControl* c) { return dynamic_cast<TShape*>(c) != nullptr; }
 TBitmap* pageIcon(const char* name)
 {
     static std::vector<std::unique_ptr<TBitmap>> kept;
-    const auto image = pmwin32::LoadBitmap(nullptr, name);
-    if (!image || image->width <= 0 || image->height <= 0)
+    std::unique_ptr<TBitmap> bitmap = loadResourceBitmap(name);
+    if (!bitmap)
         return nullptr;
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(pf32bit);
-    bitmap->SetSize(image->width, image->height);
-    for (int y = 0; y < image->height; ++y)
-        std::memcpy(bitmap->ScanLine(y), image->pixels.data() + std::size_t(y) * std::size_t(image->width),
-                    std::size_t(image->width) * 4);
     kept.push_back(std::move(bitmap));
     return kept.back().get();
 }

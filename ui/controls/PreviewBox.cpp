@@ -6,7 +6,7 @@
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Paint.h"
-#include "platform/win32/Resources.h"
+#include "ui/ResourceBitmap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,16 +24,7 @@ TColor panelColour()
 // A glyph bitmap of the program's resources; null when it is missing.
 TBitmap* loadGlyph(const char* name)
 {
-    const std::unique_ptr<pmwin32::ResourceImage> image = pmwin32::LoadBitmap(nullptr, name);
-    if (!image || image->width <= 0 || image->height <= 0)
-        return nullptr;
-    auto* bitmap = new TBitmap;
-    bitmap->SetPixelFormat(pf32bit);
-    bitmap->SetSize(image->width, image->height);
-    for (int y = 0; y < image->height; ++y)
-        std::memcpy(bitmap->ScanLine(y), image->pixels.data() + size_t(y) * size_t(image->width),
-                    size_t(image->width) * 4);
-    return bitmap;
+    return loadResourceBitmap(name).release();
 }
 
 bool g_singleView = false;

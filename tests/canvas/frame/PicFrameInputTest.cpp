@@ -5,6 +5,7 @@
 #include "libs/GCL/GClipboardFormat.h"
 #include "libs/GCL/GStringTable.h"
 #include "platform/vcl/InputEvents.h"
+#include "model/pixels/Selection.h"
 #include "platform/vcl/Menus.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 #include "tests/support/CaptureThieves.h"
@@ -203,31 +204,36 @@ TEST_F(PicFrameInputTest, ObjectMenuListsTheObjectsUnderThePoint)
     ASSERT_TRUE(p->insertLayer(upper, -1));
     lower->setName("Lower & co");
     upper->setName("Upper");
+    p->background()->setName("Ground");
     const GPoint w = frame.PictureToView(GPoint(260, 260));
     {
         MenuChoice choice("Lower && co");
         frame.ShowObjectPopup(w, false);
-        ASSERT_GE(choice.captions.size(), 4u);
+        ASSERT_GE(choice.captions.size(), 5u);
         EXPECT_EQ(choice.captions[0], "Upper") << "topmost first";
         EXPECT_EQ(choice.captions[1], "Lower && co");
-        EXPECT_EQ(choice.captions[2], "-");
-        EXPECT_EQ(choice.captions[3], std::string(LoadRStrG(49822).c_str()));
+        EXPECT_EQ(choice.captions[2], "Ground") << "the background is under every point";
+        EXPECT_EQ(choice.captions[3], "-");
+        EXPECT_EQ(choice.captions[4], std::string(LoadRStrG(49822).c_str()));
     }
     EXPECT_EQ(p->currentLayerIndex(), 1) << "choosing an object makes it current";
     {
         MenuChoice choice;
         frame.ShowObjectPopup(frame.PictureToView(GPoint(210, 210)), false);
-        ASSERT_GE(choice.captions.size(), 3u);
+        ASSERT_GE(choice.captions.size(), 4u);
         EXPECT_EQ(choice.captions[0], "Lower && co") << "last time's entries are gone";
-        EXPECT_EQ(choice.captions[1], "-");
-        EXPECT_EQ(choice.captions[2], std::string(LoadRStrG(49822).c_str()));
+        EXPECT_EQ(choice.captions[1], "Ground");
+        EXPECT_EQ(choice.captions[2], "-");
+        EXPECT_EQ(choice.captions[3], std::string(LoadRStrG(49822).c_str()));
     }
     std::vector<FrameCommand> commands;
     shell.hooks.frameCommand = [&](FrameCommand c) { commands.push_back(c); };
     {
         MenuChoice choice(LoadRStrG(49257).c_str());
         frame.ShowObjectPopup(frame.PictureToView(GPoint(10, 10)), false);
-        EXPECT_EQ(choice.captions[0], std::string(LoadRStrG(49822).c_str())) << "no object there";
+        ASSERT_GE(choice.captions.size(), 3u);
+        EXPECT_EQ(choice.captions[0], "Ground") << "no object there";
+        EXPECT_EQ(choice.captions[2], std::string(LoadRStrG(49822).c_str()));
     }
     {
         MenuChoice choice(LoadRStrG(49443).c_str());
@@ -235,6 +241,37 @@ TEST_F(PicFrameInputTest, ObjectMenuListsTheObjectsUnderThePoint)
         EXPECT_EQ(choice.captions.size(), 4u);
     }
     EXPECT_EQ(commands, (std::vector<FrameCommand>{FrameCommand::Cut, FrameCommand::ZoomIn}));
+}
+
+TEST_F(PicFrameInputTest, ObjectFromMaskAddsOneObjectInOneUndoStepAndTakesTheMover)
+{
+    PM::Picture* p = frame.GetPicture();
+    if (p->modalSessionCount() == 0)
+        ASSERT_TRUE(p->startDefaultSession());
+    std::vector<FrameCommand> commands;
+    shell.hooks.frameCommand = [&](FrameCommand c) { commands.push_back(c); };
+    const GString objectFromMask = LoadRStrG(49822);
+    {
+        MenuChoice choice(objectFromMask.c_str());
+        frame.ShowObjectPopup(frame.PictureToView(GPoint(300, 300)), false);
+    }
+    EXPECT_EQ(p->layerCount(), 1) << "nothing selected, nothing made";
+    EXPECT_TRUE(commands.empty());
+
+    ASSERT_TRUE(p->selection()->selectRect(0, GRect(220, 230, 260, 250), 0));
+    const int steps = p->undoSteps();
+    {
+        MenuChoice choice(objectFromMask.c_str());
+        frame.ShowObjectPopup(frame.PictureToView(GPoint(300, 300)), false);
+    }
+    ASSERT_EQ(p->layerCount(), 2);
+    EXPECT_EQ(p->undoSteps(), steps + 1);
+    EXPECT_EQ(p->layer(1)->rect(), ClipRect(220, 230, 260, 250));
+    EXPECT_TRUE(p->selection()->isEmpty()) << "the mask went into the object";
+    EXPECT_EQ(commands, (std::vector<FrameCommand>{FrameCommand::SelectMoverTool}));
+    ASSERT_TRUE(p->undo());
+    EXPECT_EQ(p->layerCount(), 1);
+    EXPECT_EQ(p->selection()->bounds(), ClipRect(220, 230, 260, 250));
 }
 
 TEST_F(PicFrameInputTest, RenameAsksForTheCurrentLayersName)

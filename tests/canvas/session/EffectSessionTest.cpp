@@ -8,7 +8,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
-#include "model/undo/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnEffectModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
 #include "tests/canvas/CanvasTestSupport.h"
 
@@ -40,6 +40,7 @@ public:
     int16_t groupCode() const override { return 1000; }
     GString displayName() const override { return "Invert"; }
     bool isIdentity() const override { return identity_; }
+    int selectedPreset() const override { return id_ == 47 ? 7 : -1; }
     bool apply(const GRect& r, PixMapARGB32& dst, const PixMapARGB32& src, const PixChannel* mask) override
     {
         ++*renders;
@@ -207,6 +208,17 @@ TEST_F(EffectSession, ApplyingTheBackgroundRecordsTheWholeLayerOrTheSelectionBou
     EXPECT_EQ(probe.layerRect(), ClipRect(2, 1, 5, 4));
 }
 
+TEST_F(EffectSession, ThePaintingEffectAlsoCountsItsPreset)
+{
+    ASSERT_TRUE(start(47));
+    ASSERT_TRUE(picture.endModalSession(1));
+    EXPECT_EQ(usage.counts["FxApplied047"], 1);
+    EXPECT_EQ(usage.counts["PenvaraApplied007"], 1);
+    ASSERT_TRUE(start(6));
+    ASSERT_TRUE(picture.endModalSession(1));
+    EXPECT_EQ(usage.counts.size(), 3u);
+}
+
 TEST_F(EffectSession, AnObjectRecordsItsRectangle)
 {
     auto* object = new PM::Object(GPoint(3, 2), GSize(4, 3), &picture);
@@ -214,6 +226,29 @@ TEST_F(EffectSession, AnObjectRecordsItsRectangle)
     ASSERT_TRUE(start(6, -1, object));
     ActnEffectModalSessionResult probe(&picture, object->index(), picture.currentModalSession(), nullptr);
     EXPECT_EQ(probe.layerRect(), ClipRect(3, 2, 7, 5));
+}
+
+TEST_F(EffectSession, APaintedSessionRecordsTheStrokesButNotItsPaintModeChanges)
+{
+    // Stands for a brush stroke recorded inside the session: it changed only its own rectangle.
+    struct StrokeTouch : BackupPictureAction {
+        explicit StrokeTouch(PM::Picture* p) : BackupPictureAction(p) {}
+        GString name() const override { return "stroke"; }
+        GStream* sessionBackupStream() override { return nullptr; }
+        bool saveInitialState(GStream&) override { return true; }
+        bool saveCurrentState(GStream&) override { return true; }
+        bool restoreState(GStream&) override { return true; }
+        OperationTargetRects operationTargetRects() const override { return {{TargetLayer, ClipRect(3, 2, 6, 4)}}; }
+        LayersChanges layersChanges() const override { return {}; }
+        bool changesPictureSize() const override { return false; }
+        bool changesPaintMask() const override { return true; }
+    };
+    ASSERT_TRUE(start(6));
+    ASSERT_TRUE(picture.setEffectPaintMode(0, true));
+    EXPECT_EQ(picture.undoActionName(), LoadRStrG(50359));
+    picture.currentModalSession()->undoList().push_back(new StrokeTouch(&picture));
+    ActnEffectModalSessionResult probe(&picture, 0, picture.currentModalSession(), nullptr);
+    EXPECT_EQ(probe.layerRect(), ClipRect(3, 2, 6, 4));
 }
 
 TEST_F(EffectSession, UndoAndRedoSwapExactPixels)

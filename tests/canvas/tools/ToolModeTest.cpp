@@ -159,7 +159,7 @@ TEST(ToolMode, BrushesAndEditing)
     paint->setBrush(brush);
     EXPECT_EQ(shown, 1) << "the same brush again changes nothing";
     EXPECT_EQ(paint->brush(), brush);
-    ASSERT_EQ(paint->overlays().size(), 1u) << "the brush outline";
+    ASSERT_EQ(paint->overlays().size(), 2u) << "the brush outline and the line of the line style";
 
     struct Editor : TextToolMode {
         void open() { beginEditing(); }

@@ -226,26 +226,6 @@ TEST_F(LayerEffects, PaintStateBackupsExistOnlyForThePaintEffect)
     EXPECT_EQ(background().effectPixMap(true), nullptr);
 }
 
-namespace {
-
-struct RecordingBrush : PM::StrokeBrush {
-    int width() const override { return 9; }
-    int height() const override { return 5; }
-    bool strokeLine(PM::Layer& layer, int x0, int y0, int x1, int y1, int mode, bool paintEffect) override
-    {
-        lines.push_back({&layer, x0, y0, x1, y1, mode, paintEffect});
-        return true;
-    }
-    struct Line {
-        PM::Layer* layer;
-        int x0, y0, x1, y1, mode;
-        bool paintEffect;
-    };
-    std::vector<Line> lines;
-};
-
-} // namespace
-
 TEST_F(LayerEffects, StrokesReachTheBrushAsDabCornersInLayerCoordinates)
 {
     auto* object = new PM::Object(GPoint(3, 2), GSize(6, 6), &picture);

@@ -280,3 +280,35 @@ TEST(Selection, StreamFormIsBoundsThenThePixelMap)
     Selection broken(cut, ok);
     EXPECT_FALSE(ok);
 }
+
+// Mazes of two colours with spirals, dead ends and runs that split and join again: the wand's area
+// must be exactly what a plain pixel-by-pixel four-connected search from the same start finds.
+TEST(Selection, MagicWandMatchesAPlainFourConnectedSearch)
+{
+    const int w = 37, h = 23;
+    uint32_t state = 12345;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        PixMapARGB32 map(GSize(w, h));
+        for (int i = 0; i < w * h; ++i) {
+            state = state * 1103515245u + 12345u;
+            map.data()[i] = ((state >> 16) % 100) < uint32_t(35 + round) ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+        const GPoint start(int(state % w), int((state >> 8) % h));
+        Bytes expected(size_t(w * h), 0);
+        const uint32_t seed = map.data()[start.y * w + start.x];
+        std::vector<GPoint> stack{start};
+        while (!stack.empty()) {
+            const GPoint p = stack.back();
+            stack.pop_back();
+            if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h || expected[size_t(p.y * w + p.x)] ||
+                map.data()[p.y * w + p.x] != seed)
+                continue;
+            expected[size_t(p.y * w + p.x)] = 255;
+            stack.insert(stack.end(), {GPoint(p.x + 1, p.y), GPoint(p.x - 1, p.y), GPoint(p.x, p.y + 1), GPoint(p.x, p.y - 1)});
+        }
+        Selection s(GSize(w, h));
+        ASSERT_TRUE(s.selectFloodFill(SelNew, map, start, FloodFillSettings{}));
+        EXPECT_TRUE(Bytes(s.data(), s.data() + w * h) == expected);
+    }
+}

@@ -1,7 +1,7 @@
 // Text objects: the run list's attributes, editing with keys and the mouse, caret shapes, streams.
 #include "model/text/TextObject.h"
 
-#include "model/undo/ActnModalSessionResult.h"
+#include "model/undo/actions/ActnModalSessionResult.h"
 #include "model/undo/ModalSession.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"

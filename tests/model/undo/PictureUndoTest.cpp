@@ -1,12 +1,12 @@
 // Tests of filing, undoing and redoing actions, the undo limits and the modal sessions of a picture.
 #include "model/picture/Picture.h"
 
-#include "model/undo/ActnBackupDeformationBase.h"
-#include "model/undo/ActnModalSessionResult.h"
+#include "model/undo/actions/ActnBackupDeformationBase.h"
+#include "model/undo/actions/ActnModalSessionResult.h"
 #include "model/picture/Layer.h"
 #include "model/undo/ModalSession.h"
-#include "model/undo/PicOpFlipPicture.h"
-#include "model/undo/PicOpRotatePicture90.h"
+#include "model/undo/ops/PicOpFlipPicture.h"
+#include "model/undo/ops/PicOpRotatePicture90.h"
 #include "model/pixels/Selection.h"
 
 #include "libs/GCL/GTmpFileStream.h"

@@ -1,0 +1,50 @@
+// The light model of the emboss and highlight effects.
+#include "effects/stylize/LightModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace stylize {
+
+void LightModel::setup(float directionDegrees, float kScale, int depth, int inclination, int glanz, int metal,
+                       float sign)
+{
+    k = float(141 - depth) * kScale;
+    const int inc = inclination * 255 / 90;
+    const float a = directionDegrees * float(std::numbers::pi / 180);
+    lx = std::sin(a) * k * float(255 - inc);
+    ly = sign * std::cos(a) * k * float(255 - inc);
+
+    if (shineFor[0] == glanz && shineFor[1] == metal)
+        return;
+    shineFor[0] = glanz;
+    shineFor[1] = metal;
+    const float g = float(glanz + 10) * 0.01f;
+    const float m = 1 + float(metal) * 0.0078125f;
+    const double exponent = 1.0 / double(g);
+    for (int i = 0; i < 256; ++i) {
+        const float b = float((std::sin(double(i) * std::numbers::pi / 255 * double(m) - double(1.5707964f)) + 1) * 0.5);
+        shine[i] = uint8_t(std::clamp(int(std::trunc(255 * std::pow(double(b), exponent))), 0, 255));
+    }
+}
+
+int LightModel::diffuse(int dxh, int dyh) const
+{
+    const float nx = float(dxh) / k + lx, ny = float(dyh) / k + ly;
+    const long double len = std::sqrt((long double)nx * nx + (long double)ny * ny);
+    const long double d = std::trunc(255 - len * 0.525 / k);
+    return d <= 0 ? 0 : int(d);
+}
+
+int LightModel::shade(int d, int t, bool doubled) const
+{
+    int e = d * 255 / t;
+    if (doubled)
+        e *= 2;
+    if (e > 255)
+        e = shine[std::min(e, 511) - 256] + 255;
+    return e;
+}
+
+} // namespace stylize

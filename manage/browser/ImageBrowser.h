@@ -1,0 +1,153 @@
+// The image browser: a modeless, resizable skinned window in which the user walks through the
+// folders of the file system, sees a folder's files as thumbnails, icons, a list or details with
+// sort, filter and columns, opens pictures in the editor, describes files, and copies, moves,
+// trashes, renames, drags, pastes and losslessly turns them.
+//
+// The main window keeps one browser (theImageBrowser), made on first use and deleted with it;
+// while a browser exists, the store of file descriptions (sharedDescriptions) exists.
+#pragma once
+#include "libs/GCL/GFileName.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win32/FileOperation.h"
+#include "ui/controls/DirTree.h"
+#include "ui/controls/FileListView.h"
+#include "ui/skin/SkinFormKinds.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DescriptION;
+class GcButton;
+class GcToolBar;
+
+class TImageBrowser : public ResizeSkinForm {
+public:
+    // The tool-bar buttons, in their order from the left.
+    enum Button {
+        ParentFolderButton, UpdateButton, SearchButton, OpenButton, PrintButton, SlideshowButton, CopyButton,
+        MoveButton, DeleteButton, RenameButton, ViewButton, SortButton, FilterButton, PrefsButton, ButtonCount
+    };
+
+    explicit TImageBrowser(TForm* owner);
+    ~TImageBrowser() override;
+
+    // Shows the folder in the folder tree (when it exists and differs from the tree's), which lists it.
+    void SetFolder(const GFileName& folder);
+    // Lists the current folder again.
+    void UpdateItemClick();
+
+    // ---- Inside the window (public for the main window's hand-overs and the tests) ------------
+    // Opens the selected pictures in list order; a folder that is no picture is entered and ends it.
+    void OpenSelected();
+    void UpdateCaption();
+    // 0 details, 1 list, 2 small icons, 3 big icons, 4 thumbnails; other codes change nothing.
+    void SetViewMode(int code);
+    int ViewMode() const;
+    // Status bar and tool-bar states after a change of the list or its selection.
+    void FileViewerChange();
+    // Shows, hides, enables and checks the context menu's items for the selection.
+    void ThumbMenuPopup();
+    void DescribeItemClick();
+    void ParentFolderButtonClick();
+    void FileViewerDblClick();
+
+    // ---- File operations ----------------------------------------------------------------------
+    // Runs one shell operation (FO_MOVE, FO_COPY, FO_DELETE) on a multi-path list, keeps the
+    // descriptions in step and brings the folder tree back to an existing folder; the shell's answer.
+    int ShellFileOperation(const std::string& sources, const std::string& destination, unsigned operation);
+    // Drops the selected items (or the tree's folder) on a folder: a move on the same file system,
+    // else a copy.
+    int DropFilesOnFolder(const std::string& target);
+    int DropFolderOnFolder(const std::string& target);
+    // Renames the item's file or folder; false when refused (the item stays as it was).
+    bool RenameListItem(TListItem* item, const std::string& newName);
+    void CopyToItemClick();
+    void MoveToItemClick();
+    void DeleteItemClick();
+    void RenameItemClick();
+    // Renames the selected files in one go by a numbered template chosen in a dialog.
+    void BatchrenameItemClick();
+    void ClipboardCopyItemClick();
+    void ClipboardInsertItemClick();
+    // The lossless turns: 5 90°, 6 180°, 7 270°, 1 mirrored left to right, 2 top to bottom.
+    void JpegTransformClick(int code);
+
+    // The multi-path list of the selected items, in list order.
+    std::string SelectedSources() const;
+    // The selected items' descriptions in list order (items without one left out).
+    std::vector<FileDescBase*> SelectedDescs() const;
+
+    TDirTree* DirTree() const { return dirTree_.get(); }
+    TFileListView* FileViewer() const { return fileViewer_.get(); }
+    TPanelStatusBar* StatusBar() const { return statusBar_.get(); }
+    GcButton* ToolButton(Button b) const { return buttons_[b].get(); }
+    TPopupMenu& ThumbMenu() { return thumbMenu_; }
+    // A context-menu item by its design name ("OpenItem", "SortDesItem", ...); null when none.
+    TMenuItem* MenuItem(const std::string& name) const;
+    const pmwin32::SHFILEOPSTRUCTA& FileOp() const { return fileOp_; }
+
+protected:
+    void Resize() override;
+    void WndProc(TMessage& message) override;
+    GSizeConstraints GetSizeLimits() override;
+    void FormActivated() override;
+    void FormClosing() override;
+
+private:
+    struct MenuRow;
+    void buildToolBar();
+    void ToolButtonClick(GcButton* button);
+    void buildMenu();
+    void loadSettings();
+    void saveSettings();
+    void FormShow();
+    void DirTreeDirChange(const std::string& path);
+    void FileViewerKeyDown(std::uint16_t& key);
+    void FileViewerSortChange();
+    void FileViewerEdited(TListItem* item, std::string& text);
+    void FileViewerDragOver(TWinControl* source, int x, int y, bool& accept);
+    void FileViewerDragDrop(TWinControl* source, int x, int y);
+    void DirTreeDragOver(TWinControl* source, int x, int y, bool& accept);
+    void DirTreeDragDrop(TWinControl* source, int x, int y);
+    void StatusBarDrawPanel(int index, const TRect& rect);
+    void SortItemClick(TMenuItem* item);
+    void SortDirectionClick(TMenuItem* item);
+    void FilterItemClick(TMenuItem* item);
+    void ColumnItemClick(TMenuItem* item);
+    void ViewItemClick(TMenuItem* item);
+    // Pops the sub-items of one menu item up below the tool-bar button.
+    void popupSubMenu(const char* itemName, Button below);
+    // The system's folder chooser with the title; false when cancelled.
+    bool chooseFolder(int titleId, std::string& folder);
+    // The folder tree's selected node, or its first, re-listed.
+    void refreshTreeAt(TTreeNode* node);
+    // The path of the item's file ("" without a description).
+    static std::string pathOf(const FileDescBase* desc);
+    std::string fileName(const std::string& path) const;
+
+    std::unique_ptr<GcToolBar> toolBar_;
+    std::array<std::unique_ptr<GcButton>, ButtonCount> buttons_;
+    std::unique_ptr<TPageControl> treePage_;
+    std::unique_ptr<TTabSheet> tabSheet1_;
+    std::unique_ptr<TDirTree> dirTree_;
+    std::unique_ptr<TSplitter> splitter_;
+    std::unique_ptr<TFileListView> fileViewer_;
+    std::unique_ptr<TPanelStatusBar> statusBar_;
+    TPopupMenu thumbMenu_;
+    std::vector<std::pair<std::string, TMenuItem*>> menuItems_;
+    std::unique_ptr<DescriptION> descriptions_;
+    pmwin32::SHFILEOPSTRUCTA fileOp_;
+    std::string fileOpSources_, fileOpDestination_;
+    // The folder tab's width, as the splitter left it.
+    int treeWidth_ = 169;
+    // Where the list's drag started (a press inside an item).
+    bool listPressed_ = false;
+    int pressX_ = 0, pressY_ = 0;
+};
+
+// The main window's browser while it exists.
+extern TImageBrowser* theImageBrowser;

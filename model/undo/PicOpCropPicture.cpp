@@ -1,9 +1,0 @@
-// Cropping the whole picture, undone from a backup of the whole picture.
-#include "model/undo/PicOpCropPicture.h"
-
-#include "model/picture/Picture.h"
-
-bool PicOpCropPicture::execute()
-{
-    return picture_ && picture_->cropNoUndo(rect_);
-}

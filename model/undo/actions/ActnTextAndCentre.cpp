@@ -1,0 +1,76 @@
+// The undo steps of a text object's text and of an object's rotation centre.
+#include "model/undo/actions/ActnTextAndCentre.h"
+
+#include "model/picture/Picture.h"
+#include "model/text/TextObject.h"
+#include "model/text/TextTag.h"
+
+#include "libs/GCL/GStringTable.h"
+
+PM::RotationCentreHolder::~RotationCentreHolder() = default;
+
+ActnChangeTextLayer::ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText,
+                                         const TextTag* newText)
+    : PictureAction(picture), index_(index), oldText_(TextTag::cloneList(oldText)), newText_(TextTag::cloneList(newText))
+{
+}
+
+ActnChangeTextLayer::~ActnChangeTextLayer()
+{
+    TextTag::deleteList(oldText_);
+    TextTag::deleteList(newText_);
+}
+
+GString ActnChangeTextLayer::name() const
+{
+    return LoadRStrG(50300);
+}
+
+bool ActnChangeTextLayer::toggle()
+{
+    if (!run(done_))
+        return false;
+    done_ = !done_;
+    return true;
+}
+
+bool ActnChangeTextLayer::run(bool reverse)
+{
+    auto* text = picture_ ? dynamic_cast<TextObject*>(picture_->layer(index_)) : nullptr;
+    if (!text || !oldText_ || !newText_)
+        return false;
+    text->setTags(reverse ? oldText_ : newText_);
+    return true;
+}
+
+OperationTargetRects ActnChangeTextLayer::operationTargetRects() const
+{
+    return {{TargetLayer, picture_ ? picture_->rect() : ClipRect()}};
+}
+
+LayersChanges ActnChangeTextLayer::layersChanges() const
+{
+    return {{index_, {picture_ ? picture_->rect() : ClipRect(), true}}};
+}
+
+GString ActnObjDefMoveRefPoint::name() const
+{
+    return LoadRStrG(50376);
+}
+
+bool ActnObjDefMoveRefPoint::toggle()
+{
+    if (!overlay_)
+        return false;
+    if (done_)
+        overlay_->setRotationCentre(modeBefore_, before_);
+    else
+        overlay_->setRotationCentre(modeAfter_, after_);
+    done_ = !done_;
+    return true;
+}
+
+OperationTargetRects ActnObjDefMoveRefPoint::operationTargetRects() const
+{
+    return {{TargetOverlay, overlay_ ? overlay_->deformationBounds() : ClipRect()}};
+}

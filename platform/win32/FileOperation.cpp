@@ -1,0 +1,632 @@
+// The shell's file operation over POSIX calls, and the freedesktop.org trash.
+#include "platform/win32/FileOperation.h"
+
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/WinTimer.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+namespace pmwin32 {
+
+namespace {
+
+std::mutex settingsMutex;
+FileOperationTexts currentTexts;
+std::string caption = "PictoMender";
+FileOperationProgressHook progressHook;
+
+std::string parentOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseName(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string withSlash(const std::string& folder)
+{
+    return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string filled(const std::string& format, const std::string& a, const std::string& b = {})
+{
+    std::string out;
+    int arg = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            out += arg++ == 0 ? a : b;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+// The operation under way: its questions, progress and outcome.
+class Run {
+public:
+    Run(unsigned function, unsigned flags, std::size_t total) : flags_(flags), total_(total)
+    {
+        start_ = GetTickCount64();
+        std::lock_guard<std::mutex> lock(settingsMutex);
+        texts_ = currentTexts;
+        caption_ = caption;
+        hook_ = progressHook;
+        title_ = function == FO_COPY ? texts_.copying : function == FO_MOVE ? texts_.moving : texts_.trashing;
+    }
+
+    const FileOperationTexts& texts() const { return texts_; }
+    bool cancelled() const { return cancelled_; }
+    bool failed() const { return failed_; }
+
+    // Before each item: the progress window shows once a second has passed; false to stop.
+    bool step(std::size_t index, const std::string& item)
+    {
+        if (cancelled_)
+            return false;
+        if (!shown_ && GetTickCount64() - start_ >= 1000) {
+            shown_ = true;
+            if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+                dialog_ = std::make_unique<QProgressDialog>();
+                dialog_->setWindowTitle(QString::fromStdString(caption_));
+                dialog_->setRange(0, int(total_));
+                dialog_->setMinimumDuration(0);
+                dialog_->show();
+            }
+        }
+        if (dialog_) {
+            dialog_->setLabelText(QString::fromStdString(title_ + "\n" + item));
+            dialog_->setValue(int(index));
+            QCoreApplication::processEvents();
+            if (dialog_->wasCanceled())
+                cancelled_ = true;
+        }
+        if (hook_) {
+            FileOperationProgress p;
+            p.index = index;
+            p.total = total_;
+            p.item = item;
+            p.shown = shown_;
+            if (!hook_(p))
+                cancelled_ = true;
+        }
+        return !cancelled_;
+    }
+
+    // The replace question for an existing target: true to replace.
+    bool replace(const std::string& target)
+    {
+        if (cancelled_)
+            return false;
+        if (yesToAll_ || (flags_ & FOF_NOCONFIRMATION))
+            return true;
+        MessageBoxRequest r;
+        r.caption = caption_;
+        r.text = filled(texts_.replaceQuestion, target);
+        r.flags = MB_YESALLNOCANCEL | MB_ICONQUESTION;
+        switch (messageBox(r)) {
+        case IDYES: return true;
+        case IDYESTOALL: yesToAll_ = true; return true;
+        case IDNO: return false;
+        default: cancelled_ = true; return false;
+        }
+    }
+
+    bool confirm(const std::string& question)
+    {
+        if (flags_ & FOF_NOCONFIRMATION)
+            return true;
+        MessageBoxRequest r;
+        r.caption = caption_;
+        r.text = question;
+        r.flags = MB_YESNO | MB_ICONQUESTION;
+        if (messageBox(r) == IDYES)
+            return true;
+        cancelled_ = true;
+        return false;
+    }
+
+    void error(const std::string& format, const std::string& path, const std::string& reason)
+    {
+        failed_ = true;
+        MessageBoxRequest r;
+        r.caption = caption_;
+        r.text = filled(format, path, reason);
+        r.flags = MB_OK | MB_ICONWARNING;
+        messageBox(r);
+    }
+
+private:
+    unsigned flags_;
+    std::size_t total_;
+    std::string title_;
+    std::uint64_t start_ = 0;
+    bool shown_ = false;
+    bool cancelled_ = false;
+    bool failed_ = false;
+    bool yesToAll_ = false;
+    FileOperationTexts texts_;
+    std::string caption_;
+    FileOperationProgressHook hook_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+struct Failure {
+    std::string reason;
+};
+
+Failure fromErrno(int code)
+{
+    return {std::strerror(code)};
+}
+
+// Copies one regular file through a temporary file beside the target, keeping mode and times;
+// the target is replaced only by a complete copy.
+bool copyRegular(const std::string& from, const std::string& to, const struct stat& st, Failure& f)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return f = fromErrno(errno), false;
+    std::string temp = withSlash(parentOf(to)) + ".pm-copy-XXXXXX";
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        f = fromErrno(errno);
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            f = fromErrno(errno);
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                f = fromErrno(w < 0 ? errno : ENOSPC);
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    if (ok) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::fchmod(out, st.st_mode & 07777);
+        if (::futimens(out, times) != 0 || ::fsync(out) != 0)
+            ok = false, f = fromErrno(errno);
+    }
+    if (::close(out) != 0 && ok)
+        ok = false, f = fromErrno(errno);
+    if (ok && ::rename(temp.c_str(), to.c_str()) != 0)
+        ok = false, f = fromErrno(errno);
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+// The names in a folder, "." and ".." left out; false (errno set) when it cannot be read.
+bool namesIn(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    while (dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.push_back(e->d_name);
+    ::closedir(dir);
+    return true;
+}
+
+using TreeStep = bool (*)(Run& run, const std::string& from, const std::string& to, Failure& f);
+
+// Runs the step on every item of a folder into the same name in the target folder; stops when
+// the user cancelled.
+bool eachChild(Run& run, const std::string& from, const std::string& to, Failure& f, TreeStep step)
+{
+    std::vector<std::string> names;
+    if (!namesIn(from, names))
+        return f = fromErrno(errno), false;
+    bool ok = true;
+    for (const std::string& name : names) {
+        if (run.cancelled())
+            return false;
+        ok = step(run, from + "/" + name, to + "/" + name, f) && ok;
+    }
+    return ok;
+}
+
+bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f);
+
+// Copies a file, link or folder; asks before replacing an existing target. A target the user
+// keeps counts as done.
+bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f)
+{
+    struct stat st, target;
+    if (::lstat(from.c_str(), &st) != 0)
+        return f = fromErrno(errno), false;
+    const bool exists = ::lstat(to.c_str(), &target) == 0;
+    if (exists && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
+        return f = {run.texts().sameFile}, false;
+    if (S_ISDIR(st.st_mode)) {
+        if (exists && !S_ISDIR(target.st_mode))
+            return f = fromErrno(EEXIST), false;
+        if (exists && !run.replace(to))
+            return !run.cancelled();
+        if (!exists && ::mkdir(to.c_str(), 0700) != 0)
+            return f = fromErrno(errno), false;
+        const bool ok = eachChild(run, from, to, f, copyTree);
+        ::chmod(to.c_str(), st.st_mode & 07777);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::utimensat(AT_FDCWD, to.c_str(), times, 0);
+        return ok;
+    }
+    if (exists) {
+        if (S_ISDIR(target.st_mode))
+            return f = fromErrno(EISDIR), false;
+        if (!run.replace(to))
+            return !run.cancelled();
+    }
+    if (S_ISLNK(st.st_mode)) {
+        std::string link(std::size_t(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+        const ssize_t n = ::readlink(from.c_str(), link.data(), link.size());
+        if (n < 0)
+            return f = fromErrno(errno), false;
+        link.resize(std::size_t(n));
+        if (exists)
+            ::unlink(to.c_str());
+        if (::symlink(link.c_str(), to.c_str()) != 0)
+            return f = fromErrno(errno), false;
+        return true;
+    }
+    if (!S_ISREG(st.st_mode))
+        return f = fromErrno(ENOTSUP), false;
+    return copyRegular(from, to, st, f);
+}
+
+bool removeTree(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(path.c_str()) == 0;
+    std::vector<std::string> names;
+    if (!namesIn(path, names))
+        return false;
+    bool ok = true;
+    for (const std::string& name : names)
+        ok = removeTree(path + "/" + name) && ok;
+    return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+bool moveTree(Run& run, const std::string& from, const std::string& to, Failure& f)
+{
+    if (renameNoReplace(from, to))
+        return true;
+    const int code = errno;
+    struct stat st, target;
+    if (::lstat(from.c_str(), &st) != 0)
+        return f = fromErrno(errno), false;
+    if (code == EEXIST && ::lstat(to.c_str(), &target) == 0) {
+        if (target.st_dev == st.st_dev && target.st_ino == st.st_ino)
+            return f = {run.texts().sameFile}, false;
+        if (S_ISDIR(st.st_mode) != S_ISDIR(target.st_mode))
+            return f = fromErrno(EEXIST), false;
+        if (!run.replace(to))
+            return !run.cancelled();
+        if (S_ISDIR(st.st_mode)) {
+            // Folder onto folder: its items go in one by one, then the emptied folder goes.
+            const bool ok = eachChild(run, from, to, f, moveTree);
+            if (ok)
+                ::rmdir(from.c_str());
+            return ok;
+        }
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return true;
+        if (errno != EXDEV)
+            return f = fromErrno(errno), false;
+    } else if (code != EXDEV) {
+        return f = fromErrno(code), false;
+    }
+    // Another file system: a whole copy first, the source goes only after it.
+    if (!copyTree(run, from, to, f) || run.cancelled())
+        return false;
+    if (!removeTree(from))
+        return f = fromErrno(errno), false;
+    return true;
+}
+
+std::string percentEncoded(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            out += char(c);
+        else
+            out += '%', out += hex[c >> 4], out += hex[c & 15];
+    }
+    return out;
+}
+
+bool makeFolders(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    if (path != "/" && !makeFolders(parentOf(path)))
+        return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// A trash folder of the volume that is safe to use: a real folder of ours.
+bool ownFolder(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (::mkdir(path.c_str(), 0700) != 0)
+            return false;
+        if (::lstat(path.c_str(), &st) != 0)
+            return false;
+    }
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+// The trash folder for the path, and what its info file calls the path (relative to the volume's
+// top for a volume's trash).
+bool trashFor(const std::string& path, const struct stat& st, std::string& trash, std::string& infoPath)
+{
+    const std::string home = homeTrashFolder();
+    // The home trash serves the files of its own file system.
+    std::string probe = home;
+    struct stat hs;
+    while (::stat(probe.c_str(), &hs) != 0 && probe != "/")
+        probe = parentOf(probe);
+    if (hs.st_dev == st.st_dev) {
+        if (!makeFolders(home))
+            return false;
+        trash = home;
+        infoPath = path;
+        return true;
+    }
+    // The top of the path's volume.
+    std::string top = parentOf(path);
+    for (;;) {
+        const std::string up = parentOf(top);
+        struct stat us;
+        if (top == "/" || ::stat(up.c_str(), &us) != 0 || us.st_dev != st.st_dev)
+            break;
+        top = up;
+    }
+    const std::string uid = std::to_string(::getuid());
+    const std::string base = top == "/" ? "" : top;
+    struct stat ts;
+    const std::string shared = base + "/.Trash";
+    if (::lstat(shared.c_str(), &ts) == 0 && S_ISDIR(ts.st_mode) && (ts.st_mode & S_ISVTX) && ownFolder(shared + "/" + uid))
+        trash = shared + "/" + uid;
+    else if (ownFolder(base + "/.Trash-" + uid))
+        trash = base + "/.Trash-" + uid;
+    else
+        return false;
+    infoPath = path.substr(base.size() + 1);
+    return true;
+}
+
+} // namespace
+
+void setFileOperationTexts(const FileOperationTexts& t)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    currentTexts = t;
+}
+
+void setFileOperationCaption(const std::string& c)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    caption = c;
+}
+
+FileOperationProgressHook setFileOperationProgressHook(FileOperationProgressHook hook)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    std::swap(progressHook, hook);
+    return hook;
+}
+
+std::string multiPath(const std::vector<std::string>& paths)
+{
+    std::string out;
+    for (const std::string& p : paths)
+        out.append(p).push_back('\0');
+    out.push_back('\0');
+    return out;
+}
+
+std::vector<std::string> splitMultiPath(const char* list)
+{
+    std::vector<std::string> out;
+    while (list && *list) {
+        out.emplace_back(list);
+        list += out.back().size() + 1;
+    }
+    return out;
+}
+
+bool isValidFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /* RENAME_NOREPLACE */) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A file system without the flag: a hard link refuses an existing target as well.
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) != 0)
+            return false;
+        return ::unlink(from.c_str()) == 0;
+    }
+    // Folders cannot be linked: the target is checked just before the rename.
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string homeTrashFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data == '/')
+        return withSlash(data) + "Trash";
+    const char* home = std::getenv("HOME");
+    return withSlash(home && *home ? home : "/") + ".local/share/Trash";
+}
+
+bool moveToTrash(const std::string& path, std::string* error)
+{
+    auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    struct stat st;
+    if (path.empty() || path[0] != '/' || ::lstat(path.c_str(), &st) != 0)
+        return fail(std::strerror(path.empty() || path[0] != '/' ? EINVAL : errno));
+    std::string trash, infoPath;
+    if (!trashFor(path, st, trash, infoPath))
+        return fail(std::strerror(errno ? errno : EACCES));
+    const std::string files = trash + "/files", info = trash + "/info";
+    if (!ownFolder(files) || !ownFolder(info))
+        return fail(std::strerror(errno ? errno : EACCES));
+    // A free name in the trash, claimed by creating its info file exclusively.
+    const std::string base = baseName(path);
+    std::string name, infoFile;
+    int fd = -1;
+    for (int n = 1; n < 10000 && fd < 0; ++n) {
+        name = n == 1 ? base : base + "." + std::to_string(n);
+        infoFile = info + "/" + name + ".trashinfo";
+        struct stat taken;
+        if (::lstat((files + "/" + name).c_str(), &taken) == 0)
+            continue;
+        fd = ::open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return fail(std::strerror(errno));
+    }
+    if (fd < 0)
+        return fail(std::strerror(EEXIST));
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    const std::string content = "[Trash Info]\nPath=" + percentEncoded(infoPath) + "\nDeletionDate=" + date + "\n";
+    const bool written = ::write(fd, content.data(), content.size()) == ssize_t(content.size());
+    ::close(fd);
+    if (!written || !renameNoReplace(path, files + "/" + name)) {
+        const int code = errno;
+        ::unlink(infoFile.c_str());
+        return fail(std::strerror(code ? code : EIO));
+    }
+    return true;
+}
+
+int SHFileOperationA(SHFILEOPSTRUCTA* op)
+{
+    if (!op)
+        return DE_ERROR;
+    op->fAnyOperationsAborted = false;
+    const std::vector<std::string> sources = splitMultiPath(op->pFrom);
+    const std::vector<std::string> targets = splitMultiPath(op->pTo);
+    const std::string folder = targets.empty() ? std::string() : withSlash(targets.front());
+    if (op->wFunc != FO_DELETE && (op->wFunc != FO_COPY && op->wFunc != FO_MOVE))
+        return DE_ERROR;
+    if (op->wFunc != FO_DELETE && folder.empty())
+        return DE_ERROR;
+    Run run(op->wFunc, op->fFlags, sources.size());
+    if (op->wFunc == FO_DELETE && !sources.empty()) {
+        char question[512];
+        std::snprintf(question, sizeof question, run.texts().trashQuestion.c_str(), int(sources.size()));
+        if (!run.confirm(question)) {
+            op->fAnyOperationsAborted = true;
+            return DE_CANCELLED;
+        }
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::string& source = sources[i];
+        if (!run.step(i, source))
+            break;
+        Failure f;
+        if (op->wFunc == FO_DELETE) {
+            std::string reason;
+            if (!moveToTrash(source, &reason))
+                run.error(run.texts().trashFailed, source, reason);
+            continue;
+        }
+        const std::string target = folder + baseName(source);
+        const std::string& failedText = op->wFunc == FO_COPY ? run.texts().copyFailed : run.texts().moveFailed;
+        // A folder never goes into itself or below itself.
+        if (withSlash(folder).rfind(withSlash(source), 0) == 0 && target != source) {
+            run.error(failedText, source, run.texts().intoItself);
+            continue;
+        }
+        const bool ok = op->wFunc == FO_COPY ? copyTree(run, source, target, f) : moveTree(run, source, target, f);
+        if (!ok && !run.cancelled())
+            run.error(failedText, source, f.reason);
+    }
+    if (run.cancelled()) {
+        op->fAnyOperationsAborted = true;
+        return DE_CANCELLED;
+    }
+    return run.failed() ? DE_ERROR : 0;
+}
+
+} // namespace pmwin32

@@ -1,0 +1,237 @@
+// The brush service: reading and writing the brush list file, and its change listeners.
+#include "canvas/brush/BrushSrv.h"
+
+#include "canvas/brush/Brush.h"
+
+#include "PMBuildInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+    fs::path path;
+    Folder()
+    {
+        char name[] = "/tmp/pm-brushes-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~Folder() { fs::remove_all(path); }
+    GFileName file() const { return GFileName((path / "brshs.dat").string().c_str()); }
+    void write(const std::string& bytes) const { std::ofstream(path / "brshs.dat", std::ios::binary) << bytes; }
+    std::string read() const
+    {
+        std::ifstream in(path / "brshs.dat", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t entries() const { return size_t(std::distance(fs::directory_iterator(path), fs::directory_iterator())); }
+};
+
+// A record as the file stores it: name, the parameter block with the given tip side and orbit count,
+// then side x side tip bytes (fewer when tipBytes says so).
+std::string record(const std::string& name, int side, int orbitNum = 1, int tipBytes = -1)
+{
+    std::string s = name;
+    s.resize(64, '\0');
+    BrushParams p;
+    p.tipSize = side;
+    p.size = p.workSize = side > 0 && side <= 200 ? side : 1;
+    p.orbitNum = orbitNum;
+    s.append(reinterpret_cast<const char*>(&p), sizeof p);
+    s.append(size_t(tipBytes < 0 ? side * side : tipBytes), char(200));
+    return s;
+}
+
+std::string records(int count, int side = 31)
+{
+    std::string s;
+    for (int i = 0; i < count; ++i)
+        s += record("T" + std::to_string(i), side);
+    return s;
+}
+
+std::vector<std::string> names(const BrushSrv& srv)
+{
+    std::vector<std::string> out;
+    for (PM::Brush* b : srv.brushes())
+        out.push_back(b->name().c_str());
+    return out;
+}
+
+struct Counter : BrushSrvListener {
+    void operator()(BrushSrv*) override { ++calls; }
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(BrushSrv, ReadsRecordsUpToTheFirstUnusableOne)
+{
+    ASSERT_EQ(records(24).size(), 27960u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+        size_t count;
+    };
+    const std::vector<Case> cases = {
+        {"24 records of side 31", records(24), true, 24},
+        {"a 100-byte tail is dropped", records(24) + std::string(100, 'x'), true, 24},
+        {"a record cut in its tip is dropped", records(24) + record("cut", 31, 1, 500), true, 24},
+        {"side 0 ends the reading", records(24) + record("zero", 0) + records(2), true, 24},
+        {"side 201 ends the reading", records(24) + record("huge", 201, 1, 0) + records(2), true, 24},
+        {"fewer than 24 templates do not load", records(23), false, 0},
+        {"a bad record before the 24th", records(10) + record("bad", -5) + records(20), false, 0},
+        {"an empty file", std::string(), false, 0},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        folder.write(c.bytes);
+        BrushSrv srv(folder.file());
+        EXPECT_EQ(srv.load(), c.loads) << c.what;
+        EXPECT_EQ(srv.brushes().size(), c.count) << c.what;
+    }
+    Folder folder;
+    folder.write(records(24) + record("last.name", 5));
+    BrushSrv srv(folder.file());
+    ASSERT_TRUE(srv.load());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 24; ++i)
+        expected.push_back("T" + std::to_string(i));
+    expected.push_back("last");
+    EXPECT_EQ(names(srv), expected) << "file order; a name is cut at its dot";
+    EXPECT_EQ(srv.brushAt(24)->parameterBlock().tipSize, 5);
+    EXPECT_THROW(srv.brushAt(25), std::out_of_range);
+}
+
+TEST(BrushSrv, OrbitCountsAreHeldToTheTable)
+{
+    Folder folder;
+    folder.write(record("many", 9, 500) + record("none", 9, -3) + records(22));
+    BrushSrv srv(folder.file());
+    ASSERT_TRUE(srv.load());
+    EXPECT_EQ(srv.brushAt(0)->orbitNum(), 100);
+    EXPECT_EQ(srv.brushAt(1)->orbitNum(), 1);
+}
+
+TEST(BrushSrv, AMissingFileDoesNotLoad)
+{
+    Folder folder;
+    BrushSrv srv(folder.file());
+    EXPECT_FALSE(srv.load());
+    EXPECT_TRUE(srv.brushes().empty());
+}
+
+TEST(BrushSrv, TheShippedFileHasTheTemplatesTheToolsNeed)
+{
+    BrushSrv srv(GFileName(PM_RESOURCES_DIR "/data/Brushes/brshs.dat"));
+    ASSERT_TRUE(srv.load());
+    ASSERT_GE(srv.brushes().size(), size_t(BrushSrv::minTemplates));
+    EXPECT_LE(srv.brushAt(23)->size(), 9) << "the pen's template is a small tip";
+    // The soft round: full in the middle, fading toward the edge.
+    const PM::Brush& soft = *srv.brushAt(0);
+    const int s = soft.workSize();
+    const uint8_t* tip = soft.workingTip();
+    EXPECT_GT(tip[size_t(s / 2) * s + s / 2], 200);
+    EXPECT_LT(tip[size_t(s / 2) * s + 2], tip[size_t(s / 2) * s + s / 4]);
+    std::set<std::string> distinct;
+    for (int i = 3; i <= 6; ++i)
+        distinct.insert(std::string(reinterpret_cast<const char*>(&srv.brushAt(i)->parameterBlock()),
+                                    sizeof(BrushParams)));
+    EXPECT_EQ(distinct.size(), 4u) << "the task assistant's four brushes differ";
+}
+
+TEST(BrushSrv, AddSaveAndReloadKeepTheOrder)
+{
+    Folder folder;
+    folder.write(records(24));
+    BrushSrv srv(folder.file());
+    ASSERT_TRUE(srv.load());
+    Counter counter;
+    srv.addChangeListener(&counter);
+    PM::Brush* mine = srv.brushAt(3)->clone();
+    mine->setName("Mine");
+    mine->setStep(77);
+    mine->setUserMade(true);
+    srv.add(mine);
+    EXPECT_EQ(counter.calls, 1);
+    ASSERT_TRUE(srv.save());
+    EXPECT_EQ(folder.entries(), 1u) << "no temporary file left";
+
+    BrushSrv again(folder.file());
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(names(again), names(srv));
+    const PM::Brush& last = *again.brushAt(24);
+    EXPECT_TRUE(last.isUserMade());
+    EXPECT_EQ(last.step(), 77);
+    EXPECT_FALSE(again.brushAt(3)->isUserMade());
+    EXPECT_EQ(std::vector<uint8_t>(last.sourceTip(), last.sourceTip() + 31 * 31),
+              std::vector<uint8_t>(size_t(31 * 31), 200));
+
+    srv.remove("Mine");
+    EXPECT_EQ(counter.calls, 2);
+    ASSERT_TRUE(srv.save());
+    EXPECT_EQ(folder.read(), records(24)) << "the file as it was";
+}
+
+TEST(BrushSrv, AFailedWriteKeepsTheOldFile)
+{
+    Folder folder;
+    folder.write(records(24));
+    BrushSrv srv(folder.file());
+    ASSERT_TRUE(srv.load());
+    PM::Brush* extra = srv.brushAt(0)->clone();
+    extra->setName("Extra");
+    srv.add(extra);
+    // The file system refuses more than 1000 bytes a file while the save runs.
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = srv.save();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(folder.read(), records(24));
+    EXPECT_EQ(folder.entries(), 1u) << "the temporary file is gone";
+
+    // A folder that is gone: nothing to write into.
+    fs::remove_all(folder.path);
+    EXPECT_FALSE(srv.save());
+}
+
+TEST(BrushSrv, ListenersAndNames)
+{
+    BrushSrv srv(GFileName("/nonexistent/brshs.dat"));
+    Counter first, second;
+    srv.addChangeListener(&first);
+    srv.addChangeListener(&second);
+    std::vector<uint8_t> tip(4, 9);
+    BrushParams p;
+    p.tipSize = p.size = 2;
+    srv.add(new PM::Brush(p, tip.data(), "Twin"));
+    srv.add(new PM::Brush(p, tip.data(), "Twin"));
+    EXPECT_EQ(srv.findByName("Twin"), srv.brushAt(0)) << "the first of two";
+    EXPECT_EQ(srv.findByName("twin"), nullptr) << "names compare exactly";
+    srv.remove("nobody");
+    EXPECT_EQ(first.calls, 2) << "removing an unknown name tells nobody";
+    srv.removeChangeListener(&first);
+    srv.remove("Twin");
+    EXPECT_EQ(first.calls, 2);
+    EXPECT_EQ(second.calls, 3);
+    EXPECT_EQ(srv.brushes().size(), 1u);
+}

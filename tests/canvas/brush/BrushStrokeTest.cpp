@@ -1,0 +1,317 @@
+// Brush strokes: spacing along a segment, fading, orbits, colour variation and mixing, smear,
+// erasing, and how the selection limits or receives the dabs.
+#include "canvas/brush/Brush.h"
+
+#include "model/picture/EffectHooks.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/ColorConversion.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/Selection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+
+// A size x size tip whose only mark is its top-left pixel (127 once the rows are averaged), so
+// that every dab marks exactly where it was placed.
+std::unique_ptr<PM::Brush> markerBrush(int size)
+{
+    std::vector<uint8_t> tip(size_t(size) * size, 0);
+    tip[0] = 255;
+    BrushParams p;
+    p.size = p.tipSize = p.workSize = size;
+    p.flat = 0;
+    return std::make_unique<PM::Brush>(p, tip.data(), "marker");
+}
+
+// A full size x size tip: every row 255 but the last, which the row averaging halves.
+std::unique_ptr<PM::Brush> fullBrush(int size)
+{
+    std::vector<uint8_t> tip(size_t(size) * size, 255);
+    BrushParams p;
+    p.size = p.tipSize = p.workSize = size;
+    return std::make_unique<PM::Brush>(p, tip.data(), "full");
+}
+
+Points marked(const Selection& sel)
+{
+    Points out;
+    for (int y = 0; y < sel.size().height; ++y)
+        for (int x = 0; x < sel.size().width; ++x)
+            if (sel.row(y)[x])
+                out.insert({x, y});
+    return out;
+}
+
+Points row(int y, std::initializer_list<int> xs)
+{
+    Points out;
+    for (int x : xs)
+        out.insert({x, y});
+    return out;
+}
+
+struct PaintColour {
+    explicit PaintColour(GColor c) { PM::paintSourceHooks().paintColor = [c] { return c; }; }
+    ~PaintColour() { PM::paintSourceHooks() = PM::PaintSourceHooks(); }
+};
+
+uint32_t rgbOf(uint32_t pixel)
+{
+    return pixel & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST(BrushStroke, SegmentsVisitTheirPointsAtTheSpacing)
+{
+    struct Case {
+        const char* what;
+        int step, size;
+        GPoint from, to;
+        Points expected;
+    };
+    const std::vector<Case> cases = {
+        {"step 10 of a 31-px tip is 3 px", 10, 31, {0, 5}, {10, 5}, row(5, {0, 3, 6, 9})},
+        {"step 1 under 100 px dabs every pixel, the end excluded", 1, 31, {0, 0}, {10, 0},
+         row(0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})},
+        {"a one-point segment visits its point", 50, 31, {5, 5}, {5, 5}, row(5, {5})},
+        {"leftward", 1, 8, {9, 2}, {5, 2}, row(2, {9, 8, 7, 6})},
+        {"upward", 1, 8, {3, 6}, {3, 3}, {{3, 6}, {3, 5}, {3, 4}}},
+        {"steep: x follows in 16.16 steps", 1, 8, {0, 0}, {4, 8},
+         {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 7}}},
+        {"shallow falling", 1, 8, {0, 4}, {6, 1}, {{0, 4}, {1, 3}, {2, 3}, {3, 2}, {4, 2}, {5, 1}}},
+    };
+    for (const Case& c : cases) {
+        PM::Picture picture(GSize(40, 20));
+        auto brush = markerBrush(c.size);
+        brush->setStep(c.step);
+        brush->beginStroke();
+        EXPECT_TRUE(brush->isStrokeStart()) << c.what;
+        brush->strokeLine(*picture.background(), c.from.x, c.from.y, c.to.x, c.to.y, PM::dmSelectAdd, false);
+        EXPECT_EQ(marked(*picture.selection()), c.expected) << c.what;
+        EXPECT_FALSE(brush->isStrokeStart()) << c.what;
+    }
+}
+
+TEST(BrushStroke, SpacingCarriesOverSegmentsUntilReset)
+{
+    PM::Picture picture(GSize(40, 10));
+    auto brush = markerBrush(31);
+    brush->setStep(10); // 3 px
+    brush->beginStroke();
+    PM::Layer& bg = *picture.background();
+    brush->strokeLine(bg, 0, 0, 4, 0, PM::dmSelectAdd, false);
+    brush->strokeLine(bg, 4, 0, 8, 0, PM::dmSelectAdd, false);
+    EXPECT_EQ(marked(*picture.selection()), row(0, {0, 3, 6}));
+    brush->resetStroke();
+    brush->strokeLine(bg, 7, 0, 8, 0, PM::dmSelectAdd, false);
+    EXPECT_EQ(marked(*picture.selection()), row(0, {0, 3, 6, 7})) << "after a reset the next dab passes at once";
+    EXPECT_FALSE(picture.selection()->isEmpty()) << "the bounds follow the dabs";
+}
+
+TEST(BrushStroke, FaderEndsTheStrokeAfter651Dabs)
+{
+    PM::Picture picture(GSize(1400, 2));
+    PM::Layer& bg = *picture.background();
+    ASSERT_TRUE(bg.prepareEffectState());
+    auto brush = fullBrush(2); // row 0 is 255 255
+    brush->setFader(100);
+    brush->beginStroke();
+    for (int i = 0; i < 700; ++i)
+        brush->paintDab(bg, 2 * i, 0, false, false);
+    const uint8_t* mask = bg.paintMask()->row(0);
+    const std::vector<std::pair<int, int>> dabOpacity = {{1, 255}, {2, 254}, {650, 1}, {651, 1}, {652, 0}, {700, 0}};
+    for (auto [dab, f] : dabOpacity)
+        EXPECT_EQ(mask[2 * (dab - 1)], f) << "dab " << dab;
+    EXPECT_EQ(brush->fadeLevel(), 0);
+}
+
+TEST(BrushStroke, OrbitsWithoutCentreStampAroundIt)
+{
+    PM::Picture picture(GSize(60, 60));
+    auto brush = markerBrush(4);
+    brush->setOrbits(true);
+    brush->setOrbitNum(3);
+    brush->setOrbitRadius(20);
+    brush->setOrbitsMiddle(true);
+    brush->beginStroke();
+    brush->maskDab(*picture.background(), 30, 30, false);
+    EXPECT_EQ(marked(*picture.selection()), (Points{{30, 50}, {47, 20}, {12, 20}}));
+
+    // With the middle on too, the centre is stamped first.
+    PM::Picture second(GSize(60, 60));
+    brush->setOrbitsMiddle(false);
+    brush->beginStroke();
+    brush->maskDab(*second.background(), 30, 30, false);
+    EXPECT_EQ(marked(*second.selection()), (Points{{30, 30}, {30, 50}, {47, 20}, {12, 20}}));
+}
+
+TEST(BrushStroke, LinearHueVariationBouncesAtTheLimits)
+{
+    // Red with green 13 has the hue 60 * 13 / 255 = 3.06 degrees.
+    PaintColour colour(GColor(255, 13, 0, 255));
+    auto brush = fullBrush(2);
+    brush->setDotHueMax(255);
+    brush->setDotHue(10);
+    brush->setDotLinear(true);
+    brush->beginStroke();
+    const std::vector<double> hues = {2.06, 1.06, 0.06, 0.0, 1.0, 2.0, 3.0};
+    for (size_t i = 0; i < hues.size(); ++i) {
+        const uint32_t c = brush->dabColor();
+        float h = 0, s = 0, v = 0;
+        rgbToHsv(float(c >> 16 & 0xFF) / 255.0f, float(c >> 8 & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f, h, s, v);
+        EXPECT_NEAR(h, hues[i], 0.3) << "dab " << i + 1;
+        EXPECT_FLOAT_EQ(s, 1.0f);
+        EXPECT_FLOAT_EQ(v, 1.0f);
+    }
+}
+
+TEST(BrushStroke, RandomVariationStaysInsideItsLimits)
+{
+    PaintColour colour(GColor(40, 120, 200, 255));
+    float hb = 0, sb = 0, vb = 0;
+    rgbToHsv(40 / 255.0f, 120 / 255.0f, 200 / 255.0f, hb, sb, vb);
+    auto brush = fullBrush(2);
+    brush->setDotHueMax(20);
+    brush->setDotSatMax(30);
+    brush->beginStroke();
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 300; ++i) {
+        const uint32_t c = brush->dabColor();
+        seen.insert(c);
+        float h = 0, s = 0, v = 0;
+        rgbToHsv(float(c >> 16 & 0xFF) / 255.0f, float(c >> 8 & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f, h, s, v);
+        EXPECT_NEAR(h, hb, 20 * 360.0 / 255 + 1.0);
+        EXPECT_NEAR(s, sb, 30 / 255.0 + 0.01);
+        EXPECT_NEAR(v, vb, 0.01) << "brightness has no range";
+    }
+    EXPECT_GT(seen.size(), 10u) << "the colour wanders";
+}
+
+TEST(BrushStroke, ColourMixingPicksUpTheWeightedMean)
+{
+    struct Case {
+        int hold;
+        bool drawingColourBack;
+    };
+    for (Case c : {Case{0, false}, Case{100, true}}) {
+        PaintColour colour(GColor(255, 0, 0, 255));
+        PM::Picture picture(GSize(8, 8));
+        PM::Layer& bg = *picture.background();
+        bg.fill(GColor(0, 0, 255, 255));
+        ASSERT_TRUE(bg.prepareEffectState());
+        auto brush = fullBrush(2);
+        brush->setChange(100);
+        brush->setHold(c.hold);
+        brush->beginStroke();
+        brush->paintDab(bg, 3, 3, false, true);
+        if (c.drawingColourBack) {
+            EXPECT_EQ(brush->brushColor(), 0xFF0000u);
+            continue;
+        }
+        // The mean of what the dab made, weighted by the tip (255 for row 0, 127 for row 1).
+        int64_t n = 0, r = 0, g = 0, b = 0;
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) {
+                const uint32_t px = bg.effectPixMap()->row(3 + j)[3 + k];
+                const int w = j == 0 ? 255 : 127;
+                n += w;
+                r += w * (px >> 16 & 0xFF);
+                g += w * (px >> 8 & 0xFF);
+                b += w * (px & 0xFF);
+            }
+        EXPECT_EQ(brush->brushColor(), uint32_t(r / n) << 16 | uint32_t(g / n) << 8 | uint32_t(b / n));
+        EXPECT_NE(brush->brushColor(), 0xFF0000u);
+    }
+}
+
+TEST(BrushStroke, SmearCarriesTheColoursOfTheLastDab)
+{
+    PM::Picture picture(GSize(12, 4));
+    PM::Layer& bg = *picture.background();
+    for (int x = 0; x < 12; ++x)
+        bg.pixMap()->row(0)[x] = 0xFF000000u | uint32_t(x * 20) << 16;
+    ASSERT_TRUE(bg.prepareEffectState());
+    auto brush = fullBrush(4);
+    brush->setSmear(100);
+    brush->beginStroke();
+    brush->paintDab(bg, 0, 0, false, true);
+    // The first dab has no last point to smear from and paints nothing at smear 100.
+    for (int x = 0; x < 12; ++x)
+        EXPECT_EQ(rgbOf(bg.effectPixMap()->row(0)[x]), uint32_t(x * 20) << 16) << x;
+    brush->paintDab(bg, 2, 0, false, true);
+    // Row 0 of the tip is full: pixels 2..5 take what 0..3 held, each read before it was written.
+    for (int x = 2; x < 6; ++x)
+        EXPECT_EQ(rgbOf(bg.effectPixMap()->row(0)[x]), uint32_t((x - 2) * 20) << 16) << x;
+    EXPECT_EQ(rgbOf(bg.effectPixMap()->row(0)[6]), 120u << 16);
+    // Back to the left the columns run upward, again reading before writing.
+    brush->paintDab(bg, 0, 0, false, true);
+    const uint32_t expected[4] = {0, 20, 40, 60};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(rgbOf(bg.effectPixMap()->row(0)[x]), expected[x] << 16) << x;
+}
+
+TEST(BrushStroke, EraseTakesTheMaskDownAndTheColoursBack)
+{
+    PaintColour colour(GColor(255, 0, 0, 255));
+    PM::Picture picture(GSize(8, 8));
+    PM::Layer& bg = *picture.background();
+    bg.fill(GColor(0, 200, 0, 255));
+    ASSERT_TRUE(bg.prepareEffectState());
+    auto brush = fullBrush(3);
+    brush->beginStroke();
+    brush->paintDab(bg, 2, 2, false, true);
+    EXPECT_EQ(bg.paintMask()->row(2)[2], 255);
+    EXPECT_EQ(rgbOf(bg.effectPixMap()->row(2)[2]), 0xFF0000u);
+    brush->paintDab(bg, 2, 2, true, true);
+    EXPECT_EQ(bg.paintMask()->row(2)[2], 0);
+    EXPECT_EQ(rgbOf(bg.effectPixMap()->row(2)[2]), 0x00C800u);
+    EXPECT_EQ(bg.paintMask()->row(1)[1], 0) << "outside the tip nothing changed";
+}
+
+TEST(BrushStroke, SelectionLimitsDabsOnTheBackgroundOnly)
+{
+    PM::Picture picture(GSize(20, 10));
+    ASSERT_TRUE(picture.selection()->selectRect(0, GRect(0, 0, 5, 10), 0));
+    picture.selection()->updateBounds();
+    auto* object = new PM::Object(GPoint(0, 0), GSize(20, 10), &picture);
+    ASSERT_TRUE(picture.insertLayer(object, 0));
+    for (PM::Layer* layer : {static_cast<PM::Layer*>(picture.background()), static_cast<PM::Layer*>(object)}) {
+        ASSERT_TRUE(layer->prepareEffectState());
+        auto brush = fullBrush(8);
+        brush->beginStroke();
+        brush->paintDab(*layer, 1, 1, false, false);
+        const bool onBackground = layer->index() == 0;
+        EXPECT_EQ(layer->paintMask()->row(2)[3], 255) << "inside the selection";
+        EXPECT_EQ(layer->paintMask()->row(2)[6], onBackground ? 0 : 255) << "outside, layer " << layer->index();
+    }
+}
+
+TEST(BrushStroke, SelectionDabsAddAndSubtract)
+{
+    PM::Picture picture(GSize(20, 20));
+    PM::Layer& bg = *picture.background();
+    auto brush = fullBrush(5);
+    brush->beginStroke();
+    brush->strokeLine(bg, 5, 5, 5, 5, PM::dmSelectSubtract, false);
+    EXPECT_TRUE(picture.selection()->isEmpty()) << "subtracting from nothing leaves nothing";
+    brush->resetStroke();
+    brush->strokeLine(bg, 5, 5, 5, 5, PM::dmSelectAdd, false);
+    EXPECT_EQ(picture.selection()->row(6)[6], 255);
+    EXPECT_FALSE(picture.selection()->isEmpty());
+    brush->resetStroke();
+    brush->strokeLine(bg, 5, 5, 5, 5, PM::dmSelectSubtract, false);
+    EXPECT_TRUE(picture.selection()->isEmpty());
+    brush->resetStroke();
+    brush->strokeLine(bg, -3, -3, -3, -3, PM::dmSelectAdd, false);
+    EXPECT_EQ(picture.selection()->row(0)[0], 255) << "a dab over the edge keeps its inside part";
+}

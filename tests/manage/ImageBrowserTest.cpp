@@ -1,0 +1,619 @@
+// The image browser offscreen on temporary folders: its first start and stored settings, opening
+// with Enter, the status bar and context menu, describing, and the file commands (trash, rename,
+// move, copy with the replace question, lossless turns) with the descriptions following the files.
+#include "imageio/service/LoaderSrv.h"
+#include "libs/GCL/GIniFile.h"
+#include "manage/browser/BatchRenameDialog.h"
+#include "manage/browser/DescriptionDialog.h"
+#include "manage/browser/ImageBrowser.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/ShellFolders.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "libs/GUI/NumberEdit.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/WindowInput.h"
+#include "tests/ui/controls/BrowseFixtures.h"
+#include "ui/MainWindowServices.h"
+#include "ui/controls/Descriptions.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pmwin32::MessageBoxRequest;
+
+// Answers message boxes from a list (IDOK when it runs out) and records their texts.
+class Answers {
+public:
+    explicit Answers(std::deque<int> answers = {}) : answers_(std::move(answers))
+    {
+        previous_ = pmwin32::setMessageBoxHook([this](const MessageBoxRequest& r) {
+            texts.push_back(r.text);
+            if (answers_.empty())
+                return int(pmwin32::IDOK);
+            const int a = answers_.front();
+            answers_.pop_front();
+            return a;
+        });
+    }
+    ~Answers() { pmwin32::setMessageBoxHook(previous_); }
+    std::vector<std::string> texts;
+
+private:
+    std::deque<int> answers_;
+    pmwin32::MessageBoxHook previous_;
+};
+
+// The folder chooser answers a folder of the test's.
+class ChosenFolder {
+public:
+    explicit ChosenFolder(std::string folder)
+    {
+        previous_ = pmwin32::setFolderChooserHook([folder](const pmwin32::BROWSEINFOA&) { return std::optional<std::string>(folder); });
+    }
+    ~ChosenFolder() { pmwin32::setFolderChooserHook(previous_); }
+
+private:
+    pmwin32::FolderChooserHook previous_;
+};
+
+class ImageBrowserTest : public dialogtest::DialogTest {
+protected:
+    void SetUp() override
+    {
+        guiContext().userIniPath = GFileName(t.path("user.ini").c_str());
+        home = std::make_unique<pmtest::TempHome>(t.folder("home"));
+        if (const char* old = std::getenv("XDG_DATA_HOME"))
+            oldData = old;
+        ::setenv("XDG_DATA_HOME", t.folder("data").c_str(), 1);
+        mainWindowServices().openImageFile = [this](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        mainWindowServices() = MainWindowServices();
+        guiContext().userIniPath = GFileName("");
+        ::setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    }
+
+    std::unique_ptr<TImageBrowser> open(const std::string& folder = {})
+    {
+        auto b = std::make_unique<TImageBrowser>(nullptr);
+        b->SetViewMode(0);
+        b->Show();
+        if (!folder.empty())
+            b->SetFolder(GFileName(folder.c_str()));
+        QCoreApplication::processEvents();
+        return b;
+    }
+    void savePicture(const std::string& path, int w, int h, int format)
+    {
+        PM::Picture p(GSize(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                p.background()->pixMap()->row(y)[x] = 0xFF000000u | std::uint32_t(x * 255 / w) << 16 | std::uint32_t(y * 255 / h) << 8 | 40u;
+        ASSERT_EQ(loaderSrv().save(path.c_str(), p, format, nullptr), kLoadDone);
+    }
+    std::unique_ptr<PM::Picture> load(const std::string& path)
+    {
+        PM::Picture* p = nullptr;
+        if (loaderSrv().load(path.c_str(), p, 3, false, false, nullptr) != kLoadDone)
+            return nullptr;
+        return std::unique_ptr<PM::Picture>(p);
+    }
+    // The list's item of a name; null when not listed.
+    TListItem* itemOf(TImageBrowser& b, const std::string& name)
+    {
+        for (int i = 0; i < b.FileViewer()->Count(); ++i)
+            if (b.FileViewer()->DescOf(b.FileViewer()->Item(i))->name == name)
+                return b.FileViewer()->Item(i);
+        return nullptr;
+    }
+    // Selects the names with clicks through the window, Ctrl held after the first.
+    void select(TImageBrowser& b, const std::vector<std::string>& names)
+    {
+        bool first = true;
+        for (const std::string& name : names) {
+            TListItem* item = itemOf(b, name);
+            ASSERT_NE(item, nullptr) << name;
+            const TRect r = item->DisplayRect(drLabel);
+            pmtest::mouseClick(*b.FileViewer(), TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Qt::LeftButton,
+                               first ? Qt::NoModifier : Qt::ControlModifier);
+            first = false;
+        }
+    }
+    std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    pmtest::TempTree t;
+    std::unique_ptr<pmtest::TempHome> home;
+    std::string oldData;
+    std::vector<std::string> opened;
+};
+
+} // namespace
+
+TEST_F(ImageBrowserTest, FirstStartAndStoredSettings)
+{
+    {
+        auto b = open();
+        EXPECT_EQ(b->ViewMode(), 0);
+    }
+    {
+        // Nothing stored: thumbnails, all columns, folders, pictures and hidden files, no sorting,
+        // the forward order checked, which runs from the smallest up and is labelled so.
+        std::remove(t.path("user.ini").c_str());
+        TImageBrowser b(nullptr);
+        EXPECT_EQ(b.ViewMode(), 4);
+        EXPECT_EQ(b.FileViewer()->TypeFilter(), 7);
+        EXPECT_EQ(b.FileViewer()->SortCat(), scrNone);
+        EXPECT_TRUE(b.FileViewer()->SortForward());
+        EXPECT_TRUE(b.FileViewer()->CVisible_Size() && b.FileViewer()->CVisible_Type() && b.FileViewer()->CVisible_Date() &&
+                    b.FileViewer()->CVisible_Media() && b.FileViewer()->CVisible_Desc());
+        EXPECT_TRUE(b.MenuItem("SortDesItem")->Checked);
+        EXPECT_EQ(b.MenuItem("SortDesItem")->Caption, "Ascending");
+        EXPECT_EQ(b.MenuItem("SortAscItem")->Caption, "Descending");
+        EXPECT_TRUE(b.MenuItem("FilterPicsItem")->Checked && b.MenuItem("FilterDirsItem")->Checked &&
+                    b.MenuItem("FilterHiddenItem")->Checked);
+        EXPECT_FALSE(b.MenuItem("FilterOtherItem")->Checked);
+        EXPECT_TRUE(b.MenuItem("SortNoneItem")->Checked);
+    }
+    // What the browser wrote at its end.
+    GIniFile ini(GFileName(t.path("user.ini").c_str()));
+    EXPECT_EQ(ini.readInt("ImageBrowser", "ViewStyle", -1), 4);
+    EXPECT_EQ(ini.readInt("ImageBrowser", "Columns", -1), 31);
+    EXPECT_EQ(ini.readInt("ImageBrowser", "Filter", -1), 7);
+
+    const struct {
+        int stored;
+        GFileSortCriterion criterion;
+    } sorts[] = {{12, scrDesc}, {-3, scrNone}, {266, scrDesc}, {4, scrDate}};
+    for (const auto& s : sorts) {
+        ini.writeInt("ImageBrowser", "SortBy", s.stored);
+        ini.writeInt("ImageBrowser", "Columns", 5);
+        ini.writeInt("ImageBrowser", "ViewStyle", 9);
+        TImageBrowser b(nullptr);
+        EXPECT_EQ(b.FileViewer()->SortCat(), s.criterion) << s.stored;
+        EXPECT_TRUE(b.MenuItem(s.criterion == scrDesc ? "SortDescItem" : s.criterion == scrDate ? "SortDateItem" : "SortNoneItem")->Checked);
+        EXPECT_TRUE(b.FileViewer()->CVisible_Size() && b.FileViewer()->CVisible_Date());
+        EXPECT_FALSE(b.FileViewer()->CVisible_Type() || b.FileViewer()->CVisible_Media() || b.FileViewer()->CVisible_Desc());
+        EXPECT_EQ(b.ViewMode(), 3) << "an unknown code leaves the view as made";
+    }
+}
+
+TEST_F(ImageBrowserTest, EnterOpensPicturesInListOrderAndThenEntersAFolder)
+{
+    const std::string folder = t.folder("pics");
+    savePicture(folder + "/a.jpg", 8, 8, GFormat::JPG);
+    savePicture(folder + "/b.png", 8, 8, GFormat::PNG);
+    t.folder("pics/c");
+    t.file("pics/c/inside.txt", "x");
+    t.folder("pics/d");
+    auto b = open(folder);
+    ASSERT_EQ(b->DirTree()->SelectedPath(), folder + "/");
+    b->FileViewer()->SetSortCat(scrName);
+    b->FileViewer()->SetSortForward(false);   // folders first, then b.png, a.jpg
+    EXPECT_EQ(b->FileViewer()->DescOf(b->FileViewer()->Item(0))->name, "d");
+
+    // Pictures first in list order: both open, then the folder is entered.
+    b->FileViewer()->SetSortForward(true);
+    select(*b, {"b.png", "a.jpg", "c"});
+    EXPECT_EQ(b->FileViewer()->SelCount(), 3);
+    EXPECT_TRUE(b->ToolButton(TImageBrowser::OpenButton)->isEnabled() == false) << "a mixed selection of several opens nothing by button";
+    pmtest::keyClick(*b->FileViewer(), Qt::Key_Return);
+    EXPECT_EQ(opened, (std::vector<std::string>{folder + "/a.jpg", folder + "/b.png"}));
+    EXPECT_EQ(b->DirTree()->SelectedPath(), folder + "/c/");
+    EXPECT_EQ(b->GetCaption(), GString(("Browser -- Folder: " + folder + "/c").c_str()));
+
+    // A folder first in list order: only the folder is entered.
+    opened.clear();
+    b->SetFolder(GFileName(folder.c_str()));
+    b->FileViewer()->SetSortForward(false);
+    select(*b, {"d", "a.jpg"});
+    pmtest::keyClick(*b->FileViewer(), Qt::Key_Return);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(b->DirTree()->SelectedPath(), folder + "/d/");
+    EXPECT_EQ(b->StatusBar()->Panels[0].Text, "0 object(s)");
+}
+
+TEST_F(ImageBrowserTest, StatusBarButtonsAndContextMenu)
+{
+    const std::string folder = t.folder("pics");
+    for (int i = 0; i < 10; ++i)
+        savePicture(folder + "/p" + std::to_string(i) + ".png", 4, 4, GFormat::PNG);
+    savePicture(folder + "/j.jpg", 16, 16, GFormat::JPG);
+    t.folder("pics/sub");
+    t.folder("pics/sub2");
+    t.file("pics/notes.txt", "not listed by default");
+    auto b = open(folder);
+    EXPECT_EQ(b->FileViewer()->Count(), 13);
+    // A click below the items clears the selection.
+    pmtest::mouseClick(*b->FileViewer(), TPoint(90, b->FileViewer()->Height() - 5));
+    EXPECT_EQ(b->StatusBar()->Panels[0].Text, "13 object(s)");
+    select(*b, {"p1.png", "p2.png", "p3.png"});
+    EXPECT_EQ(b->StatusBar()->Panels[0].Text, "3 object(s) selected");
+    EXPECT_EQ(b->StatusBar()->Panels[3].Width, 0) << "no details for several";
+
+    // Nothing selected: the menu shows what works on the folder.
+    b->FileViewer()->ClearSelection();
+    b->ThumbMenuPopup();
+    std::vector<std::string> shown;
+    for (int i = 0; i < b->ThumbMenu().Items()->Count(); ++i) {
+        TMenuItem* item = b->ThumbMenu().Items()->Items(i);
+        if (item->Visible && !item->IsLine())
+            shown.push_back(item->Caption);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Slideshow", "Paste", "Copy", "Update", "View", "Sorting", "Filter", "Columns"}));
+    EXPECT_FALSE(b->MenuItem("ClipboardCopyItem")->Enabled);
+
+    // One folder opens, two do not; a PNG among JPEGs stops the lossless turns.
+    select(*b, {"sub"});
+    EXPECT_TRUE(b->ToolButton(TImageBrowser::OpenButton)->isEnabled());
+    b->ThumbMenuPopup();
+    EXPECT_TRUE(b->MenuItem("OpenItem")->Enabled);
+    select(*b, {"sub", "sub2"});
+    EXPECT_FALSE(b->ToolButton(TImageBrowser::OpenButton)->isEnabled());
+    b->ThumbMenuPopup();
+    EXPECT_FALSE(b->MenuItem("OpenItem")->Enabled);
+    select(*b, {"j.jpg"});
+    b->ThumbMenuPopup();
+    EXPECT_TRUE(b->MenuItem("JPEGTrafoItem")->Enabled);
+    EXPECT_NE(b->StatusBar()->Panels[3].Text.find("16x16x16M"), std::string::npos);
+    select(*b, {"j.jpg", "p0.png"});
+    b->ThumbMenuPopup();
+    EXPECT_FALSE(b->MenuItem("JPEGTrafoItem")->Enabled);
+
+    // A click on a column header moves the sort menu's marks.
+    b->FileViewer()->SetSortCat(scrFileSize);
+    EXPECT_TRUE(b->MenuItem("SortFilesizeItem")->Checked);
+    EXPECT_FALSE(b->MenuItem("SortNoneItem")->Checked);
+}
+
+TEST_F(ImageBrowserTest, DescribingAFileKeepsItsText)
+{
+    const std::string folder = t.folder("pics");
+    savePicture(folder + "/my pic.png", 4, 4, GFormat::PNG);
+    auto b = open(folder);
+    select(*b, {"my pic.png"});
+    TDescriptionDialog* seen = nullptr;
+    whenModal([&] {
+        seen = TDescriptionDialog::current();
+        ASSERT_NE(seen, nullptr);
+        seen->Memo()->SetText("line one\nline two");
+        click(seen->OkButton());
+    });
+    b->DescribeItemClick();
+    EXPECT_EQ(read(folder + "/descript.ion"), "\"my pic.png\" line one line two\r\n");
+    EXPECT_EQ(b->FileViewer()->DescOf(itemOf(*b, "my pic.png"))->descriptionText(), "line one line two");
+}
+
+TEST_F(ImageBrowserTest, TrashRenameMoveAndCopy)
+{
+    const std::string folder = t.folder("pics"), other = t.folder("other");
+    savePicture(folder + "/a.png", 4, 4, GFormat::PNG);
+    savePicture(folder + "/b.png", 4, 4, GFormat::PNG);
+    savePicture(folder + "/c.png", 4, 4, GFormat::PNG);
+    savePicture(folder + "/gone.png", 4, 4, GFormat::PNG);
+    auto b = open(folder);
+    ASSERT_TRUE(sharedDescriptions);
+    ASSERT_TRUE(sharedDescriptions->set(folder + "/a.png", "first"));
+    ASSERT_TRUE(sharedDescriptions->set(folder + "/gone.png", "goes"));
+
+    // The Delete key: one question, then the trash; the description goes with the file.
+    {
+        Answers answers({pmwin32::IDYES});
+        select(*b, {"gone.png"});
+        pmtest::keyClick(*b->FileViewer(), Qt::Key_Delete);
+        EXPECT_EQ(answers.texts, (std::vector<std::string>{"Move 1 items to the trash?"}));
+    }
+    EXPECT_FALSE(itemOf(*b, "gone.png"));
+    EXPECT_EQ(read(t.path("data/Trash/files/gone.png")).substr(1, 3), "PNG");
+    EXPECT_NE(read(t.path("data/Trash/info/gone.png.trashinfo")).find("Path=" + folder + "/gone.png\n"), std::string::npos);
+    EXPECT_EQ(read(folder + "/descript.ion"), "a.png first\r\n");
+
+    // Renaming onto an existing name fails; both files stay.
+    {
+        Answers answers;
+        EXPECT_FALSE(b->RenameListItem(itemOf(*b, "a.png"), "b.png"));
+        EXPECT_FALSE(b->RenameListItem(itemOf(*b, "a.png"), "x/y.png"));
+        EXPECT_EQ(answers.texts.size(), 2u);
+    }
+    EXPECT_EQ(read(folder + "/a.png").substr(1, 3), "PNG");
+    EXPECT_TRUE(itemOf(*b, "a.png") && itemOf(*b, "b.png"));
+    // Renamed in place, the description follows.
+    select(*b, {"a.png"});
+    b->RenameItemClick();
+    ASSERT_TRUE(b->FileViewer()->IsEditing());
+    for (Qt::Key k : {Qt::Key_Z, Qt::Key_Period, Qt::Key_P, Qt::Key_N, Qt::Key_G})
+        pmtest::keyClick(*b->FileViewer(), k);
+    pmtest::keyClick(*b->FileViewer(), Qt::Key_Return);
+    struct stat st;
+    EXPECT_EQ(::stat((folder + "/z.png").c_str(), &st), 0);
+    EXPECT_TRUE(itemOf(*b, "z.png"));
+    EXPECT_EQ(read(folder + "/descript.ion"), "z.png first\r\n");
+
+    // Moved to another folder, the description goes along.
+    {
+        ChosenFolder chosen(other);
+        select(*b, {"z.png"});
+        b->MoveToItemClick();
+    }
+    EXPECT_EQ(::stat((other + "/z.png").c_str(), &st), 0);
+    EXPECT_NE(::stat((folder + "/z.png").c_str(), &st), 0);
+    EXPECT_EQ(read(other + "/descript.ion"), "z.png first\r\n");
+    EXPECT_NE(::stat((folder + "/descript.ion").c_str(), &st), 0) << "its last description gone, the folder's file goes";
+
+    // A copy onto an existing file answered No keeps the target's bytes.
+    {
+        b->SetFolder(GFileName(folder.c_str()));
+        std::ofstream(other + "/b.png", std::ios::binary) << "target bytes";
+        ChosenFolder chosen(other);
+        Answers answers({pmwin32::IDNO});
+        select(*b, {"b.png"});
+        b->CopyToItemClick();
+        EXPECT_EQ(answers.texts.size(), 1u);
+    }
+    EXPECT_EQ(read(other + "/b.png"), "target bytes");
+    EXPECT_EQ(read(folder + "/b.png").substr(1, 3), "PNG");
+}
+
+TEST_F(ImageBrowserTest, ALosslessTurnEqualsTheTurnedDecode)
+{
+    const std::string folder = t.folder("pics");
+    savePicture(folder + "/turn.jpg", 32, 16, GFormat::JPG);
+    auto before = load(folder + "/turn.jpg");
+    ASSERT_TRUE(before);
+    auto b = open(folder);
+    select(*b, {"turn.jpg"});
+    b->JpegTransformClick(5);
+    auto after = load(folder + "/turn.jpg");
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->size(), GSize(16, 32));
+    int worst = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x) {
+            // Turned clockwise: the new (x, y) is the old (y, 15 - x).
+            const std::uint32_t p = after->background()->pixMap()->row(y)[x];
+            const std::uint32_t q = before->background()->pixMap()->row(15 - x)[y];
+            for (int shift : {0, 8, 16})
+                worst = std::max(worst, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
+        }
+    EXPECT_LE(worst, 3);
+    FileDescBase* desc = b->FileViewer()->DescOf(itemOf(*b, "turn.jpg"));
+    EXPECT_EQ(desc->mediaText().substr(0, 5), "16x32");
+}
+
+TEST_F(ImageBrowserTest, DraggingOntoAFolderMovesAndPastingCopiesIntoTheSelectedFolder)
+{
+    const std::string folder = t.folder("pics");
+    savePicture(folder + "/a.png", 4, 4, GFormat::PNG);
+    savePicture(folder + "/b.png", 4, 4, GFormat::PNG);
+    t.folder("pics/sub");
+    auto b = open(folder);
+    ASSERT_TRUE(sharedDescriptions->set(folder + "/a.png", "dragged"));
+    b->FileViewer()->SetSortCat(scrName);
+
+    // A press on a.png, a move with the button held, a release over the folder.
+    select(*b, {"a.png"});
+    auto centre = [&](const char* name) {
+        const TRect r = itemOf(*b, name)->DisplayRect(drLabel);
+        return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    const TPoint from = centre("a.png"), to = centre("sub");
+    pmtest::mousePress(*b->FileViewer(), from);
+    pmtest::mouseMove(*b->FileViewer(), TPoint(from.X + 10, from.Y));
+    pmtest::mouseMove(*b->FileViewer(), to);
+    pmtest::mouseRelease(*b->FileViewer(), to);
+    struct stat st;
+    EXPECT_EQ(::stat((folder + "/sub/a.png").c_str(), &st), 0) << "the same file system: moved";
+    EXPECT_NE(::stat((folder + "/a.png").c_str(), &st), 0);
+    EXPECT_FALSE(itemOf(*b, "a.png"));
+    EXPECT_EQ(DescriptION().get(folder + "/sub/a.png"), "dragged");
+
+    // Copied through the clipboard, pasted with the folder selected: into that folder.
+    select(*b, {"b.png"});
+    b->ClipboardCopyItemClick();
+    select(*b, {"sub"});
+    b->ThumbMenuPopup();
+    EXPECT_TRUE(b->MenuItem("ClipboardInsertItem")->Enabled);
+    b->ClipboardInsertItemClick();
+    EXPECT_EQ(read(folder + "/sub/b.png"), read(folder + "/b.png"));
+    EXPECT_TRUE(itemOf(*b, "b.png")) << "a paste copies";
+}
+
+TEST(BatchRenameNames, TemplateRunsNumberAndExtension)
+{
+    struct Case {
+        const char *old, *templ;
+        int number;
+        const char* expected;
+    } cases[] = {
+        {"a.jpg", "Holiday ###", 7, "Holiday 007.jpg"},
+        {"a.jpg", "IMG_##_#", 12, "IMG_12_12.jpg"},
+        {"a.png", "Photo", 3, "Photo3.png"},
+        {"a.png", "############", 5, "000000000005.png"},
+        {"a.png", "##", 1234, "1234.png"},
+        {"a.png", "", 0, "0.png"},
+        {"noext", "x#", 2, "x2"},
+        {"two.dots.tif", "#", 9, "9.tif"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TBatchrenaming::MakeName(c.old, c.templ, c.number), c.expected) << c.templ << " " << c.number;
+}
+
+// The browser's sequence renaming: the selection in list order numbered from the start, each file
+// keeping its extension and its description; a refused name skips its number; Cancel renames nothing.
+TEST_F(ImageBrowserTest, BatchRenamingRenamesTheSelectionInOrder)
+{
+    struct Case {
+        const char* templ;
+        const char* start;
+        std::vector<std::string> expected; // the new names of a.png, b.png, c.png
+    } cases[] = {
+        {"Holiday ###", "7", {"Holiday 007.png", "Holiday 008.png", "Holiday 009.png"}},
+        {"IMG_##_#", "12", {"IMG_12_12.png", "IMG_13_13.png", "IMG_14_14.png"}},
+        {"", "0", {"0.png", "1.png", "2.png"}},
+        {"####", "9999", {"9999.png", "10000.png", "10001.png"}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        const std::string folder = t.folder("run" + std::to_string(k++));
+        for (const char* name : {"a.png", "b.png", "c.png"})
+            savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+        auto b = open(folder);
+        ASSERT_TRUE(sharedDescriptions);
+        ASSERT_TRUE(sharedDescriptions->set(folder + "/b.png", "second"));
+        select(*b, {"a.png", "b.png", "c.png"});
+        std::vector<std::string> order;
+        for (int i = 0; i < b->FileViewer()->Count(); ++i)
+            order.push_back(b->FileViewer()->DescOf(b->FileViewer()->Item(i))->name);
+        std::vector<std::string> preview;
+        whenModal(
+            [&] {
+                TBatchrenaming* d = TBatchrenaming::current();
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->Template(), "Name#");
+                pmtest::typeAndLeave(*d->TemplateEdit(), c.templ);
+                if (!*c.templ) {
+                    // Typing nothing leaves the selected text: clear it with a key.
+                    d->TemplateEdit()->SetFocus();
+                    pmtest::keyClick(*d->TemplateEdit(), Qt::Key_A, Qt::ControlModifier);
+                    pmtest::keyClick(*d->TemplateEdit(), Qt::Key_Delete);
+                }
+                pmtest::typeAndLeave(*d->StartEdit(), c.start);
+                for (int i = 0; i < d->NamePreview()->Count(); ++i)
+                    preview.push_back(d->NamePreview()->Item(i)->SubItems.at(0));
+                click(d->OkButton());
+            },
+            [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
+        click(b->ToolButton(TImageBrowser::RenameButton));
+        EXPECT_EQ(preview, c.expected);
+        for (const std::string& name : c.expected)
+            EXPECT_TRUE(itemOf(*b, name)) << name;
+        for (const char* old : {"a.png", "b.png", "c.png"})
+            EXPECT_FALSE(std::filesystem::exists(folder + "/" + old)) << old;
+        // The numbers follow the list's order; b.png's description went with b.png.
+        const std::size_t bAt = std::find(order.begin(), order.end(), "b.png") - order.begin();
+        ASSERT_LT(bAt, c.expected.size());
+        const std::string described = read(folder + "/descript.ion");
+        EXPECT_NE(described.find(c.expected[bAt]), std::string::npos) << described;
+        EXPECT_NE(described.find("second"), std::string::npos) << described;
+        EXPECT_EQ(described.find("b.png"), std::string::npos) << described;
+    }
+
+    // A name already taken is refused: that file keeps its name and its number is skipped.
+    {
+        const std::string folder = t.folder("refused");
+        for (const char* name : {"a.png", "b.png", "c.png", "N1.png"})
+            savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+        auto b = open(folder);
+        select(*b, {"a.png", "b.png", "c.png"});
+        Answers answers;
+        whenModal(
+            [&] {
+                TBatchrenaming* d = TBatchrenaming::current();
+                ASSERT_NE(d, nullptr);
+                pmtest::typeAndLeave(*d->TemplateEdit(), "N#");
+                click(d->OkButton());
+            },
+            [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
+        std::vector<std::string> order;
+        for (int i = 0; i < b->FileViewer()->Count(); ++i)
+            if (b->FileViewer()->Item(i)->Selected())
+                order.push_back(b->FileViewer()->DescOf(b->FileViewer()->Item(i))->name);
+        ASSERT_EQ(order.size(), 3u);
+        b->MenuItem("BatchrenameItem")->Click();
+        // The second in list order would take the existing N1.png: it keeps its name.
+        for (const std::string& name : {std::string("N0.png"), order[1], std::string("N1.png"), std::string("N2.png")})
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + order[0]));
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + order[2]));
+        EXPECT_EQ(answers.texts.size(), 1u);
+    }
+
+    // Cancel renames nothing.
+    {
+        const std::string folder = t.folder("cancelled");
+        for (const char* name : {"a.png", "b.png"})
+            savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+        auto b = open(folder);
+        select(*b, {"a.png", "b.png"});
+        whenModal(
+            [&] {
+                TBatchrenaming* d = TBatchrenaming::current();
+                ASSERT_NE(d, nullptr);
+                pmtest::typeAndLeave(*d->TemplateEdit(), "Z#");
+                // Two steps up on the arrows renumber the preview from 2.
+                for (int i = 0; i < 2; ++i)
+                    d->StartArrows()->Click(updUp);
+                EXPECT_EQ(d->StartNumber(), 2);
+                ASSERT_EQ(d->NamePreview()->Count(), 2);
+                EXPECT_EQ(d->NamePreview()->Item(0)->SubItems.at(0), "Z2.png");
+                click(d->CancelButton());
+            },
+            [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
+        click(b->ToolButton(TImageBrowser::RenameButton));
+        for (const char* name : {"a.png", "b.png"})
+            EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/Z0.png"));
+    }
+}
+
+// Characters a file name cannot hold become "_" as they are typed, the cursor staying in place;
+// "*", "?" and "|" stay.
+TEST_F(ImageBrowserTest, BatchRenamingCleansTheTemplateAsTyped)
+{
+    TBatchrenaming d(nullptr);
+    d.Show();
+    QCoreApplication::processEvents();
+    TEdit& edit = *d.TemplateEdit();
+    struct Case {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"\xC3\xBC:", "__"},
+        {"a<b>c\"d/e\\f", "a_b_c_d_e_f"},
+        {"x*?|", "x*?|"},
+    };
+    for (const Case& c : cases) {
+        edit.SetFocus();
+        pmtest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        pmtest::keyClick(edit, Qt::Key_Delete);
+        for (QChar ch : QString::fromUtf8(c.typed))
+            QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(edit), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(d.Template(), c.shown) << c.typed;
+        EXPECT_EQ(edit.LineEdit()->cursorPosition(), int(std::string(c.shown).size())) << c.typed;
+    }
+    // A character typed in the middle keeps the cursor just after it.
+    pmtest::keyClick(edit, Qt::Key_Home);
+    pmtest::keyClick(edit, Qt::Key_Right);
+    QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(edit), Qt::Key_unknown, QString(":"), Qt::NoModifier);
+    EXPECT_EQ(d.Template(), "x_*?|");
+    EXPECT_EQ(edit.LineEdit()->cursorPosition(), 2);
+}

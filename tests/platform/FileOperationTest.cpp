@@ -1,0 +1,241 @@
+// The shell's file operation on temporary folders: the trash, the replace question, kept times,
+// renaming without replacing, progress by the test clock and one error box per failed item.
+#include "platform/win32/FileOperation.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/TestClock.h"
+#include "tests/ui/controls/BrowseFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+using namespace pmwin32;
+
+namespace {
+
+// Answers the boxes from a list (IDOK when it runs out) and records them.
+class Answers {
+public:
+    explicit Answers(std::deque<int> answers) : answers_(std::move(answers))
+    {
+        previous_ = setMessageBoxHook([this](const MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            flags.push_back(r.flags);
+            if (answers_.empty())
+                return int(IDOK);
+            const int a = answers_.front();
+            answers_.pop_front();
+            return a;
+        });
+    }
+    ~Answers() { setMessageBoxHook(previous_); }
+    std::vector<std::string> boxes;
+    std::vector<unsigned> flags;
+
+private:
+    std::deque<int> answers_;
+    MessageBoxHook previous_;
+};
+
+// XDG_DATA_HOME inside the test's tree while it lives.
+class DataHome {
+public:
+    explicit DataHome(const std::string& path)
+    {
+        if (const char* old = std::getenv("XDG_DATA_HOME"))
+            old_ = old;
+        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~DataHome() { ::setenv("XDG_DATA_HOME", old_.c_str(), 1); }
+
+private:
+    std::string old_;
+};
+
+int run(unsigned function, const std::vector<std::string>& sources, const std::string& target, bool* aborted = nullptr)
+{
+    const std::string from = multiPath(sources), to = multiPath({target});
+    SHFILEOPSTRUCTA op;
+    op.wFunc = function;
+    op.pFrom = from.c_str();
+    op.pTo = to.c_str();
+    op.fFlags = function == FO_DELETE ? FOF_ALLOWUNDO : 0;
+    const int result = SHFileOperationA(&op);
+    if (aborted)
+        *aborted = op.fAnyOperationsAborted;
+    return result;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+ino_t inode(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+TEST(FileOperation, DeletingMovesIntoTheTrashAfterOneQuestion)
+{
+    pmtest::TempTree t;
+    DataHome home(t.folder("data"));
+    const std::string a = t.file("pics/a.jpg", "AAA"), b = t.file("pics/b b.jpg", "BB");
+    {
+        Answers answers({IDNO});
+        bool aborted = false;
+        EXPECT_EQ(run(FO_DELETE, {a, b}, "", &aborted), DE_CANCELLED);
+        EXPECT_TRUE(aborted);
+        EXPECT_EQ(answers.boxes, (std::vector<std::string>{"Move 2 items to the trash?"}));
+        EXPECT_TRUE(exists(a) && exists(b)) << "No keeps everything";
+    }
+    Answers answers({IDYES});
+    EXPECT_EQ(run(FO_DELETE, {a, b}, ""), 0);
+    EXPECT_EQ(answers.boxes.size(), 1u);
+    EXPECT_FALSE(exists(a) || exists(b));
+    EXPECT_EQ(t.read("data/Trash/files/a.jpg"), "AAA");
+    EXPECT_EQ(t.read("data/Trash/files/b b.jpg"), "BB");
+    const std::string info = t.read("data/Trash/info/b b.jpg.trashinfo");
+    EXPECT_EQ(info.substr(0, 19), "[Trash Info]\nPath=/");
+    EXPECT_NE(info.find("/pics/b%20b.jpg\nDeletionDate="), std::string::npos) << info;
+    // A second file of the same name takes a free name; the first stays as it was.
+    t.file("pics/a.jpg", "NEW");
+    EXPECT_TRUE(moveToTrash(a, nullptr));
+    EXPECT_EQ(t.read("data/Trash/files/a.jpg"), "AAA");
+    EXPECT_EQ(t.read("data/Trash/files/a.jpg.2"), "NEW");
+    EXPECT_TRUE(exists(t.path("data/Trash/info/a.jpg.2.trashinfo")));
+    // What cannot be trashed stays and is reported, item by item.
+    Answers failing({IDYES});
+    EXPECT_EQ(run(FO_DELETE, {t.path("pics/gone.jpg")}, ""), DE_ERROR);
+    ASSERT_EQ(failing.boxes.size(), 2u);
+    EXPECT_NE(failing.boxes[1].find("gone.jpg"), std::string::npos);
+}
+
+TEST(FileOperation, TheReplaceQuestion)
+{
+    const struct {
+        std::deque<int> answers;
+        std::vector<std::string> expected;   // the targets' contents afterwards
+        int result;
+        std::size_t questions;
+    } cases[] = {
+        {{IDNO, IDNO}, {"old1", "old2"}, 0, 2},
+        {{IDYES, IDNO}, {"new1", "old2"}, 0, 2},
+        {{IDYESTOALL}, {"new1", "new2"}, 0, 1},
+        {{IDCANCEL}, {"old1", "old2"}, DE_CANCELLED, 1},
+    };
+    for (const auto& c : cases) {
+        pmtest::TempTree t;
+        const std::string s1 = t.file("src/1.jpg", "new1"), s2 = t.file("src/2.jpg", "new2");
+        t.file("dst/1.jpg", "old1");
+        t.file("dst/2.jpg", "old2");
+        Answers answers(c.answers);
+        bool aborted = false;
+        EXPECT_EQ(run(FO_COPY, {s1, s2}, t.path("dst"), &aborted), c.result);
+        EXPECT_EQ(aborted, c.result == DE_CANCELLED);
+        EXPECT_EQ((std::vector<std::string>{t.read("dst/1.jpg"), t.read("dst/2.jpg")}), c.expected);
+        EXPECT_EQ(answers.boxes.size(), c.questions);
+        EXPECT_EQ(answers.flags.front() & 0xF, unsigned(MB_YESALLNOCANCEL));
+        EXPECT_EQ(t.read("src/1.jpg"), "new1") << "a copy leaves the source";
+    }
+}
+
+TEST(FileOperation, CopiesKeepTheirTimesAndMovesRename)
+{
+    pmtest::TempTree t;
+    const std::string file = t.file("src/photo.jpg", "pixels"), folder = t.folder("src/album");
+    t.file("src/album/inner.jpg", "inner");
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    Answers none({});
+    EXPECT_EQ(run(FO_COPY, {file, folder}, t.folder("copy")), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(t.path("copy/photo.jpg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000000000);
+    EXPECT_EQ(t.read("copy/album/inner.jpg"), "inner");
+
+    const ino_t before = inode(file);
+    EXPECT_EQ(run(FO_MOVE, {file, folder}, t.folder("moved")), 0);
+    EXPECT_EQ(inode(t.path("moved/photo.jpg")), before) << "within one file system a move renames";
+    EXPECT_FALSE(exists(file) || exists(folder));
+    EXPECT_EQ(t.read("moved/album/inner.jpg"), "inner");
+    EXPECT_TRUE(none.boxes.empty());
+
+    // A folder never goes into itself.
+    EXPECT_EQ(run(FO_MOVE, {t.path("moved/album")}, t.folder("moved/album/sub")), DE_ERROR);
+    EXPECT_TRUE(exists(t.path("moved/album/inner.jpg")));
+    EXPECT_EQ(none.boxes.size(), 1u);
+}
+
+TEST(FileOperation, AcrossFileSystemsAMoveCopiesThenRemoves)
+{
+    pmtest::TempTree t;
+    struct stat a, b;
+    if (::stat(t.root().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev || ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable file system";
+    std::string other = "/dev/shm/pm-move-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(other.data()));
+    const std::string file = t.file("photo.jpg", "pixels");
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, file.c_str(), old, 0);
+    Answers none({});
+    EXPECT_EQ(run(FO_MOVE, {file}, other), 0);
+    EXPECT_FALSE(exists(file));
+    struct stat st;
+    ASSERT_EQ(::stat((other + "/photo.jpg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1000000000);
+    ::unlink((other + "/photo.jpg").c_str());
+    ::rmdir(other.c_str());
+}
+
+TEST(FileOperation, RenamingNeverReplaces)
+{
+    pmtest::TempTree t;
+    const std::string a = t.file("a.jpg", "A"), b = t.file("b.jpg", "B");
+    EXPECT_FALSE(renameNoReplace(a, b));
+    EXPECT_EQ(t.read("a.jpg"), "A");
+    EXPECT_EQ(t.read("b.jpg"), "B");
+    EXPECT_TRUE(renameNoReplace(a, t.path("c.jpg")));
+    EXPECT_EQ(t.read("c.jpg"), "A");
+    const struct {
+        const char* name;
+        bool valid;
+    } names[] = {{"", false}, {".", false}, {"..", false}, {"a/b", false}, {"..a", true}, {"x y.jpg", true}};
+    for (const auto& n : names)
+        EXPECT_EQ(isValidFileName(n.name), n.valid) << n.name;
+}
+
+TEST(FileOperation, ProgressShowsAfterOneSecondAndCancels)
+{
+    pmtest::TempTree t;
+    std::vector<std::string> sources;
+    for (int i = 0; i < 5; ++i)
+        sources.push_back(t.file("src/" + std::to_string(i) + ".jpg", "x"));
+    pmtest::TestClock clock;
+    std::vector<bool> shown;
+    auto previous = setFileOperationProgressHook([&](const FileOperationProgress& p) {
+        shown.push_back(p.shown);
+        EXPECT_EQ(p.total, 5u);
+        clock.advance(400);
+        return p.index < 3;
+    });
+    Answers none({});
+    bool aborted = false;
+    EXPECT_EQ(run(FO_COPY, sources, t.folder("dst"), &aborted), DE_CANCELLED);
+    setFileOperationProgressHook(previous);
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(exists(t.path("dst/2.jpg")));
+    EXPECT_FALSE(exists(t.path("dst/3.jpg"))) << "the item whose step was cancelled is not done";
+}

@@ -1,0 +1,335 @@
+// The store of file descriptions over temporary folders, the file descriptions' texts, previews
+// and order, and the open pictures listed after the files of a list.
+#include "imageio/service/LoaderSrv.h"
+#include "libs/GUI/GuiContext.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Forms.h"
+#include "tests/ui/controls/BrowseFixtures.h"
+#include "ui/MainWindowServices.h"
+#include "ui/controls/Descriptions.h"
+#include "ui/controls/FileDesc.h"
+#include "ui/controls/FileListView.h"
+#include "ui/controls/OpenPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// A loader service for the toolkit while the test runs.
+struct WithLoader {
+    LoaderSrv loader;
+    LoaderSrv* before = guiContext().loaderSrv;
+    WithLoader() { guiContext().loaderSrv = &loader; }
+    ~WithLoader() { guiContext().loaderSrv = before; }
+    // Saves a picture of the size with a colour ramp.
+    void save(const std::string& path, int w, int h, int format)
+    {
+        PM::Picture p(GSize(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                p.background()->pixMap()->row(y)[x] = 0xFF000000u | std::uint32_t(x * 255 / w) << 16 | std::uint32_t(y * 255 / h);
+        ASSERT_EQ(loader.save(path.c_str(), p, format, nullptr), kLoadDone);
+    }
+};
+
+std::unique_ptr<FileDesc> describe(const std::string& path)
+{
+    pmwin32::ITEMIDLIST item;
+    item.path = path;
+    auto desc = std::make_unique<FileDesc>(nullptr, nullptr, &item);
+    desc->name = std::filesystem::path(path).filename().string();
+    desc->readInfo();
+    return desc;
+}
+
+} // namespace
+
+TEST(Descriptions, FileFormAndTextRules)
+{
+    pmtest::TempTree t;
+    const std::string folder = t.folder("pics") + "/";
+    DescriptION store;
+    const struct {
+        const char* name;
+        std::string text;
+        std::string stored;
+    } cases[] = {
+        {"my pic.jpg", "holiday", "holiday"},
+        {"plain.jpg", "one\r\ntwo\nthree\rfour", "one  two three four"},
+        {"long.jpg", std::string(5000, 'x'), std::string(3800, 'x')},
+        {"umlaut.jpg", std::string(3801, 'a'), std::string(3800, 'a')},
+        {"empty.jpg", "", ""},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(store.set(folder + c.name, c.text)) << c.name;
+    // A fresh store reads what the file holds.
+    DescriptION again;
+    for (const auto& c : cases)
+        EXPECT_EQ(again.get(folder + c.name), c.stored) << c.name;
+    const std::string file = t.read("pics/descript.ion");
+    EXPECT_EQ(file.substr(0, 22), "\"my pic.jpg\" holiday\r\n");
+    EXPECT_NE(file.find("\r\nplain.jpg one  two three four\r\n"), std::string::npos) << "a name without blanks is never quoted";
+    EXPECT_NE(file.find("\r\nempty.jpg \r\n"), std::string::npos) << "an empty description keeps its entry";
+    // Characters, not bytes, are counted.
+    const std::string umlauts = [] { std::string s; for (int i = 0; i < 4000; ++i) s += "\xC3\xA4"; return s; }();
+    ASSERT_TRUE(store.set(folder + "umlaut.jpg", umlauts));
+    EXPECT_EQ(again.get(folder + "other/x") , "");
+    EXPECT_EQ(again.get(folder + "umlaut.jpg").size(), 7600u);
+    // Lookups ignore case.
+    ASSERT_TRUE(store.set(folder + "img_1.jpg", "lower"));
+    EXPECT_EQ(DescriptION().get(folder + "IMG_1.JPG"), "lower");
+}
+
+TEST(Descriptions, ReadingLines)
+{
+    const struct {
+        std::string content;
+        std::vector<std::string> names, descriptions;
+    } cases[] = {
+        {"a.jpg    text  \r\n", {"a.jpg"}, {"text  "}},
+        {"\"b c.jpg\" quoted\nd.jpg\n", {"b c.jpg", "d.jpg"}, {"quoted", ""}},
+        {"e.jpg one\r\rf.jpg two\n\ng.jpg three", {"e.jpg", "f.jpg", "g.jpg"}, {"one", "two", "three"}},
+        {"\"open quote\n", {""}, {"open quote"}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> names, descriptions;
+        DescriptION::parse(c.content, names, descriptions);
+        EXPECT_EQ(names, c.names) << c.content;
+        EXPECT_EQ(descriptions, c.descriptions) << c.content;
+    }
+}
+
+TEST(Descriptions, RemovingAndMovingKeepTheFileRight)
+{
+    pmtest::TempTree t;
+    const std::string a = t.folder("a") + "/", b = t.folder("b") + "/";
+    DescriptION store;
+    ASSERT_TRUE(store.set(a + "one.jpg", "first"));
+    ASSERT_TRUE(store.set(a + "two.jpg", "second"));
+    EXPECT_TRUE(store.move(a + "two.jpg", b + "2.jpg"));
+    EXPECT_EQ(store.get(a + "two.jpg"), "");
+    EXPECT_EQ(store.get(b + "2.jpg"), "second");
+    EXPECT_FALSE(store.move(a + "none.jpg", b + "none.jpg"));
+    EXPECT_FALSE(store.remove(a + "none.jpg"));
+    EXPECT_TRUE(store.remove(a + "one.jpg"));
+    EXPECT_FALSE(exists(a + "descript.ion")) << "the last description gone, the file goes";
+    EXPECT_TRUE(exists(b + "descript.ion"));
+    // A file the store did not write is read before it is changed: its other entries stay.
+    t.file("b/descript.ion", "2.jpg second\r\nmine.jpg written elsewhere\r\n");
+    DescriptION fresh;
+    ASSERT_TRUE(fresh.set(b + "new.jpg", "added"));
+    EXPECT_EQ(t.read("b/descript.ion"), "2.jpg second\r\nmine.jpg written elsewhere\r\nnew.jpg added\r\n");
+}
+
+TEST(Descriptions, AFileThatCannotBeReadIsNeverRewritten)
+{
+    // A "descript.ion" that is no file is left alone.
+    {
+        pmtest::TempTree t;
+        const std::string folder = t.folder("p") + "/";
+        t.file("p/descript.ion/inside", "x");
+        DescriptION store;
+        EXPECT_FALSE(store.set(folder + "new.jpg", "x"));
+        EXPECT_EQ(t.read("p/descript.ion/inside"), "x");
+    }
+    pmtest::TempTree t;
+    const std::string folder = t.folder("p") + "/";
+    const std::string old = "keep.jpg kept\r\n";
+    t.file("p/descript.ion", old);
+    ::chmod((folder + "descript.ion").c_str(), 0);
+    if (::access((folder + "descript.ion").c_str(), R_OK) == 0)
+        GTEST_SKIP() << "this user reads files without permission";
+    DescriptION store;
+    EXPECT_EQ(store.get(folder + "keep.jpg"), "");
+    EXPECT_FALSE(store.set(folder + "new.jpg", "x"));
+    EXPECT_FALSE(store.remove(folder + "keep.jpg"));
+    ::chmod((folder + "descript.ion").c_str(), 0600);
+    EXPECT_EQ(t.read("p/descript.ion"), old);
+}
+
+TEST(Descriptions, AFailedWriteKeepsTheOldFile)
+{
+    pmtest::TempTree t;
+    const std::string folder = t.folder("p") + "/";
+    const std::string old = "a.jpg short\r\n";
+    t.file("p/descript.ion", old);
+    DescriptION store;
+    EXPECT_EQ(store.get(folder + "a.jpg"), "short");
+    // Files may not grow past 64 bytes while the store writes.
+    struct rlimit before;
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = store.set(folder + "a.jpg", std::string(200, 'y'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(t.read("p/descript.ion"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.path("p")), std::filesystem::directory_iterator()), 1)
+        << "no temporary file is left";
+}
+
+TEST(FileDescriptions, SizesDepthsAndOrder)
+{
+    pmtest::TempTree t;
+    const struct {
+        std::size_t bytes;
+        std::string text;
+    } sizes[] = {{0, "0 KB"}, {1, "1 KB"}, {1023, "1 KB"}, {1024, "1 KB"}, {2047, "1 KB"}, {5 << 20, "5120 KB"}};
+    for (const auto& s : sizes) {
+        const std::string path = t.file("s" + std::to_string(s.bytes), std::string(s.bytes, 'z'));
+        EXPECT_EQ(describe(path)->sizeText(), s.text) << s.bytes;
+    }
+    const struct {
+        int bits;
+        std::string name;
+    } depths[] = {{1, "2"}, {2, "4"}, {4, "16"}, {8, "256"}, {12, "?"}, {15, "32k"}, {16, "64k"}, {24, "16M"}, {32, "16M"}};
+    for (const auto& d : depths)
+        EXPECT_EQ(FileDescBase::depthName(d.bits), d.name) << d.bits;
+
+    // Files before folders going forward, names without regard to case; backward reverses both.
+    t.folder("dir");
+    std::vector<std::unique_ptr<FileDesc>> items;
+    for (const char* name : {"dir", "C.jpg", "b.jpg"})
+        items.push_back(describe(name == std::string("dir") ? t.path("dir") : t.file(name)));
+    auto sorted = [&](bool forward) {
+        std::vector<FileDesc*> v;
+        for (auto& i : items)
+            v.push_back(i.get());
+        std::sort(v.begin(), v.end(), [&](FileDesc* x, FileDesc* y) { return x->compare(*y, scrName, forward) < 0; });
+        std::vector<std::string> names;
+        for (FileDesc* d : v)
+            names.push_back(d->name);
+        return names;
+    };
+    EXPECT_EQ(sorted(true), (std::vector<std::string>{"b.jpg", "C.jpg", "dir"}));
+    EXPECT_EQ(sorted(false), (std::vector<std::string>{"dir", "C.jpg", "b.jpg"}));
+    EXPECT_EQ(items[0]->sizeText(), "") << "folders show no size";
+}
+
+TEST(FileDescriptions, PicturesReadTheirHeaderPreviewAndDescription)
+{
+    WithLoader loader;
+    pmtest::TempTree t;
+    const std::string jpeg = t.path("photo one.jpg"), png = t.path("shot.png"), text = t.file("notes.txt", "hello");
+    loader.save(jpeg, 120, 80, GFormat::JPG);
+    loader.save(png, 30, 60, GFormat::PNG);
+    DescriptION store;
+    sharedDescriptions = &store;
+    ASSERT_TRUE(store.set(jpeg, "at the sea"));
+    auto j = describe(jpeg), p = describe(png), n = describe(text);
+    sharedDescriptions = nullptr;
+
+    EXPECT_TRUE(j->isPicture && j->isJpeg);
+    EXPECT_TRUE(p->isPicture && !p->isJpeg);
+    EXPECT_FALSE(n->isPicture);
+    EXPECT_EQ(j->description, "at the sea");
+    EXPECT_EQ(j->mediaText().substr(0, 10), "120x80x16M");
+    EXPECT_EQ(n->mediaText(), "");
+    EXPECT_FALSE(j->pending);
+    EXPECT_EQ(j->infoText().substr(0, 14), "photo one.jpg\n");
+    EXPECT_NE(j->infoText().find("\nat the sea"), std::string::npos);
+
+    EXPECT_TRUE(j->makeThumbnail(60, 50));
+    EXPECT_FALSE(j->makeThumbnail(60, 50)) << "made once";
+    EXPECT_FALSE(n->makeThumbnail(60, 50)) << "no picture, no preview";
+    ASSERT_TRUE(j->preview);
+    EXPECT_EQ(j->info.previewWidth, 60);
+    EXPECT_EQ(j->info.previewHeight, 40);
+    // Drawn centred below the media line, framed.
+    TBitmap cell;
+    cell.SetPixelFormat(pf32bit);
+    cell.SetSize(90, 74);
+    cell.Canvas()->Brush->Color = clBtnFace;
+    cell.Canvas()->FillRect(TRect(0, 0, 90, 74));
+    ASSERT_TRUE(j->drawThumbnail(0, 0, 90, 74, false, true, cell.Canvas()));
+    const int x = 15, y = (74 - 12 - 40) / 2 + 12;
+    auto at = [&](int px, int py) { return static_cast<std::uint32_t*>(cell.ScanLine(py))[px] & 0xFFFFFF; };
+    EXPECT_EQ(at(x - 1, y - 1), 0u) << "dark frame at the top left";
+    EXPECT_EQ(at(x + 60, y + 40), 0xFFFFFFu) << "light frame at the bottom right";
+    EXPECT_EQ(at(x + 59, y + 20) & 0xFF0000, 0xFE0000u & at(x + 59, y + 20)) << "the preview's right edge is red";
+    EXPECT_GT(at(x + 59, y + 20) >> 16, 200u);
+    EXPECT_LT(at(x, y + 20) >> 16, 40u);
+    // A file whose picture changed reads its header again and drops its preview.
+    loader.save(jpeg, 40, 90, GFormat::JPG);
+    j->readFileInfo(jpeg);
+    EXPECT_FALSE(j->preview);
+    EXPECT_EQ(j->info.width, 40);
+}
+
+TEST(FileDescriptions, OpenPicturesFollowTheFilesOfTheList)
+{
+    pmtest::TempTree t;
+    t.file("list/a.txt", "text");
+    TForm form;
+    form.SetBounds(0, 0, 400, 300);
+    TFileListView view;
+    view.SetParent(&form);
+    view.SetBounds(0, 0, 400, 300);
+    view.fileDescFactory = createFileDesc;
+    view.SetThumbWidth(76);
+    view.SetThumbHeight(62);
+    view.SetTypeFilter(15);
+    view.AttachHeader();
+    view.SetPath(t.path("list"));
+    ASSERT_EQ(view.Count(), 1);
+
+    PM::Picture wide(GSize(640, 480)), tall(GSize(480, 640));
+    wide.setFileName(GFileName("/photos/wide.jpg"));
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 480; ++x)
+            tall.background()->pixMap()->row(y)[x] = 0xFF0000FFu;
+    MainWindowServices& services = mainWindowServices();
+    const MainWindowServices saved = services;
+    services.allPictures = [&] { return std::vector<PM::Picture*>{&wide, &tall}; };
+    int rendered = 0;
+    services.renderThumbnail = [&](PM::Picture& p, int w, int h, std::uint32_t* pixels) {
+        ++rendered;
+        EXPECT_EQ(&p == &wide ? GSize(76, 57) : GSize(46, 62), GSize(w, h));
+        std::fill(pixels, pixels + w * h, p.background()->pixMap()->row(0)[0]);
+        return true;
+    };
+    listOpenPictures(view);
+    services = saved;
+
+    ASSERT_EQ(view.Count(), 3);
+    EXPECT_EQ(view.DescOf(view.Item(0))->name, "a.txt");
+    auto* first = dynamic_cast<EditorFileDesc*>(view.DescOf(view.Item(1)));
+    auto* second = dynamic_cast<EditorFileDesc*>(view.DescOf(view.Item(2)));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name, "wide.jpg");
+    EXPECT_EQ(GSize(first->info.previewWidth, first->info.previewHeight), GSize(76, 57));
+    EXPECT_EQ(GSize(second->info.previewWidth, second->info.previewHeight), GSize(46, 62));
+    EXPECT_EQ(rendered, 2);
+    EXPECT_EQ(static_cast<std::uint32_t*>(second->preview->ScanLine(10))[10] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(first->mediaText(), "640x480x16M");
+    EXPECT_NE(first->infoText().find("\n [ Ge"), std::string::npos);
+
+    // Pictures smaller than the box fill its width.
+    int w = 0, h = 0;
+    openPicturePreviewSize(10, 5, 76, 62, w, h);
+    EXPECT_EQ(GSize(w, h), GSize(76, 38));
+    openPicturePreviewSize(1, 1000, 76, 62, w, h);
+    EXPECT_EQ(GSize(w, h), GSize(1, 62)) << "a side never becomes 0";
+}

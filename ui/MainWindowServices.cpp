@@ -1,0 +1,7 @@
+#include "ui/MainWindowServices.h"
+
+MainWindowServices& mainWindowServices()
+{
+    static MainWindowServices services;
+    return services;
+}

@@ -1,0 +1,30 @@
+// What the main window offers the windows of the dialogs and image management, which may not
+// reach up into the application: the main window installs the functors when it is made and
+// clears them when it goes. An empty functor means the service is not there.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace PM {
+class Picture;
+}
+
+struct MainWindowServices {
+    // Opens a picture file in the editor (or brings up the window that has it); false when
+    // nothing was opened.
+    std::function<bool(const std::string& path)> openImageFile;
+    // Brings the main window to the top.
+    std::function<void()> bringToTop;
+    // The pictures of all open picture windows, in window order.
+    std::function<std::vector<PM::Picture*>()> allPictures;
+    // Renders the picture scaled to fill width x height into 32-bit pixels (0xAARRGGBB, rows of
+    // width pixels); false when it could not.
+    std::function<bool(PM::Picture& picture, int width, int height, std::uint32_t* pixels)> renderThumbnail;
+    // Reports a control shown or hidden by its own window (the browser, 41, closed by its user).
+    std::function<void(int control, bool visible)> setControlVisible;
+};
+
+// The one table of the process.
+MainWindowServices& mainWindowServices();

@@ -1,0 +1,76 @@
+// The slideshow: picture files shown one after the other, scaled to a black, borderless,
+// full-screen window, at a fixed interval. Page Down steps on, Page Up back; a click, Escape,
+// Enter or Space ends the show.
+//
+// The image browser starts it:
+//     TSlideshowWindow show(this);
+//     show.files = the paths to show;
+//     show.displayMode = theConfig.slideshowDisplay;
+//     show.loop = theConfig.slideshowLoop;
+//     show.interval = theConfig.slideshowInterval * 1000;
+//     show.ShowModal();
+#pragma once
+#include "imageio/service/Thumbnail.h"
+#include "libs/GCL/GFileName.h"
+#include "libs/GCL/GRect.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class LoaderSrv;
+
+// A picture read whole: width x height pixels 0x00RRGGBB, rows top first; no pixels when empty.
+struct SlidePicture {
+    Thumbnail info;
+    std::unique_ptr<uint8_t[]> pixels;
+};
+
+// Reads the file at full size through the loader service, then, with applyJpx, applies its
+// processing sidecar when it has one. False (picture untouched) when the file is not there, its
+// header or pixels cannot be read, its size is past the loaders' pixel limit or its buffer cannot
+// be had.
+bool readSlidePicture(LoaderSrv& loader, const GString& path, bool applyJpx, SlidePicture& picture);
+
+// Where a w0 x h0 picture stands on a W x H screen. Display mode bit 1 shrinks a picture that
+// does not fit, bit 2 enlarges a smaller one (up to 16 times); otherwise it keeps its size, cut
+// by the screen. Centred, never narrower or lower than 1 pixel.
+GRect slidePlacement(int screenWidth, int screenHeight, int w0, int h0, int displayMode);
+
+class TSlideshowWindow : public TForm {
+public:
+    explicit TSlideshowWindow(TForm* owner);
+    ~TSlideshowWindow() override;
+
+    // Set by the caller before the show.
+    std::vector<GFileName> files;
+    int displayMode = 0;
+    int interval = 0;
+    bool loop = false;
+
+    // Shows the next picture that can be read (the timer's tick).
+    void TimerTimer();
+
+    int NextIndex() const { return nextIndex_; }
+    // The size of the picture on the screen; 0 x 0 before the first.
+    int ShownWidth() const { return shown_.info.width; }
+    int ShownHeight() const { return shown_.info.height; }
+    TTimer& Timer() { return timer_; }
+
+protected:
+    void WndProc(TMessage& message) override;
+    void Paint() override;
+    void KeyDown(std::uint16_t& key, TShiftState shift) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+    void FormShow();
+    void EndShow();
+
+    TTimer timer_;
+    int nextIndex_ = 0;
+    SlidePicture shown_;
+    std::vector<uint32_t> tile_;
+};
