@@ -362,7 +362,7 @@ int PrintLayout::textBand(const LOGFONT& font, int align, const std::string& tex
 {
     const TRect m = MarginRect();
     const int third = (m.Bottom - m.Top) / 3;
-    int band = 4;
+    int band = kBlockExtra;
     if (printer_) {
         const std::unique_ptr<TextMeasure> measure = measureFont(font, *printer_);
         const QString expanded = QString::fromUtf8(text.c_str()).replace(QLatin1Char('\t'), QStringLiteral("        "));
@@ -460,7 +460,7 @@ TRect PrintLayout::MeasureTextBlock(const QString& text, const TextMeasure& meas
 {
     double height = 0;
     LayoutTextBlock(text, measure, sx, sy, left, right, y, false, &height);
-    return TRect(x, int(y), x, int(y + height) + 4);
+    return TRect(x, int(y), x, int(y + height) + kBlockExtra);
 }
 
 void PrintLayout::DrawTextBlock(QPainter& painter, const QString& text, const TextMeasure& measure, double sx,

@@ -27,6 +27,7 @@ class QPaintDevice;
 class QPainter;
 
 namespace PM {
+class OperationProgress;
 class Picture;
 }
 
@@ -83,6 +84,8 @@ public:
     enum Axis { Horizontal, Vertical };
     enum Unit { Millimetres = 0, Inches = 1 };
     static constexpr int kMinSize = 8;
+    // What a text block adds to its lines' heights: an empty block is this high.
+    static constexpr int kBlockExtra = 4;
 
     PrintLayout();
     ~PrintLayout();
@@ -181,8 +184,62 @@ public:
     void RemovePicture(PrintImgDef* record);
     void ClearPictures() { placed_.clear(); }
 
+    // ---- arrangement and geometry editing ------------------------------------------------------
+    // Every operation below keeps a picture at least kMinSize page pixels wide and high.
+
+    // Fits the picture into the cell (at its proportions when it keeps its aspect), centred; a
+    // cell without height gives the minimum size at its top left corner.
+    void FitIntoCell(PrintImgDef& record, int left, int top, int right, int bottom) const;
+    // The grid of the automatic arrangement over the picture area: OrderColumns x OrderLines
+    // cells, each inset by half the spacing; rows past the last line continue below the area.
+    struct Grid {
+        TRect area;
+        int cellWidth = 0, cellHeight = 0, halfHorz = 0, halfVert = 0, columns = 1;
+        TRect cell(std::size_t index) const;
+    };
+    Grid ArrangementGrid() const;
+    // Places the items (each placer places one picture at the page's origin and answers its
+    // record, or null when it could not) and fits each placed one into the grid cell of its
+    // index, after the pictures already placed. The progress (may be null) advances one per
+    // item. Answers the last record placed, or null.
+    using Placer = std::function<PrintImgDef*()>;
+    PrintImgDef* ArrangeSelected(const std::vector<Placer>& items, PM::OperationProgress* progress);
+    // Arranges every placed picture anew; a single one fills the whole picture area.
+    void NewArrangement();
+
+    // The nine placements of a picture on the picture area (its size stays).
+    enum Placement { LeftTop, Top, RightTop, Left, Center, Right, LeftBottom, Bottom, RightBottom };
+    void PlaceInArea(PrintImgDef& record, Placement where) const;
+    // The picture keeps its top left corner and takes the picture area's size (within its
+    // proportions when it keeps its aspect).
+    void SizeToArea(PrintImgDef& record) const;
+    // Switches keeping the aspect; switched on, the picture shrinks to its proportions.
+    void ToggleKeepAspect(PrintImgDef& record) const;
+
+    // The position and size fields in a unit: x and y of the top left corner, the width and
+    // height counting both edges.
+    struct Fields {
+        double x = 0, y = 0, width = 0, height = 0;
+    };
+    Fields FieldsOf(const PrintImgDef& record, int unit) const;
+    // A new x or y moves the picture; a new width or height sizes it from its top left corner
+    // (the other side following when it keeps its aspect).
+    void SetXField(PrintImgDef& record, double x, int unit) const;
+    void SetYField(PrintImgDef& record, double y, int unit) const;
+    void SetWidthField(PrintImgDef& record, double width, int unit) const;
+    void SetHeightField(PrintImgDef& record, double height, int unit) const;
+
+    // The picture's rectangle moved by a distance in preview pixels, the preview's page being
+    // previewPageWidth pixels wide; snapped to the raster when RasterAlign is on.
+    TRect MovedRect(const PrintImgDef& record, int dx, int dy, int previewPageWidth) const;
+    // The picture's rectangle with a corner handle (0 top left, 1 top right, 2 bottom right,
+    // 3 bottom left) dragged to a page point.
+    static TRect ResizedRect(const PrintImgDef& record, int handle, TPoint pagePoint);
+
 private:
     int textBand(const LOGFONT& font, int align, const std::string& text) const;
+    // The height of the picture's caption block on the printer.
+    int captionHeight(const PrintImgDef& record) const;
     PrintImgDef* append(std::unique_ptr<PrintImgDef> record, TPoint pagePoint);
 
     QPaintDevice* printer_ = nullptr;

@@ -9,6 +9,7 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "tests/manage/PrintLayoutSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -21,14 +22,7 @@
 
 namespace {
 
-// A page of the given size at 600 dpi (one bit a pixel: only its metrics are used).
-QImage page600(int w, int h)
-{
-    QImage page(w, h, QImage::Format_Mono);
-    page.setDotsPerMeterX(23622);
-    page.setDotsPerMeterY(23622);
-    return page;
-}
+using printtest::page600;
 
 // Every character 10 units wide, lines 20 high.
 class FixedMeasure : public TextMeasure {
