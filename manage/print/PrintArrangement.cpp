@@ -147,8 +147,8 @@ int PrintLayout::captionHeight(const PrintImgDef& record) const
         return kBlockExtra;
     const std::unique_ptr<TextMeasure> measure = measureFont(SubLogFont, *printer_);
     const TRect& r = record.rect;
-    const int x = SubAlign == 0 ? r.Left : SubAlign == 1 ? r.Left + (r.Right - r.Left) / 2 : r.Right;
-    return MeasureTextBlock(QString::fromUtf8(record.caption.c_str()), *measure, 1, 1, r.Left, r.Right, x, r.Top)
+    return MeasureTextBlock(QString::fromUtf8(record.caption.c_str()), *measure, 1, 1, r.Left, r.Right,
+                            AlignedX(SubAlign, r.Left, r.Right), r.Top)
         .Height();
 }
 

@@ -152,7 +152,7 @@ double PrintImgDef::aspectRatio() const
     return (double(width()) / height()) / q;
 }
 
-std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, QPaintDevice& device)
+QFont layoutFont(const LOGFONT& font, const QPaintDevice& device)
 {
     QFont f(QString::fromUtf8(font.lfFaceName));
     // The height is a size in points, turned into device pixels.
@@ -163,7 +163,12 @@ std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, QPaintDevice& devi
     f.setItalic(font.lfItalic != 0);
     f.setUnderline(font.lfUnderline != 0);
     f.setStrikeOut(font.lfStrikeOut != 0);
-    return std::make_unique<FontMeasure>(f, device);
+    return f;
+}
+
+std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, QPaintDevice& device)
+{
+    return std::make_unique<FontMeasure>(layoutFont(font, device), device);
 }
 
 // ---- settings -----------------------------------------------------------------------------------
@@ -365,9 +370,9 @@ int PrintLayout::textBand(const LOGFONT& font, int align, const std::string& tex
     int band = kBlockExtra;
     if (printer_) {
         const std::unique_ptr<TextMeasure> measure = measureFont(font, *printer_);
-        const QString expanded = QString::fromUtf8(text.c_str()).replace(QLatin1Char('\t'), QStringLiteral("        "));
-        const int x = align == 0 ? m.Left : align == 1 ? m.Left + (m.Right - m.Left) / 2 : m.Right;
-        band = MeasureTextBlock(expanded, *measure, 1, 1, m.Left, m.Right, x, m.Top).Height();
+        band = MeasureTextBlock(BandText(text), *measure, 1, 1, m.Left, m.Right, AlignedX(align, m.Left, m.Right),
+                                m.Top)
+                   .Height();
     }
     return std::min(band, third);
 }
@@ -453,6 +458,16 @@ std::vector<TextBlockLine> PrintLayout::LayoutTextBlock(const QString& text, con
     if (height)
         *height = offset;
     return lines;
+}
+
+int PrintLayout::AlignedX(int align, int left, int right)
+{
+    return align == 0 ? left : align == 1 ? left + (right - left) / 2 : right;
+}
+
+QString PrintLayout::BandText(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str()).replace(QLatin1Char('\t'), QStringLiteral("        "));
 }
 
 TRect PrintLayout::MeasureTextBlock(const QString& text, const TextMeasure& measure, double sx, double sy, int left,

@@ -22,6 +22,9 @@
 #include <vector>
 
 class GIniFile;
+class GUsageLog;
+class QFont;
+class TPrinter;
 class LoaderSrv;
 class QPaintDevice;
 class QPainter;
@@ -69,10 +72,16 @@ public:
     virtual int lineHeight() const = 0;
 };
 
-// The measure of a font on a paint device (the printer), the font's height read in points.
+// A font on a paint device (the printer), its height read in points, and its measure there.
+QFont layoutFont(const LOGFONT& font, const QPaintDevice& device);
 std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, QPaintDevice& device);
 
 // One line of a laid-out text block, in drawing units.
+// One row of a placed picture into width() pixels: blue, green and red of each written, the
+// fourth byte kept. An open picture's visible layers are blended onto its background on the
+// way; the picture itself does not change. Nothing for a row outside the picture.
+void readPictureRow(const PrintImgDef& record, int row, std::uint32_t* destination);
+
 struct TextBlockLine {
     QString text;
     std::vector<int> advances;  // filled only when asked for
@@ -151,6 +160,10 @@ public:
     // The block's rectangle: top y, bottom truncated (y + height) + 4.
     static TRect MeasureTextBlock(const QString& text, const TextMeasure& measure, double sx, double sy, int left,
                                   int right, int x, double y);
+    // The x a block of the alignment (0 left, 1 centred, 2 right) is aligned at between two edges.
+    static int AlignedX(int align, int left, int right);
+    // A header or footer text as drawn: every tab eight blanks.
+    static QString BandText(const std::string& text);
     // Draws the block with the painter's font, each line aligned at x (0 left, 1 centred,
     // 2 right) with the measured advances.
     static void DrawTextBlock(QPainter& painter, const QString& text, const TextMeasure& measure, double sx,
@@ -236,7 +249,23 @@ public:
     // 3 bottom left) dragged to a page point.
     static TRect ResizedRect(const PrintImgDef& record, int handle, TPoint pagePoint);
 
+    // ---- printing ------------------------------------------------------------------------------
+    enum class PrintResult { Printed, NoPrinter, StartDocFailed, StartPageFailed, EndPageFailed, EndDocFailed };
+    // The message of a failed job ("failed StartDoc", ...); empty for the others.
+    static const char* FailureText(PrintResult result);
+    // Prints the page on the printer, whose device must be this layout's printer: header,
+    // footer, every placed picture sent in bands of rows scaled into its rectangle, in list order
+    // with its caption. The progress (may be null) runs to 100 per picture. A printed page is
+    // counted in the usage log (may be null) as a single-picture or a multi-picture page.
+    PrintResult PrintPage(TPrinter* printer, const std::string& docName, PM::OperationProgress* progress,
+                          GUsageLog* usage, bool singlePicture) const;
+    // Rows of a picture of that width sent at once: at most 64 KiB of pixels, at least one row.
+    static int BandRows(int width);
+
 private:
+    // Sends the picture's rows band by band into its rectangle; false when skipped.
+    bool printPicture(QPainter& painter, const PrintImgDef& record, PM::OperationProgress* progress,
+                      int base) const;
     int textBand(const LOGFONT& font, int align, const std::string& text) const;
     // The height of the picture's caption block on the printer.
     int captionHeight(const PrintImgDef& record) const;

@@ -5,6 +5,7 @@
 #include "platform/win32/QtApplication.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -68,6 +69,16 @@ std::string TPrinter::OutputFile() const
     return printer_->outputFileName().toStdString();
 }
 
+void TPrinter::SetResolution(int dpi)
+{
+    printer_->setResolution(dpi);
+}
+
+void TPrinter::SetPaperSize(double widthMm, double heightMm)
+{
+    printer_->setPageSize(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter));
+}
+
 bool TPrinter::BeginDoc(const std::string& title)
 {
     if (painter_)
@@ -84,6 +95,21 @@ bool TPrinter::BeginDoc(const std::string& title)
 bool TPrinter::NewPage()
 {
     return painter_ && printer_->newPage();
+}
+
+bool TPrinter::StartPage()
+{
+    return painter_ && printer_->printerState() != QPrinter::Error;
+}
+
+bool TPrinter::EndPage()
+{
+    return painter_ && printer_->printerState() != QPrinter::Error;
+}
+
+QPaintDevice* TPrinter::Device() const
+{
+    return printer_.get();
 }
 
 bool TPrinter::EndDoc()

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -31,16 +32,28 @@ public:
     // Prints into a PDF file at the path instead of a printer ("" goes back to the printer).
     void SetOutputFile(const std::string& pdfPath);
     std::string OutputFile() const;
+    // The resolution and the paper (portrait, millimetres) of the next job.
+    void SetResolution(int dpi);
+    void SetPaperSize(double widthMm, double heightMm);
 
     // Starts a job of one document; false when the printer or the file cannot take one.
     bool BeginDoc(const std::string& title);
     // Starts the next page of the running job.
     bool NewPage();
+    // The first page starts with the job; each answers false when the printer failed.
+    bool StartPage();
+    bool EndPage();
     // Ends the job and hands it to the printer (or finishes the file); false when that failed.
     bool EndDoc();
     // Drops the running job.
     void Abort();
     bool Printing() const { return painter_ != nullptr; }
+
+    // The device to measure fonts and lengths on (its size is the printable area), and the
+    // painter that draws on the page while a job runs (null otherwise); origin at the top left
+    // of the printable area.
+    QPaintDevice* Device() const;
+    QPainter* Painter() const { return painter_.get(); }
 
     // The page's printable area and resolution, in the printer's pixels.
     TRect PageRect() const;
