@@ -23,6 +23,7 @@
 
 class GIniFile;
 class GUsageLog;
+class QColor;
 class QFont;
 class TPrinter;
 class LoaderSrv;
@@ -75,6 +76,8 @@ public:
 // A font on a paint device (the printer), its height read in points, and its measure there.
 QFont layoutFont(const LOGFONT& font, const QPaintDevice& device);
 std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, QPaintDevice& device);
+// A text colour of the layout (0x00BBGGRR).
+QColor layoutColor(std::uint32_t colorref);
 
 // One line of a laid-out text block, in drawing units.
 // One row of a placed picture into width() pixels: blue, green and red of each written, the
@@ -259,6 +262,10 @@ public:
     // counted in the usage log (may be null) as a single-picture or a multi-picture page.
     PrintResult PrintPage(TPrinter* printer, const std::string& docName, PM::OperationProgress* progress,
                           GUsageLog* usage, bool singlePicture) const;
+    // Draw in page pixels on the painter, laid out on the printer: the header and footer texts
+    // in their bands, and a record's caption below it (wrapping at its width).
+    void DrawHeaderAndFooter(QPainter& painter) const;
+    void DrawCaption(QPainter& painter, const PrintImgDef& record) const;
     // Rows of a picture of that width sent at once: at most 64 KiB of pixels, at least one row.
     static int BandRows(int width);
 

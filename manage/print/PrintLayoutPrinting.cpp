@@ -24,17 +24,17 @@ namespace {
 constexpr int kPrintText = 49401;   // "Print"
 constexpr int kBandBytes = 65536;
 
-QColor colorOf(std::uint32_t colorref)
-{
-    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
-}
-
 inline std::uint32_t keepFourth(std::uint32_t destination, std::uint32_t colour)
 {
     return (destination & 0xFF000000u) | (colour & 0x00FFFFFFu);
 }
 
 } // namespace
+
+QColor layoutColor(std::uint32_t colorref)
+{
+    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
+}
 
 void readPictureRow(const PrintImgDef& record, int row, std::uint32_t* destination)
 {
@@ -118,8 +118,31 @@ PrintLayout::PrintResult PrintLayout::PrintPage(TPrinter* printer, const std::st
         progress->setMax(int(placed_.size()) * 100);
         progress->show();
     }
-    const TRect m = MarginRect();
     painter.save();
+    DrawHeaderAndFooter(painter);
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+        printPicture(painter, *placed_[i], progress, int(i) * 100);
+        DrawCaption(painter, *placed_[i]);
+    }
+    painter.restore();
+
+    if (!printer->EndPage()) {
+        printer->Abort();
+        return PrintResult::EndPageFailed;
+    }
+    if (!printer->EndDoc())
+        return PrintResult::EndDocFailed;
+    // Only a page that reached the printer counts.
+    if (usage)
+        usage->count(singlePicture ? "PrintedSinglePicPages" : "PrintedMultiPicPages");
+    return PrintResult::Printed;
+}
+
+void PrintLayout::DrawHeaderAndFooter(QPainter& painter) const
+{
+    if (!printer_)
+        return;
+    const TRect m = MarginRect();
     // The header from the margins' top, the footer's last line 4 pixels above their bottom.
     const struct {
         const LOGFONT& font;
@@ -135,38 +158,24 @@ PrintLayout::PrintResult PrintLayout::PrintPage(TPrinter* printer, const std::st
             continue;
         const std::unique_ptr<TextMeasure> measure = measureFont(band.font, *printer_);
         painter.setFont(layoutFont(band.font, *printer_));
-        painter.setPen(colorOf(band.color));
+        painter.setPen(layoutColor(band.color));
         const int x = AlignedX(band.align, m.Left, m.Right);
         const int top =
             band.atBottom ? m.Bottom - MeasureTextBlock(text, *measure, 1, 1, m.Left, m.Right, x, m.Top).Height() : m.Top;
         DrawTextBlock(painter, text, *measure, 1, 1, m.Left, m.Right, x, top, band.align);
     }
+}
 
-    const std::unique_ptr<TextMeasure> captionMeasure = measureFont(SubLogFont, *printer_);
-    const QFont captionFont = layoutFont(SubLogFont, *printer_);
-    for (std::size_t i = 0; i < placed_.size(); ++i) {
-        const PrintImgDef& record = *placed_[i];
-        printPicture(painter, record, progress, int(i) * 100);
-        if (record.caption.empty())
-            continue;
-        painter.setFont(captionFont);
-        painter.setPen(colorOf(SubColor));
-        const TRect& r = record.rect;
-        DrawTextBlock(painter, QString::fromUtf8(record.caption.c_str()), *captionMeasure, 1, 1, r.Left, r.Right,
-                      AlignedX(SubAlign, r.Left, r.Right), r.Bottom, SubAlign);
-    }
-    painter.restore();
-
-    if (!printer->EndPage()) {
-        printer->Abort();
-        return PrintResult::EndPageFailed;
-    }
-    if (!printer->EndDoc())
-        return PrintResult::EndDocFailed;
-    // Only a page that reached the printer counts.
-    if (usage)
-        usage->count(singlePicture ? "PrintedSinglePicPages" : "PrintedMultiPicPages");
-    return PrintResult::Printed;
+void PrintLayout::DrawCaption(QPainter& painter, const PrintImgDef& record) const
+{
+    if (!printer_ || record.caption.empty())
+        return;
+    const std::unique_ptr<TextMeasure> measure = measureFont(SubLogFont, *printer_);
+    painter.setFont(layoutFont(SubLogFont, *printer_));
+    painter.setPen(layoutColor(SubColor));
+    const TRect& r = record.rect;
+    DrawTextBlock(painter, QString::fromUtf8(record.caption.c_str()), *measure, 1, 1, r.Left, r.Right,
+                  AlignedX(SubAlign, r.Left, r.Right), r.Bottom, SubAlign);
 }
 
 bool PrintLayout::printPicture(QPainter& painter, const PrintImgDef& record, PM::OperationProgress* progress,
