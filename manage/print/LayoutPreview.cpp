@@ -8,6 +8,7 @@
 #include "ui/controls/FileDesc.h"
 #include "ui/controls/FileListView.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -355,6 +356,18 @@ void TLayoutPreview::drawDottedFrame(const TRect& r)
     c.Rectangle(r);
     *c.Pen = pen;
     *c.Brush = brush;
+}
+
+void TLayoutPreview::PrinterChanged(QPaintDevice* device, bool singlePicture)
+{
+    const int width = layout_.PageWidth, height = layout_.PageHeight;
+    const bool changes = !device || device->width() != width || device->height() != height;
+    // The records go before the selection could point at one of them.
+    if (changes && !singlePicture)
+        SelectPicture(nullptr);
+    if (layout_.SetupPrinter(device, singlePicture))
+        FitPage();
+    paintBox_->Repaint();
 }
 
 // ---- selection and hit tests --------------------------------------------------------------------

@@ -47,6 +47,10 @@ public:
     TRect ClientToPage(const TRect& r) const;
     TPoint ClientToPage(TPoint p) const;
 
+    // The printer chosen in the setup: a changed page empties a layout of several pictures (or
+    // places a single one anew) and is fitted into the view; the preview is repainted.
+    void PrinterChanged(QPaintDevice* device, bool singlePicture);
+
     // ---- selection and editing -------------------------------------------------------------
     PrintImgDef* Selected() const { return selected_; }
     // Selects the record (null: none), repainting the old and the new selection.

@@ -303,6 +303,21 @@ void PrintLayout::setPrinter(QPaintDevice* device)
     PageHeight = device ? device->height() : 0;
 }
 
+bool PrintLayout::SetupPrinter(QPaintDevice* device, bool singlePicture)
+{
+    const int width = PageWidth, height = PageHeight;
+    setPrinter(device);
+    if (PageWidth == width && PageHeight == height)
+        return false;
+    if (!singlePicture) {
+        placed_.clear();
+    } else if (!placed_.empty()) {
+        const TRect area = PictureArea();
+        SetInitialGeometry(*placed_.front(), TPoint(area.Left, area.Top));
+    }
+    return true;
+}
+
 double PrintLayout::MmToPixels(double mm, Axis axis) const
 {
     return mm * 0.03937007874015748 * (axis == Horizontal ? dpiX_ : dpiY_);

@@ -133,6 +133,11 @@ public:
     // The printer's device (not owned; null for none): page size and resolution come from it.
     void setPrinter(QPaintDevice* device);
     QPaintDevice* printer() const { return printer_; }
+    // Takes the printer chosen in the printer setup (its paper may have changed). When the page
+    // size changed, a single picture is placed anew at the picture area's top left, while a
+    // layout of several pictures is emptied (their places no longer fit). Answers whether the
+    // page changed.
+    bool SetupPrinter(QPaintDevice* device, bool singlePicture);
     int PageWidth = 0, PageHeight = 0;
 
     double MmToPixels(double mm, Axis axis) const;

@@ -253,3 +253,37 @@ TEST_F(LayoutPreview, ZoomStaysWithinItsStepsAndMapsWithoutDividingByNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutPreview, AnotherPaperSizeEmptiesALayoutOfSeveralPicturesTheSameKeepsIt)
+{
+    withPrinter();
+    auto a = solid(40, 40, 0xFFFF0000u), b = solid(40, 40, 0xFF0000FFu);
+    place(*a, TRect(600, 600, 1200, 1200));
+    pmtest::mouseClick(box(), centreOf(*place(*b, TRect(1300, 600, 1900, 1200))));
+    ASSERT_NE(preview->Selected(), nullptr);
+
+    QImage same = page600(2400, 3000);
+    preview->PrinterChanged(&same, false);
+    EXPECT_EQ(layout.Placed().size(), 2u) << "the same paper keeps the layout";
+    EXPECT_NE(preview->Selected(), nullptr);
+
+    QImage landscape = page600(3000, 2400);
+    preview->PrinterChanged(&landscape, false);
+    EXPECT_TRUE(layout.Placed().empty());
+    EXPECT_EQ(preview->Selected(), nullptr);
+    EXPECT_EQ(layout.PageWidth, 3000);
+    EXPECT_GT(preview->PreviewPage().Right, preview->PreviewPage().Bottom) << "fitted anew";
+
+    // A single picture is placed anew at the new picture area's corner.
+    PrintImgDef* single = place(*a, TRect(1500, 1500, 1600, 1600));
+    preview->PrinterChanged(&page, true);
+    ASSERT_EQ(layout.Placed().size(), 1u);
+    const TRect area = layout.PictureArea();
+    EXPECT_EQ(single->rect.Left, area.Left);
+    EXPECT_EQ(single->rect.Top, area.Top);
+    EXPECT_EQ(single->rect.Right - single->rect.Left, 333) << "40 pixels at 72 dpi on 600 dpi";
+}
+
+} // namespace
