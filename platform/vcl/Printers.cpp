@@ -21,6 +21,12 @@ pmvcl::PrintDialogHook& printHook()
     return *hook;
 }
 
+pmvcl::PrinterProvider& provider()
+{
+    static auto* p = new pmvcl::PrinterProvider;
+    return *p;
+}
+
 QString qs(const std::string& s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -31,6 +37,8 @@ QString qs(const std::string& s)
 TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     printer_->setFullPage(false);
+    if (const pmvcl::PrinterProvider& p = provider(); p && p.setUp)
+        p.setUp(*this);
 }
 
 TPrinter::~TPrinter()
@@ -40,6 +48,8 @@ TPrinter::~TPrinter()
 
 std::vector<std::string> TPrinter::Printers()
 {
+    if (const pmvcl::PrinterProvider& p = provider())
+        return p.names();
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         names.push_back(name.toStdString());
@@ -173,6 +183,30 @@ namespace pmvcl {
 PrintDialogHook setPrintDialogHook(PrintDialogHook hook)
 {
     return std::exchange(printHook(), std::move(hook));
+}
+
+PrinterProvider setPrinterProvider(PrinterProvider replacement)
+{
+    return std::exchange(provider(), std::move(replacement));
+}
+
+PrinterProvider pdfPrinterProvider(const std::string& path)
+{
+    PrinterProvider p;
+    p.names = [] { return std::vector<std::string>{"PDF"}; };
+    p.setUp = [path](TPrinter& printer) {
+        printer.SetOutputFile(path);
+        printer.SetResolution(600);
+        printer.SetPaperSize(210, 297);
+    };
+    return p;
+}
+
+PrinterProvider noPrinterProvider()
+{
+    PrinterProvider p;
+    p.names = [] { return std::vector<std::string>{}; };
+    return p;
 }
 
 } // namespace pmvcl

@@ -80,4 +80,18 @@ namespace pmvcl {
 using PrintDialogHook = std::function<bool(TPrinter&)>;
 PrintDialogHook setPrintDialogHook(PrintDialogHook hook);
 
+// Where the printers come from: the system's (CUPS, through Qt) unless tests put another
+// provider in: its names stand for the system's printers and every new TPrinter is set up by it
+// as the default printer. An empty provider gives the system's back; returns the one set before.
+struct PrinterProvider {
+    std::function<std::vector<std::string>()> names;
+    std::function<void(TPrinter&)> setUp;
+    explicit operator bool() const { return bool(names); }
+};
+PrinterProvider setPrinterProvider(PrinterProvider provider);
+// One printer, "PDF": a PDF file at the path, 600 dpi, A4.
+PrinterProvider pdfPrinterProvider(const std::string& path);
+// No printer at all.
+PrinterProvider noPrinterProvider();
+
 } // namespace pmvcl

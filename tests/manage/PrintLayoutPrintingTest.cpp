@@ -273,3 +273,30 @@ TEST_F(PrintPages, AFailedJobIsReportedAndNotCounted)
 }
 
 } // namespace
+
+namespace {
+
+// Tests put a provider in place of the system's printers: a PDF file at 600 dpi on A4, or none.
+TEST(PrinterProviders, APdfPrinterOrNone)
+{
+    pmtest::ScratchDir dir;
+    const std::string pdf = dir.file("provided.pdf");
+    const pmvcl::PrinterProvider before = pmvcl::setPrinterProvider(pmvcl::pdfPrinterProvider(pdf));
+    EXPECT_EQ(TPrinter::Printers(), std::vector<std::string>{"PDF"});
+    {
+        TPrinter printer;
+        EXPECT_EQ(printer.DpiX(), 600);
+        // A4 less the printer's margins, in 600-dpi pixels.
+        EXPECT_GT(printer.PageRect().Width(), 4400);
+        EXPECT_LT(printer.PageRect().Width(), 4961);
+        PrintLayout layout;
+        layout.setPrinter(printer.Device());
+        EXPECT_EQ(layout.PrintPage(&printer, "Layout", nullptr, nullptr, false), PrintLayout::PrintResult::Printed);
+        EXPECT_TRUE(std::filesystem::exists(pdf));
+    }
+    pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
+    EXPECT_TRUE(TPrinter::Printers().empty());
+    pmvcl::setPrinterProvider(before);
+}
+
+} // namespace
