@@ -525,3 +525,102 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState, int, int)
     if (button == mbLeft)
         dragging_ = false;
 }
+
+// ---- paint box and scroll box ---------------------------------------------------------------------
+
+void TPaintBox::Paint()
+{
+    if (OnPaint)
+        OnPaint(this);
+}
+
+namespace {
+constexpr int kScrollBarSize = 16;
+} // namespace
+
+TScrollBox::TScrollBox() : horz_(new TScrollBar), vert_(new TScrollBar)
+{
+    ControlStyle |= csOpaque;
+    horz_->SetKind(sbHorizontal);
+    vert_->SetKind(sbVertical);
+    for (TScrollBar* bar : {horz_, vert_}) {
+        bar->SetParent(this);
+        bar->SmallChange = 16;
+        bar->OnScroll = [this](TScrollBar* sender, TScrollCode, int& pos) {
+            if (sender == horz_)
+                SetScrollPos(pos, vertPos_);
+            else
+                SetScrollPos(horzPos_, pos);
+        };
+    }
+}
+
+TScrollBox::~TScrollBox()
+{
+    delete horz_;
+    delete vert_;
+}
+
+TRect TScrollBox::ViewRect() const
+{
+    const TRect c = ClientRect();
+    // A bar shows while its range exceeds the view; each bar narrows the other's view.
+    bool h = horzRange_ > c.Width(), v = vertRange_ > c.Height();
+    h = h || (v && horzRange_ > c.Width() - kScrollBarSize);
+    v = v || (h && vertRange_ > c.Height() - kScrollBarSize);
+    return TRect(0, 0, std::max(0, c.Width() - (v ? kScrollBarSize : 0)),
+                 std::max(0, c.Height() - (h ? kScrollBarSize : 0)));
+}
+
+void TScrollBox::SetRanges(int horz, int vert)
+{
+    horzRange_ = std::max(0, horz);
+    vertRange_ = std::max(0, vert);
+    layout();
+}
+
+void TScrollBox::SetScrollPos(int x, int y)
+{
+    const TRect view = ViewRect();
+    horzPos_ = std::clamp(x, 0, std::max(0, horzRange_ - view.Width()));
+    vertPos_ = std::clamp(y, 0, std::max(0, vertRange_ - view.Height()));
+    layout();
+}
+
+void TScrollBox::Resize()
+{
+    layout();
+    TCustomControl::Resize();
+}
+
+void TScrollBox::Paint()
+{
+    Canvas->Brush->Style = bsSolid;
+    Canvas->Brush->Color = Color();
+    Canvas->FillRect(ClientRect());
+}
+
+void TScrollBox::layout()
+{
+    const TRect c = ClientRect(), view = ViewRect();
+    horzPos_ = std::clamp(horzPos_, 0, std::max(0, horzRange_ - view.Width()));
+    vertPos_ = std::clamp(vertPos_, 0, std::max(0, vertRange_ - view.Height()));
+    const bool h = view.Height() < c.Height(), v = view.Width() < c.Width();
+    horz_->SetVisible(h);
+    vert_->SetVisible(v);
+    if (h) {
+        horz_->SetBounds(0, view.Height(), view.Width(), kScrollBarSize);
+        horz_->SetMax(std::max(0, horzRange_ - view.Width()));
+        horz_->LargeChange = std::max(1, view.Width());
+        horz_->SetPosition(horzPos_);
+    }
+    if (v) {
+        vert_->SetBounds(view.Width(), 0, kScrollBarSize, view.Height());
+        vert_->SetMax(std::max(0, vertRange_ - view.Height()));
+        vert_->LargeChange = std::max(1, view.Height());
+        vert_->SetPosition(vertPos_);
+    }
+    if (Content)
+        Content->SetBounds(-horzPos_, -vertPos_, std::max(horzRange_, view.Width()),
+                           std::max(vertRange_, view.Height()));
+}

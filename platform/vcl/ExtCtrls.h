@@ -141,6 +141,47 @@ private:
     int dragOffset_ = 0;
 };
 
+// A windowless area that its owner paints: OnPaint draws on the Canvas at every paint.
+class TPaintBox : public TGraphicControl {
+public:
+    TNotifyEvent OnPaint;
+
+protected:
+    void Paint() override;
+};
+
+// A window that shows part of a larger area: a horizontal and a vertical range, scrolled by
+// bars that show while a range exceeds the client. Its Content control (made by the caller,
+// a child of the box) covers the whole range and moves with the scroll positions, so the
+// content's coordinates are those of the range.
+class TScrollBox : public TCustomControl {
+public:
+    TScrollBox();
+    ~TScrollBox() override;
+    TWinControl* Content = nullptr;
+    // The ranges (each at least the client's size); the positions are kept within them.
+    void SetRanges(int horz, int vert);
+    int HorzRange() const { return horzRange_; }
+    int VertRange() const { return vertRange_; }
+    void SetScrollPos(int x, int y);
+    int HorzPosition() const { return horzPos_; }
+    int VertPosition() const { return vertPos_; }
+    // The client area less the scroll bars shown.
+    TRect ViewRect() const;
+    TScrollBar* HorzScrollBar() const { return horz_; }
+    TScrollBar* VertScrollBar() const { return vert_; }
+
+protected:
+    void Resize() override;
+    void Paint() override;
+
+private:
+    void layout();
+    TScrollBar* horz_;
+    TScrollBar* vert_;
+    int horzRange_ = 0, vertRange_ = 0, horzPos_ = 0, vertPos_ = 0;
+};
+
 // A button with a glyph. Buttons of one parent that share a non-zero GroupIndex work like radio
 // buttons: pressing one puts it down and lifts the others (it stays down when pressed again
 // unless AllowAllUp). A flat button shows no frame unless it is down.

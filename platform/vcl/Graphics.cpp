@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -174,7 +175,24 @@ void TCanvas::Rectangle(const TRect& r)
             if (Brush->Style != bsClear && r.Width() > 2 * w && r.Height() > 2 * w)
                 p.fillRect(QRect(r.Left + w, r.Top + w, r.Width() - 2 * w, r.Height() - 2 * w),
                            toQColor(COLORREF(Brush->Color)));
-            if (w > 0) {
+            if (w > 0 && Pen->Style == psDot) {
+                // Every other pixel round the outline, each met once.
+                const QColor c = toQColor(COLORREF(Pen->Color));
+                const int right = r.Right - 1, bottom = r.Bottom - 1;
+                std::vector<QPoint> outline;
+                for (int x = r.Left; x < right; ++x)
+                    outline.emplace_back(x, r.Top);
+                for (int y = r.Top; y < bottom; ++y)
+                    outline.emplace_back(right, y);
+                for (int x = right; x > r.Left; --x)
+                    outline.emplace_back(x, bottom);
+                for (int y = bottom; y > r.Top; --y)
+                    outline.emplace_back(r.Left, y);
+                if (right == r.Left || bottom == r.Top)
+                    outline.emplace_back(right, bottom);
+                for (std::size_t i = 0; i < outline.size(); i += 2)
+                    p.fillRect(QRect(outline[i], QSize(1, 1)), c);
+            } else if (w > 0) {
                 const QColor c = toQColor(COLORREF(Pen->Color));
                 p.fillRect(QRect(r.Left, r.Top, r.Width(), w), c);
                 p.fillRect(QRect(r.Left, r.Bottom - w, r.Width(), w), c);

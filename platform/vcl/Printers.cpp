@@ -5,6 +5,7 @@
 #include "platform/win32/QtApplication.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +21,12 @@ pmvcl::PrintDialogHook& printHook()
     return *hook;
 }
 
+pmvcl::PrinterProvider& provider()
+{
+    static auto* p = new pmvcl::PrinterProvider;
+    return *p;
+}
+
 QString qs(const std::string& s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -30,6 +37,8 @@ QString qs(const std::string& s)
 TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     printer_->setFullPage(false);
+    if (const pmvcl::PrinterProvider& p = provider(); p && p.setUp)
+        p.setUp(*this);
 }
 
 TPrinter::~TPrinter()
@@ -39,6 +48,8 @@ TPrinter::~TPrinter()
 
 std::vector<std::string> TPrinter::Printers()
 {
+    if (const pmvcl::PrinterProvider& p = provider())
+        return p.names();
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         names.push_back(name.toStdString());
@@ -68,6 +79,16 @@ std::string TPrinter::OutputFile() const
     return printer_->outputFileName().toStdString();
 }
 
+void TPrinter::SetResolution(int dpi)
+{
+    printer_->setResolution(dpi);
+}
+
+void TPrinter::SetPaperSize(double widthMm, double heightMm)
+{
+    printer_->setPageSize(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter));
+}
+
 bool TPrinter::BeginDoc(const std::string& title)
 {
     if (painter_)
@@ -84,6 +105,21 @@ bool TPrinter::BeginDoc(const std::string& title)
 bool TPrinter::NewPage()
 {
     return painter_ && printer_->newPage();
+}
+
+bool TPrinter::StartPage()
+{
+    return painter_ && printer_->printerState() != QPrinter::Error;
+}
+
+bool TPrinter::EndPage()
+{
+    return painter_ && printer_->printerState() != QPrinter::Error;
+}
+
+QPaintDevice* TPrinter::Device() const
+{
+    return printer_.get();
 }
 
 bool TPrinter::EndDoc()
@@ -147,6 +183,30 @@ namespace pmvcl {
 PrintDialogHook setPrintDialogHook(PrintDialogHook hook)
 {
     return std::exchange(printHook(), std::move(hook));
+}
+
+PrinterProvider setPrinterProvider(PrinterProvider replacement)
+{
+    return std::exchange(provider(), std::move(replacement));
+}
+
+PrinterProvider pdfPrinterProvider(const std::string& path)
+{
+    PrinterProvider p;
+    p.names = [] { return std::vector<std::string>{"PDF"}; };
+    p.setUp = [path](TPrinter& printer) {
+        printer.SetOutputFile(path);
+        printer.SetResolution(600);
+        printer.SetPaperSize(210, 297);
+    };
+    return p;
+}
+
+PrinterProvider noPrinterProvider()
+{
+    PrinterProvider p;
+    p.names = [] { return std::vector<std::string>{}; };
+    return p;
 }
 
 } // namespace pmvcl

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -31,16 +32,28 @@ public:
     // Prints into a PDF file at the path instead of a printer ("" goes back to the printer).
     void SetOutputFile(const std::string& pdfPath);
     std::string OutputFile() const;
+    // The resolution and the paper (portrait, millimetres) of the next job.
+    void SetResolution(int dpi);
+    void SetPaperSize(double widthMm, double heightMm);
 
     // Starts a job of one document; false when the printer or the file cannot take one.
     bool BeginDoc(const std::string& title);
     // Starts the next page of the running job.
     bool NewPage();
+    // The first page starts with the job; each answers false when the printer failed.
+    bool StartPage();
+    bool EndPage();
     // Ends the job and hands it to the printer (or finishes the file); false when that failed.
     bool EndDoc();
     // Drops the running job.
     void Abort();
     bool Printing() const { return painter_ != nullptr; }
+
+    // The device to measure fonts and lengths on (its size is the printable area), and the
+    // painter that draws on the page while a job runs (null otherwise); origin at the top left
+    // of the printable area.
+    QPaintDevice* Device() const;
+    QPainter* Painter() const { return painter_.get(); }
 
     // The page's printable area and resolution, in the printer's pixels.
     TRect PageRect() const;
@@ -66,5 +79,19 @@ namespace pmvcl {
 // the dialog would. An empty hook gives the real dialog back; returns the hook set before.
 using PrintDialogHook = std::function<bool(TPrinter&)>;
 PrintDialogHook setPrintDialogHook(PrintDialogHook hook);
+
+// Where the printers come from: the system's (CUPS, through Qt) unless tests put another
+// provider in: its names stand for the system's printers and every new TPrinter is set up by it
+// as the default printer. An empty provider gives the system's back; returns the one set before.
+struct PrinterProvider {
+    std::function<std::vector<std::string>()> names;
+    std::function<void(TPrinter&)> setUp;
+    explicit operator bool() const { return bool(names); }
+};
+PrinterProvider setPrinterProvider(PrinterProvider provider);
+// One printer, "PDF": a PDF file at the path, 600 dpi, A4.
+PrinterProvider pdfPrinterProvider(const std::string& path);
+// No printer at all.
+PrinterProvider noPrinterProvider();
 
 } // namespace pmvcl
