@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace PM {
@@ -15,6 +16,7 @@ class Effect;
 }
 struct PSPluginInfo;
 class GFileName;
+class GLibrary;
 
 using EffectIdVector = std::vector<int>;
 
@@ -49,6 +51,10 @@ public:
     // The filter's name; "" for an index the last scan did not register.
     GString pluginName(int index) const;
     GString pluginMenuName(int index) const override { return pluginName(index); }
+    // Runs the filter of that index on the layer (the whole layer; the calling undo step keeps
+    // rect). The module is loaded now, after its file was read again and still describes the
+    // filter, and stays loaded. On success the layer takes the result; false leaves it as it was.
+    bool runPlugin(int index, PM::Layer& layer, const ClipRect& rect) override;
 
 private:
     void clearPlugins();
@@ -59,4 +65,6 @@ private:
 
     EffectIdVector ids_;
     std::vector<std::unique_ptr<PSPluginInfo>> plugins_;
+    // Loaded modules by path, kept for the rest of the run.
+    std::map<std::string, std::unique_ptr<GLibrary>> modules_;
 };

@@ -2,6 +2,7 @@
 // is there before it is used, since the files are outside input.
 #include "effects/plugins/PiplReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -113,6 +114,7 @@ std::vector<std::unique_ptr<PSPluginInfo>> readSection(const uint8_t* data, size
         if (auto record = readResource(data + pos, length))
             records.push_back(std::move(record));
         pos += length;
+        pos += std::min<size_t>((4 - pos % 4) % 4, size - pos);
     }
     return records;
 }

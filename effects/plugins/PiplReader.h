@@ -1,7 +1,8 @@
 // Reading filter descriptions (PiPL resources) from a plug-in module's file without loading it.
 //
 // A module carries its resources in an ELF section ".pipl": one or more resources, each a 32-bit
-// little-endian byte count followed by that many bytes. A resource keeps the published layout:
+// little-endian byte count followed by that many bytes and zero bytes up to the next multiple of
+// 4; a zero count is padding. A resource keeps the published layout:
 // 2 bytes skipped, int32 version, int32 count, then count properties {vendor, key, id, length,
 // data[length]}, all little-endian, the next property directly after the data.
 #pragma once

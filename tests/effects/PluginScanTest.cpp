@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,42 @@ TEST_F(PluginScan, SubFoldersOnlyWhenAskedAndNeverThroughLinks)
 
     EXPECT_EQ(scan(dir.path(), true, false), (std::vector<std::string>{"C:", "C/Top#0"}));
     EXPECT_EQ(scan(dir.path(), true, true), (std::vector<std::string>{"C:", "C/Deep#0", "C/Top#1"}));
+}
+
+// Whether a shared object of that path is mapped into this process.
+bool isLoaded(const std::string& path)
+{
+    struct Search {
+        std::string path;
+        bool found = false;
+    } search{path};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && s->path == info->dlpi_name)
+                s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+TEST_F(PluginScan, ReadsTheBuiltSamplesWithoutLoadingThem)
+{
+    // Copies of their own, so that runs of the samples elsewhere in this process do not count.
+    for (const char* name : {"invert.8bf", "tiler.8bf", "cancel.8bf", "unruly.8bf"})
+        dir.write(name, pmtest::ScratchDir::read(std::string(PM_BIN_DIR "/plugins/") + name));
+    scan(dir.path());
+    // One module may describe several filters (the linker decides their order in it).
+    std::vector<std::string> names;
+    for (int i = 0; i < srv.pluginCount(); ++i)
+        names.push_back(srv.pluginName(i).c_str());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Cancelled", "Invert", "Invert selected", "Tiles", "Unruly"}));
+    for (int i = 0; i < srv.pluginCount(); ++i) {
+        SCOPED_TRACE(srv.plugin(i)->file.c_str());
+        EXPECT_FALSE(isLoaded(srv.plugin(i)->file.c_str()));
+    }
 }
 
 } // namespace

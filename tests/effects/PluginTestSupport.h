@@ -88,13 +88,14 @@ inline std::string filter(const std::string& name, const std::string& category, 
                      {fourCC("lx64"), std::string("PluginMain", 11)}});
 }
 
-// A section of resources, each after its 32-bit byte count.
+// A section of resources, each after its 32-bit byte count and padded to a multiple of 4.
 inline std::string section(const std::vector<std::string>& resources)
 {
     std::string out;
     for (const std::string& r : resources) {
         put32(out, uint32_t(r.size()));
         out += r;
+        out.resize((out.size() + 3) & ~size_t(3), '\0');
     }
     return out;
 }
