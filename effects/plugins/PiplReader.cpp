@@ -123,7 +123,8 @@ bool MemorySource::read(uint64_t offset, void* dst, size_t size) const
 {
     if (offset > size_ || size > size_ - offset)
         return false;
-    std::memcpy(dst, data_ + offset, size);
+    if (size > 0)
+        std::memcpy(dst, data_ + offset, size);
     return true;
 }
 
