@@ -3,12 +3,20 @@
 #pragma once
 #include "model/picture/EffectHooks.h"
 
+#include "platform/vcl/Menus.h"
+
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace PM {
 class Effect;
 }
+struct PSPluginInfo;
+class GFileName;
+class GLibrary;
 
 using EffectIdVector = std::vector<int>;
 
@@ -29,6 +37,34 @@ public:
     // Whether the program-wide session stack holds an effect session.
     bool hasEffectSession() const override;
 
+    // Filter plug-ins. scanPlugins rebuilds the registry from the folders of the settings
+    // (theConfig.filterPluginDirs, separated by ";"; sub-folders when filterPluginSubs is set;
+    // only "*.8bf" files when filterPluginType is set) and the plug-in menu: its first two items
+    // stay, then one item per category in the order of its first filter, holding an item per
+    // filter (Caption = name, Tag = plug-in index from 0, OnClick = onFilterClick), or a disabled
+    // "Empty" when none was found. Modules are only read here, never loaded.
+    void scanPlugins(TMenuItem* menu, const TMenuNotifyEvent& onFilterClick);
+    // Number of filters of the last scan; their indexes are 0 .. pluginCount() - 1.
+    int pluginCount() const { return int(plugins_.size()); }
+    // The filter of that index, or null.
+    const PSPluginInfo* plugin(int index) const;
+    // The filter's name; "" for an index the last scan did not register.
+    GString pluginName(int index) const;
+    GString pluginMenuName(int index) const override { return pluginName(index); }
+    // Runs the filter of that index on the layer (the whole layer; the calling undo step keeps
+    // rect). The module is loaded now, after its file was read again and still describes the
+    // filter, and stays loaded. On success the layer takes the result; false leaves it as it was.
+    bool runPlugin(int index, PM::Layer& layer, const ClipRect& rect) override;
+
 private:
+    void clearPlugins();
+    void scanFolder(const GFileName& folder, int depth, TMenuItem* menu, const TMenuNotifyEvent& onFilterClick);
+    void loadPluginFile(const GFileName& path, TMenuItem* menu, const TMenuNotifyEvent& onFilterClick);
+    void addPluginMenuItem(std::unique_ptr<PSPluginInfo> record, TMenuItem* menu,
+                           const TMenuNotifyEvent& onFilterClick);
+
     EffectIdVector ids_;
+    std::vector<std::unique_ptr<PSPluginInfo>> plugins_;
+    // Loaded modules by path, kept for the rest of the run.
+    std::map<std::string, std::unique_ptr<GLibrary>> modules_;
 };
