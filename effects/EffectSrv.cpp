@@ -45,6 +45,7 @@
 #include "effects/painting/FxClone.h"
 #include "effects/painting/FxPaint.h"
 #include "effects/painting/FxPenvara.h"
+#include "effects/plugins/PSPluginInfo.h"
 #include "effects/stylize/FxBumpMap.h"
 #include "effects/stylize/FxEdges.h"
 #include "effects/stylize/FxEmboss.h"

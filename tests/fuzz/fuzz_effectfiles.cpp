@@ -4,6 +4,7 @@
 #include "effects/blur/ConvolutionPresets.h"
 #include "effects/painting/CharMap.h"
 #include "effects/painting/PenvaraPreset.h"
+#include "effects/plugins/PiplReader.h"
 #include "effects/stylize/BevelPresets.h"
 
 #include <cstddef>
@@ -76,6 +77,20 @@ void convolutionPresets(const uint8_t* data, size_t size)
         std::abort();
 }
 
+// A filter plug-in module's file: its ".pipl" section found and read, every record readable.
+void pluginModule(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> section;
+    if (pipl::readElfSection(pipl::MemorySource(data, size), ".pipl", section) && section.size() > pipl::kMaxSectionSize)
+        std::abort();
+    // The section reader also gets the raw bytes, as if they were a section.
+    for (const std::vector<uint8_t>& bytes : {section, std::vector<uint8_t>(data, data + size)})
+        for (const auto& record : pipl::readSection(bytes.data(), bytes.size()))
+            if (record->name.length() > 255 || record->category.length() > 255 ||
+                record->entryName.length() >= int32_t(bytes.size()))
+                std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -87,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1: grayMap(data + 1, size - 1); break;
     case 2: paintingPreset(data + 1, size - 1); break;
     case 3: convolutionPresets(data + 1, size - 1); break;
+    case 4: pluginModule(data + 1, size - 1); break;
     default: break;
     }
     return 0;
