@@ -3,12 +3,15 @@
 // buttons and the effect browser's items.
 #include "app/mainform/MainForm.h"
 
+#include "canvas/frame/PicFrame.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "effects/EffectSrv.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GcStatusBar.h"
 #include "model/picture/Effect.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
+#include "model/pixels/Selection.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 
@@ -158,6 +161,52 @@ void TMainForm::BuildEffectsMenu(TMenuItem* menu)
     menu->Insert(1, line);
     firstEffectItem = 2;
     effectItemsEnd = menu->Count();
+
+    // The plug-in submenu: its settings item, a separator, then what the scan finds (once the
+    // settings name the folders).
+    line = new TMenuItem;
+    line->Caption = "-";
+    menu->Add(line);
+    pluginMenuItem = new TMenuItem;
+    pluginMenuItem->Caption = LoadRStrG(49904).c_str();
+    menu->Add(pluginMenuItem);
+    auto* settings = new TMenuItem;
+    settings->Caption = (LoadRStrG(49453) + "...").c_str();
+    // The folder dialog is not there yet: the item stays off.
+    settings->Enabled = false;
+    pluginMenuItem->Add(settings);
+    line = new TMenuItem;
+    line->Caption = "-";
+    pluginMenuItem->Add(line);
+}
+
+void TMainForm::ScanPlugins()
+{
+    if (services.effects && pluginMenuItem)
+        services.effects->scanPlugins(pluginMenuItem, [this](TMenuItem* sender) { PluginMIClicked(sender); });
+}
+
+void TMainForm::PluginMIClicked(TMenuItem* item)
+{
+    TPicFrame* frame = ActivePictureFrame();
+    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture)
+        return;
+    PM::Layer* layer = picture->currentLayer();
+    if (!layer)
+        return;
+    CountUsage("PSFilterCalls");
+    if (statusBar)
+        statusBar->setCaption(LoadRStrG(49186));
+    // The selection's bounds, else the whole picture.
+    ClipRect rect = picture->selection() ? picture->selection()->bounds() : ClipRect();
+    if (rect.isEmpty())
+        rect = ClipRect(0, 0, picture->width(), picture->height());
+    if (picture->applyPSPlugin(picture->layerIndexOf(layer), rect, int(item->Tag)))
+        CountUsage("PSFilterApplied");
+    if (statusBar)
+        statusBar->setCaption(GString());
+    frame->UpdateCaption();
 }
 
 TMenuItem* TMainForm::EffectsMenuRoot() const
@@ -257,4 +306,17 @@ void TMainForm::EffectsMenuStates()
     const int current = layer && layer->effect() ? int(layer->effect()->effectId()) : 100;
     for (int i = firstEffectItem; i < effectItemsEnd && i < root->Count(); ++i)
         CheckEffectItems(root->Items(i), current);
+    // The plug-in submenu follows its own control, and only when it offers something to run.
+    if (pluginMenuItem)
+        pluginMenuItem->Enabled = Enabled(97) && HasClickableItem(pluginMenuItem);
+}
+
+bool TMainForm::HasClickableItem(const TMenuItem* item)
+{
+    for (int i = 0; i < item->Count(); ++i) {
+        const TMenuItem* child = item->Items(i);
+        if ((child->OnClick && child->Enabled) || HasClickableItem(child))
+            return true;
+    }
+    return false;
 }

@@ -119,6 +119,7 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
 
     std::unique_ptr<GIniFile> user(OpenUserIni());
     ReadWindowSettings(user.get());
+    ScanPlugins();
     initColorSwatches();
     MakeGradients();
     statusBar->setVisible(statusBarVisible);

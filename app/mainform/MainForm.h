@@ -144,6 +144,12 @@ public:
     // The menu item whose children are the Effects menu's items.
     TMenuItem* EffectsMenuRoot() const;
     void CheckEffectItems(TMenuItem* item, int effectId);
+    // Fills the plug-in submenu from the plug-in folders of the settings.
+    void ScanPlugins();
+    // Runs the item's filter plug-in on the current layer within the selection (the whole
+    // picture without one), as one undoable step.
+    void PluginMIClicked(TMenuItem* item);
+    TMenuItem* getPluginMenuItem() const { return pluginMenuItem; }
     void FxBrCtrButtonClick();
     void FxGammaButtonClick();
     void FxRGBButtonClick();
@@ -407,6 +413,8 @@ private:
     GObsBool ownAdaptWindowSize;
     int LastEffectId() const;
     // The effect items' range among the Effects menu's items, for the check marks.
+    static bool HasClickableItem(const TMenuItem* item);
+    TMenuItem* pluginMenuItem = nullptr;
     int firstEffectItem = 2;
     int effectItemsEnd = 2;
 

@@ -14,6 +14,7 @@
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 #include "tests/app/DialogAnswers.h"
+#include "tests/effects/PluginTestSupport.h"
 #include "tests/app/MainWindowFixture.h"
 #include "ui/Config.h"
 #include "ui/GammaTables.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -112,7 +114,8 @@ TEST_F(MainCommandsTest, TheEffectsMenuListsTheOfferedEffectsByGroupWithoutTheBr
     TMenuItem* menu = w->GetMenuBarItems(kEffectsMenu);
     const std::vector<std::string> expected = {
         "Previous effect", "-", "Paint", "-", "Art filter", "Coarsening filter", "Color filter", "Deformation filter",
-        "Distortion filter", "Other filters", "Sharpen filter", "Soften filter", "Video filter", "stylization filter"};
+        "Distortion filter", "Other filters", "Sharpen filter", "Soften filter", "Video filter", "stylization filter",
+        "-",               "Plug-in filter"};
     EXPECT_EQ(captions(menu), expected);
     TMenuItem* colour = child(menu, "Color filter");
     ASSERT_NE(colour, nullptr);
@@ -246,6 +249,34 @@ TEST_F(MainCommandsTest, TheRepeatItemNamesTheLastEffectAndTheLayersEffectIsChec
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts.back(), (Start{tmMagicWand, 16, -1}));
     picture->background()->detachEffect(false, false, true);
+}
+
+TEST_F(MainCommandsTest, ThePlugInSubmenuListsTheFiltersOfTheConfiguredFolders)
+{
+    std::filesystem::create_directories(dir.file("plugins"));
+    dir.write("plugins/Sharp.8bf", plugtest::module({plugtest::filter("Crisp", "Acme")}));
+    dir.write("plugins/notes.txt", "not a module");
+    writeSettings("[FilterPlugins]\nDirs=" + dir.file("plugins") + "\nType=1\n");
+    auto w = makeCommandWindow();
+    TMenuItem* plugins = child(w->GetMenuBarItems(kEffectsMenu), "Plug-in filter");
+    ASSERT_NE(plugins, nullptr);
+    EXPECT_EQ(captions(plugins), (std::vector<std::string>{"Settings...", "-", "Acme"}));
+    EXPECT_EQ(captions(child(plugins, "Acme")), std::vector<std::string>{"Crisp"});
+    // No folder dialog yet: its item stays off, the filters are there to run.
+    EXPECT_FALSE(plugins->Items(0)->Enabled);
+    openPicture(*w);
+    w->menuItem(Mi::EffectsMI)->Click();
+    EXPECT_TRUE(plugins->Enabled);
+    child(child(plugins, "Acme"), "Crisp")->Click();
+    EXPECT_EQ(usage.counts["PSFilterCalls"], 1);
+
+    // Without folders the submenu holds nothing to run and is off.
+    writeSettings("");
+    auto bare = makeCommandWindow();
+    bare->menuItem(Mi::EffectsMI)->Click();
+    TMenuItem* none = child(bare->GetMenuBarItems(kEffectsMenu), "Plug-in filter");
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(none->Enabled);
 }
 
 TEST(ZoomSteps, InAndOutFollowTheirLadders)
