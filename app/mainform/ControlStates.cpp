@@ -60,6 +60,9 @@ void TMainForm::MenuOpened(Mi::Id menu)
     case Mi::EffectsMI:
         EffectsMenuStates();
         break;
+    case Mi::ViewMI:
+        ViewMenuStates();
+        break;
     case Mi::WindowsMI:
         WindowsMenuStates();
         break;
@@ -94,18 +97,11 @@ void TMainForm::EditMenuStates()
     const MenuRow* rows = menuRows();
     for (Mi::Id id : {Mi::CutItem, Mi::CopyItem, Mi::PasteMenu})
         items[id]->Enabled = IsCommandBuilt(id) && Enabled(rows[id].controlId);
-    // Undo and redo come with their commands; until then they keep their plain captions.
-    items[Mi::UndoItem]->Caption = LoadRStrG(49969).c_str();
-    items[Mi::RedoItem]->Caption = LoadRStrG(50187).c_str();
-    items[Mi::UndoItem]->Enabled = false;
-    items[Mi::RedoItem]->Enabled = false;
-}
-
-void TMainForm::EffectsMenuStates()
-{
-    // No effect can be started yet, so the repeat item has nothing to repeat.
-    items[Mi::RepeatEffectMI]->Caption = LoadRStrG(50336).c_str();
-    items[Mi::RepeatEffectMI]->Enabled = false;
+    PM::Picture* picture = ActivePicture();
+    items[Mi::UndoItem]->Caption = UndoHint(picture).c_str();
+    items[Mi::RedoItem]->Caption = RedoHint(picture).c_str();
+    items[Mi::UndoItem]->Enabled = picture && picture->canUndo();
+    items[Mi::RedoItem]->Enabled = picture && picture->canRedo();
 }
 
 void TMainForm::UpdateAllMenus()
@@ -146,6 +142,13 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
         const bool built = buttonCommand(id) || (id >= Bt::Mover && id <= Bt::Pipette);
         buttons[std::size_t(i)]->setEnabled(built && Enabled(control));
     }
+    // The undo buttons follow the picture's undo list while their control allows them.
+    if (Enabled(125)) {
+        UpdateUndoButtons();
+    } else {
+        buttons[Bt::Undo]->setEnabled(false);
+        buttons[Bt::Redo]->setEnabled(false);
+    }
     UpdateBrowserVisibility();
     colorChooser->setEnabled(Enabled(27));
     // The bars whose every control is there follow their own controls.
@@ -173,8 +176,14 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
     SetShortcutsEnabled(Enabled(124));
 }
 
+void TMainForm::ViewMenuStates()
+{
+    items[Mi::AdaptWindowSizeMI]->Checked = AdaptWindowSizeFlag().get();
+}
+
 void TMainForm::WindowsMenuStates()
 {
+    items[Mi::ToolParamsMI]->Checked = toolParamsBar->isVisible();
     RebuildPictureWindowsMenu();
     items[Mi::ToolsToolBarMI]->Checked = toolsBar->isVisible();
     items[Mi::StandardToolBarMI]->Checked = standardBar->isVisible();

@@ -91,7 +91,10 @@ int TMainForm::SavePictureAs(PM::Picture& picture)
     const GFileName chosen = dialog.getFileName();
     theConfig.defaultSaveFormat = format;
     theConfig.saveDir = chosen.getPath();
-    return SavePictureToFile(picture, chosen, format, false, true);
+    const int result = SavePictureToFile(picture, chosen, format, false, true);
+    if (result == kLoadDone)
+        RememberRecentFile(chosen, false);
+    return result;
 }
 
 void TMainForm::PrintItemClick()

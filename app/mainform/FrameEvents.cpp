@@ -198,6 +198,7 @@ void TMainForm::OnPictureAction(PM::Picture* picture, PictureAction* action)
         frame->UpdateView();
     }
     UpdateAllMenus();
+    UpdateUndoButtons();
 }
 
 bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
@@ -234,6 +235,12 @@ void TMainForm::OnFrameCommand(FrameCommand command)
         break;
     case FrameCommand::ActualPixels:
         Zoom100ButtonClick();
+        break;
+    case FrameCommand::ZoomIn:
+        ZoomInItemClick();
+        break;
+    case FrameCommand::ZoomOut:
+        ZoomOutItemClick();
         break;
     case FrameCommand::SelectMoverTool:
         SelectMoverTool();

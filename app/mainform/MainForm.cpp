@@ -82,37 +82,6 @@ constexpr CursorRow kCursors[] = {
     {21, "CUR_ALTERNATE_CURSOR_REFPOINT"},
 };
 
-// The main window's settings as an empty settings file gives them.
-void applyDefaultSettings(Config& c)
-{
-    c.paintColor = GColor(255, 0, 0, 0);
-    c.slideshowLoop = 1;
-    c.slideshowInterval = 5;
-    c.slideshowDisplay = 1;
-    c.allowUndo = 1;
-    c.allowRedo = 1;
-    c.limitSteps = 0;
-    c.limitSize = 1;
-    c.maxSteps = 50;
-    c.maxMB = 200;
-    c.monitorGammaEnabled = 0;
-    c.gammaRed = c.gammaGreen = c.gammaBlue = 1.0;
-    c.filterPluginType = 1;
-    c.filterPluginSubs = 0;
-    c.defaultSaveFormat = 5;
-    c.keepPaintLayerAtEffectSwitch = 0;
-    c.showNewsCenter = 1;
-    c.jpx = 1;
-    c.jpxImportDescription = 1;
-    c.readExif = 1;
-    c.autoSize = 1;
-    c.rotDlgSize = GSize(412, 378);
-    c.mergeDlgSize = GSize(656, 522);
-    c.recentFilesNumber = 10;
-    c.twainAvailable = 0;
-    c.scanRunning = 0;
-}
-
 } // namespace
 
 TMainForm::TMainForm(TForm* owner, const MainServices& s)
@@ -134,6 +103,7 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     };
 
     BuildMenu();
+    BuildEffectsMenu(items[Mi::EffectsMI]);
     {
         std::unique_ptr<GIniFile> install(OpenInstallConfig());
         BuildUpgradeItem(install.get());
@@ -151,24 +121,23 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     if (services.startUsageSession)
         services.startUsageSession();
 
-    // The settings the main window keeps are those of an empty settings file for now: the
-    // settings dialog and their reading come with their own work.
-    applyDefaultSettings(theConfig);
+    std::unique_ptr<GIniFile> user(OpenUserIni());
+    ReadWindowSettings(user.get());
+    ScanPlugins();
     initColorSwatches();
     MakeGradients();
-    statusBarVisible = true;
     statusBar->setVisible(statusBarVisible);
 
     BuildToolBars();
     ApplySkin(guiContext().skinSrv->mainSkin);
-    SetBounds(0, 0, 1024, 768);
-    SetWindowState(swsMaximized);
+    ReadWindowPlacement(user.get());
     // Scanning is not offered on this system yet.
     items[Mi::SelectSourceItem]->Enabled = theConfig.twainAvailable != 0;
     items[Mi::ScanItem]->Enabled = theConfig.twainAvailable != 0;
     SetMenu(MainMenu1.get());
     BuildToolButtons();
-    SetToolMode(tmZoom, false);
+    UpdateRecentMenu();
+    SetToolMode(ReadStartupTool(user.get()), false);
     InstallShellHooks();
 }
 
@@ -180,6 +149,8 @@ void TMainForm::InstallShellHooks()
     h.pictureWindowCount = [this] { return PictureWindowCount(); };
     h.isDVDLayoutPictureActive = [this] { return IsDVDLayoutPictureActive(); };
     h.mainWindowState = [this] { return std::uint8_t(GetWindowState()); };
+    h.setFullScreen = [this](bool on, std::uint8_t restoreState) { ApplyFullScreen(on, restoreState); };
+    h.adaptWindowSize = [this] { return AdaptWindowSizeFlag().get(); };
     h.pictureFrameActivated = [this](TPicFrame* frame) { OnPictureFrameActivate(frame); };
     h.pictureFrameDeactivated = [this](TPicFrame* frame) { OnPictureFrameDeactivate(frame); };
     h.queryClosePictureFrame = [this](TPicFrame* frame) { return QueryClosePictureFrame(frame); };
@@ -378,6 +349,12 @@ void TMainForm::FormDestroy()
 void TMainForm::FormClose(TCloseAction& action)
 {
     UpgradeCheckAtExit();
+    if (std::unique_ptr<GIniFile> user(OpenUserIni()); user)
+        WriteWindowSettings(*user);
+    if (services.setUsageCounter) {
+        services.setUsageCounter("ProgramWinMaximized", IsMaximized() ? 1 : 0);
+        services.setUsageCounter("StatusBarEnabled", statusBar && statusBar->isVisible() ? 1 : 0);
+    }
     if (services.endUsageSession)
         services.endUsageSession();
     // The picture windows closed before this were only hidden, their deletion posted to a
@@ -405,8 +382,23 @@ void TMainForm::ChildCloseClicked()
 bool TMainForm::FormShortCut(unsigned key, TShiftState shift)
 {
     const TShiftState modifiers = shift & (ssShift | ssCtrl | ssAlt);
-    if (key == VK_F1 + 3 && modifiers == TShiftState(ssCtrl) && framePanel && framePanel->activeFrame()) {
+    if (!ActivePictureFrame())
+        return false;
+    if (key == VK_F1 + 3 && modifiers == TShiftState(ssCtrl)) {
         (void)framePanel->closeActiveFrame();
+        return true;
+    }
+    // Escape and F9 leave full screen; the numeric pad's plus and minus zoom.
+    if ((key == VK_ESCAPE || key == VK_F1 + 8) && IsFullScreenOn()) {
+        EndFullScreen();
+        return true;
+    }
+    if (key == VK_ADD) {
+        ZoomInItemClick();
+        return true;
+    }
+    if (key == VK_SUBTRACT) {
+        ZoomOutItemClick();
         return true;
     }
     return false;

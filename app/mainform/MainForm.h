@@ -7,6 +7,7 @@
 #include "canvas/tools/ToolMode.h"
 #include "imageio/loaders/GImageFormat.h"
 #include "libs/GCL/GFileName.h"
+#include "libs/GCL/GObsBool.h"
 #include "libs/GCL/GString.h"
 #include "libs/GCL/GTimer.h"
 #include "ui/skin/SkinFormKinds.h"
@@ -45,6 +46,7 @@ class ToolParamsTb;
 
 namespace PM {
 class DefaultSession;
+class Session;
 class Picture;
 }
 
@@ -125,6 +127,79 @@ public:
     void CloseEffect();
     // Paints the current effect with the brush (tool 11) or stops, as an undoable step.
     void SetEffectBrushMode(bool on);
+
+    // ---- Effects ------------------------------------------------------------------------------
+    // Fills the Effects menu from the offered effects (brush-only ones left out), grouped into
+    // submenus by their group, the repeat item first.
+    void BuildEffectsMenu(TMenuItem* menu);
+    // Inserts before the first child whose caption is not smaller, byte by byte.
+    static void InsertMenuItemSorted(TMenuItem* parent, TMenuItem* item);
+    // The tool mode an effect started from a menu, the browser or the repeat item runs in.
+    ToolModeID EffectToolModeFor(int effectId) const;
+    void EffectMIClicked(TMenuItem* item);
+    void RepeatLastEffect();
+    // An item of the effect browser (1..67) starts its effect with its preset.
+    void StartBrowserEffect(int item);
+    // The effect and preset of an effect-browser item; false for none.
+    static bool BrowserEffectOf(int item, int& effectId, int& preset);
+    // The menu item whose children are the Effects menu's items.
+    TMenuItem* EffectsMenuRoot() const;
+    void CheckEffectItems(TMenuItem* item, int effectId);
+    // Fills the plug-in submenu from the plug-in folders of the settings.
+    void ScanPlugins();
+    // Runs the item's filter plug-in on the current layer within the selection (the whole
+    // picture without one), as one undoable step.
+    void PluginMIClicked(TMenuItem* item);
+    TMenuItem* getPluginMenuItem() const { return pluginMenuItem; }
+    void FxBrCtrButtonClick();
+    void FxGammaButtonClick();
+    void FxRGBButtonClick();
+    void WhiteBalanceButtonClick();
+    void PenvaraButtonClick();
+
+    // ---- Recent files ----------------------------------------------------------------------------
+    // Puts the path first in the settings file's list (nothing when it is first already), or
+    // takes its first occurrence out; the menu follows.
+    void RememberRecentFile(const GString& path, bool remove);
+    // The File menu's list made again from the settings file.
+    void UpdateRecentMenu();
+    // A new list length (held to 0..30): a shorter one deletes the keys beyond it. Answers the
+    // length to keep.
+    int updateRecentFiles(int newCount, int oldCount);
+    void RecentFileClick(TMenuItem* item);
+
+    // ---- Undo and redo ---------------------------------------------------------------------------
+    void UndoItemClick();
+    void RedoItemClick();
+    // The Undo and Redo buttons follow the active picture's undo list: enabled by it, their hints
+    // naming the next step.
+    void UpdateUndoButtons();
+    static GString UndoHint(PM::Picture* picture);
+    static GString RedoHint(PM::Picture* picture);
+
+    // ---- View and Window commands ---------------------------------------------------------------
+    // The active window's zoom one step in or out (0.1, 0.25, 0.5, 1, then whole numbers).
+    void ZoomInItemClick();
+    void ZoomOutItemClick();
+    void AdaptWindowSizeMIClick();
+    // Whether zooming resizes the picture window to the picture.
+    GObsBool& AdaptWindowSizeFlag();
+    void CascadeFramesMIClick();
+    void TileFramesHorzMIClick();
+    void TileFramesVertMIClick();
+    void TileFramesMatrixMIClick();
+    // Full screen is a session on the stack: the item starts it, or ends the one that runs.
+    void FullScreenItemClick();
+    void StartFullScreen();
+    void EndFullScreen();
+    bool IsFullScreenOn() const;
+    // Each switch inverts its bar's visibility and keeps the choice in the default session.
+    void StandardToolBarMIClick();
+    void EffectsToolBarMIClick();
+    void ZoomToolBarMIClick();
+    void ToolsToolBarMIClick();
+    void ToolParamsMIClick();
+    void StatusBarMIClick();
 
     // ---- Zoom controls -------------------------------------------------------------------------
     // Shows the zoom in the combo box and on the track bar, without running their handlers.
@@ -339,7 +414,12 @@ private:
     void BuildZoomControls();
     static Command buttonCommand(Bt::Id id);
     static int buttonControl(Bt::Id id);
+    // Keys of the per-user settings file: the settings object and the status bar (a missing
+    // file gives the defaults), the window's place and state, the tool to start with.
     void ReadWindowSettings(GIniFile* ini);
+    void ReadWindowPlacement(GIniFile* ini);
+    ToolModeID ReadStartupTool(GIniFile* ini) const;
+    void WriteWindowSettings(GIniFile& ini);
     GIniFile* OpenInstallConfig() const;
     GIniFile* OpenUserIni() const;
 
@@ -363,6 +443,7 @@ private:
     void ApplyMenuStates(Mi::Id menu);
     void EditMenuStates();
     void EffectsMenuStates();
+    void ViewMenuStates();
     void WindowsMenuStates();
     bool IsCommandBuilt(Mi::Id id) const;
     bool Enabled(int controlId) const;
@@ -374,6 +455,22 @@ private:
     void OnZoomTrackBar(GcTrackBar* bar, bool tracking);
     void OnZoomComboBox(GcComboBox* box);
     void RequestZoom(double zoom);
+
+    void StartEffectButton(int effectId, const char* usageEvent);
+    void SetActiveZoom(double zoom);
+    void UndoOrRedo(bool undo);
+    int RecentFilesCount() const;
+    // The full-screen session's switch of the window (the shell hook).
+    void ApplyFullScreen(bool on, std::uint8_t restoreState);
+    void SwitchComponent(GcComponent* component, int controlId);
+    PM::Session* fullScreenSession = nullptr;
+    GObsBool ownAdaptWindowSize;
+    int LastEffectId() const;
+    // The effect items' range among the Effects menu's items, for the check marks.
+    static bool HasClickableItem(const TMenuItem* item);
+    TMenuItem* pluginMenuItem = nullptr;
+    int firstEffectItem = 2;
+    int effectItemsEnd = 2;
 
     void OnCloseTimer(GTimer*);
     void CreatePreviewTimer();

@@ -6,7 +6,9 @@
 
 #include <functional>
 
+class EffectSrv;
 class GIniFile;
+class GObsBool;
 class GUsageLog;
 class LoaderSrv;
 class ToolModeSrv;
@@ -36,9 +38,21 @@ struct MainServices {
     std::function<void()> popToolMode;
     // Remembers the present tool mode and switches to the one of the id; empty: nothing.
     std::function<bool(ToolModeID id)> pushToolMode;
+    // Sets a usage counter to a value; empty: nothing.
+    std::function<void(const char* name, int value)> setUsageCounter;
     // The usage log's session, started by the main window's construction and ended at its close.
     std::function<void()> startUsageSession;
     std::function<void()> endUsageSession;
+    // The offered effects, by which the Effects menu is built; null: the menu holds none.
+    EffectSrv* effects = nullptr;
+    // Starts an effect session on the active picture in the tool mode (preset -1 keeps the
+    // effect's parameters); empty: none starts.
+    std::function<bool(ToolModeID mode, int effectId, int preset)> startEffect;
+    // The effect of the last effect session that started; 100 none yet.
+    std::function<int()> lastEffectId;
+    // Whether zooming resizes the picture window to the picture; null: the main window keeps its
+    // own flag.
+    GObsBool* adaptWindowSize = nullptr;
     // The folder of the companion programs and of the usage log's files, ending with "/"; empty:
     // the running program's folder.
     GFileName programFolder;

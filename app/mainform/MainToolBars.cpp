@@ -15,6 +15,7 @@
 #include "libs/GUI/SkinModel.h"
 #include "libs/GUI/SkinSrv.h"
 #include "ui/Config.h"
+#include "ui/GammaTables.h"
 #include "ui/controls/CtColorChooser.h"
 
 #include <algorithm>
@@ -30,49 +31,50 @@ struct ButtonRow {
     int hintId;            // 0: no hint
     ToolModeID tool;       // tool buttons: the mode they select
     int controlId;         // the session control that enables it; -1 none
+    const char* usage;     // tool buttons: the usage event of a click; null none
 };
 
 // In the order in which the buttons are made and placed.
 constexpr ButtonRow kButtons[Bt::Count] = {
-    {Bt::New, Standard, "New", 49794, ToolModeID(0), 0},
-    {Bt::Open, Standard, "Open", 49859, ToolModeID(0), 1},
-    {Bt::FileBrowser, Standard, "FileBrowser", 49360, ToolModeID(0), 2},
-    {Bt::Save, Standard, "Save", 50035, ToolModeID(0), 3},
-    {Bt::Print, Standard, "Print", 49404, ToolModeID(0), 4},
-    {Bt::Undo, Standard, "Undo", 0, ToolModeID(0), -1},
-    {Bt::Redo, Standard, "Redo", 0, ToolModeID(0), -1},
-    {Bt::PicBrowser, Standard, "PicBrowser", 50293, ToolModeID(0), 7},
-    {Bt::LayerWin, Standard, "LayerWin", 49855, ToolModeID(0), 8},
-    {Bt::OneClick, OneClick, "OneClick", 49241, ToolModeID(0), -1},
-    {Bt::FxBrCtr, Effects, "FxBrCtr", 49558, ToolModeID(0), -1},
-    {Bt::FxGamma, Effects, "FxGamma", 49526, ToolModeID(0), -1},
-    {Bt::FxRGB, Effects, "FxRGB", 49965, ToolModeID(0), -1},
-    {Bt::AutoContrast, Effects, "AutoContrast", 50294, ToolModeID(0), -1},
-    {Bt::AutoColor, Effects, "AutoColor", 50295, ToolModeID(0), -1},
-    {Bt::WhiteBalance, Effects, "WhiteBalance", 50361, ToolModeID(0), -1},
-    {Bt::Warp, Effects, "Warp", 49508, ToolModeID(0), 28},
-    {Bt::Penvara, Effects, "Penvara", 49606, ToolModeID(0), -1},
-    {Bt::FxBrowser, Effects, "FxBrowser", 49424, ToolModeID(0), -1},
-    {Bt::Mover, Tools, "Mover", 49852, tmMover, 9},
-    {Bt::Zoom, Tools, "Zoom", 49702, tmZoom, 10},
-    {Bt::SelRect, Tools, "SelRect", 49940, tmSelForm, 11},
-    {Bt::SelLasso, Tools, "SelLasso", 49669, tmSelLasso, 12},
-    {Bt::SelPaint, Tools, "SelPaint", 49733, tmSelPaint, 13},
-    {Bt::MagicWand, Tools, "MagicWand", 50201, tmMagicWand, 14},
-    {Bt::Crop, Tools, "Crop", 49300, tmCrop, 15},
-    {Bt::Horizon, Tools, "Horizon", 50362, tmHorizon, 16},
-    {Bt::Text, Tools, "Text", 50072, tmText, 17},
-    {Bt::RedEyes, Tools, "RedEyes", 49968, tmRedEyes, 18},
-    {Bt::Smooth, Tools, "Smooth", 50176, tmSmooth, 19},
-    {Bt::Sharpen, Tools, "Sharpen", 49976, tmSharpen, 20},
-    {Bt::Clone, Tools, "Clone", 49639, tmClone, 21},
-    {Bt::FloodFill, Tools, "FloodFill", 50353, tmFloodFill, 22},
-    {Bt::Gradient, Tools, "Gradient", 49756, tmGradient, 23},
-    {Bt::Paint, Tools, "Paint", 49753, tmPaint, 24},
-    {Bt::Pen, Tools, "Pen", 49349, tmPen, 25},
-    {Bt::Pipette, Tools, "Pipette", 49901, tmPipette, 26},
-    {Bt::Zoom100, Zoom, "Zoom100", 50277, ToolModeID(0), -1},
-    {Bt::ZoomFit, Zoom, "ZoomFit", 49529, ToolModeID(0), -1},
+    {Bt::New, Standard, "New", 49794, ToolModeID(0), 0, nullptr},
+    {Bt::Open, Standard, "Open", 49859, ToolModeID(0), 1, nullptr},
+    {Bt::FileBrowser, Standard, "FileBrowser", 49360, ToolModeID(0), 2, nullptr},
+    {Bt::Save, Standard, "Save", 50035, ToolModeID(0), 3, nullptr},
+    {Bt::Print, Standard, "Print", 49404, ToolModeID(0), 4, nullptr},
+    {Bt::Undo, Standard, "Undo", 0, ToolModeID(0), -1, nullptr},
+    {Bt::Redo, Standard, "Redo", 0, ToolModeID(0), -1, nullptr},
+    {Bt::PicBrowser, Standard, "PicBrowser", 50293, ToolModeID(0), 7, nullptr},
+    {Bt::LayerWin, Standard, "LayerWin", 49855, ToolModeID(0), 8, nullptr},
+    {Bt::OneClick, OneClick, "OneClick", 49241, ToolModeID(0), -1, nullptr},
+    {Bt::FxBrCtr, Effects, "FxBrCtr", 49558, ToolModeID(0), -1, nullptr},
+    {Bt::FxGamma, Effects, "FxGamma", 49526, ToolModeID(0), -1, nullptr},
+    {Bt::FxRGB, Effects, "FxRGB", 49965, ToolModeID(0), -1, nullptr},
+    {Bt::AutoContrast, Effects, "AutoContrast", 50294, ToolModeID(0), -1, nullptr},
+    {Bt::AutoColor, Effects, "AutoColor", 50295, ToolModeID(0), -1, nullptr},
+    {Bt::WhiteBalance, Effects, "WhiteBalance", 50361, ToolModeID(0), -1, nullptr},
+    {Bt::Warp, Effects, "Warp", 49508, ToolModeID(0), 28, nullptr},
+    {Bt::Penvara, Effects, "Penvara", 49606, ToolModeID(0), -1, nullptr},
+    {Bt::FxBrowser, Effects, "FxBrowser", 49424, ToolModeID(0), -1, nullptr},
+    {Bt::Mover, Tools, "Mover", 49852, tmMover, 9, "ToolMover"},
+    {Bt::Zoom, Tools, "Zoom", 49702, tmZoom, 10, "ToolZoom"},
+    {Bt::SelRect, Tools, "SelRect", 49940, tmSelForm, 11, "ToolSel"},
+    {Bt::SelLasso, Tools, "SelLasso", 49669, tmSelLasso, 12, "ToolSelLasso"},
+    {Bt::SelPaint, Tools, "SelPaint", 49733, tmSelPaint, 13, "ToolSelPaintMask"},
+    {Bt::MagicWand, Tools, "MagicWand", 50201, tmMagicWand, 14, "ToolSelMagicWand"},
+    {Bt::Crop, Tools, "Crop", 49300, tmCrop, 15, "ToolCrop"},
+    {Bt::Horizon, Tools, "Horizon", 50362, tmHorizon, 16, "ToolHorizon"},
+    {Bt::Text, Tools, "Text", 50072, tmText, 17, "ToolText"},
+    {Bt::RedEyes, Tools, "RedEyes", 49968, tmRedEyes, 18, "ToolRedEyes"},
+    {Bt::Smooth, Tools, "Smooth", 50176, tmSmooth, 19, "ToolSmooth"},
+    {Bt::Sharpen, Tools, "Sharpen", 49976, tmSharpen, 20, "ToolSharpen"},
+    {Bt::Clone, Tools, "Clone", 49639, tmClone, 21, "ToolClone"},
+    {Bt::FloodFill, Tools, "FloodFill", 50353, tmFloodFill, 22, "ToolFloodFill"},
+    {Bt::Gradient, Tools, "Gradient", 49756, tmGradient, 23, "ToolGradient"},
+    {Bt::Paint, Tools, "Paint", 49753, tmPaint, 24, nullptr},
+    {Bt::Pen, Tools, "Pen", 49349, tmPen, 25, "ToolPen"},
+    {Bt::Pipette, Tools, "Pipette", 49901, tmPipette, 26, "ToolPipette"},
+    {Bt::Zoom100, Zoom, "Zoom100", 50277, ToolModeID(0), -1, nullptr},
+    {Bt::ZoomFit, Zoom, "ZoomFit", 49529, ToolModeID(0), -1, nullptr},
 };
 
 static_assert(sizeof kButtons / sizeof kButtons[0] == Bt::Count);
@@ -96,6 +98,20 @@ TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
         return &TMainForm::ApplyAutoContrast;
     case Bt::AutoColor:
         return &TMainForm::ApplyAutoColor;
+    case Bt::Undo:
+        return &TMainForm::UndoItemClick;
+    case Bt::Redo:
+        return &TMainForm::RedoItemClick;
+    case Bt::FxBrCtr:
+        return &TMainForm::FxBrCtrButtonClick;
+    case Bt::FxGamma:
+        return &TMainForm::FxGammaButtonClick;
+    case Bt::FxRGB:
+        return &TMainForm::FxRGBButtonClick;
+    case Bt::WhiteBalance:
+        return &TMainForm::WhiteBalanceButtonClick;
+    case Bt::Penvara:
+        return &TMainForm::PenvaraButtonClick;
     case Bt::Zoom100:
         return &TMainForm::Zoom100ButtonClick;
     case Bt::ZoomFit:
@@ -152,6 +168,7 @@ void TMainForm::BuildToolButtons()
     }
     colorChooser = new CtColorChooser(nullptr, skins->toolsToolBarButtonsSkin);
     colorChooser->setHint(LoadRStrG(49716));
+    colorChooser->setSwatchMapping([](std::uint32_t rgb) { return applyGammaTables(rgb, displayGammaTables()); });
     colorChooser->setListener(new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::OnColorChooserChanged));
     toolsBar->add(colorChooser);
     UpdateColorButton();
@@ -198,6 +215,8 @@ void TMainForm::OnToolButton(GcButton* b)
     for (const ButtonRow& row : kButtons)
         if (buttons[std::size_t(row.id)] == b && row.bar == Tools) {
             SetToolMode(row.tool, false);
+            if (row.usage)
+                CountUsage(row.usage);
             return;
         }
 }
@@ -219,6 +238,10 @@ void TMainForm::PressToolButton(ToolModeID id)
             buttons[std::size_t(row.id)]->setDown(true);
             return;
         }
+    // A mode without a button (the hand, the white balance) leaves every tool button up.
+    for (const ButtonRow& row : kButtons)
+        if (row.bar == Tools)
+            buttons[std::size_t(row.id)]->setDown(false);
 }
 
 void TMainForm::OnZoomTrackBar(GcTrackBar* bar, bool)
@@ -254,6 +277,8 @@ void TMainForm::OnColorChooserChanged(CtColorChooser* chooser)
 
 void TMainForm::UpdateColorButton()
 {
+    // The chooser holds the painting colour as it is and shows it through the display-gamma
+    // tables, so that what it hands back is never the shown colour.
     if (colorChooser)
         colorChooser->setColor(theConfig.paintColor.toARGB() & 0xFFFFFFu);
 }

@@ -24,6 +24,14 @@ MainServices coreServices()
     s.popToolMode = [] { theCore->popToolMode(); };
     s.pushToolMode = [](ToolModeID id) { return theCore->pushToolMode(id); };
     s.endEffectSession = [](int mode, bool switching) { return theCore->endEffectSession(mode, switching); };
+    s.effects = theCore->effectSrv;
+    s.startEffect = [](ToolModeID mode, int id, int preset) { return theCore->startEffect(mode, id, preset); };
+    s.lastEffectId = [] { return int(theCore->lastEffectId); };
+    s.adaptWindowSize = &theCore->adaptWindowSize;
+    s.setUsageCounter = [](const char* name, int value) {
+        if (theCore->userLogSrv)
+            theCore->userLogSrv->setCount(name, value);
+    };
     s.startUsageSession = [] {
         if (theCore->userLogSrv)
             (void)theCore->userLogSrv->startSession();

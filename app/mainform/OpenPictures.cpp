@@ -24,6 +24,7 @@ PM::Picture* TMainForm::LoadPictureFile(const GString& path)
 {
     if (!isFile(path)) {
         errorBox(withArgument(LoadRStrG(49357), "\"" + path + "\""));
+        RememberRecentFile(path, true);
         return nullptr;
     }
     if (!services.loader)

@@ -56,6 +56,7 @@ TPicFrame* TMainForm::OpenImageFile(const GString& path)
         return nullptr;
     }
     CountUsage("OpenedImages");
+    RememberRecentFile(path, false);
     return frame;
 }
 

@@ -39,4 +39,32 @@ std::optional<double> zoomOfText(const char* text)
     return number / 100.0;
 }
 
+double zoomInStep(double z)
+{
+    if (z < 0.1)
+        return 0.1;
+    if (z < 0.25)
+        return 0.25;
+    if (z < 0.5)
+        return 0.5;
+    if (z < 1.0)
+        return 1.0;
+    return std::floor(z + 1.0);
+}
+
+double zoomOutStep(double z)
+{
+    if (z <= 0.1)
+        return z;
+    if (z <= 0.25)
+        return 0.1;
+    if (z <= 0.5)
+        return 0.25;
+    if (z <= 1.0)
+        return 0.5;
+    if (z <= 2.0)
+        return 1.0;
+    return std::floor(z - 1.0);
+}
+
 } // namespace zoombar

@@ -21,4 +21,11 @@ int entryOfZoom(double zoom);
 // a number or asks for no positive zoom.
 std::optional<double> zoomOfText(const char* text);
 
+// The zoom of View > Zoom in from zoom z: the next of 0.1, 0.25, 0.5 and 1, above 1 the next
+// whole number.
+double zoomInStep(double z);
+// The zoom of View > Zoom out: the previous of 0.1, 0.25, 0.5 and 1, above 2 the previous whole
+// number; at 0.1 or below it stays.
+double zoomOutStep(double z);
+
 } // namespace zoombar

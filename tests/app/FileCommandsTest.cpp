@@ -246,7 +246,9 @@ TEST_F(FileCommandsTest, SaveAsRefusesANameTheFileSystemCannotHold)
     w->FileSaveAsItemClick();
     EXPECT_EQ(script.ran(), 1);
     EXPECT_EQ(boxes.boxes.size(), 1u) << "a cancelled save as says nothing more";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
+    // Nothing beside the settings file the window keeps its first-run date in.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "PictoMender.ini");
     EXPECT_EQ(std::string(picture->fileName().c_str()), dir.path() + "/short.jpg");
 }
 

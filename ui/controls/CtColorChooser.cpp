@@ -43,8 +43,14 @@ void CtColorChooser::setColor(std::uint32_t rgb)
 {
     color = rgb & 0xFFFFFFu;
     if (ownPhases)
-        paintSwatch(*ownPhases, color);
+        paintSwatch(*ownPhases, swatchMapping ? swatchMapping(color) : color);
     repaint();
+}
+
+void CtColorChooser::setSwatchMapping(std::function<std::uint32_t(std::uint32_t)> mapping)
+{
+    swatchMapping = std::move(mapping);
+    setColor(color);
 }
 
 void CtColorChooser::setListener(CbCtColorChooser* l)

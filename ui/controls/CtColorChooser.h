@@ -5,6 +5,7 @@
 #include "libs/GUI/GcButton.h"
 
 #include <cstdint>
+#include <functional>
 
 class GButtonPhases;
 class GSkin;
@@ -27,6 +28,10 @@ public:
     // previous one.
     void setListener(CbCtColorChooser* listener);
 
+    // How the swatch shows a colour (the display's gamma, say); the colour the chooser holds and
+    // hands on stays unmapped. Empty: shown as it is.
+    void setSwatchMapping(std::function<std::uint32_t(std::uint32_t)> mapping);
+
     // The swatch: columns 6 to 24 of rows 4 to 18 of each phase take the colour as it is.
     static void paintSwatch(GButtonPhases& set, std::uint32_t rgb);
 
@@ -35,6 +40,7 @@ public:
     void onClick(GcButton* = nullptr);
 
     std::uint32_t color = 0;
+    std::function<std::uint32_t(std::uint32_t)> swatchMapping;
     GButtonPhases* ownPhases = nullptr;
     CbCtColorChooser* listener = nullptr;
 };
