@@ -2,7 +2,9 @@
 #include "app/mainform/MainForm.h"
 #include "app/mainform/Companions.h"
 
+#include "canvas/brush/BrushDialog.h"
 #include "canvas/frame/PicFrame.h"
+#include "canvas/windows/ObjectManager.h"
 #include "canvas/frame/PictureFramePanel.h"
 #include "canvas/session/Sessions.h"
 #include "canvas/session/SessionSrv.h"
@@ -196,6 +198,14 @@ void TMainForm::InstallShellHooks()
             toolParamsBar->hideOkCancel();
     };
     (void)setToolParamsRelayout([this] { RelayoutToolParamsBar(); });
+    h.showBrush = [this](PM::Brush* brush) {
+        if (brushDialog)
+            brushDialog->SetBrush(brush);
+    };
+    h.refreshObjectManager = [this] {
+        if (objectManager)
+            objectManager->Refresh();
+    };
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -313,6 +323,7 @@ void TMainForm::FormDestroy()
         return;
     destroyed = true;
     DeleteImageBrowser();
+    DeleteToolWindows();
     FreeGradients();
     if (rootPanel)
         rootPanel->setAutoLayout(false);

@@ -9,6 +9,8 @@
 class GIniFile;
 class GUsageLog;
 class LoaderSrv;
+class TBrushDialog;
+class TObjectManager;
 class ToolModeSrv;
 
 namespace PM {
@@ -39,6 +41,10 @@ struct MainServices {
     // The usage log's session, started by the main window's construction and ended at its close.
     std::function<void()> startUsageSession;
     std::function<void()> endUsageSession;
+    // The tool windows made with the main window (null: none); the main window docks them at the
+    // start of its default session and gives them back when it goes (they stay their maker's).
+    std::function<TObjectManager*()> objectManager;
+    std::function<TBrushDialog*()> brushDialog;
     // The folder of the companion programs and of the usage log's files, ending with "/"; empty:
     // the running program's folder.
     GFileName programFolder;

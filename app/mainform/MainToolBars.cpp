@@ -90,6 +90,8 @@ TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
         return &TMainForm::FileSaveItemClick;
     case Bt::Print:
         return &TMainForm::PrintItemClick;
+    case Bt::LayerWin:
+        return &TMainForm::ObjectManagerTwMIClick;
     case Bt::Zoom100:
         return &TMainForm::Zoom100ButtonClick;
     case Bt::ZoomFit:

@@ -24,6 +24,8 @@ MainServices coreServices()
     s.popToolMode = [] { theCore->popToolMode(); };
     s.pushToolMode = [](ToolModeID id) { return theCore->pushToolMode(id); };
     s.endEffectSession = [](int mode, bool switching) { return theCore->endEffectSession(mode, switching); };
+    s.objectManager = [] { return theCore->objectManager; };
+    s.brushDialog = [] { return theCore->brushDialog; };
     s.startUsageSession = [] {
         if (theCore->userLogSrv)
             (void)theCore->userLogSrv->startSession();
