@@ -1,7 +1,10 @@
 // Making and destroying the main window through the installed hooks.
 #include "app/MainWindows.h"
 
+#include "app/Console.h"
 #include "app/Core.h"
+#include "canvas/brush/BrushDialog.h"
+#include "canvas/windows/ObjectManager.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 
@@ -36,6 +39,11 @@ bool createMainWindows()
         return false;
     g_mainWindow = form;
     Application->SetMainForm(form);
+    theConsole = new TConsole(nullptr);
+    if (theCore) {
+        theCore->brushDialog = new TBrushDialog(nullptr);
+        theCore->objectManager = new TObjectManager(nullptr);
+    }
     return true;
 }
 
@@ -45,7 +53,14 @@ void destroyMainWindows()
     g_mainWindow = nullptr;
     if (Application->MainForm() == form)
         Application->SetMainForm(nullptr);
+    // The main window gives back the tool windows it docked; they go after it.
     delete form;
+    if (theCore) {
+        delete theCore->objectManager;
+        delete theCore->brushDialog;
+    }
+    delete theConsole;
+    theConsole = nullptr;
     // The tool windows belong to the main window; their places in the core go with it.
     if (theCore) {
         theCore->objectManager = nullptr;

@@ -23,12 +23,13 @@ struct MainWindowHooks {
 void installMainWindowHooks(MainWindowHooks hooks);
 const MainWindowHooks& mainWindowHooks();
 
-// Makes the main window through the installed hook and then the tool windows of the main window
-// that exist (the debug console, brush dialog, object manager and the effect and picture browsers
-// are not made in this version: their places stay empty). False when the main window cannot be
-// made.
+// Makes the main window through the installed hook and then the tool windows of the main window:
+// the debug console (theConsole), the brush dialog and the object manager (kept in the core; the
+// main window docks them). The effect and picture browsers are made by their own panes. False
+// when the main window cannot be made.
 [[nodiscard]] bool createMainWindows();
-// Deletes the main window and empties the four tool-window places of the core.
+// Deletes the main window (with the tool windows it docked), the tool windows it did not dock and
+// the console, and empties the four tool-window places of the core.
 void destroyMainWindows();
 // The main window made by createMainWindows; null before and after.
 TForm* mainWindow();

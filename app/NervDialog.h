@@ -1,12 +1,16 @@
-// The splash form. It carries the hidden panel that parks controls not yet placed; the start-up
-// picture itself is not there yet, so the form has nothing to show and stays hidden.
+// The splash form: the start-up picture, shown centred while the editor starts. It also carries
+// the hidden panel that parks controls not yet placed.
 #pragma once
 #include "platform/vcl/Forms.h"
 
+#include <memory>
+
 class TCustomPanel;
+class TImage;
 
 class TNervDialog : public TForm {
 public:
+    // Takes the size of the start-up picture and stands centred on the screen; not shown yet.
     explicit TNervDialog(TForm* owner = nullptr);
     // Deletes the hidden panel unless it was taken.
     ~TNervDialog() override;
@@ -15,7 +19,9 @@ public:
     TCustomPanel* panel() const { return panel_; }
     // Hands the hidden panel to a new owner (the core deletes it at its shutdown).
     TCustomPanel* takePanel();
+    TImage* image() const { return image_.get(); }
 
 private:
     TCustomPanel* panel_;
+    std::unique_ptr<TImage> image_;
 };

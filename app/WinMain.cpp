@@ -29,10 +29,10 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
         if (!Application->Initialize())
             return;
         Application->SetHelpFile("");
-        // The splash has no start-up picture yet: it stays hidden and serves only its parking
-        // panel, so it is not shown (an empty window would flash) and nothing closes it before
-        // the services are up.
+        // The splash shows from before the services are made until the main window shows.
         splash = std::make_unique<TNervDialog>(nullptr);
+        splash->Show();
+        splash->Repaint();
         core = std::make_unique<Core>();
         Application->SetTitle(core->productTitle(true, true).c_str());
         core->setSplash(splash.get());

@@ -166,9 +166,12 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
     zoomBar->setVisible(Visible(32));
     toolParamsBar->setVisible(Visible(33));
     effectPanel->setVisible(Visible(36));
-    // The side column is as wide as the effect panel while that shows.
-    toolWinPanel->setPreferredSize(
-        GSize(effectPanel->isVisible() ? std::max(100, effectPanel->getPreferredSize().width) : 100, 0));
+    if (objectManagerForm)
+        objectManagerForm->setVisible(Visible(35));
+    if (brushForm)
+        brushForm->setVisible(Visible(34));
+    // The side column is as wide as the widest window shown in it.
+    FitToolWindowColumn();
     statusBar->setVisible(statusBarVisible && Visible(39));
     rootPanel->setAutoLayout(true);
 
@@ -191,5 +194,7 @@ void TMainForm::WindowsMenuStates()
     items[Mi::EffectsToolBarMI]->Checked = effectsBar->isVisible();
     items[Mi::ZoomToolBarMI]->Checked = zoomBar->isVisible();
     items[Mi::StatusBarMI]->Checked = statusBar->isVisible();
+    items[Mi::ObjectManagerTwMI]->Checked = objectManagerForm && objectManagerForm->isVisible();
+    items[Mi::BrushTwMI]->Checked = brushForm && brushForm->isVisible();
     items[Mi::BrowserItem]->Checked = theImageBrowser && theImageBrowser->IsVisible();
 }

@@ -5,6 +5,7 @@
 #include "app/mainform/MainTexts.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
+#include "canvas/windows/ObjectManager.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
@@ -157,6 +158,8 @@ void TMainForm::OnPictureFrameActivate(TPicFrame* frame)
     if (services.toolModes)
         if (ToolMode* mode = services.toolModes->current(false))
             mode->activate(frame);
+    if (objectManager)
+        objectManager->SetPicture(frame->GetPicture());
 }
 
 void TMainForm::OnPictureFrameDeactivate(TPicFrame* frame)
@@ -179,7 +182,17 @@ void TMainForm::OnPictureAction(PM::Picture* picture, PictureAction* action)
     if (!frame || !picture || !action || frame->GetPicture() != picture)
         return;
     bool sizeChanged = false;
+    const LayersChanges changes = action->layersChanges();
+    const int layerIndex = changes.size() == 1 ? changes.begin()->first : -1;
     for (const auto& [target, rect] : action->operationTargetRects()) {
+        if (objectManager && target == TargetPicture)
+            objectManager->Refresh();
+        else if (objectManager && target == TargetLayer) {
+            if (layerIndex >= 0 && layerIndex < picture->layerCount())
+                objectManager->UpdateObject(layerIndex, false);
+            else
+                objectManager->Refresh();
+        }
         if (target == TargetPicture || target == TargetLayer) {
             if (action->changesPictureSize()) {
                 FitFrameToPanel(frame, false);
@@ -199,6 +212,8 @@ void TMainForm::OnPictureAction(PM::Picture* picture, PictureAction* action)
     }
     UpdateAllMenus();
     UpdateUndoButtons();
+    if (autoShowObjectManager && picture->layerCount() > 1 && objectManagerForm && !objectManagerForm->isVisible())
+        ObjectManagerTwMIClick();
 }
 
 bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
@@ -217,6 +232,8 @@ bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
                 return false;
         }
     }
+    if (objectManager)
+        objectManager->SetPicture(nullptr);
     UpdateControlStates(frame, true);
     return true;
 }

@@ -3,7 +3,9 @@
 #include "app/mainform/Companions.h"
 
 #include "canvas/clipboard/Clipboard.h"
+#include "canvas/brush/BrushDialog.h"
 #include "canvas/frame/PicFrame.h"
+#include "canvas/windows/ObjectManager.h"
 #include "canvas/frame/PictureFramePanel.h"
 #include "canvas/session/Sessions.h"
 #include "canvas/session/SessionSrv.h"
@@ -178,6 +180,14 @@ void TMainForm::InstallShellHooks()
     (void)setToolButtonLooks({[this](int shape) { SetSelFormButtonShape(shape); },
                               [this](int mode) { SetLassoButtonMode(mode); }});
     h.paintColorChanged = [this] { UpdateColorButton(); };
+    h.showBrush = [this](PM::Brush* brush) {
+        if (brushDialog)
+            brushDialog->SetBrush(brush);
+    };
+    h.refreshObjectManager = [this] {
+        if (objectManager)
+            objectManager->Refresh();
+    };
     h.showStatus = [this](const GString& text) {
         if (statusBar)
             statusBar->setCaption(text);
@@ -297,6 +307,7 @@ void TMainForm::FormDestroy()
         return;
     destroyed = true;
     DeleteImageBrowser();
+    DeleteToolWindows();
     FreeGradients();
     if (rootPanel)
         rootPanel->setAutoLayout(false);

@@ -32,6 +32,9 @@ class GcStatusBar;
 class GcToolBar;
 class GcToolBarPanel;
 class GcToolWinPanel;
+class GcForm;
+class TObjectManager;
+class TBrushDialog;
 class GcTrackBar;
 class GIniFile;
 class TMainMenu;
@@ -47,6 +50,7 @@ class ToolParamsTb;
 namespace PM {
 class DefaultSession;
 class Session;
+class Layer;
 class Picture;
 }
 
@@ -354,6 +358,10 @@ public:
     TEffectParameterDlg* getEffectPanel() const { return effectPanel; }
     const GTimer* getPreviewTimer() const { return previewTimer.get(); }
     GcPanel* getRootPanel() const { return rootPanel; }
+    GcForm* getObjectManagerForm() const { return objectManagerForm; }
+    GcForm* getBrushForm() const { return brushForm; }
+    TObjectManager* getObjectManager() const { return objectManager; }
+    TBrushDialog* getBrushDialog() const { return brushDialog; }
     bool isMainWindowReady() const { return mainWindowReady; }
     const GString& menuHint(Mi::Id id) const { return hints[std::size_t(id)]; }
     // The zoom the zoom controls asked for last (for the active picture window).
@@ -373,6 +381,19 @@ public:
     void OnColorChooserChanged(CtColorChooser* chooser);
     void UpdateColorButton();
     void FileClose1Execute();
+    // The Windows menu's switches of the docked object manager and brush window; the brush
+    // window's switch is also the tool option panels' brush button.
+    void ObjectManagerTwMIClick();
+    void BrushTwMIClick() { ToggleBrushWindow(); }
+    void ToggleBrushWindow();
+    // Shows the object manager and records it as shown in the default session.
+    void ShowObjectManager();
+    // Shows or hides the layer and repaints the active window (the object manager's eye).
+    void SetObjectVisible(PM::Layer* layer, bool visible);
+    // The picture's current layer changed: the tool and the object manager follow.
+    void OnCurrentObjectChanged(PM::Picture* picture);
+    // Help > About: the about box, modally.
+    void HelpAbout1Execute();
     void FileSaveItemClick();
     void FileSaveAsItemClick();
     void Zoom100ButtonClick();
@@ -512,6 +533,19 @@ private:
     enum class After { Nothing, Mover, FrameUpdate };
     void RunPictureCommand(bool (*operation)(PM::Picture&), const char* event, After after, bool needsObject = false);
     void UpdateFrameGeometry(TPicFrame* frame);
+    // The docked tool windows (not owned) and their wrappers, made by StartDefaultSession.
+    GcForm* objectManagerForm = nullptr;
+    GcForm* brushForm = nullptr;
+    TObjectManager* objectManager = nullptr;
+    TBrushDialog* brushDialog = nullptr;
+    // Flips a docked tool window's visibility and records it under the control; answers whether
+    // it shows now.
+    bool ToggleToolWindow(GcForm* wrapper, int control);
+    // Wraps the tool windows the services hand over and docks them hidden; deletes them again.
+    void DockToolWindows();
+    void DeleteToolWindows();
+    // The side column as wide as its widest shown window.
+    void FitToolWindowColumn();
     // The last picture window while its close brings the controls to the states without one.
     TPicFrame* closingFrame = nullptr;
     // Windows opened before the main window showed (the pictures of the command line): fitted

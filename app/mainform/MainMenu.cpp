@@ -56,7 +56,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {N13, 1, 0, false, 0, 0, none, -1, false},
         {PrefsItem, 1, 49217, true, 49457, 0, none, 56, false},
         {N3, 1, 0, false, 0, 0, none, -1, false},
-        {ViewerAboutMI, 1, 0, false, 0, 0, none, -1, true},
+        {ViewerAboutMI, 1, 0, false, 0, 0, &M::HelpAbout1Execute, -1, true},
         {N30, 1, 0, false, 0, 0, none, -1, false},
         {FileExitItem, 1, 49273, false, 49274, 0, &M::FileExit1Execute, 57, false},
 
@@ -166,8 +166,8 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {ZoomToolBarMI, 1, 50220, false, 0, 0, &M::ZoomToolBarMIClick, 112, false},
         {N11, 1, 0, false, 0, 0, none, -1, false},
         {EffectTwMI, 1, 49420, false, 0, 0, none, 113, true},
-        {ObjectManagerTwMI, 1, 49855, false, 0, 0, none, 114, false},
-        {BrushTwMI, 1, 49891, false, 0, 0, none, 115, false},
+        {ObjectManagerTwMI, 1, 49855, false, 0, 0, &M::ObjectManagerTwMIClick, 114, false},
+        {BrushTwMI, 1, 49891, false, 0, 0, &M::BrushTwMIClick, 115, false},
         {N22, 1, 0, false, 0, 0, none, -1, false},
         {PicBrowserTwMI, 1, 50293, false, 0, 0, none, 116, false},
         {EffectBrowserTwMI, 1, 49424, false, 0, 0, none, 117, false},
@@ -223,7 +223,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {MoreOptionsMI, 1, 0, false, 0, 0, none, -1, true},
         {RecommendationMI, 1, 0, false, 0, 0, none, -1, true},
         {N14, 1, 0, false, 0, 0, none, -1, false},
-        {HelpAboutItem, 1, 0, false, 50098, 0, none, -1, false},
+        {HelpAboutItem, 1, 0, false, 50098, 0, &M::HelpAbout1Execute, -1, false},
     };
     return rows;
 }

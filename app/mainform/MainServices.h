@@ -11,6 +11,8 @@ class GIniFile;
 class GObsBool;
 class GUsageLog;
 class LoaderSrv;
+class TBrushDialog;
+class TObjectManager;
 class ToolModeSrv;
 
 namespace PM {
@@ -53,6 +55,10 @@ struct MainServices {
     // Whether zooming resizes the picture window to the picture; null: the main window keeps its
     // own flag.
     GObsBool* adaptWindowSize = nullptr;
+    // The tool windows made with the main window (null: none); the main window docks them at the
+    // start of its default session and gives them back when it goes (they stay their maker's).
+    std::function<TObjectManager*()> objectManager;
+    std::function<TBrushDialog*()> brushDialog;
     // The folder of the companion programs and of the usage log's files, ending with "/"; empty:
     // the running program's folder.
     GFileName programFolder;

@@ -112,6 +112,8 @@ TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
         return &TMainForm::WhiteBalanceButtonClick;
     case Bt::Penvara:
         return &TMainForm::PenvaraButtonClick;
+    case Bt::LayerWin:
+        return &TMainForm::ObjectManagerTwMIClick;
     case Bt::Zoom100:
         return &TMainForm::Zoom100ButtonClick;
     case Bt::ZoomFit:

@@ -32,6 +32,8 @@ MainServices coreServices()
         if (theCore->userLogSrv)
             theCore->userLogSrv->setCount(name, value);
     };
+    s.objectManager = [] { return theCore->objectManager; };
+    s.brushDialog = [] { return theCore->brushDialog; };
     s.startUsageSession = [] {
         if (theCore->userLogSrv)
             (void)theCore->userLogSrv->startSession();

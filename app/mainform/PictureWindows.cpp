@@ -88,6 +88,7 @@ TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
         new GFunctor2_void<TMainForm, PM::Picture*, PictureAction*>(this, &TMainForm::OnPictureAction));
     picture->setCurrentLayerListener(new GFunctor1_void<TMainForm, PM::Picture*>(this, &TMainForm::OnCurrentLayerChanged));
     frame->AddCallback(new GFunctor1_void<TMainForm, TPicFrame*>(this, &TMainForm::SyncZoomControlsTo));
+    picture->setCurrentLayerListener(new GFunctor1_void<TMainForm, PM::Picture*>(this, &TMainForm::OnCurrentObjectChanged));
     if (theConfig.autoSize)
         FitFrameToPanel(frame, false);
     else

@@ -235,6 +235,15 @@ void BrushSrv::remove(const GString& name)
     }
 }
 
+bool BrushSrv::removeAt(int index)
+{
+    if (index < 0 || std::size_t(index) >= brushes_.size())
+        return false;
+    delete brushes_.take(static_cast<std::ptrdiff_t>(index));
+    notifyChanged();
+    return true;
+}
+
 PM::Brush* BrushSrv::findByName(const GString& name) const
 {
     for (PM::Brush* brush : brushes_)

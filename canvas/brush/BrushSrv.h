@@ -56,6 +56,9 @@ public:
     void add(PM::Brush* brush);
     // Deletes the first template of exactly that name and tells the listeners; nothing when none.
     void remove(const GString& name);
+    // Deletes the template at the index and tells the listeners; false (nothing changed) outside
+    // the list.
+    bool removeAt(int index);
     // The first template of exactly that name, or null.
     PM::Brush* findByName(const GString& name) const;
     // The listener stays its registrant's, who takes it off with removeChangeListener.

@@ -22,18 +22,32 @@ GcForm::GcForm(GcComponent* owner, TWinControl* form) : GcContainer(owner, nullp
 
 GcForm::~GcForm()
 {
-    removeControl(form);
+    if (form)
+        removeControl(form);
     delete form;
+}
+
+TWinControl* GcForm::releaseForm()
+{
+    TWinControl* released = form;
+    if (released)
+        removeControl(released);
+    form = nullptr;
+    return released;
 }
 
 void GcForm::doLayout()
 {
+    if (!form)
+        return;
     form->SetVisible(true);
     form->SetBounds(0, 0, width, height);
 }
 
 void GcForm::refreshLayout()
 {
+    if (!form)
+        return;
     form->SetVisible(true);
     form->SetBounds(0, 0, width - 1, height - 1);
     form->SetBounds(0, 0, width, height);

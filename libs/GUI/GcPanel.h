@@ -20,6 +20,8 @@ public:
     // shown realigns its own controls even when the container's size has not changed.
     void refreshLayout();
     TWinControl* getForm() const { return form; }
+    // Gives the form back to the caller, who owns it from then on; the container is empty.
+    TWinControl* releaseForm();
 
 private:
     TWinControl* form;

@@ -92,13 +92,24 @@ int TStringGrid::dataWidth() const
 
 bool TStringGrid::SetRow(int row)
 {
+    return selectCell(col_, row);
+}
+
+void TStringGrid::SetCol(int col)
+{
+    col_ = std::clamp(col, 0, std::max(0, ColCount() - 1));
+}
+
+bool TStringGrid::selectCell(int col, int row)
+{
     if (row < FixedRows || row >= rowCount_)
         return false;
     bool canSelect = true;
     if (OnSelectCell)
-        OnSelectCell(this, 0, row, canSelect);
+        OnSelectCell(this, col, row, canSelect);
     if (!canSelect)
         return false;
+    col_ = col;
     row_ = row;
     if (row_ < topRow_)
         SetTopRow(row_);
@@ -206,8 +217,8 @@ void TStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 {
     SetFocus();
     int col, row;
-    if (button == mbLeft && MouseToCell(x, y, col, row) && row >= FixedRows && row != row_)
-        SetRow(row);
+    if (button == mbLeft && MouseToCell(x, y, col, row) && row >= FixedRows && (row != row_ || col != col_))
+        selectCell(col, row);
     TCustomControl::MouseDown(button, shift, x, y);
 }
 

@@ -38,9 +38,12 @@ public:
     void SetCell(int col, int row, const std::string& text);
 
     int Row() const { return row_; }
-    // Makes the row current (asking OnSelectCell) and scrolls it into view; answers whether it
-    // became current.
+    // Makes the row current (asking OnSelectCell with the current column) and scrolls it into
+    // view; answers whether it became current.
     bool SetRow(int row);
+    // The current column: the one a click chose last, or the one set here (without asking).
+    int Col() const { return col_; }
+    void SetCol(int col);
     int TopRow() const { return topRow_; }
     void SetTopRow(int row);
     // The rows below the header that fit in the height.
@@ -65,6 +68,7 @@ protected:
 
 private:
     void drawCell(int col, int row);
+    bool selectCell(int col, int row);
     void InvalidateCell(int col, int row);
     void updateScrollBar();
     int headerHeight() const { return FixedRows * DefaultRowHeight; }
@@ -74,6 +78,7 @@ private:
     std::vector<std::vector<std::string>> cells_;   // [row][col]
     int rowCount_ = 5;
     int row_ = 1;
+    int col_ = 0;
     int topRow_ = 1;
     TScrollBar* scroll_;
 };

@@ -912,6 +912,16 @@ void TLabel::TextChanged()
     adjustSize();
 }
 
+bool TLabel::WordWrap() const
+{
+    return label_->wordWrap();
+}
+
+void TLabel::SetWordWrap(bool on)
+{
+    label_->setWordWrap(on);
+}
+
 void TLabel::SetAutoSize(bool a)
 {
     autoSize_ = a;

@@ -261,6 +261,9 @@ public:
     // With AutoSize the control takes the size of its text (an empty text is 0 wide).
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool a);
+    // Long texts break into lines at the width.
+    bool WordWrap() const;
+    void SetWordWrap(bool on);
     TNotifyEvent OnClick;
 
 protected:

@@ -277,7 +277,9 @@ TEST(Core, TheSplashPanelParksControlsUntilTheCoreEnds)
         EXPECT_FALSE(splash->Visible());
     }
     EXPECT_EQ(guiContext().parkingWindow, nullptr);
-    EXPECT_TRUE(splash->Controls().empty());
+    // Only the start-up picture is left on the form.
+    ASSERT_EQ(splash->Controls().size(), 1u);
+    EXPECT_EQ(splash->Controls()[0], splash->image());
 }
 
 class CoreToolModes : public testing::Test {

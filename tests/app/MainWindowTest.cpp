@@ -103,7 +103,8 @@ TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
     }
     EXPECT_GT(enabled, 0) << "New, Open and Exit are there";
     EXPECT_GT(disabled, 0);
-    for (Mi::Id id : {Mi::HelpAboutItem, Mi::Hilfethemen1, Mi::ManualDownloadMI, Mi::UpNoticeMI, Mi::MoreOptionsMI,
+    EXPECT_TRUE(w->menuItem(Mi::HelpAboutItem)->Enabled) << "the about box is there";
+    for (Mi::Id id : {Mi::Hilfethemen1, Mi::ManualDownloadMI, Mi::UpNoticeMI, Mi::MoreOptionsMI,
                       Mi::OpenTutorMI, Mi::Tutor01MI, Mi::Tutor0101MI, Mi::Service1MI, Mi::ServicesOverviewMI})
         EXPECT_FALSE(w->menuItem(id)->Enabled) << caption(w->menuItem(id));
     EXPECT_TRUE(w->menuItem(Mi::UpNoticeMI)->Visible);
@@ -112,7 +113,6 @@ TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
     // The control states refresh every menu, the ones not opened yet included.
     auto fresh = makeWindow();
     fresh->UpdateControlStates(nullptr, false);
-    EXPECT_FALSE(fresh->menuItem(Mi::HelpAboutItem)->Enabled);
     EXPECT_FALSE(fresh->menuItem(Mi::ServicesOverviewMI)->Enabled);
     EXPECT_FALSE(fresh->menuItem(Mi::OpenTutorMI)->Enabled);
 }

@@ -1169,6 +1169,49 @@ std::vector<Output> toolkitBitmaps()
         across.setColorAt(1, QColor(230, 30, 30));
         p.fillRect(QRectF(5, 5, 6, 6), across);
     }), "BMP")});
+    // The object manager's eye: open for a shown layer, closed and struck through for a hidden one.
+    auto eye = [&](bool open) {
+        return bitmap24(16, 16, [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath lid;
+            lid.moveTo(1.5, 8);
+            lid.quadTo(8, open ? 1 : 5, 14.5, 8);
+            lid.quadTo(8, open ? 15 : 11, 1.5, 8);
+            p.setPen(QPen(open ? qc(skinpal::kFrameDark) : QColor(0xa0, 0xa0, 0xa0), 1.2));
+            p.setBrush(Qt::white);
+            p.drawPath(lid);
+            if (open) {
+                p.setBrush(qc(skinpal::kAccentDark));
+                p.setPen(Qt::NoPen);
+                p.drawEllipse(QPointF(8, 8), 2.6, 2.6);
+            } else {
+                p.drawLine(QPointF(2.5, 13.5), QPointF(13.5, 2.5));
+            }
+        }, Qt::white);
+    };
+    out.push_back({"BMP_OBJMGR_EYE", encodeWith(eye(true), "BMP")});
+    out.push_back({"BMP_OBJMGR_EYE_HIDDEN", encodeWith(eye(false), "BMP")});
+    // The splash shown while the editor starts, and the about box's logo.
+    out.push_back({"BMP_SPLASH", encodeWith(bitmap24(400, 240, [&](QPainter& p) {
+        QLinearGradient g(0, 0, 0, 240);
+        g.setColorAt(0, qc(skinpal::kFrameLight));
+        g.setColorAt(1, qc(skinpal::kFrame));
+        p.fillRect(QRect(0, 0, 400, 240), g);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        emblem(p, QRectF(32, 72, 96, 96));
+        p.setPen(qc(skinpal::kGlyph));
+        p.setFont(textFont(34, true));
+        p.drawText(QRectF(144, 80, 240, 48), Qt::AlignLeft | Qt::AlignVCenter, "PictoMender");
+        p.setFont(textFont(13, false));
+        p.setPen(qc(skinpal::kGlyphDim));
+        p.drawText(QRectF(146, 128, 240, 24), Qt::AlignLeft | Qt::AlignVCenter, "Starting...");
+        p.fillRect(QRect(144, 160, 200, 3), qc(skinpal::kAccent));
+    }, Qt::white), "BMP")});
+    out.push_back({"BMP_ABOUT_LOGO", encodeWith(bitmap24(96, 96, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        emblem(p, QRectF(4, 4, 88, 88));
+    }, QColor(218, 219, 224)), "BMP")});
     // The seven bevel edge shapes of the text effects: each profile's cross-section, the text's
     // edge on the left, its height rising to the top of the image at the strongest.
     for (int k = 0; k < 7; ++k) {
