@@ -119,7 +119,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {ObjFlipHorzItem, 2, 49582, false, 49833, 0, none, -1, false},
         {ObjFlipVertItem, 2, 50144, false, 49845, 0, none, -1, false},
         {ObjSkewItem, 1, 49785, false, 49840, 0, none, 83, false},
-        {ObjVignetteItem, 1, 50157, true, 0, 0, none, 84, false},
+        {ObjVignetteItem, 1, 50157, true, 0, 0, &M::ObjVignetteItemClick, 84, false},
         {ObjShadowItem, 1, 49984, true, 0, 'S' | Alt, none, 85, false},
 
         {SelectionMI, 0, 49260, false, 0, 0, none, -1, false},
@@ -128,9 +128,9 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {MaskInvertItem, 1, 49728, false, 49729, 'I' | Ctrl, none, 88, false},
         {N34, 1, 0, false, 0, 0, none, -1, false},
         {MaskOfObjItem, 1, 49724, false, 0, 0, none, 89, false},
-        {MaskMaxItem, 1, 49263, false, 49735, 0, none, 90, false},
-        {MaskMinItem, 1, 49264, false, 49736, 0, none, 91, false},
-        {MaskVignetteItem, 1, 50157, true, 0, 0, none, 92, false},
+        {MaskMaxItem, 1, 49263, false, 49735, 0, &M::MaskMaxItemClick, 90, false},
+        {MaskMinItem, 1, 49264, false, 49736, 0, &M::MaskMinItemClick, 91, false},
+        {MaskVignetteItem, 1, 50157, true, 0, 0, &M::MaskVignetteItemClick, 92, false},
         {MaskLoadItem, 1, 49730, true, 0, 0, none, 93, false},
         {MaskSaveItem, 1, 49737, false, 0, 0, none, 94, false},
 
@@ -213,7 +213,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {Tutor0405MI, 2, 50007, false, 0, 0, none, -1, false},
 
         {HelpMI, 0, 49562, false, 0, 0, none, -1, false},
-        {Hilfethemen1, 1, 49563, false, 49564, VK_F1, none, -1, false},
+        {Hilfethemen1, 1, 49563, false, 49564, VK_F1, &M::Hilfethemen1Click, -1, false},
         {N26, 1, 0, false, 0, 0, none, -1, false},
         {ManualDownloadMI, 1, 50451, true, 0, 0, none, -1, false},
         {OnlineWorkshopsMI, 1, 49863, true, 0, 0, none, -1, true},

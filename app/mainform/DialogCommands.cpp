@@ -1,0 +1,108 @@
+// The main window's commands that ask in a dialog before they change the active picture, and
+// its help.
+#include "app/mainform/MainForm.h"
+
+#include "dialogs/picture/TVignetteDialog.h"
+#include "libs/GCL/GStringTable.h"
+#include "model/picture/Picture.h"
+#include "platform/vcl/ChoiceCtrls.h"
+
+namespace {
+
+constexpr int kMsgMask = 49722;
+constexpr int kMsgGrowSelection = 49263;
+constexpr int kMsgReduceSelection = 49264;
+constexpr int kMsgAroundMask = 50102;
+constexpr int kMsgAroundObject = 50103;
+
+// The help page the news panel opens.
+constexpr const char* kNewsHelpTopic = "8949.htm";
+
+// Asks for one number in the vignette dialog: the group's question, start value 10 and, when
+// given, another caption and maximum. False when the user cancelled.
+bool askNumber(TMainForm* owner, int questionId, int& value, int captionId = 0, int maximum = 0)
+{
+    TVignetteDialog dialog(owner);
+    if (captionId)
+        dialog.SetCaption(LoadRStrG(captionId));
+    dialog.GroupBox()->SetText(LoadRStrG(questionId).c_str());
+    if (maximum)
+        dialog.SetMaximum(maximum);
+    dialog.SetValue(10);
+    if (dialog.ShowModal() != mrOk)
+        return false;
+    value = dialog.GetValue();
+    return true;
+}
+
+} // namespace
+
+void TMainForm::Hilfethemen1Click()
+{
+    (void)htmlHelp.showTopic(GString());
+    CountUsage("HelpOpened");
+}
+
+void TMainForm::MainNewsListener::openHelp()
+{
+    (void)form_.htmlHelp.showTopic(kNewsHelpTopic);
+}
+
+void TMainForm::MainNewsListener::runAutoUpdate()
+{
+    form_.OnAutoUpdateClick();
+}
+
+void TMainForm::ObjVignetteItemClick()
+{
+    PM::Picture* picture = ActivePicture();
+    if (!picture || !picture->currentObject())
+        return;
+    int width = 0;
+    if (!askNumber(this, kMsgAroundObject, width))
+        return;
+    // The dialog may have let the picture window go meanwhile.
+    picture = ActivePicture();
+    if (!picture || !picture->currentObject())
+        return;
+    (void)picture->vignetteObject(picture->currentLayerIndex(), width);
+    CountUsage("ObjVignette");
+}
+
+void TMainForm::MaskVignetteItemClick()
+{
+    PM::Picture* picture = ActivePicture();
+    if (!picture || !picture->hasSelection())
+        return;
+    int width = 0;
+    if (!askNumber(this, kMsgAroundMask, width))
+        return;
+    picture = ActivePicture();
+    if (!picture)
+        return;
+    (void)picture->vignetteSelection(width);
+    CountUsage("SelVignette");
+}
+
+void TMainForm::GrowOrShrinkSelection(bool grow)
+{
+    PM::Picture* picture = ActivePicture();
+    if (!picture || !picture->hasSelection())
+        return;
+    int amount = 0;
+    if (!askNumber(this, grow ? kMsgGrowSelection : kMsgReduceSelection, amount, kMsgMask, 99))
+        return;
+    picture = ActivePicture();
+    if (picture && picture->growSelection(grow ? amount : -amount))
+        CountUsage(grow ? "SelGrow" : "SelShrink");
+}
+
+void TMainForm::MaskMaxItemClick()
+{
+    GrowOrShrinkSelection(true);
+}
+
+void TMainForm::MaskMinItemClick()
+{
+    GrowOrShrinkSelection(false);
+}
