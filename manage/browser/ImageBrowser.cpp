@@ -13,7 +13,10 @@
 #include "libs/GUI/SkinSrv.h"
 #include "manage/browser/DescriptionDialog.h"
 #include "platform/vcl/Messages.h"
+#include "ui/Config.h"
 #include "ui/MainWindowServices.h"
+#include "ui/TSlideshowWindow.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Ole.h"
 #include "ui/controls/Descriptions.h"
 
@@ -29,6 +32,8 @@ namespace {
 constexpr const char* kSection = "ImageBrowser";
 constexpr int kToolBarHeight = 33;
 constexpr int kStatusHeight = 20;
+// "Folder/album does not contain pictures"
+constexpr int kMsgNoPictures = 49873;
 
 // The browser's control in the session's rules.
 constexpr int kBrowserControl = 41;
@@ -235,9 +240,9 @@ void TImageBrowser::buildToolBar()
         toolBar_->add(button.get());
         buttons_[row.id] = std::move(button);
     }
-    // Search, print, slideshow and the preferences hand over to windows of their own, which are
-    // not part of the program yet.
-    for (Button b : {SearchButton, PrintButton, SlideshowButton, PrefsButton})
+    // Search, print and the preferences hand over to windows of their own, which are not part of
+    // the program yet.
+    for (Button b : {SearchButton, PrintButton, PrefsButton})
         buttons_[b]->setEnabled(false);
 }
 
@@ -250,6 +255,7 @@ void TImageBrowser::ToolButtonClick(GcButton* button)
     case ParentFolderButton: ParentFolderButtonClick(); break;
     case UpdateButton: UpdateItemClick(); break;
     case OpenButton: OpenSelected(); break;
+    case SlideshowButton: SlideshowButtonClick(); break;
     case CopyButton: CopyToItemClick(); break;
     case MoveButton: MoveToItemClick(); break;
     case DeleteButton: DeleteItemClick(); break;
@@ -276,7 +282,7 @@ void TImageBrowser::buildMenu()
     TMenuItem* root = thumbMenu_.Items();
     add(root, "OpenItem", text(49856), [this](TMenuItem*) { OpenSelected(); });
     add(root, "PrintItem", text(49401) + "...");
-    add(root, "SlideshowItem", text(49377));
+    add(root, "SlideshowItem", text(49377), [this](TMenuItem*) { SlideshowButtonClick(); });
     add(root, "InsertInAlbumItem", text(49604));
     line(root);
     add(root, "ClipboardInsertItem", text(49436), [this](TMenuItem*) { ClipboardInsertItemClick(); });
@@ -633,6 +639,8 @@ void TImageBrowser::FileViewerChange()
         allPictures = allPictures && d && d->isPicture;
         anyFolder = anyFolder || (d && d->isFolder);
     }
+    // Without a selection the slideshow shows the whole list.
+    buttons_[SlideshowButton]->setEnabled(selected == 0 || allPictures);
     if (selected > 0) {
         buttons_[OpenButton]->setEnabled(selected == 1 ? allPictures || anyFolder : allPictures);
         for (Button b : {CopyButton, DeleteButton, RenameButton, MoveButton})
@@ -705,7 +713,7 @@ void TImageBrowser::ThumbMenuPopup()
     // Only folders are listed here; albums come with their own tab.
     item("AddImgItem")->Visible = false;
     // Commands whose windows are not part of the program yet.
-    for (const char* name : {"PrintItem", "SlideshowItem", "InsertInAlbumItem"})
+    for (const char* name : {"PrintItem", "InsertInAlbumItem"})
         item(name)->Enabled = false;
 
     const int view = ViewMode();
@@ -744,6 +752,37 @@ void TImageBrowser::OpenSelected()
             break;
         }
     }
+}
+
+void TImageBrowser::SlideshowButtonClick()
+{
+    // The selected pictures, or without a selection every picture of the list, in list order.
+    std::vector<GFileName> files;
+    bool anySelected = false;
+    for (int i = 0; i < fileViewer_->Count(); ++i)
+        anySelected = anySelected || fileViewer_->Item(i)->Selected();
+    for (int i = 0; i < fileViewer_->Count(); ++i) {
+        TListItem* item = fileViewer_->Item(i);
+        if (anySelected && !item->Selected())
+            continue;
+        const FileDescBase* d = fileViewer_->DescOf(item);
+        if (d && d->isPicture)
+            files.emplace_back(pathOf(d).c_str());
+    }
+    if (!anySelected && files.empty()) {
+        pmwin32::MessageBoxRequest box;
+        box.caption = guiContext().productTitle(false, false).c_str();
+        box.text = LoadRStrG(kMsgNoPictures).c_str();
+        box.flags = pmwin32::MB_OK | pmwin32::MB_ICONWARNING;
+        pmwin32::messageBox(box);
+        return;
+    }
+    TSlideshowWindow show(this);
+    show.files = std::move(files);
+    show.displayMode = theConfig.slideshowDisplay;
+    show.loop = theConfig.slideshowLoop != 0;
+    show.interval = theConfig.slideshowInterval * 1000;
+    show.ShowModal();
 }
 
 void TImageBrowser::FileViewerDblClick()
