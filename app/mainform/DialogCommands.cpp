@@ -2,10 +2,17 @@
 // its help.
 #include "app/mainform/MainForm.h"
 
+#include "canvas/frame/PicFrame.h"
+#include "dialogs/picture/TPageSizeDialog.h"
+#include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
+#include "libs/GCL/GColor.h"
 #include "libs/GCL/GStringTable.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/StdCtrls.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -105,4 +112,49 @@ void TMainForm::MaskMaxItemClick()
 void TMainForm::MaskMinItemClick()
 {
     GrowOrShrinkSelection(false);
+}
+
+void TMainForm::PicResizeItemClick()
+{
+    PM::Picture* picture = ActivePicture();
+    if (!picture)
+        return;
+    TSizeDialog dialog(this);
+    dialog.SetSize(picture->width(), picture->height());
+    dialog.DpiX = int(picture->resolutionX());
+    dialog.DpiY = int(picture->resolutionY());
+    if (dialog.ShowModal() != mrOk)
+        return;
+    TPicFrame* frame = ActivePictureFrame();
+    picture = ActivePicture();
+    if (!picture || !frame)
+        return;
+    (void)picture->scale(GSize(dialog.GetWidth(), dialog.GetHeight()), std::uint8_t(dialog.GetInterpolation()));
+    picture->setResolution(std::max(dialog.DpiX, 10), std::max(dialog.DpiY, 10));
+    frame->UpdateCaption();
+    frame->UpdateScrollBars();
+    CountUsage("PicScale");
+}
+
+void TMainForm::PageSizeItemClick()
+{
+    PM::Picture* picture = ActivePicture();
+    if (!picture)
+        return;
+    TPageSizeDialog dialog(this);
+    dialog.SetSize(picture->width(), picture->height());
+    if (dialog.ShowModal() != mrOk)
+        return;
+    TPicFrame* frame = ActivePictureFrame();
+    picture = ActivePicture();
+    if (!picture || !frame)
+        return;
+    const std::uint32_t paper = dialog.PaperColorRGB;
+    const GColor fill(std::uint8_t(paper >> 16), std::uint8_t(paper >> 8), std::uint8_t(paper), 255);
+    const int anchor = dialog.PositionBox()->ItemIndex();
+    if (!picture->resizeCanvas(GSize(dialog.GetWidth(), dialog.GetHeight()), std::uint8_t(anchor), fill))
+        return;
+    frame->UpdateCaption();
+    frame->UpdateScrollBars();
+    CountUsage("PicPageSize");
 }

@@ -262,6 +262,9 @@ public:
     void MaskVignetteItemClick();
     void MaskMaxItemClick();
     void MaskMinItemClick();
+    // The active picture scaled, or its canvas resized, as a dialog asks.
+    void PicResizeItemClick();
+    void PageSizeItemClick();
     // What the news panel asks of this window: its help topic and the online update.
     GcNFCListener& NewsListener() { return newsListener; }
     const GHtmlHelp& Help() const { return htmlHelp; }

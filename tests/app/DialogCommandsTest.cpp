@@ -1,6 +1,9 @@
 // The main window's commands that ask in a dialog first: help and the news panel's help page, the
 // vignettes around the current object and the selection, growing and shrinking the selection.
+#include "dialogs/picture/TPageSizeDialog.h"
+#include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
+#include "libs/GUI/NumberEdit.h"
 #include "libs/GCL/GModule.h"
 #include "libs/GUI/GcEdit.h"
 #include "model/picture/Layer.h"
@@ -8,6 +11,7 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/LinkOpener.h"
 #include "platform/vcl/Menus.h"
 #include "tests/app/DialogAnswers.h"
@@ -56,6 +60,15 @@ ModalScript::Step answerNumber(Asked& asked, std::string digits, bool cancel = f
 std::uint32_t pixelAt(const PM::Layer& layer, int x, int y)
 {
     return layer.pixMap(false)->row(y)[x];
+}
+
+// Clicks into the field, selects its text and types the digits over it.
+void retypeText(TCustomEdit& field, const std::string& digits)
+{
+    pmtest::mouseClick(field, TPoint(field.Width() / 2, field.Height() / 2));
+    pmtest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    for (char c : digits)
+        pmtest::keyClick(field, Qt::Key(Qt::Key_0 + (c - '0')));
 }
 
 } // namespace
@@ -143,8 +156,9 @@ TEST_F(DialogCommandsTest, GrowAndShrinkAskForAnAmountUpTo99)
         EXPECT_EQ(b.right, c.bounds.right) << c.question << " " << c.typed;
         EXPECT_EQ(b.bottom, c.bounds.bottom) << c.question << " " << c.typed;
         EXPECT_EQ(usage.counts["SelGrow"] + usage.counts["SelShrink"], c.event ? 1 : 0);
-        if (c.event)
+        if (c.event) {
             EXPECT_EQ(usage.counts[c.event], 1);
+        }
     }
 }
 
@@ -204,5 +218,75 @@ TEST_F(DialogCommandsTest, VignettesFadeTheCurrentObjectOrTheSelection)
         EXPECT_EQ(script.ran(), 0);
         for (const char* event : {"ObjVignette", "SelVignette", "SelGrow"})
             EXPECT_EQ(usage.counts.count(event), 0u) << event;
+    }
+}
+
+TEST_F(DialogCommandsTest, ScaleAndCanvasSizeChangeTheActivePictureAfterOk)
+{
+    TSizeDialog::ResetRemembered();
+    TPageSizeDialog::ResetRemembered();
+    struct Case {
+        Mi::Id item;
+        ModalScript::Step step;
+        GSize size;
+        double dpiX, dpiY;
+        const char* event;
+    };
+    const auto scale = [](const char* width, const char* dpiX, bool ok) {
+        return [=](TForm& f) {
+            auto* d = dynamic_cast<TSizeDialog*>(&f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->PixelX()->Text(), "640");
+            EXPECT_EQ(d->DpiXEdit()->Text(), "96") << "the picture's resolution";
+            retypeText(*d->PixelX(), width);
+            retypeText(*d->DpiXEdit(), dpiX);
+            clickButton(ok ? d->OkButton() : d->CancelButton());
+        };
+    };
+    const auto canvas = [](int preset, bool crop, bool ok) {
+        return [=](TForm& f) {
+            auto* d = dynamic_cast<TPageSizeDialog*>(&f);
+            ASSERT_NE(d, nullptr);
+            d->AspectList()->SetFocus();
+            for (int i = 0; i < 10 && d->AspectList()->ItemIndex() != preset; ++i)
+                pmtest::keyClick(*d->AspectList(), Qt::Key_Down);
+            if (crop)
+                pmtest::mouseClick(*d->RadioCrop(), TPoint(6, d->RadioCrop()->Height() / 2));
+            d->PaperColorRGB = 0x0000FF;
+            clickButton(ok ? d->OkButton() : d->CancelButton());
+        };
+    };
+    const Case cases[] = {
+        {Mi::PicResizeItem, scale("320", "300", true), GSize(320, 240), 300, 96, "PicScale"},
+        // A resolution below 10 is raised to 10.
+        {Mi::PicResizeItem, scale("100", "5", true), GSize(100, 75), 10, 96, "PicScale"},
+        {Mi::PicResizeItem, scale("100", "5", false), GSize(640, 480), 96, 96, nullptr},
+        {Mi::PageSizeItem, canvas(4, true, true), GSize(640, 360), 96, 96, "PicPageSize"},
+        {Mi::PageSizeItem, canvas(5, false, true), GSize(640, 960), 96, 96, "PicPageSize"},
+        {Mi::PageSizeItem, canvas(4, false, false), GSize(640, 480), 96, 96, nullptr},
+    };
+    for (const Case& c : cases) {
+        usage.counts.clear();
+        TPageSizeDialog::ResetRemembered();
+        auto w = makeWindow();
+        auto* picture = new PM::Picture(GSize(640, 480));
+        picture->setResolution(96, 96);
+        ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+        w->MenuOpened(Mi::PictureMI);
+        ASSERT_TRUE(w->menuItem(c.item)->Enabled);
+        ModalScript script({c.step});
+        w->menuItem(c.item)->Click();
+        ASSERT_EQ(script.ran(), 1);
+        EXPECT_EQ(picture->size(), c.size) << c.size.width << "x" << c.size.height;
+        EXPECT_DOUBLE_EQ(picture->resolutionX(), c.dpiX);
+        EXPECT_DOUBLE_EQ(picture->resolutionY(), c.dpiY);
+        EXPECT_EQ(usage.counts["PicScale"] + usage.counts["PicPageSize"], c.event ? 1 : 0);
+        if (c.event) {
+            EXPECT_EQ(usage.counts[c.event], 1);
+        }
+        // The canvas added below a picture cut to 16:9 or grown to 2:3 has the paper colour.
+        if (c.item == Mi::PageSizeItem && c.size.height == 960) {
+            EXPECT_EQ(pixelAt(*picture->background(), 10, 950), 0xFF0000FFu);
+        }
     }
 }
