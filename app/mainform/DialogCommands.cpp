@@ -3,9 +3,15 @@
 #include "app/mainform/MainForm.h"
 
 #include "canvas/frame/PicFrame.h"
+#include "canvas/frame/PictureFramePanel.h"
 #include "dialogs/picture/TPageSizeDialog.h"
 #include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
+#include "dialogs/settings/TPrefsDialog.h"
+#include "manage/browser/ImageBrowser.h"
+#include "platform/vcl/ComCtrls.h"
+#include "ui/Config.h"
+#include "ui/GammaTables.h"
 #include "libs/GCL/GColor.h"
 #include "libs/GCL/GStringTable.h"
 #include "model/picture/Picture.h"
@@ -157,4 +163,29 @@ void TMainForm::PageSizeItemClick()
     frame->UpdateCaption();
     frame->UpdateScrollBars();
     CountUsage("PicPageSize");
+}
+
+void TMainForm::PrefsItemClick()
+{
+    ShowPreferences(false);
+}
+
+void TMainForm::ShowPreferences(bool startOnSlideshowPage)
+{
+    CountUsage("PrefsDlgOpened");
+    TPrefsDialog dialog(this);
+    if (startOnSlideshowPage)
+        dialog.PageControl1()->SetActivePageIndex(TPrefsDialog::MiscPage);
+    if (dialog.ShowModal() != mrOk)
+        return;
+    theConfig.recentFilesNumber = std::clamp(theConfig.recentFilesNumber, 0, 30);
+    for (PM::Picture* picture : AllPictures())
+        ApplyUndoOptions(*picture);
+    buildGammaTables();
+    if (framePanel)
+        for (TPicFrame* frame : framePanel->frames())
+            frame->Invalidate();
+    UpdateColorButton();
+    if (theImageBrowser && theImageBrowser->IsVisible())
+        theImageBrowser->UpdateItemClick();
 }

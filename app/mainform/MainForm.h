@@ -265,6 +265,12 @@ public:
     // The active picture scaled, or its canvas resized, as a dialog asks.
     void PicResizeItemClick();
     void PageSizeItemClick();
+    // The settings dialog, on its slideshow page when asked; after OK the pictures, the display
+    // gamma, the colour button and the browser follow the new settings.
+    void PrefsItemClick();
+    void ShowPreferences(bool startOnSlideshowPage);
+    // The undo limits of the settings, handed to the picture.
+    void ApplyUndoOptions(PM::Picture& picture) const;
     // What the news panel asks of this window: its help topic and the online update.
     GcNFCListener& NewsListener() { return newsListener; }
     const GHtmlHelp& Help() const { return htmlHelp; }

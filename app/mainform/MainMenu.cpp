@@ -54,7 +54,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {PrintItem, 1, 49401, true, 49403, 'P' | Ctrl, &M::PrintItemClick, 54, false},
         {LayoutPrintItem, 1, 49745, true, 0, 0, none, 55, false},
         {N13, 1, 0, false, 0, 0, none, -1, false},
-        {PrefsItem, 1, 49217, true, 49457, 0, none, 56, false},
+        {PrefsItem, 1, 49217, true, 49457, 0, &M::PrefsItemClick, 56, false},
         {N3, 1, 0, false, 0, 0, none, -1, false},
         {ViewerAboutMI, 1, 0, false, 0, 0, none, -1, true},
         {N30, 1, 0, false, 0, 0, none, -1, false},

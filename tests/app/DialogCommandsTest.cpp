@@ -3,6 +3,10 @@
 #include "dialogs/picture/TPageSizeDialog.h"
 #include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
+#include "dialogs/settings/TPrefsDialog.h"
+#include "platform/vcl/ComCtrls.h"
+#include "ui/Config.h"
+#include "ui/GammaTables.h"
 #include "libs/GUI/NumberEdit.h"
 #include "libs/GCL/GModule.h"
 #include "libs/GUI/GcEdit.h"
@@ -289,4 +293,52 @@ TEST_F(DialogCommandsTest, ScaleAndCanvasSizeChangeTheActivePictureAfterOk)
             EXPECT_EQ(pixelAt(*picture->background(), 10, 950), 0xFF0000FFu);
         }
     }
+}
+
+TEST_F(DialogCommandsTest, SettingsAfterOkReachTheOpenPicturesAndTheDisplayGamma)
+{
+    const Config saved = theConfig;
+    auto w = makeWindow();
+    auto* picture = new PM::Picture(GSize(20, 10));
+    ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+    ASSERT_TRUE(picture->undoOptions().enabled);
+    w->MenuOpened(Mi::FileMI);
+    ASSERT_TRUE(w->menuItem(Mi::PrefsItem)->Enabled);
+
+    int page = -1;
+    const auto answer = [&page](bool ok) {
+        return [&page, ok](TForm& f) {
+            auto* d = dynamic_cast<TPrefsDialog*>(&f);
+            ASSERT_NE(d, nullptr);
+            page = d->PageControl1()->ActivePageIndex();
+            TPageControl& pages = *d->PageControl1();
+            const TRect tab = pages.TabRect(TPrefsDialog::UndoRedoPage);
+            pmtest::mouseClick(pages, TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+            TCheckBox& undo = *d->UndoActiveBox();
+            pmtest::mouseClick(undo, TPoint(6, undo.Height() / 2));
+            clickButton(ok ? d->OkButton() : d->CancelButton());
+        };
+    };
+    {
+        ModalScript script({answer(false)});
+        w->menuItem(Mi::PrefsItem)->Click();
+        ASSERT_EQ(script.ran(), 1);
+        EXPECT_EQ(page, TPrefsDialog::OtherPage);
+        EXPECT_TRUE(picture->undoOptions().enabled) << "cancelled";
+    }
+    {
+        theConfig.monitorGammaEnabled = 1;
+        theConfig.gammaRed = theConfig.gammaGreen = theConfig.gammaBlue = 2.0;
+        ModalScript script({answer(true)});
+        w->ShowPreferences(true);
+        ASSERT_EQ(script.ran(), 1);
+        EXPECT_EQ(page, TPrefsDialog::MiscPage) << "asked for the slideshow page";
+        EXPECT_FALSE(picture->undoOptions().enabled);
+        EXPECT_EQ(theConfig.allowUndo, 0);
+        // The display tables follow the settings: 255 x (64 / 255) ^ 0.5 = 127.
+        EXPECT_EQ(displayGammaTables().red[64], 127);
+    }
+    EXPECT_EQ(usage.counts["PrefsDlgOpened"], 2);
+    theConfig = saved;
+    buildGammaTables();
 }
