@@ -2,6 +2,7 @@
 // windows and the panel that holds the picture windows.
 #pragma once
 #include "app/mainform/MainMenuItems.h"
+#include "app/bridge/GcNFC.h"
 #include "app/mainform/MainServices.h"
 #include "canvas/Shell.h"
 #include "canvas/tools/ToolMode.h"
@@ -10,6 +11,7 @@
 #include "libs/GCL/GObsBool.h"
 #include "libs/GCL/GString.h"
 #include "libs/GCL/GTimer.h"
+#include "libs/GUI/GHtmlHelp.h"
 #include "ui/skin/SkinFormKinds.h"
 
 #include <array>
@@ -402,6 +404,26 @@ public:
     void SetSelFormButtonShape(int shape);
     void SetLassoButtonMode(int mode);
     void ViewAllItemClick();
+    // Help: the contents page in the desktop's browser.
+    void Hilfethemen1Click();
+    // One number asked for, then the vignette around the current object or the selection, or the
+    // selection grown or shrunk by it.
+    void ObjVignetteItemClick();
+    void MaskVignetteItemClick();
+    void MaskMaxItemClick();
+    void MaskMinItemClick();
+    // The active picture scaled, or its canvas resized, as a dialog asks.
+    void PicResizeItemClick();
+    void PageSizeItemClick();
+    // The settings dialog, on its slideshow page when asked; after OK the pictures, the display
+    // gamma, the colour button and the browser follow the new settings.
+    void PrefsItemClick();
+    void ShowPreferences(bool startOnSlideshowPage);
+    // The undo limits of the settings, handed to the picture.
+    void ApplyUndoOptions(PM::Picture& picture) const;
+    // What the news panel asks of this window: its help topic and the online update.
+    GcNFCListener& NewsListener() { return newsListener; }
+    const GHtmlHelp& Help() const { return htmlHelp; }
 
     // One row of the menu table: the item, its depth (0 a top-level menu), its text (string id,
     // 0 for a separator or a text set elsewhere, "..." appended when dots), its hint id, short-cut,
@@ -579,6 +601,19 @@ private:
     bool statusBarVisible = true;
     double lastRequestedZoom = 1.0;
     bool destroyed = false;
+    GHtmlHelp htmlHelp;
+    class MainNewsListener final : public GcNFCListener {
+    public:
+        explicit MainNewsListener(TMainForm& form) : form_(form) {}
+        void openHelp() override;
+        void runAutoUpdate() override;
+
+    private:
+        TMainForm& form_;
+    };
+    MainNewsListener newsListener{*this};
+    // Asks for the selection's growth (grow) or shrinkage and applies it.
+    void GrowOrShrinkSelection(bool grow);
     // Paths of open requests taken but not opened yet, oldest first.
     std::deque<GString> queuedRequests;
     bool openingQueuedRequests = false;

@@ -60,10 +60,8 @@ TPicFrame* TMainForm::OpenImageFile(const GString& path)
     return frame;
 }
 
-TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
+void TMainForm::ApplyUndoOptions(PM::Picture& picture) const
 {
-    if (!picture || !framePanel || !picture->startDefaultSession())
-        return nullptr;
     UndoOptions undo;
     undo.enabled = theConfig.allowUndo != 0;
     undo.redo = theConfig.allowRedo != 0;
@@ -71,7 +69,14 @@ TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
     undo.limitSize = theConfig.limitSize != 0;
     undo.maxSteps = theConfig.maxSteps;
     undo.maxMiB = theConfig.maxMB;
-    (void)picture->setUndoOptions(undo);
+    (void)picture.setUndoOptions(undo);
+}
+
+TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
+{
+    if (!picture || !framePanel || !picture->startDefaultSession())
+        return nullptr;
+    ApplyUndoOptions(*picture);
 
     // Maximised windows stay maximised together: a new one joins them.
     const TPicFrame* active = framePanel->activeFrame();

@@ -13,8 +13,11 @@
 #include "libs/GUI/SkinSrv.h"
 #include "manage/browser/DescriptionDialog.h"
 #include "platform/vcl/Messages.h"
+#include "ui/Config.h"
 #include "ui/MainWindowServices.h"
 #include "ui/TImageSelector.h"
+#include "ui/TSlideshowWindow.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Ole.h"
 #include "ui/controls/Descriptions.h"
 
@@ -30,6 +33,8 @@ namespace {
 constexpr const char* kSection = "ImageBrowser";
 constexpr int kToolBarHeight = 33;
 constexpr int kStatusHeight = 20;
+// "Folder/album does not contain pictures"
+constexpr int kMsgNoPictures = 49873;
 
 // The browser's control in the session's rules.
 constexpr int kBrowserControl = 41;
@@ -231,9 +236,9 @@ void TImageBrowser::buildToolBar()
         toolBar_->add(button.get());
         buttons_[row.id] = std::move(button);
     }
-    // Print, slideshow and the preferences hand over to windows of their own, which are not part
-    // of the program yet.
-    for (Button b : {PrintButton, SlideshowButton, PrefsButton})
+    // Print and the preferences hand over to windows of their own, which are not part of the
+    // program yet.
+    for (Button b : {PrintButton, PrefsButton})
         buttons_[b]->setEnabled(false);
 }
 
@@ -247,6 +252,7 @@ void TImageBrowser::ToolButtonClick(GcButton* button)
     case UpdateButton: UpdateItemClick(); break;
     case SearchButton: SearchButtonClick(); break;
     case OpenButton: OpenSelected(); break;
+    case SlideshowButton: SlideshowButtonClick(); break;
     case CopyButton: CopyToItemClick(); break;
     case MoveButton: MoveToItemClick(); break;
     case DeleteButton: DeleteItemClick(); break;
@@ -273,7 +279,7 @@ void TImageBrowser::buildMenu()
     TMenuItem* root = thumbMenu_.Items();
     add(root, "OpenItem", text(49856), [this](TMenuItem*) { OpenSelected(); });
     add(root, "PrintItem", text(49401) + "...");
-    add(root, "SlideshowItem", text(49377));
+    add(root, "SlideshowItem", text(49377), [this](TMenuItem*) { SlideshowButtonClick(); });
     add(root, "InsertInAlbumItem", text(49604), [this](TMenuItem*) { InsertInAlbumItemClick(); });
     line(root);
     add(root, "ClipboardInsertItem", text(49436), [this](TMenuItem*) { ClipboardInsertItemClick(); });
@@ -664,6 +670,8 @@ void TImageBrowser::FileViewerChange()
         allPictures = allPictures && d && d->isPicture;
         anyFolder = anyFolder || (d && d->isFolder);
     }
+    // Without a selection the slideshow shows the whole list.
+    buttons_[SlideshowButton]->setEnabled(selected == 0 || allPictures);
     if (selected > 0) {
         buttons_[OpenButton]->setEnabled(selected == 1 ? allPictures || anyFolder : allPictures);
         for (Button b : {CopyButton, DeleteButton, RenameButton})
@@ -738,9 +746,8 @@ void TImageBrowser::ThumbMenuPopup()
         item("ClipboardInsertItem")->Enabled = fileList && (!AlbumMode() || albumOpen());
     }
     item("AddImgItem")->Visible = AlbumMode() && albumOpen();
-    // Commands whose windows are not part of the program yet.
-    for (const char* name : {"PrintItem", "SlideshowItem"})
-        item(name)->Enabled = false;
+    // Printing hands over to a window that is not part of the program yet.
+    item("PrintItem")->Enabled = false;
 
     const int view = ViewMode();
     for (int i = 0; i < 5; ++i)
@@ -801,6 +808,37 @@ void TImageBrowser::OpenSelected()
             break;
         }
     }
+}
+
+void TImageBrowser::SlideshowButtonClick()
+{
+    // The selected pictures, or without a selection every picture of the list, in list order.
+    std::vector<GFileName> files;
+    bool anySelected = false;
+    for (int i = 0; i < fileViewer_->Count(); ++i)
+        anySelected = anySelected || fileViewer_->Item(i)->Selected();
+    for (int i = 0; i < fileViewer_->Count(); ++i) {
+        TListItem* item = fileViewer_->Item(i);
+        if (anySelected && !item->Selected())
+            continue;
+        const FileDescBase* d = fileViewer_->DescOf(item);
+        if (d && d->isPicture)
+            files.emplace_back(pathOf(d).c_str());
+    }
+    if (!anySelected && files.empty()) {
+        pmwin32::MessageBoxRequest box;
+        box.caption = guiContext().productTitle(false, false).c_str();
+        box.text = LoadRStrG(kMsgNoPictures).c_str();
+        box.flags = pmwin32::MB_OK | pmwin32::MB_ICONWARNING;
+        pmwin32::messageBox(box);
+        return;
+    }
+    TSlideshowWindow show(this);
+    show.files = std::move(files);
+    show.displayMode = theConfig.slideshowDisplay;
+    show.loop = theConfig.slideshowLoop != 0;
+    show.interval = theConfig.slideshowInterval * 1000;
+    show.ShowModal();
 }
 
 void TImageBrowser::FileViewerDblClick()

@@ -75,6 +75,9 @@ public:
     // Shows, hides, enables and checks the context menu's items for the selection.
     void ThumbMenuPopup();
     void DescribeItemClick();
+    // Shows the selected pictures, or every picture of the list, as a slideshow; says so when the
+    // list has none.
+    void SlideshowButtonClick();
     void ParentFolderButtonClick();
     void FileViewerDblClick();
 

@@ -64,6 +64,7 @@ TEST_F(MainWindowTest, WithoutPictureSaveCutZoomInAndRepeatEffectAreDisabled)
     EXPECT_FALSE(w->menuItem(Mi::RepeatEffectMI)->Enabled);
     EXPECT_EQ(caption(w->menuItem(Mi::RepeatEffectMI)), "Previous effect");
     EXPECT_TRUE(w->menuItem(Mi::FileNewItem)->Enabled);
+    EXPECT_TRUE(w->menuItem(Mi::Hilfethemen1)->Enabled);
     EXPECT_TRUE(w->menuItem(Mi::FileExitItem)->Enabled);
 }
 
@@ -104,7 +105,7 @@ TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
     EXPECT_GT(enabled, 0) << "New, Open and Exit are there";
     EXPECT_GT(disabled, 0);
     EXPECT_TRUE(w->menuItem(Mi::HelpAboutItem)->Enabled) << "the about box is there";
-    for (Mi::Id id : {Mi::Hilfethemen1, Mi::ManualDownloadMI, Mi::UpNoticeMI, Mi::MoreOptionsMI,
+    for (Mi::Id id : {Mi::ManualDownloadMI, Mi::UpNoticeMI, Mi::MoreOptionsMI,
                       Mi::OpenTutorMI, Mi::Tutor01MI, Mi::Tutor0101MI, Mi::Service1MI, Mi::ServicesOverviewMI})
         EXPECT_FALSE(w->menuItem(id)->Enabled) << caption(w->menuItem(id));
     EXPECT_TRUE(w->menuItem(Mi::UpNoticeMI)->Visible);

@@ -12,6 +12,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/InputEvents.h"
 #include "platform/vcl/ShellFolders.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/MessageBox.h"
@@ -20,9 +21,12 @@
 #include "tests/support/TestClock.h"
 #include "tests/support/WindowInput.h"
 #include "tests/ui/controls/BrowseFixtures.h"
+#include "ui/Config.h"
 #include "ui/MainWindowServices.h"
+#include "ui/TSlideshowWindow.h"
 #include "ui/controls/Descriptions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -776,4 +780,89 @@ TEST_F(ImageBrowserTest, AlbumsAreMadeFilledRenamedAndEmptiedOnTheAlbumTab)
     EXPECT_NE(mixed.find(away), std::string::npos) << mixed;
     EXPECT_EQ(mixed.find("gone.png"), std::string::npos) << mixed;
     EXPECT_NE(mixed.find(pics + "/b.png"), std::string::npos) << mixed;
+// The slideshow shows the selected pictures, or without a selection every picture of the list, in
+// list order with the slideshow settings; a list without pictures is told and shows no window.
+TEST_F(ImageBrowserTest, SlideshowShowsTheSelectionOrTheWholeListWithItsSettings)
+{
+    const std::string folder = t.folder("pics");
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        savePicture(folder + "/" + name, 8, 6, GFormat::PNG);
+    t.folder("pics/sub");
+    const std::string empty = t.folder("empty");
+    t.folder("empty/inner");
+    const Config saved = theConfig;
+    struct Restore {
+        const Config& saved;
+        ~Restore() { theConfig = saved; }
+    } restore{saved};
+    theConfig.slideshowDisplay = 3;
+    theConfig.slideshowLoop = 0;
+    theConfig.slideshowInterval = 7;
+
+    struct Shown {
+        std::vector<std::string> files;
+        int displayMode = -1, interval = -1;
+        bool loop = true;
+        int windows = 0;
+    };
+    // Notes what the slideshow window got and ends it with Escape, as a user would.
+    const auto watch = [this](Shown& shown) {
+        whenModal([&shown] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* show = modal ? dynamic_cast<TSlideshowWindow*>(pmvcl::controlOfWidget(modal)) : nullptr;
+            if (!show)
+                return;
+            ++shown.windows;
+            for (const GFileName& f : show->files)
+                shown.files.push_back(std::filesystem::path(f.c_str()).filename().string());
+            shown.displayMode = show->displayMode;
+            shown.interval = show->interval;
+            shown.loop = show->loop;
+            pmtest::keyClick(*show, Qt::Key_Escape);
+        });
+    };
+
+    auto b = open(folder);
+    b->FileViewer()->ClearSelection();
+    b->ThumbMenuPopup();
+    EXPECT_TRUE(b->MenuItem("SlideshowItem")->Enabled);
+    EXPECT_TRUE(b->ToolButton(TImageBrowser::SlideshowButton)->isEnabled());
+    // The list's pictures in its own order, the folder left out.
+    std::vector<std::string> listed;
+    {
+        Shown shown;
+        watch(shown);
+        click(b->ToolButton(TImageBrowser::SlideshowButton));
+        EXPECT_EQ(shown.windows, 1);
+        for (int i = 0; i < b->FileViewer()->Count(); ++i)
+            if (b->FileViewer()->DescOf(b->FileViewer()->Item(i))->isPicture)
+                listed.push_back(b->FileViewer()->DescOf(b->FileViewer()->Item(i))->name);
+        ASSERT_EQ(listed.size(), 3u);
+        EXPECT_EQ(shown.files, listed);
+        EXPECT_EQ(shown.displayMode, 3);
+        EXPECT_EQ(shown.interval, 7000);
+        EXPECT_FALSE(shown.loop);
+    }
+    {
+        // Selected last first, shown in list order.
+        select(*b, {listed[2], listed[0]});
+        Shown shown;
+        watch(shown);
+        b->MenuItem("SlideshowItem")->Click();
+        EXPECT_EQ(shown.files, (std::vector<std::string>{listed[0], listed[2]}));
+    }
+    // A folder among the selection: not all pictures, no slideshow of it.
+    select(*b, {"sub", "a.png"});
+    EXPECT_FALSE(b->ToolButton(TImageBrowser::SlideshowButton)->isEnabled());
+
+    b->SetFolder(GFileName(empty.c_str()));
+    QCoreApplication::processEvents();
+    b->FileViewer()->ClearSelection();
+    Answers answers;
+    Shown shown;
+    watch(shown);
+    click(b->ToolButton(TImageBrowser::SlideshowButton));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.windows, 0);
+    EXPECT_EQ(answers.texts, (std::vector<std::string>{"Folder/album does not contain pictures"}));
 }
