@@ -533,6 +533,17 @@ void TStrings::SetText(const std::string& text)
     }
 }
 
+void TStrings::Insert(int index, const std::string& s)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < Count(); ++i)
+        items.push_back(Get(i));
+    items.insert(items.begin() + std::clamp(index, 0, Count()), s);
+    Clear();
+    for (const std::string& item : items)
+        Add(item);
+}
+
 std::string TStrings::CommaText() const
 {
     std::string all;

@@ -176,8 +176,9 @@ public:
     virtual std::string Get(int index) const = 0;
     std::string operator[](int index) const { return Get(index); }
     virtual int Add(const std::string& s) = 0;
-    // Puts the text at the index (clamped to 0..Count()), before the item there.
-    virtual void Insert(int index, const std::string& s) = 0;
+    // Puts the text at the index (clamped to 0..Count()), before the item there. The default
+    // lists the items again; lists that can insert in place do.
+    virtual void Insert(int index, const std::string& s);
     virtual void Delete(int index) = 0;
     virtual void Clear() = 0;
     virtual int IndexOf(const std::string& s) const;
