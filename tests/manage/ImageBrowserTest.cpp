@@ -780,6 +780,8 @@ TEST_F(ImageBrowserTest, AlbumsAreMadeFilledRenamedAndEmptiedOnTheAlbumTab)
     EXPECT_NE(mixed.find(away), std::string::npos) << mixed;
     EXPECT_EQ(mixed.find("gone.png"), std::string::npos) << mixed;
     EXPECT_NE(mixed.find(pics + "/b.png"), std::string::npos) << mixed;
+}
+
 // The slideshow shows the selected pictures, or without a selection every picture of the list, in
 // list order with the slideshow settings; a list without pictures is told and shows no window.
 TEST_F(ImageBrowserTest, SlideshowShowsTheSelectionOrTheWholeListWithItsSettings)
