@@ -187,6 +187,7 @@ void TextToolMode::mouseMove(PictureWindow*, const GPoint&, const GPoint& p, uin
 {
     if (isEditing() && text_ && (shift & leftHeld) && text_->placeCursorAt(p))
         restartCaret();
+    showCursor(-6);
     showStatus(positionText(p));
 }
 

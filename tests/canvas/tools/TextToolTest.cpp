@@ -164,6 +164,14 @@ TEST_F(TextTool, KeysColourAndCaret)
     pmtest::keyClick(frame, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_FALSE(text->caretTimer().isRunning());
     EXPECT_EQ(picture()->shapeOverlays().size(), 1u);
+    // Over a selection of two sizes the size box shows none; over one size, that size.
+    text->setAttribute(kTextAttribSize, 20);
+    text->mouseUp(&frame, GPoint(), GPoint(), 0, 0);
+    EXPECT_EQ(text->panel().sizeCombo->getText(), GString("20"));
+    pmtest::keyClick(frame, Qt::Key_Left, Qt::ShiftModifier);
+    text->mouseUp(&frame, GPoint(), GPoint(), 0, 0);
+    EXPECT_TRUE(text->panel().sizeCombo->getText().isEmpty());
+    EXPECT_EQ(text->panel().fontSize(), 36);
     ctrlEnter();
     EXPECT_TRUE(picture()->shapeOverlays().empty()) << "the caret goes with the edit";
     EXPECT_FALSE(text->caretTimer().isRunning());
