@@ -4,6 +4,7 @@
 #include "canvas/PictureWindow.h"
 #include "canvas/Shell.h"
 #include "canvas/session/ControlRules.h"
+#include "canvas/tools/TextToolMode.h"
 #include "model/picture/Effect.h"
 #include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
@@ -185,19 +186,14 @@ PictureAction* PaintModalSession::finish(bool, bool keepUndo)
 }
 
 // Needs the text tool.
-bool TextToolModalSession::start()
-{
-    return false;
-}
-
 GString TextToolModalSession::caption() const
 {
     return LoadRStrG(50365);
 }
 
-PictureAction* TextToolModalSession::finish(bool, bool)
+PictureAction* TextToolModalSession::finish(bool apply, bool keepUndo)
 {
-    return nullptr;
+    return tool_ ? tool_->finishEditing(apply, keepUndo) : nullptr;
 }
 
 bool TextToolModalSession::disablesControl(ControlID id) const

@@ -1,8 +1,8 @@
 // The modal sessions of a picture: effect, paint, text, crop and task-assistant page.
 //
 // Kinds, captions, how each ends when nobody chose, its end question and its control rules are
-// complete. The effect, paint and crop sessions start and finish; the others need the text tool
-// and the task assistant, and until those exist their start refuses, so no such session reaches
+// complete. The effect, paint, lasso, text and crop sessions start and finish; the task-assistant
+// page needs the task assistant, and until it exists its start refuses, so no such session reaches
 // a stack.
 #pragma once
 #include "canvas/session/Sessions.h"
@@ -19,6 +19,7 @@ class GStream;
 class PictureWindow;
 class PolygonOvOb;
 class SelLassoToolMode;
+class TextToolMode;
 
 namespace PM {
 
@@ -141,15 +142,27 @@ private:
     LiveWire wire_;
 };
 
+// One text edit of the text tool: ending it hands the tool's undo step (the new text object or
+// the changed text) to the list below. Without a tool it refuses to start.
 class TextToolModalSession : public ToolModalSession {
 public:
     TextToolModalSession() : ToolModalSession(GString()) {}
+    TextToolModalSession(TextToolMode* tool, Picture* picture)
+        : ToolModalSession(GString()), tool_(tool), picture_(picture)
+    {
+    }
     SessionKind kind() const override { return 8; }
-    bool start() override;
+    bool start() override { return tool_ && picture_; }
     GString caption() const override;
     PictureAction* finish(bool apply, bool keepUndo) override;
     uint8_t implicitEndMode() const override { return 1; }
     bool disablesControl(ControlID id) const override;
+
+    TextToolMode* tool() const { return tool_; }
+
+private:
+    TextToolMode* tool_ = nullptr;
+    Picture* picture_ = nullptr;
 };
 
 // The crop tool's rectangle being adjusted: shows the tool bar's Ok and Cancel; applied, the

@@ -3,6 +3,7 @@
 
 #include "canvas/brush/Brush.h"
 #include "canvas/brush/BrushSrv.h"
+#include "canvas/frame/PicFrame.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "toolpanels/PaintToolModeDlg.h"
@@ -50,6 +51,12 @@ PaintToolModeDlg::BrushTemplates BrushToolMode::brushTemplates()
     };
     t.removeListener = [this] { stopWatching(); };
     return t;
+}
+
+void BrushToolMode::setStrokeRefresh(PictureWindow* frame, bool on)
+{
+    if (auto* picFrame = dynamic_cast<TPicFrame*>(frame))
+        picFrame->SetBrushRepeat(on);
 }
 
 void BrushToolMode::takeStartTemplate(int index)

@@ -47,6 +47,9 @@ protected:
     // What the panel asks about the service's templates: their names, applying one, and its
     // listener for changes of the list, which the panel takes off when it goes.
     PaintToolModeDlg::BrushTemplates brushTemplates();
+    // The picture window's 5 ms stroke refresh, which dabs again at the resting pointer by the
+    // brush's flow rate while a button is held.
+    static void setStrokeRefresh(PictureWindow* frame, bool on);
     // Starts with a copy of the service's template at the index; without a brush service the
     // tool has no brush and stays idle. An index beyond the templates raises std::out_of_range.
     void takeStartTemplate(int index);

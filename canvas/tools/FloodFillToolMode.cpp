@@ -14,6 +14,12 @@ ToolParamsDlg* FloodFillToolMode::optionPanel()
     return panel_.get();
 }
 
+void FloodFillToolMode::mouseMove(PictureWindow*, const GPoint&, const GPoint& p, uint8_t)
+{
+    showCursor(kFillCursor);
+    showStatus(positionText(p));
+}
+
 void FloodFillToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t, int button)
 {
     PM::Picture* picture = frame ? frame->picture() : nullptr;

@@ -19,6 +19,9 @@ public:
     ToolParamsDlg* optionPanel() override;
     FloodFillToolModeDlg& panel() { return *panel_; }
 
+    // The fill bucket the main window registers as program cursor 9.
+    static constexpr int8_t kFillCursor = 9;
+    void mouseMove(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift) override;
     void mouseDown(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,
                    int button) override;
 

@@ -18,12 +18,6 @@ namespace {
 constexpr uint8_t leftHeld = 8;
 constexpr uint8_t rightHeld = 16;
 
-void setFlowTimer(PictureWindow* frame, bool on)
-{
-    if (auto* picFrame = dynamic_cast<TPicFrame*>(frame))
-        picFrame->SetBrushRepeat(on);
-}
-
 } // namespace
 
 PaintToolMode::PaintToolMode()
@@ -88,7 +82,7 @@ void PaintToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint&
         line().update(false);
     } else {
         paintLine(*picture, *brush(), p, p, button == 1 ? PM::dmErase : PM::dmPaint);
-        setFlowTimer(frame, true);
+        setStrokeRefresh(frame, true);
     }
 }
 
@@ -114,7 +108,7 @@ void PaintToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint&
 void PaintToolMode::mouseUp(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t, int button)
 {
     if (!panel_->isLineStyle())
-        setFlowTimer(frame, false);
+        setStrokeRefresh(frame, false);
     else
         showStrokeStatus(p);
     if (!isStroking())

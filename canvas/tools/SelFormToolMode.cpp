@@ -54,8 +54,11 @@ void SelFormToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoin
     PM::Picture* picture = frame ? frame->picture() : nullptr;
     if (button != 0 || !picture || isStroking())
         return;
-    if (pickObject(picture, p))
+    if (pickObject(picture, p)) {
+        showCursor(-7);
         return;
+    }
+    showCursor(-3);
     beginStroke();
     rect_ = GRect(p.x, p.y, p.x, p.y);
     overlay_.setFrame(frame);
@@ -111,9 +114,11 @@ void SelFormToolMode::dragTo(PictureWindow* frame, const GPoint& p, uint8_t shif
 void SelFormToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t shift)
 {
     if ((shift & leftHeld) && isStroking() && frame && frame->picture()) {
+        showCursor(-3);
         dragTo(frame, p, shift);
         return;
     }
+    showAreaCursor(frame ? frame->picture() : nullptr, p);
     showStatus(positionText(p));
 }
 

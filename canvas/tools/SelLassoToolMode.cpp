@@ -96,8 +96,12 @@ void SelLassoToolMode::mouseDown(PictureWindow* frame, const GPoint& w, const GP
 void SelLassoToolMode::mouseMove(PictureWindow* frame, const GPoint& w, const GPoint& p, uint8_t shift)
 {
     showStatus(positionText(p));
-    if (session_ && frame && frame->picture() == sessionPicture_)
+    if (session_ && frame && frame->picture() == sessionPicture_) {
+        showCursor(-3);
         session_->moveTo(frame, snapToPixelCorner(*frame, w, p), (shift & leftHeld) != 0);
+    } else {
+        showAreaCursor(frame ? frame->picture() : nullptr, p);
+    }
 }
 
 void SelLassoToolMode::mouseUp(PictureWindow* frame, const GPoint& w, const GPoint& p, uint8_t, int button)

@@ -18,6 +18,12 @@ ToolParamsDlg* SelMagicWandToolMode::optionPanel()
     return panel_.get();
 }
 
+void SelMagicWandToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t)
+{
+    showAreaCursor(frame ? frame->picture() : nullptr, p);
+    showStatus(positionText(p));
+}
+
 void SelMagicWandToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t, int button)
 {
     PM::Picture* picture = frame ? frame->picture() : nullptr;
@@ -25,6 +31,7 @@ void SelMagicWandToolMode::mouseDown(PictureWindow* frame, const GPoint&, const 
         return;
     if (pickObject(picture, p)) {
         endStroke();
+        showCursor(-7);
         return;
     }
     if (p.x < 0 || p.y < 0 || p.x >= picture->width() || p.y >= picture->height())

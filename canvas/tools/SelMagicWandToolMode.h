@@ -20,10 +20,7 @@ public:
     // A left press selects around the point; on an object it makes the object current instead.
     void mouseDown(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,
                    int button) override;
-    void mouseMove(PictureWindow*, const GPoint&, const GPoint& picturePoint, uint8_t) override
-    {
-        showStatus(positionText(picturePoint));
-    }
+    void mouseMove(PictureWindow* frame, const GPoint&, const GPoint& picturePoint, uint8_t) override;
     void mouseUp(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,
                  int button) override;
 

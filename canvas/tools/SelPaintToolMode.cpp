@@ -57,6 +57,7 @@ void SelPaintToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoi
     if (!panel_->isLineStyle()) {
         if (onObject) {
             endStroke();
+            showCursor(-7);
             return;
         }
         strokeMode_ = newMode && button == 0 ? 0 : panel_->selectionMode() == 2 || button == 1 ? 2 : 1;
@@ -66,6 +67,7 @@ void SelPaintToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoi
             (void)picture->backupSelection();
         const bool subtract = button == 1 || panel_->selectionMode() == 2;
         paintLine(*picture, *brush(), p, p, subtract ? PM::dmSelectSubtract : PM::dmSelectAdd);
+        setStrokeRefresh(frame, true);
     } else {
         strokeMode_ = newMode ? 0 : panel_->selectionMode();
         if (newMode)
@@ -88,18 +90,23 @@ void SelPaintToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoi
     const bool held = shift & (leftHeld | rightHeld | middleHeld);
     PM::Picture* picture = frame ? frame->picture() : nullptr;
     if (!held || !isStroking() || picture != strokePicture_ || !picture) {
+        showCursor(held || (picture && picture->objectAt(p)) ? -7 : -3);
         showStatus(positionText(p));
         return;
     }
     if (!panel_->isLineStyle()) {
         showStatus(positionText(p));
-        if (picture->currentObject())
+        if (picture->currentObject()) {
+            showCursor(-7);
             return;
+        }
+        showCursor(-3);
         const bool subtract = (shift & rightHeld) || panel_->selectionMode() == 2;
         paintLine(*picture, *brush(), lastPoint_, p, subtract ? PM::dmSelectSubtract : PM::dmSelectAdd);
         lastPoint_ = p;
         return;
     }
+    showCursor(-3);
     line().setEnd(p);
     line().update(false);
     const GPoint s = lastPoint_;
@@ -112,7 +119,10 @@ void SelPaintToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoi
 void SelPaintToolMode::mouseUp(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t, int button)
 {
     PM::Picture* picture = strokePicture_;
+    if (!panel_->isLineStyle())
+        setStrokeRefresh(frame, false);
     if (panel_->isLineStyle()) {
+        showAreaCursor(frame ? frame->picture() : nullptr, p);
         showStatus(positionText(p));
         line().setVisible(false);
         if (isStroking() && picture && (button == 0 || button == 1)) {

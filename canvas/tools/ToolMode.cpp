@@ -6,6 +6,7 @@
 #include "canvas/brush/Brush.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
+#include "ui/skin/SkinForm.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,4 +84,14 @@ void ToolMode::beginStroke()
 void ToolMode::showStatus(const GString& text)
 {
     Shell::showStatus(text);
+}
+
+void ToolMode::showCursor(int8_t id)
+{
+    (void)SkinForm::SetMouseCursor(id);
+}
+
+void ToolMode::showAreaCursor(const PM::Picture* picture, const GPoint& picturePoint)
+{
+    showCursor(picture && picture->objectAt(picturePoint) ? -7 : -3);
 }

@@ -117,6 +117,11 @@ protected:
     void beginEditing() { editing_ = true; }
     void endEditing() { editing_ = false; }
     void showStatus(const GString& text);
+    // The mouse cursor: a program cursor by the id the main window registered it under (9 the
+    // fill bucket), or a system one (-3 the cross, -6 the I-beam, -7 "not allowed").
+    static void showCursor(int8_t id);
+    // "Not allowed" over an object, else the cross: where an area tool acts and where it does not.
+    static void showAreaCursor(const PM::Picture* picture, const GPoint& picturePoint);
     OverlayObjectVector& ownOverlays() { return overlays_; }
 
 private:

@@ -254,6 +254,9 @@ void deliverKey(TWinControl* target, QKeyEvent* e)
         noteInputState(e->modifiers(), QGuiApplication::mouseButtons());
     const bool wasDown = isDown(key.vk) || (press && e->isAutoRepeat());
     setDown(key.vk, press);
+    // AltGr arrives as the extended Alt key: the right one.
+    if (key.vk == VK_MENU && key.extended)
+        setDown(VK_RMENU, press);
 
     const bool alt = isDown(VK_MENU);
     const bool ctrl = isDown(VK_CONTROL);

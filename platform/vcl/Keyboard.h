@@ -36,6 +36,8 @@ constexpr unsigned VK_INSERT = 0x2D;
 constexpr unsigned VK_DELETE = 0x2E;
 constexpr unsigned VK_HELP = 0x2F;
 constexpr unsigned VK_LWIN = 0x5B;
+// The right Alt key: AltGr counts as it held.
+constexpr unsigned VK_RMENU = 0xA5;
 constexpr unsigned VK_RWIN = 0x5C;
 constexpr unsigned VK_APPS = 0x5D;
 constexpr unsigned VK_NUMPAD0 = 0x60;   // .. VK_NUMPAD9 = 0x69

@@ -87,6 +87,19 @@ protected:
 
 } // namespace
 
+TEST_F(PaintTools, ThePanelsBlendModeAndTransparencyReachTheStrokesLayer)
+{
+    ASSERT_TRUE(loaded);
+    PaintToolMode& paint = use(tmPaint);
+    paint.panel().setMixOp(3);
+    paint.panel().setMixTransparency(40);
+    press(frame, 100, 100);
+    ASSERT_NE(picture()->findModalSession(7), nullptr);
+    EXPECT_EQ(picture()->background()->fxMixOp(), 3);
+    EXPECT_EQ(picture()->background()->fxMixTransparency(), 40) << "an opacity of 60";
+    release(frame, 100, 100);
+}
+
 TEST_F(PaintTools, AClickPaintsUnderTheTipOnlyAsOneStep)
 {
     ASSERT_TRUE(loaded);

@@ -224,3 +224,31 @@ TEST_F(SelectionTools, EachGestureIsOneNamedStepThatUndoesAndRedoes)
     EXPECT_EQ(mask(), empty);
     EXPECT_FALSE(picture()->canUndo());
 }
+
+TEST_F(SelectionTools, CursorsShowWhereTheToolsActAndTheBrushRefreshesWhileHeld)
+{
+    ASSERT_TRUE(loaded);
+    auto* object = new PM::Object(GPoint(300, 50), GSize(60, 60), picture());
+    object->fill(GColor(0, 255, 0, 255));
+    ASSERT_TRUE(picture()->insertLayer(object, 0));
+    frame.InvalidateAll();
+    for (ToolModeID id : {tmSelForm, tmMagicWand, tmSelLasso, tmSelPaint}) {
+        tools.setMode(id);
+        move(frame, 320, 70);
+        EXPECT_EQ(CursorId(GetCursor()), unsigned(IDC_NO)) << "over the object, tool " << int(id);
+        move(frame, 100, 200);
+        EXPECT_EQ(CursorId(GetCursor()), unsigned(IDC_CROSS)) << "over the background, tool " << int(id);
+    }
+
+    // The selection brush dabs again at the resting pointer while a button is held, free-hand only.
+    auto& brush = *dynamic_cast<SelPaintToolMode*>(tools.mode(tmSelPaint));
+    tools.setMode(tmSelPaint);
+    press(frame, 100, 200);
+    EXPECT_TRUE(frame.IsBrushRepeating());
+    release(frame, 100, 200);
+    EXPECT_FALSE(frame.IsBrushRepeating());
+    brush.panel().setLineStyle(1);
+    press(frame, 100, 200);
+    EXPECT_FALSE(frame.IsBrushRepeating());
+    release(frame, 120, 200);
+}

@@ -407,6 +407,28 @@ TEST_F(ToolPanelsTest, EachFormShapeKeepsItsOwnValues)
     (void)setToolButtonLooks(before);
 }
 
+TEST_F(ToolPanelsTest, TheToolsOwnSwitchesLatchTheirPanelsButtons)
+{
+    bar.setToolMode(&selForm);
+    SelFormToolModeDlg& f = selForm.panel();
+    f.setStyle(0, 3);
+    selForm.setShape(1);
+    EXPECT_TRUE(f.ellipseButton->isDown());
+    EXPECT_FALSE(f.rectButton->isDown());
+    EXPECT_EQ(f.style(), 0) << "the ellipse's own values show";
+    EXPECT_EQ(f.style(0), 3) << "the rectangle's are kept";
+    selForm.setShape(0);
+    EXPECT_TRUE(f.rectButton->isDown());
+    EXPECT_EQ(f.style(), 3);
+
+    lasso.setMagnetic(true);
+    EXPECT_TRUE(lasso.panel().magneticLassoButton->isDown());
+    EXPECT_FALSE(lasso.panel().freeLassoButton->isDown());
+    EXPECT_TRUE(lasso.panel().isMagnetic());
+    lasso.setMagnetic(false);
+    EXPECT_TRUE(lasso.panel().freeLassoButton->isDown());
+}
+
 TEST_F(ToolPanelsTest, FormStylesEnableTheSizesTheyUseAndSettersHoldTheRanges)
 {
     bar.setToolMode(&selForm);
