@@ -273,6 +273,10 @@ public:
     void SelectAllMIClick();
     void DelMaskMIClick();
     void InvertMaskMIClick();
+    // Through the dialogs' makers (PictureDialogs.h); nothing while none is installed.
+    void PicResizeItemClick();
+    void PageSizeItemClick();
+    void PicRotateItemClick();
     // The mover, without forcing.
     void SelectMoverTool();
     void SetObjectVisible(PM::Object* object, bool visible);

@@ -2,6 +2,7 @@
 // active picture each, the three pastes, crop to the selection, and layers and bitmaps dropped
 // on picture windows and thumbnails.
 #include "app/mainform/MainForm.h"
+#include "app/mainform/PictureDialogs.h"
 
 #include "canvas/clipboard/Clipboard.h"
 #include "canvas/frame/PicFrame.h"
@@ -14,6 +15,9 @@
 
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GTmpWaitCursor.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -403,4 +407,68 @@ void TMainForm::OnCurrentLayerChanged(PM::Picture* picture)
         return;
     if (ToolMode* tool = frame->CurrentToolMode(false))
         tool->currentObjectChanged(frame);
+}
+
+// ---- Resize, canvas size, free rotation -----------------------------------------------------------
+
+PictureDialogMakers& pictureDialogMakers()
+{
+    static PictureDialogMakers makers;
+    return makers;
+}
+
+void TMainForm::PicResizeItemClick()
+{
+    TPicFrame* frame = ActivePictureFrame();
+    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture || !pictureDialogMakers().size)
+        return;
+    std::unique_ptr<SizeDialogPort> dialog = pictureDialogMakers().size(this);
+    if (!dialog)
+        return;
+    dialog->SetSize(picture->width(), picture->height());
+    dialog->SetResolution(int(picture->resolutionX()), int(picture->resolutionY()));
+    if (!dialog->ShowModal())
+        return;
+    (void)picture->scale(GSize(dialog->GetWidth(), dialog->GetHeight()), std::uint8_t(dialog->GetInterpolation()));
+    picture->setResolution(std::max(dialog->GetResolutionX(), 10), std::max(dialog->GetResolutionY(), 10));
+    UpdateFrameGeometry(frame);
+    CountUsage("PicScale");
+}
+
+void TMainForm::PageSizeItemClick()
+{
+    TPicFrame* frame = ActivePictureFrame();
+    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture || !pictureDialogMakers().pageSize)
+        return;
+    std::unique_ptr<PageSizeDialogPort> dialog = pictureDialogMakers().pageSize(this);
+    if (!dialog)
+        return;
+    dialog->SetSize(picture->width(), picture->height());
+    if (!dialog->ShowModal())
+        return;
+    const std::uint32_t c = dialog->GetColor();
+    const GColor fill(std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 255);
+    if (!picture->resizeCanvas(GSize(dialog->GetWidth(), dialog->GetHeight()), std::uint8_t(dialog->GetAnchor()), fill))
+        return;
+    UpdateFrameGeometry(frame);
+    CountUsage("PicPageSize");
+}
+
+void TMainForm::PicRotateItemClick()
+{
+    TPicFrame* frame = ActivePictureFrame();
+    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture || !pictureDialogMakers().rotate)
+        return;
+    std::unique_ptr<RotateDialogPort> dialog = pictureDialogMakers().rotate(this);
+    if (!dialog || !dialog->ShowModal())
+        return;
+    const bool crop = dialog->CropEnabled() && dialog->CropChecked();
+    const double angle = dialog->GetAngle() * M_PI / 180.0;
+    if (angle == 0.0 || !picture->rotate(crop ? 1 : 0, 0, angle))
+        return;
+    UpdateFrameGeometry(frame);
+    CountUsage("PicRotateFree");
 }

@@ -3,10 +3,23 @@
 #include "canvas/PictureWindow.h"
 #include "canvas/Shell.h"
 #include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
 
+#include <cstring>
 #include <vector>
 
 namespace canvastest {
+
+// Same size and the same bytes in every pixel.
+inline bool samePixels(const PixMapARGB32& a, const PixMapARGB32& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 4) != 0)
+            return false;
+    return true;
+}
 
 // Stands for the picture window: fixed zoom and scroll, remembers what it was asked to repaint.
 class FakeWindow : public PictureWindow {

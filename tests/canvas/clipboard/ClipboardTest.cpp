@@ -6,6 +6,7 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
 #include "platform/win32/QtApplication.h"
+#include "tests/canvas/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+using canvastest::samePixels;
 
 namespace {
 
@@ -52,15 +55,6 @@ int32_t get32(const std::vector<unsigned char>& v, std::size_t at)
     return int32_t(uint32_t(v[at]) | uint32_t(v[at + 1]) << 8 | uint32_t(v[at + 2]) << 16 | uint32_t(v[at + 3]) << 24);
 }
 
-bool samePixels(const PixMapARGB32& a, const PixMapARGB32& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.row(y), b.row(y), std::size_t(a.width()) * 4) != 0)
-            return false;
-    return true;
-}
 
 class LayerClipboard : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include <numbers>
 
 using namespace frametest;
+using canvastest::samePixels;
 
 namespace {
 
@@ -66,15 +67,6 @@ protected:
     size_t steps0 = 0;
 };
 
-bool samePixels(const PixMapARGB32& x, const PixMapARGB32& y)
-{
-    if (x.width() != y.width() || x.height() != y.height())
-        return false;
-    for (int r = 0; r < x.height(); ++r)
-        if (std::memcmp(x.row(r), y.row(r), size_t(x.width()) * 4) != 0)
-            return false;
-    return true;
-}
 
 } // namespace
 
