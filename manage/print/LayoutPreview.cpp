@@ -53,6 +53,14 @@ TLayoutPreview::~TLayoutPreview()
 
 // ---- page and zoom ------------------------------------------------------------------------------
 
+void TLayoutPreview::InvalidateView()
+{
+    // Only what shows: at a high zoom the paint box is many times the view.
+    const TRect view = ViewRect();
+    const TRect shown(HorzPosition(), VertPosition(), HorzPosition() + view.Width(), VertPosition() + view.Height());
+    InvalidateRect(paintBox_->Handle(), &shown, false);
+}
+
 void TLayoutPreview::FitPage()
 {
     layout_.setPrinter(layout_.printer());
@@ -88,7 +96,7 @@ void TLayoutPreview::UpdateScrollRanges()
     }
     SetRanges(c.Width() + overflowX + shiftX, c.Height() + overflowY + shiftY);
     SetScrollPos(shiftX, shiftY);
-    paintBox_->Invalidate();
+    InvalidateView();
 }
 
 void TLayoutPreview::ZoomIn()
@@ -96,7 +104,8 @@ void TLayoutPreview::ZoomIn()
     if (zoom_ < 400)
         zoom_ *= 2;
     FitPage();
-    paintBox_->Repaint();
+    InvalidateView();
+    paintBox_->Update();
 }
 
 void TLayoutPreview::ZoomOut()
@@ -104,14 +113,16 @@ void TLayoutPreview::ZoomOut()
     if (zoom_ > 25)
         zoom_ /= 2;
     FitPage();
-    paintBox_->Repaint();
+    InvalidateView();
+    paintBox_->Update();
 }
 
 void TLayoutPreview::ZoomPageSize()
 {
     zoom_ = 100;
     FitPage();
-    paintBox_->Repaint();
+    InvalidateView();
+    paintBox_->Update();
 }
 
 // The factors are taken in floating point: as whole numbers they reach 0 at high zoom.
@@ -260,9 +271,12 @@ void TLayoutPreview::drawPicture(QPainter& painter, const PrintImgDef& record, c
     for (int i = 0; i < drawnW; ++i)
         columns[std::size_t(i)] = int(((left - r.Left + i) * stepX + stepX / 2) >> 12);
     const GammaTables& gamma = displayGammaTables();
+    bool identity = true;
+    for (int i = 0; i < 256 && identity; ++i)
+        identity = gamma.red[i] == i && gamma.green[i] == i && gamma.blue[i] == i;
     const std::uint32_t outside = theConfig.viewBackgroundColor.toARGB() & 0x00FFFFFFu;
     const bool hasPixels = record.isOpenPicture ? record.picture != nullptr : record.pixels != nullptr;
-    if (hasPixels)
+    if (hasPixels && record.isOpenPicture)
         row_.resize(std::size_t(w));
     int cachedRow = -1;
     for (int y0 = top; y0 < bottom; y0 += kStripRows) {
@@ -278,14 +292,23 @@ void TLayoutPreview::drawPicture(QPainter& painter, const PrintImgDef& record, c
                 std::fill(out, out + drawnW, outside);
                 continue;
             }
-            if (sourceRow != cachedRow) {
+            // A file picture's rows are read where they are; an open picture's are composed.
+            const std::uint32_t* source = row_.data();
+            if (!record.isOpenPicture)
+                source = reinterpret_cast<const std::uint32_t*>(record.pixels.get()) + std::size_t(sourceRow) * w;
+            else if (sourceRow != cachedRow) {
                 readPictureRow(record, sourceRow, row_.data());
                 cachedRow = sourceRow;
             }
-            for (int i = 0; i < drawnW; ++i) {
-                const int column = columns[std::size_t(i)];
-                const std::uint32_t pixel = column >= 0 && column < w ? row_[std::size_t(column)] & 0x00FFFFFFu : outside;
-                out[i] = 0xFF000000u | applyGammaTables(pixel, gamma);
+            const int* column = columns.data();
+            if (identity) {
+                for (int i = 0; i < drawnW; ++i)
+                    out[i] = 0xFF000000u | (unsigned(column[i]) < unsigned(w) ? source[column[i]] : outside);
+            } else {
+                for (int i = 0; i < drawnW; ++i)
+                    out[i] = 0xFF000000u |
+                             applyGammaTables(unsigned(column[i]) < unsigned(w) ? source[column[i]] & 0x00FFFFFFu : outside,
+                                              gamma);
             }
         }
         painter.drawImage(QPoint(left, y0), strip_, QRect(0, 0, drawnW, rows));
@@ -367,7 +390,8 @@ void TLayoutPreview::PrinterChanged(QPaintDevice* device, bool singlePicture)
         SelectPicture(nullptr);
     if (layout_.SetupPrinter(device, singlePicture))
         FitPage();
-    paintBox_->Repaint();
+    InvalidateView();
+    paintBox_->Update();
 }
 
 // ---- selection and hit tests --------------------------------------------------------------------
@@ -439,7 +463,7 @@ void TLayoutPreview::MovePicture(PrintImgDef& record, int dx, int dy)
     // A click without a move repaints nothing (unless it snapped onto the raster).
     if (before.Left == after.Left && before.Top == after.Top)
         return;
-    paintBox_->Invalidate();
+    InvalidateView();
     if (OnGeometryChanged)
         OnGeometryChanged(this);
 }
@@ -447,7 +471,7 @@ void TLayoutPreview::MovePicture(PrintImgDef& record, int dx, int dy)
 void TLayoutPreview::ResizePicture(PrintImgDef& record, int handle, TPoint point)
 {
     record.rect = PrintLayout::ResizedRect(record, handle, ClientToPage(point));
-    paintBox_->Invalidate();
+    InvalidateView();
     if (OnGeometryChanged)
         OnGeometryChanged(this);
 }
@@ -559,5 +583,5 @@ void TLayoutPreview::DropItems(int x, int y)
         if (PrintImgDef* last = layout_.ArrangeSelected(PlacersOfSelection(TPoint(0, 0)), progress.get()))
             SelectPicture(last);
     }
-    paintBox_->Invalidate();
+    InvalidateView();
 }

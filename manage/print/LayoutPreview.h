@@ -25,6 +25,8 @@ public:
     ~TLayoutPreview() override;
 
     TPaintBox* PaintBox() const { return paintBox_; }
+    // Repaints the part of the page in view at the next paint.
+    void InvalidateView();
 
     // ---- page and zoom ---------------------------------------------------------------------
     // Reads the page from the printer, keeps the margins within it and fits the page at the zoom

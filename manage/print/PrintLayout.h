@@ -271,7 +271,7 @@ public:
     // in their bands, and a record's caption below it (wrapping at its width).
     void DrawHeaderAndFooter(QPainter& painter) const;
     void DrawCaption(QPainter& painter, const PrintImgDef& record) const;
-    // Rows of a picture of that width sent at once: at most 64 KiB of pixels, at least one row.
+    // Rows of a picture of that width sent at once: at most 4 MiB of pixels, at least one row.
     static int BandRows(int width);
 
 private:

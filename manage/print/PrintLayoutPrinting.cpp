@@ -22,7 +22,9 @@
 namespace {
 
 constexpr int kPrintText = 49401;   // "Print"
-constexpr int kBandBytes = 65536;
+// Each band becomes one image on the page: bands of a few megabytes keep a printed PDF as small
+// and as fast as the whole picture drawn at once, yet never need a second copy of a picture.
+constexpr int kBandBytes = 4 << 20;
 
 inline std::uint32_t keepFourth(std::uint32_t destination, std::uint32_t colour)
 {

@@ -620,7 +620,12 @@ void TScrollBox::layout()
         vert_->LargeChange = std::max(1, view.Height());
         vert_->SetPosition(vertPos_);
     }
-    if (Content)
+    if (Content) {
+        const bool moved = Content->Left() != -horzPos_ || Content->Top() != -vertPos_;
         Content->SetBounds(-horzPos_, -vertPos_, std::max(horzRange_, view.Width()),
                            std::max(vertRange_, view.Height()));
+        // What scrolled into view is drawn afresh.
+        if (moved)
+            Content->Invalidate();
+    }
 }

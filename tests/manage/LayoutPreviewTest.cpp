@@ -287,3 +287,41 @@ TEST_F(LayoutPreview, AnotherPaperSizeEmptiesALayoutOfSeveralPicturesTheSameKeep
 }
 
 } // namespace
+
+namespace {
+
+// A 0.5 mm raster shown on a page preview six page pixels to one: its 11.8 page pixels would be
+// 2 preview pixels, so the dots are doubled to every 4 or more, still through the margins' corner.
+TEST_F(LayoutPreview, AFineRasterIsDrawnWithDotsAtLeastFourPixelsApart)
+{
+    withPrinter();
+    layout.RasterWidth = layout.RasterHeight = 0.5;
+    box().Invalidate();
+    const QImage shown = grabbed(box());
+    const int corner = 2 + int(188 / (2400.0 / 396));   // the margins' corner, both ways
+    std::vector<int> columns;
+    int dotRow = -1;
+    for (int y = corner + 40; y < corner + 50 && dotRow < 0; ++y)
+        for (int x = 2; x < 2 + 396 - 2 && dotRow < 0; ++x)
+            if (shown.pixel(x, y) == qRgb(0, 0, 0))
+                dotRow = y;
+    ASSERT_GE(dotRow, 0) << "a row of dots within 10 pixels";
+    for (int x = 2; x < 2 + 396 - 2; ++x)
+        if (shown.pixel(x, dotRow) == qRgb(0, 0, 0))
+            columns.push_back(x);
+    ASSERT_GT(columns.size(), 40u);
+    for (std::size_t i = 1; i < columns.size(); ++i)
+        ASSERT_GE(columns[i] - columns[i - 1], 4) << columns[i];
+    // One column of dots passes through the margins' corner (within the truncation).
+    bool throughCorner = false;
+    for (int x : columns)
+        throughCorner = throughCorner || std::abs(x - corner) <= 1;
+    EXPECT_TRUE(throughCorner);
+
+    layout.RasterShow = false;
+    box().Invalidate();
+    const QImage hidden = grabbed(box());
+    EXPECT_EQ(hidden.pixel(columns[columns.size() / 2], dotRow), qRgb(255, 255, 255));
+}
+
+} // namespace

@@ -103,11 +103,12 @@ TEST(PrintRows, OpenPicturesAreFlattenedRowByRow)
     EXPECT_EQ(two[1], 0x00070605u);
 }
 
-TEST(PrintRows, BandsHoldAtMost64KiB)
+TEST(PrintRows, BandsHoldAtMost4MiB)
 {
-    EXPECT_EQ(PrintLayout::BandRows(2000), 8);
-    EXPECT_EQ(PrintLayout::BandRows(20000), 1);
-    EXPECT_EQ(PrintLayout::BandRows(1), 16384);
+    EXPECT_EQ(PrintLayout::BandRows(2000), 524);
+    EXPECT_EQ(PrintLayout::BandRows(12000), 87);
+    EXPECT_EQ(PrintLayout::BandRows(2000000), 1) << "a row at least";
+    EXPECT_EQ(PrintLayout::BandRows(0), 1);
 }
 
 class PrintPages : public ::testing::Test {
@@ -171,7 +172,7 @@ TEST_F(PrintPages, PicturesHeaderAndFooterLandWhereTheLayoutPutsThem)
 {
     ASSERT_GT(layout.PageWidth, 4500);
     auto red = solid(300, 200, 0xFFFF0000u);
-    auto green = solid(2000, 37, 0xFF00FF00u);   // bands of 8 rows, stretched over 1537 rows
+    auto green = solid(12000, 300, 0xFF00FF00u);   // four bands of 87 rows, stretched over 1537 rows
     auto blue = solid(120, 90, 0xFF0000FFu);
     addObject(*blue, 60, 45, 200, 200, 0xFFFFFF00u);   // yellow quarter, cut at the picture's edge
     addObject(*blue, 0, 0, 120, 90, 0xFF000000u, false);

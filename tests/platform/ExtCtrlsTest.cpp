@@ -187,3 +187,67 @@ TEST(ExtCtrls, SendMessageReachesTheWindowsOwnProcedure)
     EXPECT_EQ(seen, std::vector<unsigned>{WM_APP + 100});
     EXPECT_EQ(SendMessage(0x7FFFFFF0u, WM_APP, 0, 0), 0);
 }
+
+TEST(CanvasShapes, DottedNotXorRectanglesMeetEachOutlinePixelOnceAndUndoThemselves)
+{
+    TBitmap b;
+    b.SetSize(20, 20);
+    TCanvas* c = b.Canvas();
+    c->Brush->Color = clWhite;
+    c->FillRect(TRect(0, 0, 20, 20));
+    c->Brush->Style = bsClear;
+    c->Pen->Color = clBlack;
+    c->Pen->Mode = pmNotXor;
+    c->Pen->Style = psDot;
+    c->Rectangle(TRect(2, 2, 12, 8));
+    int inked = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            inked += at(b, x, y) != unsigned(clWhite);
+    EXPECT_EQ(inked, 14) << "every other of the 28 outline pixels";
+    EXPECT_NE(at(b, 2, 2), at(b, 3, 2));
+    EXPECT_EQ(at(b, 5, 5), unsigned(clWhite)) << "the inside stays";
+    c->Rectangle(TRect(2, 2, 12, 8));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(at(b, x, y), unsigned(clWhite)) << x << "," << y;
+}
+
+TEST(ExtCtrls, ScrollBoxMovesItsContentAndShowsBarsOnlyForALargerRange)
+{
+    TForm form;
+    form.SetBounds(0, 0, 400, 300);
+    TScrollBox box;
+    box.SetParent(&form);
+    box.SetBounds(0, 0, 200, 100);
+    TPaintBox content;
+    content.SetParent(&box);
+    box.Content = &content;
+    int paints = 0;
+    content.OnPaint = [&](TWinControl*) { ++paints; };
+    pmtest::showActive(form);
+
+    box.SetRanges(200, 100);
+    EXPECT_FALSE(box.HorzScrollBar()->Visible());
+    EXPECT_FALSE(box.VertScrollBar()->Visible());
+    EXPECT_EQ(content.BoundsRect(), TRect(0, 0, 200, 100));
+
+    box.SetRanges(500, 100);   // wider: a horizontal bar, which leaves less height
+    EXPECT_TRUE(box.HorzScrollBar()->Visible());
+    EXPECT_TRUE(box.VertScrollBar()->Visible()) << "the bar's height pushes the range past the view";
+    const TRect view = box.ViewRect();
+    EXPECT_EQ(view, TRect(0, 0, 184, 84));
+    box.SetScrollPos(1000, 5);
+    EXPECT_EQ(box.HorzPosition(), 500 - 184) << "kept within the range";
+    EXPECT_EQ(box.VertPosition(), 5);
+    EXPECT_EQ(content.Left(), -(500 - 184));
+    EXPECT_EQ(content.Top(), -5);
+    QCoreApplication::processEvents();
+    paints = 0;
+    box.SetScrollPos(10, 0);
+    content.Update();
+    EXPECT_GT(paints, 0) << "what scrolled into view is painted";
+    box.SetScrollPos(-4, -4);
+    EXPECT_EQ(box.HorzPosition(), 0);
+    EXPECT_EQ(box.VertPosition(), 0);
+}
