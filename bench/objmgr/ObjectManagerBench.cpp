@@ -38,6 +38,10 @@ Scene& scene()
 void BM_ObjectManagerThumbnailUpdate(benchmark::State& state)
 {
     Scene& s = scene();
+    if (s.manager.ThumbnailRect(0).IsEmpty()) {
+        state.SkipWithError("the layer's row is not in view");
+        return;
+    }
     GParallel::setThreadCount(1);
     for (auto _ : state)
         s.manager.UpdateObject(0, true);
