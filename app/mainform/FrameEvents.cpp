@@ -5,6 +5,7 @@
 #include "app/mainform/MainTexts.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
+#include "app/promo/GcPromotionDlg.h"
 #include "canvas/windows/ObjectManager.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "libs/GCL/GFunctor.h"
@@ -235,6 +236,8 @@ bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
     if (objectManager)
         objectManager->SetPicture(nullptr);
     UpdateControlStates(frame, true);
+    if (PictureWindowCount() == 1)
+        ReshowPromotionPanel();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The main window's construction, placement, close and tear-down.
 #include "app/mainform/MainForm.h"
 #include "app/mainform/Companions.h"
+#include "app/promo/GcPromotionDlg.h"
 
 #include "canvas/clipboard/Clipboard.h"
 #include "canvas/brush/BrushDialog.h"
@@ -308,6 +309,8 @@ void TMainForm::FormDestroy()
     destroyed = true;
     DeleteImageBrowser();
     DeleteToolWindows();
+    delete promotionPanel;
+    promotionPanel = nullptr;
     FreeGradients();
     if (rootPanel)
         rootPanel->setAutoLayout(false);

@@ -35,6 +35,7 @@ class GcToolBar;
 class GcToolBarPanel;
 class GcToolWinPanel;
 class GcForm;
+class GcPromotionDlg;
 class TObjectManager;
 class TBrushDialog;
 class GcTrackBar;
@@ -366,6 +367,7 @@ public:
     GcPanel* getRootPanel() const { return rootPanel; }
     GcForm* getObjectManagerForm() const { return objectManagerForm; }
     GcForm* getBrushForm() const { return brushForm; }
+    GcPromotionDlg* getPromotionPanel() const { return promotionPanel; }
     TObjectManager* getObjectManager() const { return objectManager; }
     TBrushDialog* getBrushDialog() const { return brushDialog; }
     bool isMainWindowReady() const { return mainWindowReady; }
@@ -564,6 +566,11 @@ private:
     GcForm* brushForm = nullptr;
     TObjectManager* objectManager = nullptr;
     TBrushDialog* brushDialog = nullptr;
+    // The promotion panel in the empty picture area (made once at start, unless the user hid it
+    // for good or a picture window was open).
+    GcPromotionDlg* promotionPanel = nullptr;
+    // Shows the promotion panel again unless the user hid it for good.
+    void ReshowPromotionPanel();
     // Flips a docked tool window's visibility and records it under the control; answers whether
     // it shows now.
     bool ToggleToolWindow(GcForm* wrapper, int control);

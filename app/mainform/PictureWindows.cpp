@@ -2,6 +2,7 @@
 // main window.
 #include "app/mainform/MainForm.h"
 
+#include "app/promo/GcPromotionDlg.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
 #include "libs/GCL/GFunctor.h"
@@ -82,6 +83,9 @@ TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
     const TPicFrame* active = framePanel->activeFrame();
     const bool maximised = active && active->IsMaximized();
     const GPoint place = framePanel->nextCascadePosition();
+    // The first picture takes the place of the promotion panel, as its close button would.
+    if (promotionPanel && promotionPanel->isVisible())
+        promotionPanel->Close();
     auto* frame = new TPicFrame(this, picture, framePanel);
     frame->SetPosition(place);
     framePanel->addFrame(frame);

@@ -4,6 +4,7 @@
 
 #include "app/mainform/MainTexts.h"
 #include "app/mainform/StartRules.h"
+#include "app/promo/GcPromotionDlg.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/session/Sessions.h"
 #include "canvas/tools/ToolModeSrv.h"
@@ -47,7 +48,16 @@ bool TMainForm::StartDefaultSession()
 
 void TMainForm::ShowPromotionPanel()
 {
-    // The promotion panel comes with its own work; its place stays empty.
+    {
+        std::unique_ptr<GIniFile> ini(OpenUserIni());
+        if (ini && !ini->readBool("Statistics", "HidePromoDlg", false) && PictureWindowCount() == 0 && !promotionPanel) {
+            GcPromotionDlg::Files files{services.openInstallConfig, services.openUserIni};
+            promotionPanel = new GcPromotionDlg(nullptr, files);
+            promotionPanel->setBorderRegion(4);
+            rootPanel->add(promotionPanel);
+            rootPanel->doLayout();
+        }
+    }
     if (HasRecommendationLink()) {
         items[Mi::RecommendationMI]->Visible = true;
         items[Mi::RecommendationMI]->Caption = withProductTitle(50449, true, true).c_str();
@@ -116,4 +126,15 @@ void TMainForm::SendRecommendation()
     const GString link = install->readString("RecommendationDlg", "WebRecommendationLink", "");
     if (!link.isEmpty())
         shellOpen(link);
+}
+
+void TMainForm::ReshowPromotionPanel()
+{
+    if (!promotionPanel)
+        return;
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    if (ini && !ini->readBool("Statistics", "HidePromoDlg", false)) {
+        promotionPanel->setVisible(true);
+        rootPanel->doLayout();
+    }
 }

@@ -195,11 +195,12 @@ TBitmapChooser::TBitmapChooser(TBrushDialog* dialog, const GFileName& tipFile) :
     scroll_->OnScroll = [this](TScrollBar*, TScrollCode, int&) { scrolled(); };
 
     const std::string path = (tipFile.isEmpty() ? defaultTipFile() : tipFile).c_str();
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff length = in ? std::streamoff(in.tellg()) : -1;
+    if (length > 0 && in.seekg(0)) {
         // The chooser takes at most 256 tips of at most 200 x 200 bytes: read no more than that.
         constexpr std::size_t kMostBytes = std::size_t(kMaxTips) * (8 + 200 * 200);
-        std::vector<std::uint8_t> bytes(kMostBytes);
+        std::vector<std::uint8_t> bytes(std::min(kMostBytes, std::size_t(length)));
         in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
         bytes.resize(std::size_t(in.gcount()));
         tips_ = readTips(bytes.data(), bytes.size());

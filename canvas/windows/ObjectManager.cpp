@@ -48,8 +48,9 @@ void frame(TCanvas* c, const TRect& r, TColor colour)
     c->FillRect(TRect(r.Right - 1, r.Top, r.Right, r.Bottom));
 }
 
-// The name cut to the longest start that fits room with "..." after it.
-std::string fitName(TCanvas* c, const std::string& name, int room)
+} // namespace
+
+std::string TObjectManager::FitName(TCanvas* c, const std::string& name, int room)
 {
     if (c->TextWidth(name) <= room)
         return name;
@@ -76,6 +77,8 @@ std::string fitName(TCanvas* c, const std::string& name, int room)
     }
     return kept + "...";
 }
+
+namespace {
 
 TBitmap* eyeGlyph(const char* name)
 {
@@ -290,7 +293,7 @@ void TObjectManager::DrawCell(int col, int row, const TRect& rect)
     c->FillRect(textPart);
     c->Font->Color = clBlack;
     c->Brush->Style = bsClear;
-    c->TextOut(textPart.Left + 2, rect.Top + 4, fitName(c, layer->name().c_str(), textPart.Width() - 2));
+    c->TextOut(textPart.Left + 2, rect.Top + 4, FitName(c, layer->name().c_str(), textPart.Width() - 2));
     c->Brush->Style = bsSolid;
 }
 

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class GcTrackBar;
 class PictureView;
+class TCanvas;
 class TComboBox;
 class TImageList;
 class TIntEdit;
@@ -41,6 +43,9 @@ public:
     // The size of a layer thumbnail for a picture of w x h: 32 wide from a ratio of 1.6 on,
     // else 20 high, never below 1.
     static GSize ThumbnailSize(int w, int h);
+    // The name as it fits room pixels in the canvas's font: whole, or the longest start whose
+    // characters fit with "..." after it.
+    static std::string FitName(TCanvas* canvas, const std::string& name, int room);
     // The row of a layer and back (the background is the last row).
     int RowOfLayer(int layerIndex) const;
     int LayerOfRow(int row) const;

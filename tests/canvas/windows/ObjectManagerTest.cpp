@@ -73,6 +73,31 @@ TEST_F(ObjectManagerTest, ThumbnailsKeepTheAspectWithinThirtyTwoByTwenty)
     manager.SetPicture(nullptr);
 }
 
+TEST_F(ObjectManagerTest, LongNamesEndInDotsWithAsManyLeadingCharactersAsFit)
+{
+    TCanvas* c = manager.Grid()->Canvas;
+    EXPECT_EQ(TObjectManager::FitName(c, "Sky", 120), "Sky");
+    const std::string name = "A layer with a name far too long for the cell";
+    const std::string fitted = TObjectManager::FitName(c, name, 120);
+    ASSERT_GT(fitted.size(), 3u);
+    EXPECT_EQ(fitted.substr(fitted.size() - 3), "...");
+    const std::string kept = fitted.substr(0, fitted.size() - 3);
+    EXPECT_EQ(name.rfind(kept, 0), 0u) << "the start of the name";
+    // The characters' widths summed, as the cut counts them.
+    auto summed = [c](const std::string& s) {
+        int w = 0;
+        for (char ch : s)
+            w += c->TextWidth(std::string(1, ch));
+        return w;
+    };
+    EXPECT_LE(summed(kept) + c->TextWidth("..."), 120);
+    EXPECT_GT(summed(name.substr(0, kept.size() + 1)) + c->TextWidth("..."), 120) << "one more would not fit";
+    // Characters are kept whole.
+    const std::string wide = TObjectManager::FitName(c, "Ämter über Äcker und Öfen im Überfluss", 60);
+    ASSERT_GT(wide.size(), 4u);
+    EXPECT_LT(static_cast<unsigned char>(wide[wide.size() - 4]), 0xC0u) << "no character cut before the dots";
+}
+
 TEST_F(ObjectManagerTest, RowsListTheTopmostObjectFirstAndAClickMakesItsLayerCurrent)
 {
     std::unique_ptr<PM::Picture> p(picture(200, 100, {0xFFFF0000u, 0xFF0000FFu}));
