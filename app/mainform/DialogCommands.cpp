@@ -4,6 +4,7 @@
 
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
+#include "dialogs/picture/TInfoDialogs.h"
 #include "dialogs/picture/TPageSizeDialog.h"
 #include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
@@ -188,4 +189,21 @@ void TMainForm::ShowPreferences(bool startOnSlideshowPage)
     UpdateColorButton();
     if (theImageBrowser && theImageBrowser->IsVisible())
         theImageBrowser->UpdateItemClick();
+}
+
+void TMainForm::HistogramItemClick()
+{
+    THistogrammDialog dialog(this, ActivePicture());
+    dialog.ShowModal();
+    CountUsage("PicHistogram");
+}
+
+void TMainForm::PicInfoItemClick()
+{
+    PM::Picture* picture = ActivePicture();
+    if (!picture)
+        return;
+    TPicInfoDialog dialog(this, picture);
+    dialog.ShowModal();
+    CountUsage("PicInfo");
 }

@@ -424,6 +424,9 @@ public:
     // The settings dialog, on its slideshow page when asked; after OK the pictures, the display
     // gamma, the colour button and the browser follow the new settings.
     void PrefsItemClick();
+    // The histograms of the active picture's current layer; what is known about the picture.
+    void HistogramItemClick();
+    void PicInfoItemClick();
     void ShowPreferences(bool startOnSlideshowPage);
     // The undo limits of the settings, handed to the picture.
     void ApplyUndoOptions(PM::Picture& picture) const;

@@ -92,8 +92,8 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {AutoContrastMI, 1, 50294, false, 0, 0, &M::ApplyAutoContrast, 69, false},
         {AutoColorMI, 1, 50295, false, 0, 0, &M::ApplyAutoColor, 70, false},
         {N15, 1, 0, false, 0, 0, none, -1, false},
-        {HistogramItem, 1, 49574, true, 49576, 'H' | Ctrl, none, 71, false},
-        {PicInfoItem, 1, 49321, true, 49322, 0, none, 72, false},
+        {HistogramItem, 1, 49574, true, 49576, 'H' | Ctrl, &M::HistogramItemClick, 71, false},
+        {PicInfoItem, 1, 49321, true, 49322, 0, &M::PicInfoItemClick, 72, false},
 
         {LayerMI, 0, 49816, false, 0, 0, none, -1, false},
         {ObjCreateItem, 1, 49468, false, 0, 0, none, 73, false},

@@ -8,6 +8,8 @@
 #include "platform/vcl/ChoiceCtrls.h"
 #include "ui/controls/CtColorChooser.h"
 
+#include <string>
+
 namespace {
 
 constexpr int kMsgNewImage = 49804;
@@ -19,6 +21,11 @@ constexpr int kMsgPaperColor = 49878;
 constexpr int kMsgResolution = 49242;
 constexpr int kMsgDpiHorizontal = 49389;
 constexpr int kMsgDpiVertical = 49391;
+constexpr int kMsgDefaultSize = 50043;
+
+// The standard sizes of the list, in its order.
+constexpr int kStandardSizes[9][2] = {{32, 32},   {64, 64},   {120, 100},  {320, 200},  {640, 480},
+                                      {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
 // What the last dialog confirmed with OK, for this run of the program.
 struct Remembered {
@@ -27,6 +34,7 @@ struct Remembered {
     int dpiX = 72;
     int dpiY = 72;
     std::uint32_t paper = 0xFFFFFF;
+    int standard = 5;
 };
 
 TNewDialog* currentDialog = nullptr;
@@ -95,6 +103,26 @@ TNewDialog::TNewDialog(TForm*)
     heightEdit_ = numberField(sizeBox_.get(), 104, 80, 32000, last.height);
     dpiXEdit_ = numberField(resBox_.get(), 36, 20, 10000, last.dpiX);
     dpiYEdit_ = numberField(resBox_.get(), 36, 52, 10000, last.dpiY);
+
+    standardLabel_ = std::make_unique<TLabel>();
+    standardLabel_->SetAutoSize(true);
+    standardLabel_->SetCaption((LoadRStrG(kMsgDefaultSize) + ":").c_str());
+    standardLabel_->SetBounds(16, 24, standardLabel_->Width(), 15);
+    standardLabel_->SetParent(sizeBox_.get());
+    standardBox_ = std::make_unique<TComboBox>();
+    standardBox_->SetStyle(csDropDownList);
+    standardBox_->SetBounds(104, 20, 121, 21);
+    standardBox_->SetParent(sizeBox_.get());
+    for (const auto& size : kStandardSizes)
+        standardBox_->Items().Add(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+    // The row shows the last choice; the fields keep their own remembered values.
+    standardBox_->SetItemIndex(last.standard);
+    standardBox_->OnChange = [this](TWinControl*) {
+        const int i = standardBox_->ItemIndex();
+        const bool inTable = i >= 0 && i < 9;
+        widthEdit_->setValue(inTable ? kStandardSizes[i][0] : 0);
+        heightEdit_->setValue(inTable ? kStandardSizes[i][1] : 0);
+    };
     currentDialog = this;
 }
 
@@ -142,6 +170,7 @@ void TNewDialog::Confirm()
     last.dpiX = GetDpiX();
     last.dpiY = GetDpiY();
     last.paper = GetPaperColor();
+    last.standard = standardBox_->ItemIndex();
 }
 
 void TNewDialog::ResetRemembered()

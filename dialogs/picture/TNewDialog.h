@@ -16,6 +16,7 @@
 class CtColorChooser;
 class GcNumEdit;
 class TGroupBox;
+class TComboBox;
 class TLabel;
 
 class TNewDialog : public OkCancelDialog {
@@ -37,11 +38,14 @@ public:
     GcNumEdit* DpiXEdit() const { return dpiXEdit_.get(); }
     GcNumEdit* DpiYEdit() const { return dpiYEdit_.get(); }
     CtColorChooser* PaperButton() const { return paper_.get(); }
+    // The standard sizes; choosing one writes its width and height into the fields.
+    TComboBox* StandardBox() const { return standardBox_.get(); }
 
     // The dialog that exists (the latest made), else null; for tests of its callers.
     static TNewDialog* current();
 
-    // Forgets the values of earlier runs (the start values: 800 x 600 at 72 dpi, white).
+    // Forgets the values of earlier runs (the start values: 800 x 600 at 72 dpi, white, the
+    // standard size "800 x 600").
     static void ResetRemembered();
 
 protected:
@@ -57,4 +61,6 @@ private:
     std::unique_ptr<GcNumEdit> dpiXEdit_;
     std::unique_ptr<GcNumEdit> dpiYEdit_;
     std::unique_ptr<CtColorChooser> paper_;
+    std::unique_ptr<TLabel> standardLabel_;
+    std::unique_ptr<TComboBox> standardBox_;
 };

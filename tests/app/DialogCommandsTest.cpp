@@ -1,5 +1,6 @@
 // The main window's commands that ask in a dialog first: help and the news panel's help page, the
 // vignettes around the current object and the selection, growing and shrinking the selection.
+#include "dialogs/picture/TInfoDialogs.h"
 #include "dialogs/picture/TPageSizeDialog.h"
 #include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
@@ -20,6 +21,7 @@
 #include "platform/vcl/Menus.h"
 #include "tests/app/DialogAnswers.h"
 #include "tests/app/MainWindowFixture.h"
+#include "ui/controls/Histogram.h"
 
 #include <string>
 #include <vector>
@@ -339,6 +341,43 @@ TEST_F(DialogCommandsTest, SettingsAfterOkReachTheOpenPicturesAndTheDisplayGamma
         EXPECT_EQ(displayGammaTables().red[64], 127);
     }
     EXPECT_EQ(usage.counts["PrefsDlgOpened"], 2);
+    // The window frees the gradient library the settings point to.
+    w.reset();
     theConfig = saved;
     buildGammaTables();
+}
+
+TEST_F(DialogCommandsTest, HistogramAndInformationShowTheActivePicture)
+{
+    auto w = makeWindow();
+    std::string shown;
+    ModalScript script({[&shown](TForm& f) {
+        if (auto* d = dynamic_cast<THistogrammDialog*>(&f)) {
+            shown = "histogram " + std::to_string(d->Histogram()->FHistogram[0xFF]);
+            d->CloseClick();
+        } else if (auto* i = dynamic_cast<TPicInfoDialog*>(&f)) {
+            shown = "info " + i->Text(TPicInfoDialog::Size);
+            i->OkClick();
+        }
+    }});
+    // Without a picture the histogram is empty and the information is not asked for.
+    w->HistogramItemClick();
+    EXPECT_EQ(shown, "histogram 0");
+    shown.clear();
+    w->PicInfoItemClick();
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(usage.counts["PicInfo"], 0);
+
+    auto* picture = new PM::Picture(GSize(40, 30));
+    picture->background()->pixMap(false)->fill(0xFFFFFFFF);
+    ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+    w->MenuOpened(Mi::PictureMI);
+    ASSERT_TRUE(w->menuItem(Mi::HistogramItem)->Enabled);
+    ASSERT_TRUE(w->menuItem(Mi::PicInfoItem)->Enabled);
+    w->menuItem(Mi::HistogramItem)->Click();
+    EXPECT_EQ(shown, "histogram 1200");
+    w->menuItem(Mi::PicInfoItem)->Click();
+    EXPECT_EQ(shown, "info 40 x 30");
+    EXPECT_EQ(usage.counts["PicHistogram"], 2);
+    EXPECT_EQ(usage.counts["PicInfo"], 1);
 }

@@ -2,6 +2,7 @@
 // remembers for the next dialog, and that Cancel remembers nothing.
 #include "dialogs/picture/TNewDialog.h"
 #include "libs/GUI/GcEdit.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "ui/controls/CtColorChooser.h"
 #include "ui/controls/MyColorDialog.h"
@@ -149,3 +150,31 @@ TEST_F(TNewDialogTest, ColourButtonShowsItsColourAsASwatch)
 }
 
 } // namespace
+
+// A standard size chosen in the list fills both fields; its row comes back after OK only.
+TEST_F(TNewDialogTest, AStandardSizeFillsTheFieldsAndItsRowIsRemembered)
+{
+    const auto choose = [](TComboBox& box, int index) {
+        box.SetFocus();
+        for (int i = 0; i < 10 && box.ItemIndex() != index; ++i)
+            pmtest::keyClick(box, box.ItemIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(box.ItemIndex(), index);
+    };
+    for (bool ok : {false, true}) {
+        TNewDialog dialog(nullptr);
+        ASSERT_EQ(dialog.StandardBox()->Items().Count(), 9);
+        EXPECT_EQ(dialog.StandardBox()->ItemIndex(), 5);
+        EXPECT_EQ(dialog.StandardBox()->GetText(), "800 x 600");
+        whenModal([&] {
+            choose(*dialog.StandardBox(), 2);
+            EXPECT_EQ(values(dialog), (std::vector<int>{120, 100, 72, 72}));
+            choose(*dialog.StandardBox(), 6);
+            EXPECT_EQ(values(dialog), (std::vector<int>{1024, 768, 72, 72}));
+            click(ok ? dialog.OkButton() : dialog.CancelButton());
+        }, [&] { return closeIfOpen(dialog); });
+        EXPECT_EQ(dialog.ShowModal(), ok ? mrOk : mrCancel);
+    }
+    TNewDialog dialog(nullptr);
+    EXPECT_EQ(dialog.StandardBox()->ItemIndex(), 6);
+    EXPECT_EQ(values(dialog), (std::vector<int>{1024, 768, 72, 72}));
+}
