@@ -2,6 +2,7 @@
 #include "app/MainWindows.h"
 
 #include "app/Core.h"
+#include "app/mainform/MainForm.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 
@@ -36,6 +37,14 @@ bool createMainWindows()
         return false;
     g_mainWindow = form;
     Application->SetMainForm(form);
+    // The tool windows the main window makes; the core reaches them while it lives.
+    if (auto* main = dynamic_cast<TMainForm*>(form)) {
+        main->CreateBrowsers();
+        if (theCore) {
+            theCore->effectBrowser = main->EffectBrowser();
+            theCore->pictureBrowser = main->PictureBrowser();
+        }
+    }
     return true;
 }
 

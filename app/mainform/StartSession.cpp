@@ -26,6 +26,7 @@ bool TMainForm::StartDefaultSession()
         if (ToolMode* current = services.toolModes->current(false))
             SetToolMode(current->id(), true);
     }
+    DockBrowsers();
     southPanel->add(statusBar);
     statusBar->createControls();
     rootPanel->setAutoLayout(true);
