@@ -3,6 +3,7 @@
 
 #include "app/Console.h"
 #include "app/Core.h"
+#include "app/mainform/MainForm.h"
 #include "canvas/brush/BrushDialog.h"
 #include "canvas/windows/ObjectManager.h"
 #include "platform/vcl/Application.h"
@@ -43,6 +44,14 @@ bool createMainWindows()
     if (theCore) {
         theCore->brushDialog = new TBrushDialog(nullptr);
         theCore->objectManager = new TObjectManager(nullptr);
+    }
+    // The tool windows the main window makes; the core reaches them while it lives.
+    if (auto* main = dynamic_cast<TMainForm*>(form)) {
+        main->CreateBrowsers();
+        if (theCore) {
+            theCore->effectBrowser = main->EffectBrowser();
+            theCore->pictureBrowser = main->PictureBrowser();
+        }
     }
     return true;
 }

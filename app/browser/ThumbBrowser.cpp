@@ -66,6 +66,10 @@ void BrowserItem::drawPicture(PM::Picture* picture, GPoint at, GSize size, const
 
 // ---- effect samples ----
 
+ThumbBrowserItem::ThumbBrowserItem() : BrowserItem(nullptr) {}
+
+ThumbBrowserItem::~ThumbBrowserItem() = default;
+
 void ThumbBrowserItem::setItem(int id, const GString& caption, PM::Picture* picture)
 {
     id_ = id;
@@ -348,4 +352,37 @@ void PicBrowser::SelectPicture(PM::Picture* picture)
     current_ = itemOf(picture);
     if (current_)
         current_->setSelected(true);
+}
+
+BrowserDock::BrowserDock(TThumbBrowser* pane) : GcContainer(nullptr, nullptr), pane_(pane)
+{
+    setPreferredSize(GSize(pane->Width(), pane->Height()));
+}
+
+bool BrowserDock::attach()
+{
+    if (!attached_ && !addControl(pane_))
+        return false;
+    attached_ = true;
+    pane_->Show();
+    doLayout();
+    return true;
+}
+
+void BrowserDock::doLayout()
+{
+    GcContainer::doLayout();
+    if (!attached_)
+        return;
+    pane_->SetBounds(0, 0, getWidth(), getHeight());
+    pane_->layoutItems();
+}
+
+void BrowserDock::visibilityChanged()
+{
+    GcContainer::visibilityChanged();
+    if (isVisible())
+        (void)attach();
+    else if (attached_)
+        pane_->Hide();
 }

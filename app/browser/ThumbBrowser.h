@@ -6,6 +6,7 @@
 #include "libs/GCL/GDragDrop.h"
 #include "libs/GCL/GString.h"
 #include "libs/GUI/GcComponent.h"
+#include "libs/GUI/GcContainer.h"
 #include "ui/skin/SkinFormKinds.h"
 
 #include <cstddef>
@@ -52,7 +53,8 @@ protected:
 // An effect sample: its picture at its own size, its caption below.
 class ThumbBrowserItem : public BrowserItem {
 public:
-    ThumbBrowserItem() : BrowserItem(nullptr) {}
+    ThumbBrowserItem();
+    ~ThumbBrowserItem() override;
     // Takes the picture. Item 0 shows the "no" cursor, the others the hand.
     void setItem(int id, const GString& caption, PM::Picture* picture);
     int id() const { return id_; }
@@ -135,4 +137,21 @@ public:
 
 private:
     PicThumbBrowserItem* current_ = nullptr;
+};
+
+// The place of a pane in the main window: a container that holds the pane's window and gives it
+// its whole area; its preferred height is the pane's.
+class BrowserDock : public GcContainer {
+public:
+    explicit BrowserDock(TThumbBrowser* pane);
+    // Parents the pane's window to the dock (once the dock has a window) and shows it; done
+    // when the dock first shows.
+    bool attach();
+    void doLayout() override;
+    void visibilityChanged() override;
+    TThumbBrowser* pane() const { return pane_; }
+
+private:
+    TThumbBrowser* pane_;
+    bool attached_ = false;
 };

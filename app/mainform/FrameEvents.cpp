@@ -2,6 +2,8 @@
 // question, fitting windows to the panel, the Window menu's picture list and the zoom requests.
 #include "app/mainform/MainForm.h"
 
+#include "app/browser/ThumbBrowser.h"
+
 #include "app/mainform/MainTexts.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
@@ -155,6 +157,8 @@ void TMainForm::OnPictureFrameActivate(TPicFrame* frame)
     if (!framePanel || !frame)
         return;
     framePanel->setActiveFrame(frame);
+    if (pictureBrowser)
+        pictureBrowser->SelectPicture(frame->GetPicture());
     UpdateControlStates(frame, false);
     if (services.toolModes)
         if (ToolMode* mode = services.toolModes->current(false))
@@ -179,6 +183,8 @@ void TMainForm::OnPictureFrameDeactivate(TPicFrame* frame)
 
 void TMainForm::OnPictureAction(PM::Picture* picture, PictureAction* action)
 {
+    if (pictureBrowser && picture)
+        pictureBrowser->UpdatePictureCaption(picture);
     TPicFrame* frame = ActivePictureFrame();
     if (!frame || !picture || !action || frame->GetPicture() != picture)
         return;
@@ -238,6 +244,8 @@ bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
     UpdateControlStates(frame, true);
     if (PictureWindowCount() == 1)
         ReshowPromotionPanel();
+    if (pictureBrowser && picture)
+        pictureBrowser->RemovePicture(picture);
     return true;
 }
 
@@ -245,6 +253,8 @@ void TMainForm::PictureRenamed(PM::Picture& picture)
 {
     if (TPicFrame* frame = framePanel ? framePanel->findFrame(&picture) : nullptr)
         frame->UpdateCaption();
+    if (pictureBrowser)
+        pictureBrowser->UpdatePictureCaption(&picture);
 }
 
 void TMainForm::OnFrameCommand(FrameCommand command)

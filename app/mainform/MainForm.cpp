@@ -347,6 +347,7 @@ void TMainForm::FormDestroy()
         PM::pictureServices().nextUnnamedNumber = nullptr;
     }
     statusBarProgress().bar = nullptr;
+    DeleteBrowsers();
     // A deleted container only lets its children go, so the order does not matter.
     for (GcComponent* c : std::initializer_list<GcComponent*>{rootPanel, framePanel, effectPanel, mainToolBarPanel,
                                                               northPanel, southPanel, statusBar, toolBarPanel, toolWinPanel})

@@ -22,7 +22,10 @@
 #include <vector>
 
 class Clipboard;
+class BrowserDock;
 class CtColorChooser;
+class FXBrowser;
+class PicBrowser;
 class GcButton;
 class GcButtonGroup;
 class GcComboBox;
@@ -225,6 +228,19 @@ public:
     // Gives the picture a window, which takes it; null (the caller keeps it) when its default
     // session cannot start.
     TPicFrame* AddPictureWindow(PM::Picture* picture);
+    // Makes the effect and picture browsers (the effect samples from the program folder); the
+    // default session docks them. Owned by this window.
+    void CreateBrowsers();
+    FXBrowser* EffectBrowser() const { return effectBrowser; }
+    PicBrowser* PictureBrowser() const { return pictureBrowser; }
+    // Brings the picture's window up (a click on its item in the picture browser).
+    void ActivatePictureWindow(PM::Picture* picture);
+    // The default session puts the panes below the picture windows, above the status bar, hidden
+    // until shown (BrowserDocks).
+    void DockBrowsers();
+    BrowserDock* PictureBrowserDock() const { return pictureBrowserForm; }
+    BrowserDock* EffectBrowserDock() const { return effectBrowserForm; }
+    void DeleteBrowsers();
     GSize GetFramePanelSize() const;
     void FitFrameToPanel(TPicFrame* frame, bool alwaysScale);
     void AdaptFrameSize(TPicFrame* frame);
@@ -548,6 +564,10 @@ private:
     GcPanel* rootPanel = nullptr;
     GcPanel* northPanel = nullptr;
     GcPanel* southPanel = nullptr;
+    FXBrowser* effectBrowser = nullptr;
+    PicBrowser* pictureBrowser = nullptr;
+    BrowserDock* pictureBrowserForm = nullptr;
+    BrowserDock* effectBrowserForm = nullptr;
     GcMainToolBarPanel* mainToolBarPanel = nullptr;
     GcToolBarPanel* toolBarPanel = nullptr;
     GcToolWinPanel* toolWinPanel = nullptr;

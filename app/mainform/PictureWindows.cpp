@@ -3,6 +3,8 @@
 #include "app/mainform/MainForm.h"
 
 #include "app/promo/GcPromotionDlg.h"
+#include "app/browser/ThumbBrowser.h"
+
 #include "canvas/frame/PicFrame.h"
 #include "canvas/frame/PictureFramePanel.h"
 #include "libs/GCL/GFunctor.h"
@@ -89,6 +91,8 @@ TPicFrame* TMainForm::AddPictureWindow(PM::Picture* picture)
     auto* frame = new TPicFrame(this, picture, framePanel);
     frame->SetPosition(place);
     framePanel->addFrame(frame);
+    if (pictureBrowser)
+        pictureBrowser->AddPicture(picture);
     (void)frame->RegisterDropTarget();
     char event[40];
     std::snprintf(event, sizeof event, "OpenImageWinCount%03d", framePanel->frameCount());

@@ -28,6 +28,7 @@ bool TMainForm::StartDefaultSession()
             SetToolMode(current->id(), true);
     }
     DockToolWindows();
+    DockBrowsers();
     southPanel->add(statusBar);
     statusBar->createControls();
     rootPanel->setAutoLayout(true);

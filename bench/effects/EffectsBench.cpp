@@ -18,6 +18,7 @@
 #include "effects/colour/FxRGB.h"
 #include "effects/colour/FxThreshold.h"
 #include "effects/colour/FxToneCurve.h"
+#include "effects/plugins/PluginHost.h"
 #include "model/picture/Layer.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/win32/QtApplication.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -236,6 +238,33 @@ void copyPixels(benchmark::State& state)
     }
 }
 
+// The invert sample plug-in through the host on the whole picture: the conversion into the
+// host's buffers, the plug-in's loop and the store back, band by band.
+void pluginInvert(benchmark::State& state)
+{
+    void* module = dlopen(PM_PLUGINS_DIR "/invert.8bf", RTLD_NOW | RTLD_LOCAL);
+    auto entry = module ? reinterpret_cast<FilterEntry>(dlsym(module, "InvertMain")) : nullptr;
+    if (!entry) {
+        state.SkipWithError("the invert sample plug-in is not built");
+        return;
+    }
+    const PixMapARGB32& source = picture(false);
+    PixMapARGB32 target(source);
+    PluginRunRecord run;
+    run.source = &source;
+    run.target = &target;
+    run.width = kWidth;
+    run.height = kHeight;
+    run.entryPoint = entry;
+    for (auto& info : run.filterCaseInfo)
+        info[0] = info[1] = 1;
+    for (auto _ : state) {
+        if (!pluginhost::runFilterPlugin(run))
+            state.SkipWithError("the run failed");
+        benchmark::DoNotOptimize(target.data());
+    }
+}
+
 // The layer's composition of an effect result over its pre-effect pixels at 50 % transparency:
 // what every render and every transparency change of an effect session costs.
 void composeEffect(benchmark::State& state, int width, int height)
@@ -367,6 +396,8 @@ void registerAll()
         bounds.push_back({rowsName, frameName, 1.3});
     }
     rows(benchmark::RegisterBenchmark("ours/memcpy", copyPixels));
+    rows(benchmark::RegisterBenchmark("ours/plugin/invert", pluginInvert));
+    bounds.push_back({"ours/plugin/invert", "ours/memcpy", 4.0});
     rows(benchmark::RegisterBenchmark("ours/composeEffect/6000x4000", composeWhole));
     rows(benchmark::RegisterBenchmark("ours/userFilter/5x5", userFilter5x5));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/1920x1080", composeScreen));

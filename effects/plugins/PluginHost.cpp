@@ -345,6 +345,17 @@ OSErr hostDisplayPixels(const PSPixelMap* map, const PMRect* srcRect, int32_t ds
 
 // ---- data exchange ----
 
+// Pixels 0xAARRGGBB as the bytes R, G, B.
+void toRgbBytes(const uint32_t* src, int count, uint8_t* dst)
+{
+    for (int j = 0; j < count; ++j, dst += 3) {
+        const uint32_t p = src[j];
+        dst[0] = uint8_t(p >> 16);
+        dst[1] = uint8_t(p >> 8);
+        dst[2] = uint8_t(p);
+    }
+}
+
 // The pixel source of the layer at (x, y) as R, G, B after the case's input handling.
 void inputPixel(const Host& host, uint32_t argb, uint8_t* rgb)
 {
@@ -431,10 +442,18 @@ bool exchangeFilterData(Host& host)
     // In data: sampled positions of the rectangle, cut to those inside the layer.
     const Rect in = clipped(fromRecord(fr.inRect), sampledExtent(run.width, rate), sampledExtent(run.height, rate));
     fr.inRect = toRecord(in);
+    // Handlings that leave the colours as they are take the plain row copy.
+    const uint8_t handling = host.caseInfo[0];
+    const bool plain = handling == 0 || handling == 1 || handling == 5 || handling == 9 ||
+                       (handling >= 2 && handling <= 4 && !host.haveMask);
     for (int i = 0; i < in.height(); ++i) {
         const int sy = int((int64_t(in.top + i) * rate) >> 16);
         const uint32_t* srcRow = run.source->row(sy);
         uint8_t* dst = host.in.get() + size_t(i) * size_t(in.width()) * 3;
+        if (plain && rate == kOne) {
+            toRgbBytes(srcRow + in.left, in.width(), dst);
+            continue;
+        }
         for (int j = 0; j < in.width(); ++j, dst += 3)
             inputPixel(host, srcRow[int((int64_t(in.left + j) * rate) >> 16)], dst);
     }
@@ -458,15 +477,9 @@ bool exchangeFilterData(Host& host)
     const Rect out = clipped(fromRecord(fr.outRect), run.width, run.height);
     fr.outRect = toRecord(out);
     if (!(host.caseInfo[2] & 1))
-        for (int i = 0; i < out.height(); ++i) {
-            const uint32_t* src = run.source->row(out.top + i) + out.left;
-            uint8_t* dst = host.out.get() + size_t(i) * size_t(out.width()) * 3;
-            for (int j = 0; j < out.width(); ++j, dst += 3) {
-                dst[0] = uint8_t(src[j] >> 16);
-                dst[1] = uint8_t(src[j] >> 8);
-                dst[2] = uint8_t(src[j]);
-            }
-        }
+        for (int i = 0; i < out.height(); ++i)
+            toRgbBytes(run.source->row(out.top + i) + out.left, out.width(),
+                       host.out.get() + size_t(i) * size_t(out.width()) * 3);
 
     fr.inData = host.in.get();
     fr.inRowBytes = in.width() * 3;

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWindow>
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -205,6 +208,37 @@ TEST(PluginHostLimits, LayersBeyondTheProtocolsRectanglesAreRefused)
         EXPECT_FALSE(pluginhost::runFilterPlugin(run));
     }
     EXPECT_FALSE(called);
+}
+
+// Escape pressed while the plug-in runs makes the abort procedure answer true; before, false.
+TEST(PluginHostAbort, EscapeDuringTheRunIsSeenByAbort)
+{
+    static QWindow* window = nullptr;
+    static std::vector<bool> answers;
+    QWindow shown;
+    shown.resize(50, 50);
+    shown.show();
+    window = &shown;
+    answers.clear();
+    PixMapARGB32 source = fxtest::patternMap(8, 6);
+    PixMapARGB32 target(source);
+    PluginRunRecord run;
+    run.source = &source;
+    run.target = &target;
+    run.width = 8;
+    run.height = 6;
+    run.filterCaseInfo[0][0] = run.filterCaseInfo[0][1] = 1;
+    run.entryPoint = [](int16_t selector, FilterRecord* fr, intptr_t*, int16_t* result) {
+        *result = 0;
+        if (selector != 4)
+            return;
+        answers.push_back(fr->abortProc());
+        QTest::keyClick(window, Qt::Key_Escape);
+        answers.push_back(fr->abortProc());
+        *result = -128;  // the plug-in stops as the user asked
+    };
+    EXPECT_FALSE(pluginhost::runFilterPlugin(run));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
 }
 
 // Output handlings that ask the host to take a matte out (2, 3, 4) or that are not settled (9)

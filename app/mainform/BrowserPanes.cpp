@@ -1,0 +1,55 @@
+// The main window's two thumbnail panes: made with the window, docked by the default session,
+// kept in step with the picture windows.
+#include "app/mainform/MainForm.h"
+
+#include "app/browser/ThumbBrowser.h"
+#include "canvas/frame/PictureFramePanel.h"
+#include "libs/GUI/GuiContext.h"
+
+void TMainForm::CreateBrowsers()
+{
+    if (!effectBrowser && services.loader)
+        effectBrowser = new FXBrowser(this, *services.loader, guiContext().programFolder);
+    if (!pictureBrowser)
+        pictureBrowser = new PicBrowser(this);
+    browserHooks().activatePictureWindow = [this](PM::Picture* picture) { ActivatePictureWindow(picture); };
+}
+
+void TMainForm::ActivatePictureWindow(PM::Picture* picture)
+{
+    if (TPicFrame* frame = framePanel && picture ? framePanel->findFrame(picture) : nullptr)
+        framePanel->setActiveFrame(frame);
+}
+
+void TMainForm::DockBrowsers()
+{
+    for (auto [pane, dock] : {std::pair<TThumbBrowser*, BrowserDock**>{pictureBrowser, &pictureBrowserForm},
+                              std::pair<TThumbBrowser*, BrowserDock**>{effectBrowser, &effectBrowserForm}}) {
+        if (!pane || *dock)
+            continue;
+        *dock = new BrowserDock(pane);
+        // Docked hidden: the Window menu's switches show them, as the other tool windows; the
+        // pane's window joins the dock when it first shows.
+        (*dock)->hide();
+        southPanel->add(*dock);
+    }
+}
+
+void TMainForm::DeleteBrowsers()
+{
+    if (browserHooks().activatePictureWindow)
+        browserHooks().activatePictureWindow = nullptr;
+    // A dock lets its pane's window go before either is deleted.
+    for (BrowserDock* dock : {effectBrowserForm, pictureBrowserForm})
+        if (dock) {
+            dock->pane()->Hide();
+            (void)dock->removeControl(dock->pane());
+        }
+    delete effectBrowserForm;
+    delete pictureBrowserForm;
+    effectBrowserForm = pictureBrowserForm = nullptr;
+    delete effectBrowser;
+    delete pictureBrowser;
+    effectBrowser = nullptr;
+    pictureBrowser = nullptr;
+}
