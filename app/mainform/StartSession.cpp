@@ -14,6 +14,7 @@
 #include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcToolBar.h"
 #include "platform/vcl/Menus.h"
+#include "ui/Config.h"
 
 #include <ctime>
 #include <memory>
@@ -41,6 +42,8 @@ bool TMainForm::StartDefaultSession()
         return false;
     }
     defaultSession = session;
+    if (theConfig.showNewsCenter)
+        CreateNewsPanel();
     return true;
 }
 
