@@ -2,6 +2,7 @@
 #include "app/mainform/MainForm.h"
 #include "app/mainform/Companions.h"
 #include "app/promo/GcPromotionDlg.h"
+#include "app/bridge/GcNFC.h"
 
 #include "canvas/clipboard/Clipboard.h"
 #include "canvas/brush/BrushDialog.h"
@@ -27,9 +28,13 @@
 #include "libs/GUI/GcTrackBar.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
+#include "imageio/service/LoaderSrv.h"
+#include "model/picture/EditorPictures.h"
+#include "model/picture/PictureHooks.h"
 #include "model/picture/PictureServices.h"
 #include "model/pixels/EnvProgress.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/DropFiles.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
@@ -142,6 +147,7 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     UpdateRecentMenu();
     SetToolMode(ReadStartupTool(user.get()), false);
     InstallShellHooks();
+    DragAcceptFiles(Handle(), true);
 }
 
 void TMainForm::InstallShellHooks()
@@ -204,6 +210,7 @@ void TMainForm::InstallShellHooks()
 TMainForm::~TMainForm()
 {
     (void)closeTimer.setRunning(false);
+    DragAcceptFiles(Handle(), false);
     shellHooks() = ShellHooks();
     (void)setToolParamsRelayout(nullptr);
     (void)setZoomPanelCommands({});
@@ -256,6 +263,10 @@ void TMainForm::BuildPanels()
         servicesOwner = this;
         installProgressDialogHook(this);
         PM::pictureServices().nextUnnamedNumber = [this] { return NextUnnamedNumber(); };
+        // Mask files reach the selection through the loader.
+        if (LoaderSrv* loader = services.loader)
+            PM::setMaskFileLoader(
+                [loader](const GFileName& file, Selection& selection) { return loader->loadMaskInto(file, selection); });
     }
 
     effectPanel = new TEffectParameterDlg(nullptr);
@@ -311,6 +322,7 @@ void TMainForm::FormDestroy()
     DeleteToolWindows();
     delete promotionPanel;
     promotionPanel = nullptr;
+    DeleteNewsPanel();
     FreeGradients();
     if (rootPanel)
         rootPanel->setAutoLayout(false);
@@ -345,6 +357,7 @@ void TMainForm::FormDestroy()
         servicesOwner = nullptr;
         installProgressDialogHook(nullptr);
         PM::pictureServices().nextUnnamedNumber = nullptr;
+        PM::setMaskFileLoader(nullptr);
     }
     statusBarProgress().bar = nullptr;
     DeleteBrowsers();
@@ -372,6 +385,9 @@ void TMainForm::FormClose(TCloseAction& action)
     }
     if (services.endUsageSession)
         services.endUsageSession();
+    // A template editor that handed the editor its picture learns that the editor closes.
+    if (const HWND host = TemplateEditorHostWindow())
+        (void)PM::TemplateEditorPicture::notifyEditorClosing(host);
     // The picture windows closed before this were only hidden, their deletion posted to a
     // message loop that is about to end: they and their pictures go now, while the loop runs.
     if (framePanel)

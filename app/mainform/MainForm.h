@@ -1,6 +1,7 @@
 // TMainForm: the editor's one top-level window with its menus, five tool bars, status bar, tool
 // windows and the panel that holds the picture windows.
 #pragma once
+#include "app/CopyDataRequest.h"
 #include "app/mainform/MainMenuItems.h"
 #include "app/bridge/GcNFC.h"
 #include "app/mainform/MainServices.h"
@@ -26,6 +27,7 @@ class BrowserDock;
 class CtColorChooser;
 class FXBrowser;
 class PicBrowser;
+struct DropFileList;
 class GcButton;
 class GcButtonGroup;
 class GcComboBox;
@@ -43,6 +45,8 @@ class TObjectManager;
 class TBrushDialog;
 class GcTrackBar;
 class GIniFile;
+class GcNFC;
+class GcNFCListener;
 class TMainMenu;
 class TMenuItem;
 class TPicFrame;
@@ -178,6 +182,44 @@ public:
     int updateRecentFiles(int newCount, int oldCount);
     void RecentFileClick(TMenuItem* item);
 
+    // ---- Wallpaper ------------------------------------------------------------------------------
+    // Saves the active picture as a BMP in the data folder and makes it the desktop's wallpaper;
+    // a picture that cannot be saved says so, a desktop that does not take it counts nothing.
+    void PicWallpaperCenterClick();
+    void PicWallpaperTileClick();
+    void PicWallpaperStretchClick();
+
+    // ---- Selection ------------------------------------------------------------------------------
+    // The current object's shape becomes the selection, as one step.
+    void MaskOfObjItemClick();
+
+    // ---- Mask files -----------------------------------------------------------------------------
+    // Loads a mask file as the active picture's selection; saves its selection as a mask file
+    // (".pam"), telling the user when that fails. Each remembers its folder.
+    void MaskLoadItemClick();
+    void MaskSaveItemClick();
+
+    // ---- News panel -------------------------------------------------------------------------------
+    // Places the news panel at the right of the tool bars, from the feed "Install.cfg" names and
+    // the item states kept in the settings file; nothing without "Install.cfg".
+    void CreateNewsPanel();
+    GcNFC* getNewsPanel() const { return newsPanel; }
+
+    // ---- Web links -------------------------------------------------------------------------------
+    // Opens [Web] key of "Install.cfg" (the default when the key is missing); nothing without the
+    // file. Only web and mail addresses are opened.
+    bool OpenWebLink(const GString& key, const GString& defaultAddress);
+    void Service1MIClick();
+    void Service2MIClick();
+    void Service3MIClick();
+    void Service4MIClick();
+    void Service5MIClick();
+    void Service6MIClick();
+    void Service7MIClick();
+    void OnOnlineWorkshopsClick();
+    // An item of the more-options submenu: its Link<N>Link address.
+    void MoreOptionsItemClick(TMenuItem* item);
+
     // ---- Undo and redo ---------------------------------------------------------------------------
     void UndoItemClick();
     void RedoItemClick();
@@ -225,6 +267,11 @@ public:
     // Opens the paths of the open requests taken so far, oldest first, one at a time; called
     // after the deliveries that brought them (requests taken meanwhile wait their turn).
     void OpenQueuedRequests();
+    // A mode other than plain editing runs on the active picture: after telling the user, true
+    // (requests and drops are refused then).
+    bool BlockedByModalSession();
+    // The host window of the first open template-editor picture; 0 when none is open.
+    HWND TemplateEditorHostWindow() const;
     // Gives the picture a window, which takes it; null (the caller keeps it) when its default
     // session cannot start.
     TPicFrame* AddPictureWindow(PM::Picture* picture);
@@ -527,11 +574,16 @@ private:
     void StartEffectButton(int effectId, const char* usageEvent);
     void SetActiveZoom(double zoom);
     void UndoOrRedo(bool undo);
+    void SetWallpaper(const char* tileWallpaper, const char* wallpaperStyle);
     int RecentFilesCount() const;
     // The full-screen session's switch of the window (the shell hook).
     void ApplyFullScreen(bool on, std::uint8_t restoreState);
     void SwitchComponent(GcComponent* component, int controlId);
     PM::Session* fullScreenSession = nullptr;
+    // What the news panel asks of this window (its help page, the online update).
+    std::unique_ptr<GcNFCListener> newsListener;
+    GcNFC* newsPanel = nullptr;
+    void DeleteNewsPanel();
     GObsBool ownAdaptWindowSize;
     int LastEffectId() const;
     // The effect items' range among the Effects menu's items, for the check marks.
@@ -545,6 +597,21 @@ private:
     void DeletePreviewTimer();
     // The effect panel's calls into this window.
     void InstallEffectPanelHooks();
+
+    // Requests and drops.
+    // Why a request cannot be taken now (a dialog is open, a mode runs on the active picture);
+    // empty when it can.
+    GString RefusalOfRequests() const;
+    void RefuseLater(const GString& text);
+    void ServeRequest(const ReceivedRequest& request);
+    void OnDropFiles(DropFileList* drop);
+    // The file as a new picture of the kind, with the alpha decoding when asked; null when it
+    // does not load (the loader has said why).
+    PM::Picture* LoadRequestedPicture(const GString& path, int kind, bool alpha);
+    void OpenDVDLayoutAlpha(const GString& path, const GString& eventName);
+    void OpenDVDLayoutBackground(const GString& path, const GString& alphaPath, const GString& eventName);
+    void OpenEditorPicture(const GString& path);
+    void OpenTemplateEditorPicture(const GString& path, HWND host, const TRect& rect);
 
     // Companion programs.
     GFileName ProgramFolder() const;
@@ -648,8 +715,10 @@ private:
     MainNewsListener newsListener{*this};
     // Asks for the selection's growth (grow) or shrinkage and applies it.
     void GrowOrShrinkSelection(bool grow);
-    // Paths of open requests taken but not opened yet, oldest first.
-    std::deque<GString> queuedRequests;
+    // Requests taken but not served yet, oldest first.
+    std::deque<ReceivedRequest> queuedRequests;
+    // Why requests were refused, to tell the user once their delivery has returned.
+    std::deque<GString> pendingRefusals;
     bool openingQueuedRequests = false;
 };
 

@@ -85,9 +85,9 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {PageSizeItem, 1, 50005, true, 50009, 'P' | Shift, &M::PageSizeItemClick, 67, false},
         {N10, 1, 0, false, 0, 0, none, -1, false},
         {PicWallpaperItem, 1, 49218, false, 0, 0, none, 68, false},
-        {PicWallpaperCenter, 2, 50214, false, 0, 0, none, -1, false},
-        {PicWallpaperTile, 2, 49783, false, 0, 0, none, -1, false},
-        {PicWallpaperStretch, 2, 50061, false, 0, 0, none, -1, false},
+        {PicWallpaperCenter, 2, 50214, false, 0, 0, &M::PicWallpaperCenterClick, -1, false},
+        {PicWallpaperTile, 2, 49783, false, 0, 0, &M::PicWallpaperTileClick, -1, false},
+        {PicWallpaperStretch, 2, 50061, false, 0, 0, &M::PicWallpaperStretchClick, -1, false},
         {N9, 1, 0, false, 0, 0, none, -1, false},
         {AutoContrastMI, 1, 50294, false, 0, 0, &M::ApplyAutoContrast, 69, false},
         {AutoColorMI, 1, 50295, false, 0, 0, &M::ApplyAutoColor, 70, false},
@@ -127,12 +127,12 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {DelMaskItem, 1, 49725, false, 49726, VK_DELETE | Shift, &M::DelMaskMIClick, 87, false},
         {MaskInvertItem, 1, 49728, false, 49729, 'I' | Ctrl, &M::InvertMaskMIClick, 88, false},
         {N34, 1, 0, false, 0, 0, none, -1, false},
-        {MaskOfObjItem, 1, 49724, false, 0, 0, none, 89, false},
+        {MaskOfObjItem, 1, 49724, false, 0, 0, &M::MaskOfObjItemClick, 89, false},
         {MaskMaxItem, 1, 49263, false, 49735, 0, &M::MaskMaxItemClick, 90, false},
         {MaskMinItem, 1, 49264, false, 49736, 0, &M::MaskMinItemClick, 91, false},
         {MaskVignetteItem, 1, 50157, true, 0, 0, &M::MaskVignetteItemClick, 92, false},
-        {MaskLoadItem, 1, 49730, true, 0, 0, none, 93, false},
-        {MaskSaveItem, 1, 49737, false, 0, 0, none, 94, false},
+        {MaskLoadItem, 1, 49730, true, 0, 0, &M::MaskLoadItemClick, 93, false},
+        {MaskSaveItem, 1, 49737, false, 0, 0, &M::MaskSaveItemClick, 94, false},
 
         {EffectsMI, 0, 49426, false, 0, 0, none, -1, false},
         {RepeatEffectMI, 1, 50336, false, 0, 0, &M::RepeatLastEffect, 95, false},
@@ -175,13 +175,13 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {StatusBarMI, 1, 50056, false, 0, 0, &M::StatusBarMIClick, 118, false},
 
         {ServicesMI, 0, 50445, false, 0, 0, none, -1, false},
-        {Service1MI, 1, 50422, true, 0, 0, none, -1, false},
-        {Service2MI, 1, 50419, true, 0, 0, none, -1, false},
-        {Service3MI, 1, 50423, true, 0, 0, none, -1, false},
-        {Service4MI, 1, 50420, true, 0, 0, none, -1, false},
-        {Service5MI, 1, 50421, true, 0, 0, none, -1, false},
-        {Service6MI, 1, 50424, true, 0, 0, none, -1, false},
-        {Service7MI, 1, 50425, true, 0, 0, none, -1, false},
+        {Service1MI, 1, 50422, true, 0, 0, &M::Service1MIClick, -1, false},
+        {Service2MI, 1, 50419, true, 0, 0, &M::Service2MIClick, -1, false},
+        {Service3MI, 1, 50423, true, 0, 0, &M::Service3MIClick, -1, false},
+        {Service4MI, 1, 50420, true, 0, 0, &M::Service4MIClick, -1, false},
+        {Service5MI, 1, 50421, true, 0, 0, &M::Service5MIClick, -1, false},
+        {Service6MI, 1, 50424, true, 0, 0, &M::Service6MIClick, -1, false},
+        {Service7MI, 1, 50425, true, 0, 0, &M::Service7MIClick, -1, false},
         {N35, 1, 0, false, 0, 0, none, -1, false},
         {ServicesOverviewMI, 1, 50450, true, 0, 0, none, -1, false},
 
@@ -216,10 +216,10 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {Hilfethemen1, 1, 49563, false, 49564, VK_F1, &M::Hilfethemen1Click, -1, false},
         {N26, 1, 0, false, 0, 0, none, -1, false},
         {ManualDownloadMI, 1, 50451, true, 0, 0, none, -1, false},
-        {OnlineWorkshopsMI, 1, 49863, true, 0, 0, none, -1, true},
+        {OnlineWorkshopsMI, 1, 49863, true, 0, 0, &M::OnOnlineWorkshopsClick, -1, true},
         {N33, 1, 0, false, 0, 0, none, -1, false},
-        {AutoUpdateMI, 1, 50341, true, 0, 0, none, 121, true},
-        {UpNoticeMI, 1, 0, false, 0, 0, none, -1, true},
+        {AutoUpdateMI, 1, 50341, true, 0, 0, &M::OnAutoUpdateClick, 121, true},
+        {UpNoticeMI, 1, 0, false, 0, 0, &M::UpNoticeMIClick, -1, true},
         {MoreOptionsMI, 1, 0, false, 0, 0, none, -1, true},
         {RecommendationMI, 1, 0, false, 0, 0, none, -1, true},
         {N14, 1, 0, false, 0, 0, none, -1, false},
@@ -307,6 +307,7 @@ void TMainForm::BuildMoreOptionsMenu(GIniFile* install)
         auto* item = new TMenuItem;
         item->Caption = linkName.c_str();
         item->Tag = n;
+        item->OnClick = [this](TMenuItem* sender) { MoreOptionsItemClick(sender); };
         more->Insert(n - 1, item);
     }
 }

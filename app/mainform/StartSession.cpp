@@ -15,6 +15,7 @@
 #include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcToolBar.h"
 #include "platform/vcl/Menus.h"
+#include "ui/Config.h"
 
 #include <ctime>
 #include <memory>
@@ -44,6 +45,8 @@ bool TMainForm::StartDefaultSession()
         return false;
     }
     defaultSession = session;
+    if (theConfig.showNewsCenter)
+        CreateNewsPanel();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // window when it is built, written back when it closes.
 #include "app/mainform/MainForm.h"
 
+#include "app/bridge/GcNFC.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GUI/GcStatusBar.h"
@@ -133,6 +134,8 @@ void TMainForm::WriteWindowSettings(GIniFile& ini)
         putInt("Form", "Height", Height());
     }
     putInt("Form", "InitMax", maximized);
+    if (newsPanel)
+        put("NFC", "ItemStates", newsPanel->itemStates());
     // The real tool, not a temporary one (the space bar's hand).
     if (services.toolModes)
         if (ToolMode* mode = services.toolModes->current(false))

@@ -609,8 +609,11 @@ LoadResult LoaderSrv::save(const GString &path, PM::Picture &picture, GImageForm
 
 bool LoaderSrv::loadMask(const GString &path, PM::Picture *picture)
 {
-    if (!picture)
-        return false;
+    return picture && picture->selection() && loadMaskInto(path, *picture->selection());
+}
+
+bool LoaderSrv::loadMaskInto(const GString &path, Selection &selection)
+{
     GTmpWaitCursor wait;
     bool ok = false;
     try {
@@ -634,10 +637,9 @@ bool LoaderSrv::loadMask(const GString &path, PM::Picture *picture)
                     for (int y = 0; y < h && complete; ++y)
                         complete = file.read(channel.row(y), w) == w;
                     if (complete) {
-                        Selection *selection = picture->selection();
-                        selection->clear();
-                        selection->copyRect(channel, GRect(GSize(w, h)), GPoint(0, 0));
-                        selection->updateBounds();
+                        selection.clear();
+                        selection.copyRect(channel, GRect(GSize(w, h)), GPoint(0, 0));
+                        selection.updateBounds();
                         ok = true;
                     }
                 }

@@ -18,6 +18,7 @@ class GParamSet;
 class GStream;
 class GUsageLog;
 class JpegRowSink;
+class Selection;
 struct Thumbnail;
 
 namespace PM {
@@ -96,6 +97,9 @@ public:
 
     // Selection mask files ("PAMF").
     [[nodiscard]] bool loadMask(const GString &path, PM::Picture *picture);
+    // The mask file into the selection (the part that fits); false, after telling the user, when
+    // the file is no mask or cannot be read whole.
+    [[nodiscard]] bool loadMaskInto(const GString &path, Selection &selection);
     [[nodiscard]] bool saveMask(const GString &path, PM::Picture *picture);
 
 private:

@@ -56,6 +56,19 @@ LRESULT TemplateEditorPicture::notifySelectionRect(const TRect& rect) const
     return notify(hostWindow_, kSelectionRect, block);
 }
 
+LRESULT TemplateEditorPicture::notifyLoadFailed(HWND host, const GString& path)
+{
+    std::vector<unsigned char> block;
+    putNameField(block, path);
+    return notify(host, kLoadFailed, block);
+}
+
+LRESULT TemplateEditorPicture::notifyEditorClosing(HWND host)
+{
+    std::vector<unsigned char> block;
+    return notify(host, kEditorClosing, block);
+}
+
 LRESULT TemplateEditorPicture::notifyActivated() const
 {
     std::vector<unsigned char> block;

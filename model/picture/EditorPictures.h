@@ -17,6 +17,8 @@ public:
     // The copy-data codes sent to the host: the drawn rectangle, and the picture's activation.
     static constexpr std::uintptr_t kSelectionRect = 1;
     static constexpr std::uintptr_t kActivated = 4;
+    static constexpr std::uintptr_t kEditorClosing = 3;
+    static constexpr std::uintptr_t kLoadFailed = 5;
     // How long a notification waits for the host: a host that hangs must not freeze the editor.
     static constexpr unsigned kHostTimeoutMs = 2000;
 
@@ -32,6 +34,12 @@ public:
     LRESULT notifySelectionRect(const TRect& rect) const;
     // Sends the host {4, 260 bytes}: the file-name field.
     LRESULT notifyActivated() const;
+
+    // Tells a host whose picture could not be loaded: {5, 260 bytes}, the path's field.
+    static LRESULT notifyLoadFailed(HWND host, const GString& path);
+
+    // Tells the host that the editor closes: {3, no payload}.
+    static LRESULT notifyEditorClosing(HWND host);
 
     // The window named as the sender of the notifications (the main window, set by it); 0 until
     // set.

@@ -3,6 +3,7 @@
 #include "app/mainform/ZoomMath.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
+#include "app/bridge/GcNFC.h"
 #include "effects/EffectSrv.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcStatusBar.h"
@@ -11,11 +12,16 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/Selection.h"
 #include "platform/vcl/Keyboard.h"
+#include "platform/vcl/LinkOpener.h"
+#include "platform/win32/Wallpaper.h"
 #include "platform/vcl/Menus.h"
 #include "tests/app/DialogAnswers.h"
 #include "tests/effects/PluginTestSupport.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/dialogs/FileDialogTestSupport.h"
+#include "platform/vcl/FileDialog.h"
 #include "ui/Config.h"
 #include "ui/GammaTables.h"
 #include "ui/controls/CtColorChooser.h"
@@ -78,6 +84,7 @@ protected:
             return true;
         };
         s.lastEffectId = [this] { return lastEffect; };
+        s.programFolder = (dir.path() + "/").c_str();
         auto w = std::make_unique<TMainForm>(nullptr, s);
         EXPECT_TRUE(w->StartDefaultSession());
         return w;
@@ -568,4 +575,152 @@ TEST_F(MainCommandsTest, ANameWithAnAmpersandShowsItDoubledAndOpensByItsRealName
     settle();
     EXPECT_EQ(settings().readString("RecentFiles", "File1", "").c_str(), std::string());
     EXPECT_FALSE(w->menuItem(Mi::MRUFilesMI)->Visible);
+}
+
+// ---- Links ---------------------------------------------------------------------------------------
+
+TEST_F(MainCommandsTest, LinksOpenOnlyTheWebAndMailAddressesInstallCfgGives)
+{
+    writeInstall("[Web]\nOrderPrintsLink=https://prints.example/\nShareOnlineLink=file:///etc/passwd\n"
+                 "OnlineWorkshops=mailto:ws@example.org\n[MoreOptionsMenu]\nMenuName=More\nLink1Name=Site\n"
+                 "Link1Link=http://more.example/\nLink2Name=Empty\n");
+    auto w = makeCommandWindow();
+    std::vector<std::string> opened;
+    const auto previous = pmvcl::setOpenLinkHook([&](const std::string& a) {
+        opened.push_back(a);
+        return true;
+    });
+    w->menuItem(Mi::Service2MI)->Click();
+    w->menuItem(Mi::Service1MI)->Click();   // not a web address: refused
+    w->menuItem(Mi::Service3MI)->Click();   // no key, no address of our own
+    w->menuItem(Mi::OnlineWorkshopsMI)->Click();
+    TMenuItem* more = w->menuItem(Mi::MoreOptionsMI);
+    ASSERT_GE(more->Count(), 2);
+    more->Items(0)->Click();
+    more->Items(1)->Click();   // its Link2Link is empty: nothing
+    pmvcl::setOpenLinkHook(previous);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://prints.example/", "mailto:ws@example.org",
+                                                "http://more.example/"}));
+}
+
+// ---- Mask files ----------------------------------------------------------------------------------
+
+TEST_F(MainCommandsTest, AMaskSavedAsBmpIsWrittenAsPamAndLoadsBackAsTheSelection)
+{
+    auto w = makeCommandWindow();
+    PM::Picture* picture = openPicture(*w);
+    ASSERT_TRUE(picture->selectRectangleNoUndo(0, ClipRect(2, 3, 12, 9), 0));
+    pmtest::showActive(*w);
+    {
+        ModalScript save({[&](TForm& f) {
+            auto* d = dynamic_cast<TFileDialog*>(&f);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->FileNameText(), "*.pam");
+            d->SetFolder(dir.path());
+            dialogtest::typeFileName(*d, "a.bmp");
+            dialogtest::clickStandardButton(*d, QDialogButtonBox::Save);
+        }});
+        w->MaskSaveItemClick();
+        EXPECT_EQ(save.ran(), 1);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.file("a.pam")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.bmp")));
+    EXPECT_TRUE(std::filesystem::equivalent(theConfig.maskSaveDir.c_str(), dir.path()));
+    EXPECT_EQ(usage.counts["SelSave"], 1);
+
+    ASSERT_TRUE(picture->clearSelectionNoUndo());
+    ASSERT_FALSE(picture->hasSelection());
+    {
+        ModalScript load({[&](TForm& f) {
+            auto* d = dynamic_cast<TFileDialog*>(&f);
+            ASSERT_NE(d, nullptr);
+            dialogtest::typeFileName(*d, dir.file("a.pam"));
+            dialogtest::clickStandardButton(*d, QDialogButtonBox::Open);
+        }});
+        w->MaskLoadItemClick();
+        EXPECT_EQ(load.ran(), 1);
+    }
+    ASSERT_TRUE(picture->hasSelection());
+    EXPECT_EQ(picture->selection()->bounds(), ClipRect(2, 3, 12, 9));
+    EXPECT_EQ(usage.counts["SelLoad"], 1);
+}
+
+// ---- Wallpaper -----------------------------------------------------------------------------------
+
+TEST_F(MainCommandsTest, TheWallpaperIsTheSavedBitmapWithTheChosenPictureOption)
+{
+    auto w = makeCommandWindow();
+    openPicture(*w);
+    std::vector<std::vector<std::string>> runs;
+    int exitCode = 0;
+    const auto previous = pmwin32::setWallpaperRunner([&](const std::vector<std::string>& args) {
+        runs.push_back(args);
+        return exitCode;
+    });
+    struct Case {
+        Mi::Id item;
+        const char* desktop;
+        const char* option;
+    };
+    const Case cases[] = {{Mi::PicWallpaperCenter, "ubuntu:GNOME", "centered"},
+                          {Mi::PicWallpaperTile, "GNOME", "wallpaper"},
+                          {Mi::PicWallpaperStretch, "X-Cinnamon", "stretched"}};
+    int counted = 0;
+    for (const Case& c : cases) {
+        pmtest::ScopedEnv desktop{"XDG_CURRENT_DESKTOP", c.desktop};
+        runs.clear();
+        w->menuItem(c.item)->Click();
+        ASSERT_GE(runs.size(), 2u) << c.desktop;
+        EXPECT_EQ(runs[0][0], "gsettings");
+        EXPECT_EQ(runs[0][3], "picture-options");
+        EXPECT_EQ(runs[0][4], c.option);
+        EXPECT_EQ(runs[1][3], "picture-uri");
+        EXPECT_EQ(runs[1][4].substr(0, 8), "file:///");
+        EXPECT_EQ(usage.counts["PicSaveAsDesktop"], ++counted);
+    }
+    // The bitmap is in the data folder, named after the product.
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        found = found || entry.path().extension() == ".bmp";
+    EXPECT_TRUE(found);
+
+    // A desktop whose setting is unknown, or a setting that fails: nothing is counted.
+    {
+        pmtest::ScopedEnv desktop{"XDG_CURRENT_DESKTOP", "KDE"};
+        runs.clear();
+        w->menuItem(Mi::PicWallpaperCenter)->Click();
+        EXPECT_TRUE(runs.empty());
+    }
+    {
+        pmtest::ScopedEnv desktop{"XDG_CURRENT_DESKTOP", "GNOME"};
+        exitCode = 1;
+        w->menuItem(Mi::PicWallpaperCenter)->Click();
+    }
+    EXPECT_EQ(usage.counts["PicSaveAsDesktop"], counted);
+    pmwin32::setWallpaperRunner(previous);
+}
+
+// ---- News panel ----------------------------------------------------------------------------------
+
+TEST_F(MainCommandsTest, TheNewsPanelComesWithTheNewsCentreAndKeepsItsItemStates)
+{
+    struct Case {
+        const char* install;
+        const char* settings;
+        bool made;
+    };
+    const Case cases[] = {
+        {"[Web]\nNewsFeedURL=https://feed.example/\n", "", true},
+        {"[Web]\nNewsFeedURL=https://feed.example/\n", "[Misc]\nShowNewsCenter=0\n", false},
+    };
+    for (const Case& c : cases) {
+        writeInstall(c.install);
+        writeSettings(c.settings);
+        auto w = makeCommandWindow();
+        EXPECT_EQ(w->getNewsPanel() != nullptr, c.made) << c.settings;
+        TCloseAction action = caNone;
+        w->FormClose(action);
+        EXPECT_EQ(settings().readString("NFC", "ItemStates", "none").c_str() != std::string("none"), c.made)
+            << "the item states are kept only while a panel exists";
+    }
 }

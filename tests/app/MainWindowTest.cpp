@@ -68,8 +68,8 @@ TEST_F(MainWindowTest, WithoutPictureSaveCutZoomInAndRepeatEffectAreDisabled)
     EXPECT_TRUE(w->menuItem(Mi::FileExitItem)->Enabled);
 }
 
-// Every menu, as the menu bar opens it, disables the items that have no command behind them; the
-// Help, Tasks and Services menus have none yet, About included.
+// Every menu, as the menu bar opens it, disables the items that have no command behind them: the
+// task assistant, help, About and the services overview among them.
 TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
 {
     writeInstall("[MoreOptionsMenu]\nMenuName=More\nLink1Name=Site\n[Upgrade]\nMenuItemName=Upgrade now\n");
@@ -105,8 +105,7 @@ TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
     EXPECT_GT(enabled, 0) << "New, Open and Exit are there";
     EXPECT_GT(disabled, 0);
     EXPECT_TRUE(w->menuItem(Mi::HelpAboutItem)->Enabled) << "the about box is there";
-    for (Mi::Id id : {Mi::ManualDownloadMI, Mi::UpNoticeMI, Mi::MoreOptionsMI,
-                      Mi::OpenTutorMI, Mi::Tutor01MI, Mi::Tutor0101MI, Mi::Service1MI, Mi::ServicesOverviewMI})
+    for (Mi::Id id : {Mi::ManualDownloadMI, Mi::OpenTutorMI, Mi::Tutor01MI, Mi::Tutor0101MI, Mi::ServicesOverviewMI})
         EXPECT_FALSE(w->menuItem(id)->Enabled) << caption(w->menuItem(id));
     EXPECT_TRUE(w->menuItem(Mi::UpNoticeMI)->Visible);
     EXPECT_TRUE(w->menuItem(Mi::FileNewItem)->Enabled);
