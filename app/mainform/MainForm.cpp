@@ -38,6 +38,7 @@
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
+#include "toolpanels/PaintToolModeDlg.h"
 #include "toolpanels/ToolButtonLooks.h"
 #include "toolpanels/ViewToolPanels.h"
 #include "ui/Config.h"
@@ -184,6 +185,7 @@ void TMainForm::InstallShellHooks()
     };
     (void)setToolParamsRelayout([this] { RelayoutToolParamsBar(); });
     (void)setZoomPanelCommands({[this] { Zoom100ButtonClick(); }, [this] { ViewAllItemClick(); }});
+    (void)setBrushWindowToggle([this] { ToggleBrushWindow(); });
     (void)setToolButtonLooks({[this](int shape) { SetSelFormButtonShape(shape); },
                               [this](int mode) { SetLassoButtonMode(mode); }});
     h.paintColorChanged = [this] { UpdateColorButton(); };
@@ -214,6 +216,7 @@ TMainForm::~TMainForm()
     shellHooks() = ShellHooks();
     (void)setToolParamsRelayout(nullptr);
     (void)setZoomPanelCommands({});
+    (void)setBrushWindowToggle({});
     (void)setToolButtonLooks({});
     Application->OnHint = nullptr;
     FormDestroy();
