@@ -338,8 +338,6 @@ public:
     void DelMaskMIClick();
     void InvertMaskMIClick();
     // Through the dialogs' makers (PictureDialogs.h); nothing while none is installed.
-    void PicResizeItemClick();
-    void PageSizeItemClick();
     void PicRotateItemClick();
     // The mover, without forcing.
     void SelectMoverTool();
@@ -581,7 +579,6 @@ private:
     void SwitchComponent(GcComponent* component, int controlId);
     PM::Session* fullScreenSession = nullptr;
     // What the news panel asks of this window (its help page, the online update).
-    std::unique_ptr<GcNFCListener> newsListener;
     GcNFC* newsPanel = nullptr;
     void DeleteNewsPanel();
     GObsBool ownAdaptWindowSize;

@@ -10,25 +10,6 @@
 
 #include <memory>
 
-namespace {
-
-// What the news panel asks of the main window.
-class NewsListener : public GcNFCListener {
-public:
-    explicit NewsListener(TMainForm& form) : form_(form) {}
-    void openHelp() override
-    {
-        GHtmlHelp help;
-        (void)help.showTopic("8949.htm");
-    }
-    void runAutoUpdate() override { form_.OnAutoUpdateClick(); }
-
-private:
-    TMainForm& form_;
-};
-
-} // namespace
-
 void TMainForm::CreateNewsPanel()
 {
     if (newsPanel || !mainToolBarPanel)
@@ -38,9 +19,7 @@ void TMainForm::CreateNewsPanel()
         return;
     const GString feed = install->readString("Web", "NewsFeedURL", "");
     const GString installDate = install->readString("Install", "InstallDate", "");
-    if (!newsListener)
-        newsListener = std::make_unique<NewsListener>(*this);
-    newsPanel = new GcNFC(nullptr, feed, installDate, "/foto/pm/std", newsListener.get());
+    newsPanel = new GcNFC(nullptr, feed, installDate, "/foto/pm/std", &newsListener);
     newsPanel->setVisible(theConfig.showNewsCenter != 0);
     mainToolBarPanel->add(newsPanel);
     std::unique_ptr<GIniFile> user(OpenUserIni());

@@ -417,45 +417,6 @@ PictureDialogMakers& pictureDialogMakers()
     return makers;
 }
 
-void TMainForm::PicResizeItemClick()
-{
-    TPicFrame* frame = ActivePictureFrame();
-    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
-    if (!picture || !pictureDialogMakers().size)
-        return;
-    std::unique_ptr<SizeDialogPort> dialog = pictureDialogMakers().size(this);
-    if (!dialog)
-        return;
-    dialog->SetSize(picture->width(), picture->height());
-    dialog->SetResolution(int(picture->resolutionX()), int(picture->resolutionY()));
-    if (!dialog->ShowModal())
-        return;
-    (void)picture->scale(GSize(dialog->GetWidth(), dialog->GetHeight()), std::uint8_t(dialog->GetInterpolation()));
-    picture->setResolution(std::max(dialog->GetResolutionX(), 10), std::max(dialog->GetResolutionY(), 10));
-    UpdateFrameGeometry(frame);
-    CountUsage("PicScale");
-}
-
-void TMainForm::PageSizeItemClick()
-{
-    TPicFrame* frame = ActivePictureFrame();
-    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
-    if (!picture || !pictureDialogMakers().pageSize)
-        return;
-    std::unique_ptr<PageSizeDialogPort> dialog = pictureDialogMakers().pageSize(this);
-    if (!dialog)
-        return;
-    dialog->SetSize(picture->width(), picture->height());
-    if (!dialog->ShowModal())
-        return;
-    const std::uint32_t c = dialog->GetColor();
-    const GColor fill(std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 255);
-    if (!picture->resizeCanvas(GSize(dialog->GetWidth(), dialog->GetHeight()), std::uint8_t(dialog->GetAnchor()), fill))
-        return;
-    UpdateFrameGeometry(frame);
-    CountUsage("PicPageSize");
-}
-
 void TMainForm::PicRotateItemClick()
 {
     TPicFrame* frame = ActivePictureFrame();

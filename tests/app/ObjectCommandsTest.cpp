@@ -271,36 +271,6 @@ TEST_F(ObjectCommands, CropToSelectionAndTheMoverModes)
 namespace {
 
 // The dialogs as the user leaves them; what the command handed over is kept.
-// What a dialog was shown, kept by the test beyond the dialog's life.
-struct Shown {
-    GSize size;
-    GPoint dpi;
-};
-
-struct SizeAnswers : SizeDialogPort {
-    explicit SizeAnswers(Shown& s) : shown(s) {}
-    void SetSize(int w, int h) override { shown.size = GSize(w, h); }
-    void SetResolution(int x, int y) override { shown.dpi = GPoint(x, y); }
-    bool ShowModal() override { return ok; }
-    int GetWidth() override { return width; }
-    int GetHeight() override { return height; }
-    int GetInterpolation() override { return 1; }
-    int GetResolutionX() override { return dpiX; }
-    int GetResolutionY() override { return dpiY; }
-    bool ok = true;
-    int width = 30, height = 20, dpiX = 5, dpiY = 300;
-    Shown& shown;
-};
-
-struct PageAnswers : PageSizeDialogPort {
-    void SetSize(int, int) override {}
-    bool ShowModal() override { return true; }
-    int GetWidth() override { return 70; }
-    int GetHeight() override { return 50; }
-    std::uint32_t GetColor() override { return 0x00112233; }
-    int GetAnchor() override { return 0; }
-};
-
 struct RotateAnswers : RotateDialogPort {
     bool ShowModal() override { return true; }
     double GetAngle() override { return angle; }
@@ -315,34 +285,16 @@ struct DialogMakersGuard {
 
 } // namespace
 
-TEST_F(ObjectCommands, ResizeCanvasAndFreeRotationThroughTheirDialogs)
+TEST_F(ObjectCommands, FreeRotationThroughItsDialog)
 {
     DialogMakersGuard guard;
     TPicFrame* f = openPicture(60, 40);
     PM::Picture* p = f->GetPicture();
     usage.counts.clear();
-    // Without the dialogs nothing happens.
-    w->PicResizeItemClick();
+    // Without the dialog nothing happens.
     w->PicRotateItemClick();
     EXPECT_EQ(p->size(), GSize(60, 40));
     EXPECT_TRUE(usage.counts.empty());
-
-    Shown shown;
-    pictureDialogMakers().size = [&shown](TMainForm*) { return std::make_unique<SizeAnswers>(shown); };
-    p->setResolution(72.9, 96.2);
-    w->PicResizeItemClick();
-    EXPECT_EQ(shown.size, GSize(60, 40));
-    EXPECT_EQ(shown.dpi, GPoint(72, 96)) << "resolutions shown truncated";
-    EXPECT_EQ(p->size(), GSize(30, 20));
-    EXPECT_DOUBLE_EQ(p->resolutionX(), 10) << "raised to 10";
-    EXPECT_DOUBLE_EQ(p->resolutionY(), 300);
-    EXPECT_EQ(usage.counts["PicScale"], 1);
-
-    pictureDialogMakers().pageSize = [](TMainForm*) { return std::make_unique<PageAnswers>(); };
-    w->PageSizeItemClick();
-    EXPECT_EQ(p->size(), GSize(70, 50));
-    EXPECT_EQ(p->background()->pixMap()->row(49)[69], 0xFF112233u) << "the new border in the dialog's colour";
-    EXPECT_EQ(usage.counts["PicPageSize"], 1);
 
     auto rotate = std::make_shared<RotateAnswers>();
     pictureDialogMakers().rotate = [rotate](TMainForm*) {
