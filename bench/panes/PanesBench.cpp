@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdio>
@@ -35,7 +36,9 @@ void layoutAndRepaint(benchmark::State& state)
     browser.Show();
     for (auto _ : state) {
         browser.layoutItems();
-        browser.Widget()->repaint();
+        // Rendering the pane's widget paints every item into the image.
+        const QPixmap pixels = browser.Widget()->grab();
+        benchmark::DoNotOptimize(pixels.cacheKey());
     }
 }
 
