@@ -65,4 +65,6 @@ constexpr int CopyingProgress = 51308;
 constexpr int MovingProgress = 51309;
 constexpr int TrashingProgress = 51310;
 constexpr int RenameFailed = 51311;
+// A template editor's picture that is open already as an ordinary picture.
+constexpr int TemplateOpenElsewhere = 51850;
 } // namespace StrId
