@@ -7,6 +7,7 @@
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GParamSet.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GCL/StringIds.h"
 #include "libs/GUI/GcSystemDialogs.h"
 #include "app/mainform/MainTexts.h"
 #include "canvas/frame/PicFrame.h"
@@ -233,7 +234,7 @@ void TMainForm::OpenTemplateEditorPicture(const GString& path, HWND host, const 
             (void)open->selectRectangleNoUndo(0, selection, 0);
             framePanel->setActiveFrame(frame);
         } else {
-            errorBox(GString("Die Datei ") + path + " ist bereits " + "außerhalb des TemplateEditor-Kontext geöffnet!");
+            errorBox(withArgument(LoadRStrG(StrId::TemplateOpenElsewhere), path));
         }
         return;
     }

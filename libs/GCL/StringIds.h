@@ -94,4 +94,6 @@ inline constexpr int kObjectOrderDownHint = 51652;   // one layer back
 inline constexpr int kFillModeLabel = 51700;     // before the gradient tool's filling modes
 inline constexpr int kRepetitionsLabel = 51701;  // before the gradient's repetitions
 inline constexpr int kMaxColorsCaption = 51702;  // the box that limits the gradient's colours
+// A template editor's picture that is open already as an ordinary picture.
+constexpr int TemplateOpenElsewhere = 51850;
 } // namespace StrId
