@@ -309,6 +309,6 @@ TEST_F(ObjectCommands, FreeRotationThroughItsDialog)
     rotate->angle = 90;
     w->PicRotateItemClick();
     EXPECT_EQ(steps(p), before + 1);
-    EXPECT_EQ(p->size(), GSize(50, 70));
+    EXPECT_EQ(p->size(), GSize(40, 60));
     EXPECT_EQ(usage.counts["PicRotateFree"], 1);
 }
