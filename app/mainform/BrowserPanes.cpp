@@ -13,6 +13,11 @@ void TMainForm::CreateBrowsers()
     if (!pictureBrowser)
         pictureBrowser = new PicBrowser(this);
     browserHooks().activatePictureWindow = [this](PM::Picture* picture) { ActivatePictureWindow(picture); };
+    // A layer or bitmap dropped on a picture's thumbnail lands in that picture.
+    browserHooks().dropOnPicture = [this](PM::Picture* picture, GClipboardFormat format, const void* data,
+                                          std::size_t size) {
+        DropOnPicture(picture, static_cast<std::uint8_t>(format), data, size);
+    };
 }
 
 void TMainForm::ActivatePictureWindow(PM::Picture* picture)
@@ -37,8 +42,8 @@ void TMainForm::DockBrowsers()
 
 void TMainForm::DeleteBrowsers()
 {
-    if (browserHooks().activatePictureWindow)
-        browserHooks().activatePictureWindow = nullptr;
+    browserHooks().activatePictureWindow = nullptr;
+    browserHooks().dropOnPicture = nullptr;
     // A dock lets its pane's window go before either is deleted.
     for (BrowserDock* dock : {effectBrowserForm, pictureBrowserForm})
         if (dock) {
