@@ -16,7 +16,7 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 #include "ui/Config.h"
-#include "ui/controls/ClampedInt.h"
+#include "ui/ClampedInt.h"
 #include "ui/skin/EditDlg.h"
 
 #include <algorithm>
