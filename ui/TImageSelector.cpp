@@ -76,12 +76,6 @@ void remember(TComboBox& box, int keep)
         box.Items().Delete(box.Items().Count() - 1);
 }
 
-// The sort items of the source list's menu, in the order of the criteria they stand for.
-constexpr const char* kSortItems[] = {"SortNoneItem",     "SortFilenameItem",  "SortFilesizeItem", "SortFiletypeItem",
-                                      "SortDateItem",     "SortMediaItem",     "SortPicWidthItem", "SortPicHeightItem",
-                                      "SortPicsizeItem",  "SortBppItem",       "SortDescItem"};
-constexpr int kSortTexts[] = {49628, 49362, 49361, 49364, 49366, 49445, 49311, 49320, 49318, 49334, 49287};
-
 } // namespace
 
 TImageSelector* TImageSelector::current()
@@ -279,8 +273,9 @@ void TImageSelector::buildMenu()
     add(root, "ClipboardCopyItem", text(49654), [this](TMenuItem*) { ClipboardCopyItemClick(); });
     add(root, nullptr, "-");
     TMenuItem* sort = add(root, "SortItem", text(50027));
-    for (int i = 0; i < 11; ++i) {
-        TMenuItem* item = add(sort, kSortItems[i], text(kSortTexts[i]), [this](TMenuItem* m) { SortItemClick(m); });
+    for (int i = 0; i < TFileListView::kSortCriteria; ++i) {
+        TMenuItem* item = add(sort, TFileListView::kSortItemNames[i], text(TFileListView::kSortItemTexts[i]),
+                              [this](TMenuItem* m) { SortItemClick(m); });
         item->RadioItem = true;
         item->Tag = i;
     }
@@ -573,8 +568,8 @@ void TImageSelector::SortDirectionClick(TMenuItem* item)
 
 void TImageSelector::DirViewSortChange()
 {
-    for (int i = 0; i < 11; ++i)
-        MenuItem(kSortItems[i])->Checked = sourceList_->SortCat() == i;
+    for (int i = 0; i < TFileListView::kSortCriteria; ++i)
+        MenuItem(TFileListView::kSortItemNames[i])->Checked = sourceList_->SortCat() == i;
     MenuItem("SortDesItem")->Checked = sourceList_->SortForward();
     MenuItem("SortAscItem")->Checked = !sourceList_->SortForward();
 }

@@ -68,11 +68,6 @@ constexpr ButtonRow kButtons[TImageBrowser::ButtonCount] = {
     {TImageBrowser::FilterButton, "Filter", 49499},             {TImageBrowser::PrefsButton, "Preferences", 49453},
 };
 
-// The sort criteria of the sort menu's items, in menu order.
-constexpr const char* kSortItems[] = {"SortNoneItem",     "SortFilenameItem",  "SortFilesizeItem", "SortFiletypeItem",
-                                      "SortDateItem",     "SortMediaItem",     "SortPicWidthItem", "SortPicHeightItem",
-                                      "SortPicsizeItem",  "SortBppItem",       "SortDescItem"};
-constexpr int kSortTexts[] = {49628, 49362, 49361, 49364, 49366, 49445, 49311, 49320, 49318, 49334, 49287};
 // View items and their codes.
 constexpr const char* kViewItems[] = {"ViewThumbsItem", "ViewLargeItem", "ViewSmallItem", "ViewListItem", "ViewReportItem"};
 constexpr int kViewCodes[] = {4, 3, 2, 1, 0};
@@ -313,8 +308,9 @@ void TImageBrowser::buildMenu()
         item->Tag = kViewCodes[i];
     }
     TMenuItem* sort = add(root, "SortItem", text(50027));
-    for (int i = 0; i < 11; ++i) {
-        TMenuItem* item = add(sort, kSortItems[i], text(kSortTexts[i]), [this](TMenuItem* m) { SortItemClick(m); });
+    for (int i = 0; i < TFileListView::kSortCriteria; ++i) {
+        TMenuItem* item = add(sort, TFileListView::kSortItemNames[i], text(TFileListView::kSortItemTexts[i]),
+                              [this](TMenuItem* m) { SortItemClick(m); });
         item->RadioItem = true;
         item->Tag = i;
     }
@@ -586,8 +582,8 @@ void TImageBrowser::SortDirectionClick(TMenuItem* item)
 
 void TImageBrowser::FileViewerSortChange()
 {
-    for (int i = 0; i < 11; ++i)
-        MenuItem(kSortItems[i])->Checked = fileViewer_->SortCat() == i;
+    for (int i = 0; i < TFileListView::kSortCriteria; ++i)
+        MenuItem(TFileListView::kSortItemNames[i])->Checked = fileViewer_->SortCat() == i;
     MenuItem("SortDesItem")->Checked = fileViewer_->SortForward();
     MenuItem("SortAscItem")->Checked = !fileViewer_->SortForward();
 }

@@ -101,6 +101,14 @@ public:
     // A press on an item and a move of a few pixels with the button held drags the list (the
     // press alone still selects, which dmAutomatic would not let it).
     bool DragSelectionOnMove = false;
+    // The sort menus of the browsing windows: the items' names and texts, one per criterion in
+    // criterion order.
+    static constexpr int kSortCriteria = 11;
+    static constexpr const char* kSortItemNames[kSortCriteria] = {
+        "SortNoneItem",    "SortFilenameItem", "SortFilesizeItem", "SortFiletypeItem", "SortDateItem", "SortMediaItem",
+        "SortPicWidthItem", "SortPicHeightItem", "SortPicsizeItem", "SortBppItem",      "SortDescItem"};
+    static constexpr int kSortItemTexts[kSortCriteria] = {49628, 49362, 49361, 49364, 49366, 49445,
+                                                          49311, 49320, 49318, 49334, 49287};
     // The background of picture entries.
     static constexpr TColor pictureColor = 0xF7F7C8;
 
