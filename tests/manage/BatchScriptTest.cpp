@@ -11,7 +11,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/manage/BatchTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +27,8 @@ namespace {
 constexpr int kNegative = 0;
 constexpr int kBrightContrast = 6; // three integer entries
 
-class BatchScriptTest : public dialogtest::DialogTest {
+class BatchScriptTest : public batchtest::BatchTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        DialogTest::SetUpTestSuite();
-        effects = new EffectSrv;
-    }
-    static void TearDownTestSuite()
-    {
-        delete effects;
-        effects = nullptr;
-        DialogTest::TearDownTestSuite();
-    }
-
-    // A new effect record: a copy of the effect's block.
-    static BatchAction effectRecord(int id)
-    {
-        std::unique_ptr<PM::Effect> effect(effects->createEffect(id, -1));
-        const uint8_t* block = effect->paramBlock();
-        return BatchAction::fromBytes(block, std::size_t(readBlockInt(block)));
-    }
     static BatchAction scale(int w, int h, int wp, int hp, bool percent, bool keep, bool noUp = false,
                              bool noDown = false)
     {
@@ -82,8 +63,6 @@ protected:
         return {scale(300, 0, 0, 0, false, true), page, turn, BatchAction::newOfKind(BatchActionKind::MirrorVertical),
                 BatchAction::newOfKind(BatchActionKind::MirrorHorizontal), fx};
     }
-
-    static inline EffectSrv* effects = nullptr;
 };
 
 TEST_F(BatchScriptTest, TargetSizesFollowTheRecord)
