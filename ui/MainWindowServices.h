@@ -10,6 +10,7 @@
 namespace PM {
 class Picture;
 }
+class TMenuItem;
 
 struct MainWindowServices {
     // Opens a picture file in the editor (or brings up the window that has it); false when
@@ -24,6 +25,8 @@ struct MainWindowServices {
     std::function<bool(PM::Picture& picture, int width, int height, std::uint32_t* pixels)> renderThumbnail;
     // Reports a control shown or hidden by its own window (the browser, 41, closed by its user).
     std::function<void(int control, bool visible)> setControlVisible;
+    // The main window's Effects menu, whose effects the batch conversion offers as actions.
+    std::function<TMenuItem*()> effectsMenu;
 };
 
 // The one table of the process.

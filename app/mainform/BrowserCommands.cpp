@@ -57,6 +57,7 @@ void TMainForm::InstallWindowServices()
         if (defaultSession)
             defaultSession->setControlVisible(PM::ControlID(control), visible);
     };
+    s.effectsMenu = [this] { return EffectsMenuRoot(); };
 }
 
 void TMainForm::ShowImageBrowser(const GFileName* folder)

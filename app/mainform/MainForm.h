@@ -441,6 +441,8 @@ public:
     void FileNew1Execute();
     void FileOpen1Execute();
     void PrintItemClick();
+    // The batch conversion dialog, modal.
+    void BatchItemClick();
     // The gradient library and its current gradient, from the index the settings keep; at the
     // end the index goes back there and the library is freed.
     void MakeGradients();

@@ -49,7 +49,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {SelectSourceItem, 2, 49919, false, 49920, 'Q' | Ctrl | Shift, none, -1, false},
         {ScanItem, 2, 49440, false, 49441, 'Q' | Ctrl, none, -1, false},
         {N20, 1, 0, false, 0, 0, none, -1, false},
-        {BatchItem, 1, 50046, true, 0, 0, none, 53, false},
+        {BatchItem, 1, 50046, true, 0, 0, &M::BatchItemClick, 53, false},
         {N4, 1, 0, false, 0, 0, none, -1, false},
         {PrintItem, 1, 49401, true, 49403, 'P' | Ctrl, &M::PrintItemClick, 54, false},
         {LayoutPrintItem, 1, 49745, true, 0, 0, none, 55, false},
