@@ -2,6 +2,7 @@
 #include "manage/batch/BatchDialog.h"
 
 #include "canvas/Shell.h"
+#include "effects/framework/EffectParamBlock.h"
 #include "imageio/service/FileDlgFilter.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GFileLocations.h"
@@ -326,9 +327,8 @@ void TBatchDialog::AddEffectNodes(TTreeNode* node, TMenuItem* item)
         const uint8_t* block = effect ? effect->paramBlock() : nullptr;
         if (!block)
             continue;
-        const int32_t size = int32_t(uint32_t(block[0]) | uint32_t(block[1]) << 8 | uint32_t(block[2]) << 16 |
-                                     uint32_t(block[3]) << 24);
-        templates_.push_back(std::make_unique<BatchAction>(BatchAction::fromBytes(block, std::size_t(size))));
+        templates_.push_back(
+            std::make_unique<BatchAction>(BatchAction::fromBytes(block, std::size_t(readBlockInt(block)))));
         actionTree_->AddChild(node, withoutMarks(sub->Caption), templates_.back().get());
     }
 }
@@ -625,7 +625,9 @@ void TBatchDialog::StartClick(GcButton*)
     {
         TBatchStatusDialog status(this, targetFormat());
         status.batchDialog = this;
+        running_ = &status;
         status.ShowModal();
+        running_ = nullptr;
     }
     WriteSettings();
     if (mainWindowServices().bringToTop)

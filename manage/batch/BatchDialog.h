@@ -27,6 +27,7 @@ class TMemo;
 class TMenuItem;
 class TProgressBar;
 class TTreeNode;
+class TBatchStatusDialog;
 
 class TBatchDialog : public DialogSkinForm {
 public:
@@ -97,6 +98,8 @@ public:
     GcButton* AddActionButton() const { return addAction_.get(); }
     GcButton* OptionsButton() const { return options_.get(); }
     GcButton* RemoveActionButton() const { return removeAction_.get(); }
+    // The status dialog of the run that Start began, while it is open.
+    TBatchStatusDialog* RunningStatus() const { return running_; }
 
 protected:
     bool KeyDownHook(unsigned key, bool firstPress, TShiftState shift) override;
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<SaveFileDlgFilter> saveFilter_;
     std::string imageFolder_; // the image dialog's initial folder
     GFileName scriptFolder_;
+    TBatchStatusDialog* running_ = nullptr;
 
     std::unique_ptr<TGroupBox> inputBox_, processBox_, destBox_;
     std::unique_ptr<TListBox> inputList_, actionListBox_;

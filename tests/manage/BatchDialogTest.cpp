@@ -335,15 +335,22 @@ TEST_F(BatchDialogTest, ARunConvertsLogsCountsAndRemembersTheFolder)
     d.DestDirBox()->SetText(dir.file("out"));
     d.AddAction(d.ActionTree()->TopItem(0)->Item(4)); // vertical mirroring
 
+    // Start runs the status dialog; OK ends it and the batch dialog with it.
     std::vector<std::string> log;
-    runStatus(d, [&](TBatchStatusDialog& s) {
-        EXPECT_FALSE(s.OkButton()->isEnabled());
-        runToEnd(clock, s, 3);
-        log = logLines(s);
-        EXPECT_EQ(s.converted(), 1);
-        click(s.OkButton());
-    });
-    d.WriteSettings();
+    whenModal([&] {
+        whenModal([&] {
+            TBatchStatusDialog* s = d.RunningStatus();
+            ASSERT_NE(s, nullptr);
+            EXPECT_FALSE(d.Visible()) << "the batch dialog hides during the run";
+            EXPECT_FALSE(s->OkButton()->isEnabled());
+            runToEnd(clock, *s, 3);
+            log = logLines(*s);
+            EXPECT_EQ(s->converted(), 1);
+            click(s->OkButton());
+        });
+        click(d.StartButton());
+    }, closer(d));
+    EXPECT_EQ(d.ShowModal(), mrOk);
     EXPECT_TRUE(fs::exists(dir.file("out/photo.png")));
     EXPECT_TRUE(hasLine(log, "Convert image no. 1"));
     EXPECT_TRUE(hasLine(log, "   Read: '" + photo + "'"));
