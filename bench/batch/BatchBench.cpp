@@ -130,12 +130,17 @@ void BM_GmMogrify(benchmark::State& state)
         fs::remove_all(out);
         fs::create_directories(out);
         // The same reduction (area average), inversion, quality and 4:4:4 chroma as ours.
-        const std::string command = "gm mogrify -limit threads 1 -output-directory '" + out.string() +
-                                    "' -scale 50% -negate -quality 90 -sampling-factor 1x1 '" +
-                                    (f.root / "in").string() + "'/*.jpg";
+        // Relative names: mogrify puts each output at the output folder plus the name as given.
+        const std::string command = "cd '" + (f.root / "in").string() + "' && gm mogrify -limit threads 1 " +
+                                    "-output-directory '" + out.string() +
+                                    "' -scale 50% -negate -quality 90 -sampling-factor 1x1 *.jpg";
         state.ResumeTiming();
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("gm mogrify failed");
+        state.PauseTiming();
+        if (std::distance(fs::directory_iterator(out), fs::directory_iterator()) != long(f.inputs.size()))
+            state.SkipWithError("gm mogrify wrote another number of files");
+        state.ResumeTiming();
     }
     state.counters["files"] = double(f.inputs.size());
 }
