@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class GString;
+
 namespace PM {
 class Picture;
 }
@@ -24,6 +26,15 @@ struct MainWindowServices {
     std::function<bool(PM::Picture& picture, int width, int height, std::uint32_t* pixels)> renderThumbnail;
     // Reports a control shown or hidden by its own window (the browser, 41, closed by its user).
     std::function<void(int control, bool visible)> setControlVisible;
+    // Writes a screen capture as the next numbered file of the folder (ending in a separator) in
+    // the format; the caller keeps the picture.
+    std::function<void(PM::Picture* picture, std::uint8_t format, const GString& folder)> saveCapturedPicture;
+    // Opens a screen capture in a new picture window, which takes it over; with bringToFront the
+    // editor comes up.
+    std::function<void(PM::Picture* picture, bool bringToFront)> showCapturedPicture;
+    // Opens a scanned picture in a new picture window, which takes it over, under the next
+    // "Unnamed" name.
+    std::function<void(PM::Picture* picture)> addScannedPicture;
 };
 
 // The one table of the process.

@@ -96,4 +96,20 @@ inline constexpr int kRepetitionsLabel = 51701;  // before the gradient's repeti
 inline constexpr int kMaxColorsCaption = 51702;  // the box that limits the gradient's colours
 // A template editor's picture that is open already as an ordinary picture.
 constexpr int TemplateOpenElsewhere = 51850;
+// Screen capture and scanning (52000..52099).
+inline constexpr int kCaptureInput = 52000;  // the capture dialog's first group
+inline constexpr int kCaptureFullScreen = 52001;
+inline constexpr int kCaptureActiveWindow = 52002;
+inline constexpr int kCaptureWindowContent = 52003;
+inline constexpr int kCaptureCursor = 52004;
+inline constexpr int kCaptureActivate = 52005;
+inline constexpr int kCaptureHotkey = 52006;
+inline constexpr int kCaptureHotkeyList = 52007;  // the 36 hot keys, one a line
+inline constexpr int kCaptureLooped = 52008;
+inline constexpr int kCaptureTimer = 52009;
+inline constexpr int kCaptureOpenIn = 52010;  // %s: the product title
+inline constexpr int kCaptureSaveAsFile = 52011;
+inline constexpr int kCaptureTargetFolder = 52012;
+inline constexpr int kCaptureSelectFolder = 52013;  // the folder browser's title
+inline constexpr int kCaptureNoFolder = 52014;
 } // namespace StrId
