@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class GString;
+
 namespace PM {
 class Picture;
 }
@@ -27,6 +29,15 @@ struct MainWindowServices {
     std::function<void(int control, bool visible)> setControlVisible;
     // The main window's Effects menu, whose effects the batch conversion offers as actions.
     std::function<TMenuItem*()> effectsMenu;
+    // Writes a screen capture as the next numbered file of the folder (ending in a separator) in
+    // the format; the caller keeps the picture.
+    std::function<void(PM::Picture* picture, std::uint8_t format, const GString& folder)> saveCapturedPicture;
+    // Opens a screen capture in a new picture window, which takes it over; with bringToFront the
+    // editor comes up.
+    std::function<void(PM::Picture* picture, bool bringToFront)> showCapturedPicture;
+    // Opens a scanned picture in a new picture window, which takes it over, under the next
+    // "Unnamed" name.
+    std::function<void(PM::Picture* picture)> addScannedPicture;
 };
 
 // The one table of the process.

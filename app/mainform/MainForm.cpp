@@ -29,6 +29,7 @@
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
 #include "imageio/service/LoaderSrv.h"
+#include "manage/capture/CaptureClass.h"
 #include "model/picture/EditorPictures.h"
 #include "model/picture/PictureHooks.h"
 #include "model/picture/PictureServices.h"
@@ -102,6 +103,7 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     guiContext().mainWindow = this;
     clipboard = std::make_unique<Clipboard>();
     InstallWindowServices();
+    CreateCaptureAndScan();
     OnClose = [this](TWinControl*, TCloseAction& action) { FormClose(action); };
     // After the menus' short-cuts, the main window's own keys.
     OnShortCut = [this, menus = OnShortCut](TMessage& msg, bool& handled) {
@@ -321,6 +323,7 @@ void TMainForm::FormDestroy()
     if (destroyed)
         return;
     destroyed = true;
+    DeleteCaptureAndScan();
     DeleteImageBrowser();
     DeleteToolWindows();
     delete promotionPanel;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class CaptureClass;
 class Clipboard;
 class BrowserDock;
 class CtColorChooser;
@@ -443,6 +444,13 @@ public:
     void PrintItemClick();
     // The batch conversion dialog, modal.
     void BatchItemClick();
+    // Screen capture and scanning.
+    void FileCaptureItemClick();
+    // Writes a capture as the folder's next "Screenshot<nnn>" file; the picture stays the caller's.
+    void SaveCapturedPicture(PM::Picture* picture, GImageFormat format, const GString& folder);
+    // Opens a capture in a new window, which takes it.
+    void ShowCapturedPicture(PM::Picture* picture, bool bringToFront);
+    CaptureClass* Capture() const { return capture.get(); }
     // The gradient library and its current gradient, from the index the settings keep; at the
     // end the index goes back there and the library is freed.
     void MakeGradients();
@@ -620,6 +628,10 @@ private:
     // The hand-over is over: the block goes, the window is usable again; ready closes the program.
     void EndUpdateHandOver(bool ready);
     std::unique_ptr<UpdateHandOver> updateHandOver;
+    // The capture service and the scanner import, with their services for the windows below.
+    void CreateCaptureAndScan();
+    void DeleteCaptureAndScan();
+    std::unique_ptr<CaptureClass> capture;
 
     MainServices services;
     std::unique_ptr<TMainMenu> MainMenu1;

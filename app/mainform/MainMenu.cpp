@@ -43,7 +43,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {N18, 1, 0, false, 0, 0, none, -1, false},
         {PicMergeItem, 1, 49880, true, 0, 0, none, 46, false},
         {N32, 1, 0, false, 0, 0, none, -1, false},
-        {FileCaptureItem, 1, 50000, true, 0, 0, none, 51, false},
+        {FileCaptureItem, 1, 50000, true, 0, 0, &M::FileCaptureItemClick, 51, false},
         {N19, 1, 0, false, 0, 0, none, -1, false},
         {TWAINItem, 1, 50093, false, 0, 0, none, 52, false},
         {SelectSourceItem, 2, 49919, false, 49920, 'Q' | Ctrl | Shift, none, -1, false},

@@ -16,7 +16,9 @@
 #include "model/picture/EditorPictures.h"
 #include "model/picture/Picture.h"
 #include "model/undo/ModalSession.h"
+#include "manage/capture/CaptureClass.h"
 #include "platform/vcl/DropFiles.h"
+#include "platform/vcl/HotKeys.h"
 #include "platform/vcl/ProcessWindows.h"
 #include "platform/vcl/ThreadMessages.h"
 
@@ -89,6 +91,11 @@ void TMainForm::WndProc(TMessage& message)
         if (queuedRequests.size() == 1 && !openingQueuedRequests)
             PostMessage(Handle(), kOpenQueuedRequests, 0, 0);
         message.Result = 1;
+        return;
+    }
+    if (message.Msg == WM_HOTKEY) {
+        if (message.WParam == WPARAM(CaptureClass::kHotKeyId) && capture)
+            capture->onHotKey();
         return;
     }
     if (message.Msg == WM_DROPFILES) {

@@ -134,4 +134,20 @@ inline constexpr int BatchInterpolations = 52133; // the interpolation list
 inline constexpr int BatchReadStatus = 52134; // status line while a file is read
 inline constexpr int BatchRemove = 52135; // the buttons that remove actions and input lines
 inline constexpr int BatchFolder = 52136; // the button that chooses the target folder
+// Screen capture and scanning (52000..52099).
+inline constexpr int kCaptureInput = 52000;  // the capture dialog's first group
+inline constexpr int kCaptureFullScreen = 52001;
+inline constexpr int kCaptureActiveWindow = 52002;
+inline constexpr int kCaptureWindowContent = 52003;
+inline constexpr int kCaptureCursor = 52004;
+inline constexpr int kCaptureActivate = 52005;
+inline constexpr int kCaptureHotkey = 52006;
+inline constexpr int kCaptureHotkeyList = 52007;  // the 36 hot keys, one a line
+inline constexpr int kCaptureLooped = 52008;
+inline constexpr int kCaptureTimer = 52009;
+inline constexpr int kCaptureOpenIn = 52010;  // %s: the product title
+inline constexpr int kCaptureSaveAsFile = 52011;
+inline constexpr int kCaptureTargetFolder = 52012;
+inline constexpr int kCaptureSelectFolder = 52013;  // the folder browser's title
+inline constexpr int kCaptureNoFolder = 52014;
 } // namespace StrId
