@@ -8,6 +8,7 @@
 #include "dialogs/picture/TPageSizeDialog.h"
 #include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
+#include "dialogs/picture/TWarpForm.h"
 #include "dialogs/settings/TPrefsDialog.h"
 #include "manage/browser/ImageBrowser.h"
 #include "platform/vcl/ComCtrls.h"
@@ -206,4 +207,18 @@ void TMainForm::PicInfoItemClick()
     TPicInfoDialog dialog(this, picture);
     dialog.ShowModal();
     CountUsage("PicInfo");
+}
+
+void TMainForm::WarpButtonClick()
+{
+    PM::Picture* picture = ActivePicture();
+    if (!picture)
+        return;
+    CountUsage("FxIconWarp");
+    const int index = picture->currentLayerIndex();
+    TWarpForm form(this, picture, picture->currentLayer());
+    if (form.ShowModal() != mrOk)
+        return;
+    if (picture->warp(&form, index))
+        CountUsage("WarpApplied");
 }

@@ -16,6 +16,7 @@
 #include "canvas/tools/ToolParamsTb.h"
 #include "effects/framework/TEffectParameterDlg.h"
 #include "dialogs/gradients/GradientHooks.h"
+#include "dialogs/picture/TWarpForm.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
@@ -269,6 +270,8 @@ void TMainForm::BuildPanels()
         installProgressDialogHook(this);
         PM::pictureServices().nextUnnamedNumber = [this] { return NextUnnamedNumber(); };
         // Mask files reach the selection through the loader.
+        // The picture's warp step renders through the warp window it is handed.
+        TWarpForm::installWarpApply(true);
         if (LoaderSrv* loader = services.loader)
             PM::setMaskFileLoader(
                 [loader](const GFileName& file, Selection& selection) { return loader->loadMaskInto(file, selection); });
@@ -364,6 +367,7 @@ void TMainForm::FormDestroy()
         installProgressDialogHook(nullptr);
         PM::pictureServices().nextUnnamedNumber = nullptr;
         PM::setMaskFileLoader(nullptr);
+        TWarpForm::installWarpApply(false);
     }
     statusBarProgress().bar = nullptr;
     DeleteBrowsers();

@@ -475,6 +475,12 @@ public:
     void HelpAbout1Execute();
     void FileSaveItemClick();
     void FileSaveAsItemClick();
+    // Save for internet: the objects warning (a flattened copy is saved), the JPEG wizard and
+    // the save dialog on the JPEG type.
+    void JPEGWizardItemClick();
+    // The effects bar's "Warp": the warp window on the active picture's current layer; after OK
+    // the warp is applied as one undoable step.
+    void WarpButtonClick();
     void Zoom100ButtonClick();
     // The form-selection button shows the tool's shape (0 rectangle, 1 ellipse), the lasso button
     // its variant (0 free, 1 magnetic): glyph by the tool's name, hint by the choice.

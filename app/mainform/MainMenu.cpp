@@ -39,7 +39,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {FileCloseItem, 1, 49989, false, 0, 0, &M::FileClose1Execute, 47, false},
         {FileSaveItem, 1, 50032, false, 0, 'S' | Ctrl, &M::FileSaveItemClick, 48, false},
         {FileSaveAsItem, 1, 50034, false, 0, 'U' | Ctrl, &M::FileSaveAsItemClick, 49, false},
-        {JPEGWizardItem, 1, 49522, true, 50037, 'I' | Alt, none, 50, false},
+        {JPEGWizardItem, 1, 49522, true, 50037, 'I' | Alt, &M::JPEGWizardItemClick, 50, false},
         {N18, 1, 0, false, 0, 0, none, -1, false},
         {PicMergeItem, 1, 49880, true, 0, 0, none, 46, false},
         {N32, 1, 0, false, 0, 0, none, -1, false},

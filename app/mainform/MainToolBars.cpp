@@ -110,6 +110,8 @@ TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
         return &TMainForm::FxRGBButtonClick;
     case Bt::WhiteBalance:
         return &TMainForm::WhiteBalanceButtonClick;
+    case Bt::Warp:
+        return &TMainForm::WarpButtonClick;
     case Bt::Penvara:
         return &TMainForm::PenvaraButtonClick;
     case Bt::LayerWin:

@@ -2,8 +2,11 @@
 #include "dialogs/files/SaveDialogEx.h"
 
 #include "imageio/service/FileDlgFilter.h"
+#include "imageio/service/LoaderSrv.h"
+#include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/StringIds.h"
+#include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcSystemDialogs.h"
 #include "libs/GUI/GuiContext.h"
 #include "platform/vcl/FileDialog.h"
@@ -16,6 +19,11 @@
 namespace {
 
 constexpr int kMsgSaveAs = 50034;
+constexpr int kMsgOptions = 49864;
+// The area under the standard controls that holds "Options", and the button's size.
+constexpr int kOptionsAreaHeight = 40;
+constexpr int kOptionsWidth = 75;
+constexpr int kOptionsHeight = 23;
 
 SaveDialogEx* shownDialog = nullptr;
 
@@ -47,12 +55,20 @@ SaveDialogEx* SaveDialogEx::shown()
     return shownDialog;
 }
 
-SaveDialogEx::SaveDialogEx(const SaveFileDlgFilter& filter) : filter_(filter) {}
+SaveDialogEx::SaveDialogEx(const SaveFileDlgFilter& filter, LoaderSrv* loader) : filter_(filter), loader_(loader) {}
 
 SaveDialogEx::~SaveDialogEx() = default;
 
+LoaderSrv* SaveDialogEx::loader() const
+{
+    return loader_ ? loader_ : guiContext().loaderSrv;
+}
+
 void SaveDialogEx::setFileName(const GString& name)
 {
+    // Kept whole: a path here may be far longer than the 259 characters of the design's buffer,
+    // and cutting it would open (and save into) another folder. A name the file system cannot
+    // hold is refused with a message when it is confirmed.
     fileName_ = GFileName(name);
 }
 
@@ -112,6 +128,7 @@ void SaveDialogEx::typeChanged()
     filterIndex_ = dialog_->FilterIndex() - 1;
     const GString ext = extensionOf(filterIndex_);
     dialog_->SetDefaultSuffix(ext.c_str());
+    updateOptions();
     const std::string typed = dialog_->FileNameText();
     // A name that already has one of the type's extensions ("Photo.JPEG" for JPEG) keeps it.
     if (typed.empty() || ext.isEmpty() || namesType(typed, filterIndex_))
@@ -120,6 +137,32 @@ void SaveDialogEx::typeChanged()
     name.setExtension(ext);
     dialog_->SetFileNameText(name.c_str());
 }
+
+void SaveDialogEx::updateOptions()
+{
+    if (!options_)
+        return;
+    LoaderSrv* const loaders = loader();
+    const bool listed = filterIndex_ >= 0 && filterIndex_ < int(filter_.formats().size());
+    options_->setEnabled(listed && loaders && loaders->hasSaveOptions(filter_.formatAt(filterIndex_)));
+}
+
+void SaveDialogEx::editOptions()
+{
+    LoaderSrv* const loaders = loader();
+    if (loaders && filterIndex_ >= 0 && filterIndex_ < int(filter_.formats().size()))
+        (void)loaders->editSaveOptions(filter_.formatAt(filterIndex_));
+}
+
+namespace {
+
+// Binds the "Options" button's click to its dialog.
+struct OptionsClick {
+    SaveDialogEx* owner;
+    void clicked(GcButton*) { owner->editOptions(); }
+};
+
+} // namespace
 
 bool SaveDialogEx::execute()
 {
@@ -132,7 +175,19 @@ bool SaveDialogEx::execute()
     const auto slash = name.rfind('/');
     dialog.SetFolder(slash == std::string::npos ? std::string(folder_.c_str()) : name.substr(0, slash + 1));
     dialog.SetFileNameText(namePart(name));
+    dialog.SetExtensionHeight(kOptionsAreaHeight);
+    TWinControl* area = dialog.ExtensionArea();
+    OptionsClick click{this};
+    GcButton options(nullptr);
+    options.setCaption(LoadRStrG(kMsgOptions));
+    // Under the standard controls' Cancel button, as far as the area allows.
+    const int left = std::max(0, std::min(dialog.CancelButtonLeft(), area->Width() - kOptionsWidth - 8));
+    options.setBounds(left, 8, kOptionsWidth, kOptionsHeight);
+    options.setParentWindow(area);
+    options.setOnClick(new GFunctor1_void<OptionsClick, GcButton*>(&click, &OptionsClick::clicked));
     dialog_ = &dialog;
+    options_ = &options;
+    updateOptions();
     dialog.OnTypeChange = [this](TWinControl*) { typeChanged(); };
     // A name the file system cannot hold is refused with a message; the dialog stays open with
     // it, to be shortened.
@@ -147,6 +202,7 @@ bool SaveDialogEx::execute()
     shownDialog = outer;
     dialog.OnTypeChange = nullptr;
     dialog.OnCanAccept = nullptr;
+    options_ = nullptr;
     dialog_ = nullptr;
     if (chosen) {
         filterIndex_ = dialog.FilterIndex() - 1;

@@ -1,6 +1,7 @@
 // The editor's save dialog: the platform's file dialog with the writable file types; choosing a
 // type gives the name that type's extension, and a name confirmed without an extension gets it
-// before the dialog asks whether to replace an existing file.
+// before the dialog asks whether to replace an existing file. An "Options" button under Cancel
+// edits the chosen type's encoder settings; it is enabled for the types that have some.
 //
 // The main window uses it as:
 //     SaveFileDlgFilter filter(loader);
@@ -16,12 +17,15 @@
 #include <string>
 #include <vector>
 
+class GcButton;
+class LoaderSrv;
 class SaveFileDlgFilter;
 class TFileDialog;
 
 class SaveDialogEx {
 public:
-    explicit SaveDialogEx(const SaveFileDlgFilter& filter);
+    // loader null takes the toolkit's loader service (the one the filter was made from).
+    explicit SaveDialogEx(const SaveFileDlgFilter& filter, LoaderSrv* loader = nullptr);
     virtual ~SaveDialogEx();
     SaveDialogEx(const SaveDialogEx&) = delete;
     SaveDialogEx& operator=(const SaveDialogEx&) = delete;
@@ -44,8 +48,11 @@ public:
 
     // The dialog whose execute runs (the innermost), else null; for tests of its callers.
     static SaveDialogEx* shown();
-    // The platform dialog while execute runs (for tests).
+    // The platform dialog and its "Options" button while execute runs (for tests).
     TFileDialog* dialog() const { return dialog_; }
+    GcButton* optionsButton() const { return options_; }
+    // Edits the encoder settings of the type on display (the "Options" button's action).
+    void editOptions();
     // The extension of a file type (0-based): the first pattern's, without "*."; "" for none.
     GString extensionOf(int index) const;
     // Whether the name's extension is one of the file type's, in any letter case.
@@ -55,10 +62,15 @@ private:
     // Every extension of a file type (0-based), without "*.", in the filter's order.
     std::vector<std::string> extensionsOf(int index) const;
     void typeChanged();
+    // Enables "Options" for a type whose format has encoder settings.
+    void updateOptions();
+    LoaderSrv* loader() const;
 
     const SaveFileDlgFilter& filter_;
+    LoaderSrv* loader_;
     GFileName fileName_;
     GFileName folder_;
     int filterIndex_ = 0;
     TFileDialog* dialog_ = nullptr;
+    GcButton* options_ = nullptr;
 };

@@ -1,7 +1,12 @@
 // The save dialog: the proposed name takes the chosen type's extension, the dialog starts in
 // the name's folder, and a name confirmed without an extension gets the type's.
 #include "dialogs/files/SaveDialogEx.h"
+#include "dialogs/format/FormatDialogs.h"
+#include "dialogs/format/TLoaderJPGEncOptsDlg.h"
 #include "imageio/service/FileDlgFilter.h"
+#include "libs/GCL/GParamSet.h"
+#include "libs/GUI/GcButton.h"
+#include "platform/vcl/ChoiceCtrls.h"
 #include "imageio/service/LoaderSrv.h"
 #include "platform/vcl/FileDialog.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -10,8 +15,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -19,6 +26,23 @@ class SaveDialogExTest : public dialogtest::DialogTest {
 protected:
     pmtest::ScratchDir dir;
 };
+
+// Picks the file type at the 0-based index in the dialog's type list, as a user does: the list
+// opens and the arrow keys walk to the entry.
+void chooseType(TFileDialog& d, int index)
+{
+    auto* types = d.Chooser()->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    const int from = types->currentIndex();
+    dialogtest::clickWidget(types);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    for (int i = from; i != index; i += index > from ? 1 : -1)
+        QTest::sendKeyEvent(QTest::Click, dialogtest::topWindowOf(popup), index > from ? Qt::Key_Down : Qt::Key_Up,
+                            QString(), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, dialogtest::topWindowOf(popup), Qt::Key_Return, QString(), Qt::NoModifier);
+    ASSERT_EQ(d.FilterIndex() - 1, index);
+}
 
 TEST_F(SaveDialogExTest, TypeIndexGivesTheNameItsExtension)
 {
@@ -110,6 +134,107 @@ TEST_F(SaveDialogExTest, CancelChoosesNothing)
     }, dialogtest::closer(dialog));
     EXPECT_FALSE(dialog.execute());
     EXPECT_EQ(std::string(dialog.getFileName().c_str()), "Unnamed3.jpg");
+}
+
+// The "Options" button follows the type on display: enabled for a type with encoder settings,
+// disabled for one without (BMP); the name takes every chosen type's extension.
+TEST_F(SaveDialogExTest, OptionsFollowTheTypeAndTheNameItsExtension)
+{
+    SaveFileDlgFilter filter(loaderSrv());
+    SaveDialogEx dialog(filter, &loaderSrv());
+    dialog.setFileName((dir.path() + "/a.jpg").c_str());
+    dialog.setFilterIndex(filter.indexOf(GImageFormat(5)));
+    const struct {
+        int format;
+        bool options;
+        const char* name;
+    } cases[] = {{10, loaderSrv().hasSaveOptions(GImageFormat(10)), "a.png"},
+                 {1, false, "a.bmp"},
+                 {5, true, "a.jpg"},
+                 {18, loaderSrv().hasSaveOptions(GImageFormat(18)), "a.tif"}};
+    whenModal([&] {
+        TFileDialog* d = dialog.dialog();
+        ASSERT_NE(d, nullptr);
+        GcButton* options = dialog.optionsButton();
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(std::string(options->getText().c_str()), "Options");
+        EXPECT_TRUE(options->isEnabled()) << "JPEG has encoder settings";
+        // Under the standard controls' Cancel button.
+        EXPECT_EQ(options->getHost()->Parent(), d->ExtensionArea());
+        for (const auto& c : cases) {
+            chooseType(*d, filter.indexOf(GImageFormat(c.format)));
+            EXPECT_EQ(options->isEnabled(), c.options) << c.name;
+            EXPECT_EQ(d->FileNameText(), c.name);
+        }
+        d->CloseDialog();
+    }, dialogtest::closer(dialog));
+    EXPECT_FALSE(dialog.execute());
+}
+
+// "Options" edits the encoder settings of the type on display: for JPEG, the JPEG option dialog
+// on the loader's JPEG save options.
+TEST_F(SaveDialogExTest, OptionsOpensTheEncoderSettingsOfTheType)
+{
+    FormatDialogs formatDialogs;
+    loaderSrv().setOptionsDialogs(&formatDialogs);
+    GParamSet* jpeg = loaderSrv().saveOptions(GImageFormat(5));
+    ASSERT_NE(jpeg, nullptr);
+    ASSERT_TRUE(jpeg->setInt("Quality", 42));
+    SaveFileDlgFilter filter(loaderSrv());
+    SaveDialogEx dialog(filter, &loaderSrv());
+    dialog.setFileName((dir.path() + "/a.jpg").c_str());
+    dialog.setFilterIndex(filter.indexOf(GImageFormat(5)));
+    bool shownJpeg = false;
+    int shownQuality = 0;
+    whenModal([&] {
+        ASSERT_NE(dialog.optionsButton(), nullptr);
+        QTimer::singleShot(0, qApp, [&] {
+            auto* options = dynamic_cast<TLoaderJPGEncOptsDlg*>(FormatDialogs::shown());
+            shownJpeg = options != nullptr;
+            if (options) {
+                shownQuality = options->QualityBar()->Position();
+                options->CancelClick();
+            }
+        });
+        click(dialog.optionsButton());
+        dialog.dialog()->CloseDialog();
+    }, dialogtest::closer(dialog));
+    EXPECT_FALSE(dialog.execute());
+    loaderSrv().setOptionsDialogs(nullptr);
+    EXPECT_TRUE(shownJpeg);
+    EXPECT_EQ(shownQuality, 42);
+}
+
+// A typed name without an extension is completed with the type's before the dialog asks whether
+// to replace the file of that name.
+TEST_F(SaveDialogExTest, ACompletedNameIsAskedAboutWhenItsFileExists)
+{
+    std::ofstream(dir.path() + "/photo.jpg") << "old";
+    SaveFileDlgFilter filter(loaderSrv());
+    SaveDialogEx dialog(filter, &loaderSrv());
+    dialog.setFolder(dir.path().c_str());
+    dialog.setFileName("Unnamed1");
+    dialog.setFilterIndex(filter.indexOf(GImageFormat(5)));
+    std::string question;
+    whenModal([&] {
+        TFileDialog* d = dialog.dialog();
+        ASSERT_NE(d, nullptr);
+        dialogtest::typeFileName(*d, "photo");
+        QTimer::singleShot(0, qApp, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            question = box->text().toStdString();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            if (yes)
+                dialogtest::clickWidget(yes);
+        });
+        dialogtest::clickStandardButton(*d, QDialogButtonBox::Save);
+    }, dialogtest::closer(dialog));
+    ASSERT_TRUE(dialog.execute());
+    EXPECT_NE(question.find("photo.jpg"), std::string::npos) << question;
+    EXPECT_EQ(std::string(dialog.getFileName().c_str()),
+              std::filesystem::canonical(dir.path()).string() + "/photo.jpg");
 }
 
 } // namespace

@@ -1121,6 +1121,9 @@ std::vector<Output> toolkitBitmaps()
     out.push_back({"PREV_ZOOMOUTBM", encodeWith(previewGlyph([](Glyph& g) { g.magnifier(6.5, 6.5, 4.5); g.line(4.5, 6.5, 8.5, 6.5); }), "BMP")});
     out.push_back({"PREV_SINGLEBM", encodeWith(previewGlyph([](Glyph& g) { g.rect(2.5, 2.5, 11, 11); }), "BMP")});
     out.push_back({"PREV_DOUBLEBM", encodeWith(previewGlyph([](Glyph& g) { g.rect(1.5, 3.5, 6, 9); g.rect(8.5, 3.5, 6, 9); }), "BMP")});
+    // The warp window's direction switches: a double arrow across and one up and down.
+    out.push_back({"WARP_HORZBM", encodeWith(previewGlyph([](Glyph& g) { g.arrow(7.5, 7.5, 1.5, 7.5); g.arrow(7.5, 7.5, 13.5, 7.5); }), "BMP")});
+    out.push_back({"WARP_VERTBM", encodeWith(previewGlyph([](Glyph& g) { g.arrow(7.5, 7.5, 7.5, 1.5); g.arrow(7.5, 7.5, 7.5, 13.5); }), "BMP")});
     // Tab icons of the colour dialog's four picker pages (16 x 16): the sliders, the wheel, the
     // rectangle and the ring around a square.
     auto colourPage = [&](const std::function<void(QPainter&)>& draw) {
