@@ -10,6 +10,7 @@
 #include "app/promo/GcPromotionDlg.h"
 #include "canvas/windows/ObjectManager.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "dialogs/picture/TMergeImagesDialog.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcSystemDialogs.h"
@@ -246,6 +247,7 @@ bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
         ReshowPromotionPanel();
     if (pictureBrowser && picture)
         pictureBrowser->RemovePicture(picture);
+    TMergeImagesDialog::PictureClosing(picture);
     return true;
 }
 

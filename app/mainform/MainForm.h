@@ -504,6 +504,8 @@ public:
     // The histograms of the active picture's current layer; what is known about the picture.
     void HistogramItemClick();
     void PicInfoItemClick();
+    // The panorama dialog; after OK its row is merged into a new picture window.
+    void PicMergeItemClick();
     void ShowPreferences(bool startOnSlideshowPage);
     // The undo limits of the settings, handed to the picture.
     void ApplyUndoOptions(PM::Picture& picture) const;

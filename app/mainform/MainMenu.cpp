@@ -41,7 +41,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {FileSaveAsItem, 1, 50034, false, 0, 'U' | Ctrl, &M::FileSaveAsItemClick, 49, false},
         {JPEGWizardItem, 1, 49522, true, 50037, 'I' | Alt, &M::JPEGWizardItemClick, 50, false},
         {N18, 1, 0, false, 0, 0, none, -1, false},
-        {PicMergeItem, 1, 49880, true, 0, 0, none, 46, false},
+        {PicMergeItem, 1, 49880, true, 0, 0, &M::PicMergeItemClick, 46, false},
         {N32, 1, 0, false, 0, 0, none, -1, false},
         {FileCaptureItem, 1, 50000, true, 0, 0, &M::FileCaptureItemClick, 51, false},
         {N19, 1, 0, false, 0, 0, none, -1, false},

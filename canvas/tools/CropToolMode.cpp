@@ -63,15 +63,18 @@ std::array<GRect, 4> CropToolMode::bands(const GRect& r, int w, int h)
 
 GRect CropToolMode::cropRect() const
 {
-    return frame_.boundingRect();
+    return transformFrame()->deformation().boundingRect();
 }
 
-void CropToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t, int button)
+void CropToolMode::mouseDown(PictureWindow* frame, const GPoint& windowPoint, const GPoint& p, uint8_t, int button)
 {
     PM::Picture* picture = frame ? frame->picture() : nullptr;
     if (button != 0 || !picture)
         return;
     if (sessionActive(picture)) {
+        DeformationOvOb* tf = transformFrame();
+        tf->setFrame(frame);
+        (void)SkinForm::SetMouseCursor(cursorIcon(tf->beginDrag(windowPoint, false)));
         showStatus(cropStatusText(cropRect()));
     } else {
         (void)SkinForm::SetMouseCursor(crossCursor);
@@ -83,12 +86,16 @@ void CropToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint& 
     beginStroke();
 }
 
-void CropToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t shift)
+void CropToolMode::mouseMove(PictureWindow* frame, const GPoint& windowPoint, const GPoint& p, uint8_t shift)
 {
     PM::Picture* picture = frame ? frame->picture() : nullptr;
     if (!picture)
         return;
     if (sessionActive(picture)) {
+        DeformationOvOb* tf = transformFrame();
+        tf->setFrame(frame);
+        LayerDeformation dragged;
+        (void)SkinForm::SetMouseCursor(cursorIcon(tf->dragTo(windowPoint, isStroking(), shift, dragged)));
         showStatus((shift & leftHeld) ? cropStatusText(cropRect()) : positionText(p));
         return;
     }
@@ -117,19 +124,27 @@ void CropToolMode::mouseUp(PictureWindow* frame, const GPoint& windowPoint, cons
     }
     showStatus(positionText(p));
     const ClipRect whole(0, 0, picture->width(), picture->height());
+    DeformationOvOb* tf = transformFrame();
     if (sessionActive(picture)) {
+        // A frame turned inside out falls back to where the press found it.
+        if (isStroking())
+            tf->revertIfInvalid();
         setBands(picture);
         picture->invalidate(whole);
+        frame->invalidateAll();
     } else if (isStroking()) {
         rect_.setVisible(false);
-        frame_.setFromRect(dragRect_.normalized());
-        frameVisible_ = true;
+        LayerDeformation r;
+        r.setFromRect(dragRect_.normalized());
+        tf->setFrame(frame);
+        tf->setDeformation(r);
+        tf->setVisible(true);
         if (picture->startModalSession(new PM::CropModalSession(picture, this))) {
             sessionPicture_ = picture;
             attachViewEffects(frame);
             setBands(picture);
         } else {
-            frameVisible_ = false;
+            tf->setVisible(false);
         }
         picture->invalidate(whole);
         frame->invalidateAll();
@@ -190,7 +205,7 @@ void CropToolMode::setBands(const PM::Picture* picture)
 
 void CropToolMode::endSession(PM::Picture* picture)
 {
-    frameVisible_ = false;
+    transformFrame()->setVisible(false);
     sessionPicture_ = nullptr;
     if (view_)
         for (auto& band : bands_)

@@ -15,8 +15,9 @@ namespace PM {
 class Picture;
 }
 
-// A drag marks the rectangle; a crop session then holds it in the crop frame while the picture
-// outside it shows darkened. Enter or a double click crops (one undo step), Escape gives up.
+// A drag marks the rectangle; a crop session then holds it in the transform frame, whose corners
+// and edges resize it and whose inside moves it, while the picture outside it shows darkened.
+// Enter or a double click crops (one undo step), Escape gives up.
 class CropToolMode : public DeformToolMode {
 public:
     CropToolMode();
@@ -42,9 +43,9 @@ public:
     GRect cropRect() const;
     // The session ends (applied or not): the frame hides and the darkening leaves the view.
     void endSession(PM::Picture* picture);
-    // The frame's corners (undeformed: the crop rectangle).
-    const LayerDeformation& frameDeformation() const { return frame_; }
-    bool isFrameVisible() const { return frameVisible_; }
+    // The transform frame's corners.
+    const LayerDeformation& frameDeformation() const { return transformFrame()->deformation(); }
+    bool isFrameVisible() const { return transformFrame()->isVisible(); }
 
     // "(l,t) -> (r,b)  [w,h]"
     static GString cropStatusText(const GRect& r);
@@ -66,6 +67,4 @@ private:
     PictureView* view_ = nullptr;
     // The picture whose crop session runs, else null.
     PM::Picture* sessionPicture_ = nullptr;
-    LayerDeformation frame_;
-    bool frameVisible_ = false;
 };

@@ -173,8 +173,9 @@ TEST_F(PictureTools, ACropReachingPastThePictureKeepsItsPartInside)
 TEST_F(PictureTools, TheViewIsDarkerOutsideTheCropRectangleOnly)
 {
     tools.setMode(tmCrop);
-    const std::vector<GPoint> inside = {{100, 100}, {150, 120}, {199, 149}};
-    const std::vector<GPoint> outside = {{50, 50}, {99, 120}, {150, 99}, {250, 120}, {150, 200}, {300, 250}};
+    // A few pixels off the rectangle's border, which the transform frame's lines and handles cover.
+    const std::vector<GPoint> inside = {{104, 104}, {150, 120}, {195, 145}};
+    const std::vector<GPoint> outside = {{50, 50}, {96, 120}, {150, 96}, {250, 120}, {150, 200}, {300, 250}};
     std::vector<unsigned> before;
     for (const std::vector<GPoint>* group : {&inside, &outside})
         for (GPoint p : *group)
@@ -193,6 +194,71 @@ TEST_F(PictureTools, TheViewIsDarkerOutsideTheCropRectangleOnly)
         for (GPoint p : *group)
             EXPECT_EQ(shown(frame, p.x, p.y), before[i++]) << "the darkening leaves with the session";
     EXPECT_EQ(pixels(), original) << "only the view was darkened";
+}
+
+TEST_F(PictureTools, TheCropFrameResizesAndMovesTheRectangleWithinTheSession)
+{
+    auto& crop = *dynamic_cast<CropToolMode*>(tools.mode(tmCrop));
+    tools.setMode(tmCrop);
+    struct Case {
+        const char* what;
+        GPoint from, to;
+        Qt::KeyboardModifiers mods;
+        GRect rect;
+    };
+    // Each starts from the rectangle (100, 100, 200, 150).
+    const Case cases[] = {
+        {"a corner resizes, the opposite one stays", {200, 150}, {260, 190}, Qt::NoModifier, {100, 100, 260, 190}},
+        {"an edge moves only its side", {200, 125}, {300, 125}, Qt::NoModifier, {100, 100, 300, 150}},
+        {"the inside moves the whole rectangle", {150, 120}, {170, 135}, Qt::NoModifier, {120, 115, 220, 165}},
+        // The corner follows the pointer's nearest point on the diagonal: (284, 192).
+        {"Shift on a corner keeps the aspect", {200, 150}, {300, 160}, Qt::ShiftModifier, {100, 100, 284, 192}},
+        {"a press outside changes nothing", {400, 300}, {450, 350}, Qt::NoModifier, {100, 100, 200, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drag({100, 100}, {199, 149});
+        ASSERT_EQ(sessionKind(), 11);
+        ASSERT_EQ(sides(crop.cropRect()), sides(GRect(100, 100, 200, 150)));
+        drag(c.from, c.to, Qt::LeftButton, c.mods);
+        EXPECT_EQ(sessionKind(), 11) << "adjusting keeps the session";
+        EXPECT_EQ(sides(crop.cropRect()), sides(c.rect));
+        if (c.rect != GRect(100, 100, 200, 150))
+            EXPECT_EQ(dragStatus, CropToolMode::cropStatusText(c.rect).c_str());
+        EXPECT_TRUE(crop.isFrameVisible());
+        pmtest::keyClick(frame, Qt::Key_Escape);
+        EXPECT_EQ(sessionKind(), 4);
+        EXPECT_FALSE(crop.isFrameVisible());
+    }
+    EXPECT_EQ(pixels(), original);
+    EXPECT_FALSE(picture()->canUndo());
+}
+
+TEST_F(PictureTools, AnAdjustedCropFrameDarkensAndCropsItsNewRectangle)
+{
+    tools.setMode(tmCrop);
+    const GPoint leftBehind(110, 105), reached(215, 160);
+    const unsigned leftBefore = shown(frame, leftBehind.x, leftBehind.y);
+    const unsigned reachedBefore = shown(frame, reached.x, reached.y);
+    drag({100, 100}, {199, 149});
+    ASSERT_EQ(sessionKind(), 11);
+    // Moved by (20, 15): (120, 115, 220, 165).
+    drag({150, 120}, {170, 135});
+    auto luma = [](unsigned c) { return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255); };
+    EXPECT_LT(luma(shown(frame, leftBehind.x, leftBehind.y)), luma(leftBefore) - 60) << "now outside";
+    EXPECT_EQ(shown(frame, reached.x, reached.y), reachedBefore) << "now inside";
+
+    pmtest::keyClick(frame, Qt::Key_Return);
+    EXPECT_EQ(sessionKind(), 4);
+    ASSERT_EQ(picture()->width(), 100);
+    ASSERT_EQ(picture()->height(), 50);
+    const PixMapARGB32* m = picture()->background()->pixMap(false);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(m->row(y)[x], original[size_t(y + 115) * 640 + size_t(x + 120)]) << x << "," << y;
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_EQ(pixels(), original);
+    EXPECT_FALSE(picture()->canUndo()) << "adjusting files no step of its own";
 }
 
 TEST_F(PictureTools, ZoomClicksStepUpAndDragsFitTheRectangle)
