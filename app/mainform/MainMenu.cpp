@@ -73,7 +73,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
 
         {PictureMI, 0, 49297, false, 0, 0, none, -1, false},
         {PicRotFlipItem, 1, 49397, false, 0, 0, none, 64, false},
-        {PicRotateItem, 2, 49517, true, 49395, 'R' | Ctrl, none, -1, false},
+        {PicRotateItem, 2, 49517, true, 49395, 'R' | Ctrl, &M::PicRotateItemClick, -1, false},
         {Pic90LeftItem, 2, 49175, false, 49176, 'W' | Shift, &M::Pic90LeftItemClick, -1, false},
         {Pic90RightItem, 2, 49177, false, 49178, 'R' | Shift, &M::Pic90RightItemClick, -1, false},
         {Pic180Item, 2, 49179, false, 49180, 'E' | Shift, &M::Pic180ItemClick, -1, false},

@@ -2,6 +2,7 @@
 // vignettes around the current object and the selection, growing and shrinking the selection.
 #include "dialogs/picture/TInfoDialogs.h"
 #include "dialogs/picture/TPageSizeDialog.h"
+#include "dialogs/picture/TRotateDialog.h"
 #include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
 #include "dialogs/settings/TPrefsDialog.h"
@@ -293,6 +294,53 @@ TEST_F(DialogCommandsTest, ScaleAndCanvasSizeChangeTheActivePictureAfterOk)
         // The canvas added below a picture cut to 16:9 or grown to 2:3 has the paper colour.
         if (c.item == Mi::PageSizeItem && c.size.height == 960) {
             EXPECT_EQ(pixelAt(*picture->background(), 10, 950), 0xFF0000FFu);
+        }
+    }
+}
+
+TEST_F(DialogCommandsTest, FreeRotationTurnsThePictureByTheAngleAfterOk)
+{
+    TRotateDialog::ResetRemembered();
+    struct Case {
+        const char* angle;
+        bool crop, ok;
+        int steps;   // undo steps the command files
+    };
+    const Case cases[] = {
+        {"90", false, true, 1}, {"30", false, true, 1}, {"30", true, true, 1}, {"30", true, false, 0}, {"0", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        usage.counts.clear();
+        TRotateDialog::ResetRemembered();
+        auto w = makeWindow();
+        auto* picture = new PM::Picture(GSize(60, 40));
+        ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+        w->MenuOpened(Mi::PictureMI);
+        ASSERT_TRUE(w->menuItem(Mi::PicRotateItem)->Enabled);
+        ModalScript script({[&c](TForm& f) {
+            auto* d = dynamic_cast<TRotateDialog*>(&f);
+            ASSERT_NE(d, nullptr);
+            retype(d->AngleEdit(), c.angle);
+            if (c.crop)
+                pmtest::mouseClick(*d->CropBox(), TPoint(7, 8));
+            clickButton(c.ok ? d->OkButton() : d->CancelButton());
+        }});
+        w->menuItem(Mi::PicRotateItem)->Click();
+        ASSERT_EQ(script.ran(), 1);
+        const GSize size = picture->size();
+        const std::string at = std::string(c.angle) + (c.crop ? " cut" : "") + (c.ok ? "" : " cancelled");
+        EXPECT_EQ(usage.counts["PicRotateFree"], c.steps) << at;
+        if (!c.steps) {
+            EXPECT_EQ(size, GSize(60, 40)) << at;
+            EXPECT_FALSE(picture->canUndo()) << at;
+        } else if (std::string(c.angle) == "90") {
+            EXPECT_EQ(size, GSize(40, 60)) << at;
+        } else if (c.crop) {
+            EXPECT_LT(size.width, 60) << at;
+            EXPECT_LT(size.height, 40) << at;
+        } else {
+            EXPECT_GT(size.width, 60) << at << ": the turned picture's bounding box";
+            EXPECT_GT(size.height, 40) << at;
         }
     }
 }
