@@ -476,6 +476,7 @@ public:
     // One number asked for, then the vignette around the current object or the selection, or the
     // selection grown or shrunk by it.
     void ObjVignetteItemClick();
+    void ObjShadowItemClick();
     void MaskVignetteItemClick();
     void MaskMaxItemClick();
     void MaskMinItemClick();

@@ -120,7 +120,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {ObjFlipVertItem, 2, 50144, false, 49845, 0, &M::ObjFlipVertItemClick, -1, false},
         {ObjSkewItem, 1, 49785, false, 49840, 0, &M::ObjSkewItemClick, 83, false},
         {ObjVignetteItem, 1, 50157, true, 0, 0, &M::ObjVignetteItemClick, 84, false},
-        {ObjShadowItem, 1, 49984, true, 0, 'S' | Alt, none, 85, false},
+        {ObjShadowItem, 1, 49984, true, 0, 'S' | Alt, &M::ObjShadowItemClick, 85, false},
 
         {SelectionMI, 0, 49260, false, 0, 0, none, -1, false},
         {SelectAllMI, 1, 50347, false, 0, 0, &M::SelectAllMIClick, 86, false},
