@@ -161,6 +161,8 @@ public:
     void CheckEffectItems(TMenuItem* item, int effectId);
     // Fills the plug-in submenu from the plug-in folders of the settings.
     void ScanPlugins();
+    // The plug-in folder settings; after OK the submenu is filled again.
+    void PluginPrefsItemClick();
     // Runs the item's filter plug-in on the current layer within the selection (the whole
     // picture without one), as one undoable step.
     void PluginMIClicked(TMenuItem* item);
