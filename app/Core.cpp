@@ -12,6 +12,7 @@
 #include "canvas/session/ModalSessions.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "dialogs/picture/TNotFixedDialog.h"
 #include "effects/EffectSrv.h"
 #include "effects/PresetSrv.h"
 #include "imageio/service/LoaderSrv.h"
@@ -28,7 +29,6 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/MemSrv.h"
 #include "model/pixels/Selection.h"
-#include "model/undo/UserQuestion.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "ui/Config.h"
 
@@ -376,18 +376,20 @@ bool Core::endEffectSession(int mode, bool switching)
         const bool painted = layer && layer->fxPaintMode() != 0;
         const bool maskUsed = painted && layer->paintMask() && !layer->paintMask()->bounds().isEmpty();
         if (effect && (!effect->isIdentity() || maskUsed)) {
-            std::string question = LoadRStrG(maskUsed ? 50197 : 50198).c_str();
-            if (const size_t at = question.find("%s"); at != std::string::npos)
-                question.replace(at, 2, std::string("'") + effect->displayName().c_str() + "'");
-            switch (askYesNoCancel(GString(question.c_str()))) {
-            case QuestionAnswer::Yes:
+            // The box that takes the painting layer over matters only when another effect follows.
+            TNotFixedDialog question(guiContext().mainWindow, effect->displayName(), maskUsed, switching && maskUsed);
+            switch (question.ShowModal()) {
+            case mrYes:
                 apply = true;
                 break;
-            case QuestionAnswer::No:
+            case mrNo:
                 break;
-            case QuestionAnswer::Cancel:
+            default:
                 return false;
             }
+            // The dialog may have let the picture or its session go meanwhile.
+            if (activePicture() != picture || picture->currentModalSession() != current)
+                return false;
         }
     }
     static_cast<PM::EffectModalSession*>(current)->setKeepPaintLayer(apply && theConfig.keepPaintLayerAtEffectSwitch);

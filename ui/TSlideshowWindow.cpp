@@ -21,7 +21,8 @@ constexpr int kTile = 128;
 constexpr unsigned kFirstInterval = 2000;
 } // namespace
 
-bool readSlidePicture(LoaderSrv& loader, const GString& path, bool applyJpx, SlidePicture& picture)
+bool readSlidePicture(LoaderSrv& loader, const GString& path, bool applyJpx, SlidePicture& picture,
+                      SlidePicture* recycle)
 {
     if (!fileExists(path))
         return false;
@@ -32,12 +33,32 @@ bool readSlidePicture(LoaderSrv& loader, const GString& path, bool applyJpx, Sli
     if (!codec::sizeAcceptable(info.width, info.height))
         return false;
     const uint64_t bytes = uint64_t(info.width) * uint64_t(info.height) * 4;
-    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]());
-    if (!pixels)
-        return false;
+    // Fresh memory of a large picture costs a page fault per page on first touch, several times
+    // the decode itself; a block used before is cleared at memory speed.
+    std::unique_ptr<uint8_t[]> pixels;
+    uint64_t capacity = bytes;
+    if (recycle && recycle->pixels && recycle->capacity >= bytes && recycle->capacity / 2 <= bytes) {
+        pixels = std::move(recycle->pixels);
+        capacity = recycle->capacity;
+        recycle->capacity = 0;
+        std::memset(pixels.get(), 0, bytes);
+    } else {
+        if (recycle) {
+            recycle->pixels.reset();
+            recycle->capacity = 0;
+        }
+        pixels.reset(new (std::nothrow) uint8_t[bytes]());
+        if (!pixels)
+            return false;
+    }
     const int width = info.width, height = info.height;
-    if (!loader.readInfo(path, info, true, GSize(width, height), reinterpret_cast<uint32_t*>(pixels.get())))
+    if (!loader.readInfo(path, info, true, GSize(width, height), reinterpret_cast<uint32_t*>(pixels.get()))) {
+        if (recycle) {
+            recycle->pixels = std::move(pixels);
+            recycle->capacity = capacity;
+        }
         return false;
+    }
     info.width = width;
     info.height = height;
     if (applyJpx) {
@@ -47,14 +68,17 @@ bool readSlidePicture(LoaderSrv& loader, const GString& path, bool applyJpx, Sli
             // A crop or rotation hands back a new block; the old one is still ours to free.
             uint8_t* block = pixels.get();
             sidecar.applyToPixels(size, block);
-            if (block != pixels.get())
+            if (block != pixels.get()) {
                 pixels.reset(block);
+                capacity = uint64_t(size.width) * uint64_t(size.height) * 4;
+            }
             info.width = size.width;
             info.height = size.height;
         }
     }
     picture.info = info;
     picture.pixels = std::move(pixels);
+    picture.capacity = capacity;
     return true;
 }
 
@@ -139,10 +163,11 @@ void TSlideshowWindow::TimerTimer()
         bool read = false;
         if (loader) {
             timer_.SetEnabled(false);
-            read = readSlidePicture(*loader, path, theConfig.jpx != 0, loading);
+            read = readSlidePicture(*loader, path, theConfig.jpx != 0, loading, &spare_);
             timer_.SetEnabled(true);
         }
         if (read) {
+            spare_ = std::move(shown_);
             shown_ = std::move(loading);
             Invalidate();
             Update();

@@ -26,13 +26,19 @@ class LoaderSrv;
 struct SlidePicture {
     Thumbnail info;
     std::unique_ptr<uint8_t[]> pixels;
+    // Bytes the pixel block holds, at least width x height x 4.
+    uint64_t capacity = 0;
 };
 
 // Reads the file at full size through the loader service, then, with applyJpx, applies its
 // processing sidecar when it has one. False (picture untouched) when the file is not there, its
 // header or pixels cannot be read, its size is past the loaders' pixel limit or its buffer cannot
 // be had.
-bool readSlidePicture(LoaderSrv& loader, const GString& path, bool applyJpx, SlidePicture& picture);
+// recycle, when given, is a picture no longer shown: its block is read into (cleared first) when
+// it fits without being more than twice the size needed, which spares a large picture's fresh
+// memory; a block that does not fit is freed first. A block lent to a read that fails goes back.
+bool readSlidePicture(LoaderSrv& loader, const GString& path, bool applyJpx, SlidePicture& picture,
+                      SlidePicture* recycle = nullptr);
 
 // Where a w0 x h0 picture stands on a W x H screen. Display mode bit 1 shrinks a picture that
 // does not fit, bit 2 enlarges a smaller one (up to 16 times); otherwise it keeps its size, cut
@@ -72,5 +78,7 @@ private:
     TTimer timer_;
     int nextIndex_ = 0;
     SlidePicture shown_;
+    // The picture shown before, whose block the next read may reuse.
+    SlidePicture spare_;
     std::vector<uint32_t> tile_;
 };

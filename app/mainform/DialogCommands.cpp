@@ -6,6 +6,7 @@
 #include "canvas/frame/PictureFramePanel.h"
 #include "dialogs/picture/TInfoDialogs.h"
 #include "dialogs/picture/TPageSizeDialog.h"
+#include "dialogs/picture/TShadowDialog.h"
 #include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
 #include "dialogs/picture/TWarpForm.h"
@@ -82,6 +83,18 @@ void TMainForm::ObjVignetteItemClick()
         return;
     (void)picture->vignetteObject(picture->currentLayerIndex(), width);
     CountUsage("ObjVignette");
+}
+
+void TMainForm::ObjShadowItemClick()
+{
+    TPicFrame* frame = ActivePictureFrame();
+    PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture || !picture->currentObject())
+        return;
+    TShadowDialog dialog(this);
+    dialog.Target = frame;
+    dialog.ShowModal();
+    CountUsage("ObjShadow");
 }
 
 void TMainForm::MaskVignetteItemClick()

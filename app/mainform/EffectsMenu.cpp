@@ -5,8 +5,10 @@
 
 #include "canvas/frame/PicFrame.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "dialogs/settings/TPluginPrefs.h"
 #include "effects/EffectSrv.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GCL/GTmpWaitCursor.h"
 #include "libs/GUI/GcStatusBar.h"
 #include "model/picture/Effect.h"
 #include "model/picture/Layer.h"
@@ -172,8 +174,7 @@ void TMainForm::BuildEffectsMenu(TMenuItem* menu)
     menu->Add(pluginMenuItem);
     auto* settings = new TMenuItem;
     settings->Caption = (LoadRStrG(49453) + "...").c_str();
-    // The folder dialog is not there yet: the item stays off.
-    settings->Enabled = false;
+    settings->OnClick = [this](TMenuItem*) { PluginPrefsItemClick(); };
     pluginMenuItem->Add(settings);
     line = new TMenuItem;
     line->Caption = "-";
@@ -184,6 +185,15 @@ void TMainForm::ScanPlugins()
 {
     if (services.effects && pluginMenuItem)
         services.effects->scanPlugins(pluginMenuItem, [this](TMenuItem* sender) { PluginMIClicked(sender); });
+}
+
+void TMainForm::PluginPrefsItemClick()
+{
+    TPluginPrefs dialog(this);
+    if (dialog.ShowModal() != mrOk)
+        return;
+    GTmpWaitCursor waitCursor;
+    ScanPlugins();
 }
 
 void TMainForm::PluginMIClicked(TMenuItem* item)

@@ -162,6 +162,8 @@ public:
     void CheckEffectItems(TMenuItem* item, int effectId);
     // Fills the plug-in submenu from the plug-in folders of the settings.
     void ScanPlugins();
+    // The plug-in folder settings; after OK the submenu is filled again.
+    void PluginPrefsItemClick();
     // Runs the item's filter plug-in on the current layer within the selection (the whole
     // picture without one), as one undoable step.
     void PluginMIClicked(TMenuItem* item);
@@ -492,6 +494,7 @@ public:
     // One number asked for, then the vignette around the current object or the selection, or the
     // selection grown or shrunk by it.
     void ObjVignetteItemClick();
+    void ObjShadowItemClick();
     void MaskVignetteItemClick();
     void MaskMaxItemClick();
     void MaskMinItemClick();

@@ -73,7 +73,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
 
         {PictureMI, 0, 49297, false, 0, 0, none, -1, false},
         {PicRotFlipItem, 1, 49397, false, 0, 0, none, 64, false},
-        {PicRotateItem, 2, 49517, true, 49395, 'R' | Ctrl, none, -1, false},
+        {PicRotateItem, 2, 49517, true, 49395, 'R' | Ctrl, &M::PicRotateItemClick, -1, false},
         {Pic90LeftItem, 2, 49175, false, 49176, 'W' | Shift, &M::Pic90LeftItemClick, -1, false},
         {Pic90RightItem, 2, 49177, false, 49178, 'R' | Shift, &M::Pic90RightItemClick, -1, false},
         {Pic180Item, 2, 49179, false, 49180, 'E' | Shift, &M::Pic180ItemClick, -1, false},
@@ -120,7 +120,7 @@ const TMainForm::MenuRow* TMainForm::menuRows()
         {ObjFlipVertItem, 2, 50144, false, 49845, 0, &M::ObjFlipVertItemClick, -1, false},
         {ObjSkewItem, 1, 49785, false, 49840, 0, &M::ObjSkewItemClick, 83, false},
         {ObjVignetteItem, 1, 50157, true, 0, 0, &M::ObjVignetteItemClick, 84, false},
-        {ObjShadowItem, 1, 49984, true, 0, 'S' | Alt, none, 85, false},
+        {ObjShadowItem, 1, 49984, true, 0, 'S' | Alt, &M::ObjShadowItemClick, 85, false},
 
         {SelectionMI, 0, 49260, false, 0, 0, none, -1, false},
         {SelectAllMI, 1, 50347, false, 0, 0, &M::SelectAllMIClick, 86, false},

@@ -9,6 +9,8 @@
 #include "canvas/frame/PictureFramePanel.h"
 #include "canvas/tools/DeformationToolMode.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "dialogs/picture/TRotateDialog.h"
+#include "platform/vcl/StdCtrls.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
@@ -411,9 +413,38 @@ void TMainForm::OnCurrentLayerChanged(PM::Picture* picture)
 
 // ---- Resize, canvas size, free rotation -----------------------------------------------------------
 
+namespace {
+
+// The free-rotation dialog as the command asks it.
+class RotateDialogAdapter : public RotateDialogPort {
+public:
+    RotateDialogAdapter(TMainForm* owner, PM::Picture* picture) : dialog_(owner, picture) {}
+    bool ShowModal() override { return dialog_.ShowModal() == mrOk; }
+    double GetAngle() override { return dialog_.Angle; }
+    bool CropEnabled() override { return dialog_.CropBox()->Enabled(); }
+    bool CropChecked() override { return dialog_.CropBox()->Checked(); }
+
+private:
+    TRotateDialog dialog_;
+};
+
+PictureDialogMakers builtMakers()
+{
+    PictureDialogMakers makers;
+    makers.rotate = [](TMainForm* owner) -> std::unique_ptr<RotateDialogPort> {
+        PM::Picture* picture = owner ? owner->ActivePicture() : nullptr;
+        if (!picture)
+            return nullptr;
+        return std::make_unique<RotateDialogAdapter>(owner, picture);
+    };
+    return makers;
+}
+
+} // namespace
+
 PictureDialogMakers& pictureDialogMakers()
 {
-    static PictureDialogMakers makers;
+    static PictureDialogMakers makers = builtMakers();
     return makers;
 }
 

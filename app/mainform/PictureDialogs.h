@@ -1,5 +1,5 @@
-// What the Picture menu's free-rotation command asks of its dialog. The dialog installs its maker
-// when it exists; until then the command finds none and its item stays disabled.
+// What the Picture menu's free-rotation command asks of its dialog. The program's set makes the
+// real dialog; tests put their own makers in its place.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,13 +1,14 @@
 // The canvas-size dialog.
 #include "dialogs/picture/TPageSizeDialog.h"
 
+#include "dialogs/ColorSwatch.h"
+
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
 #include "platform/vcl/ChoiceCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
 #include "ui/ClampedInt.h"
-#include "ui/GammaTables.h"
 #include "ui/controls/MyColorDialog.h"
 
 #include <string>
@@ -297,14 +298,7 @@ void TPageSizeDialog::PaperColorClick()
 
 void TPageSizeDialog::PaintSwatch()
 {
-    TCanvas* canvas = glyph_->Canvas();
-    canvas->Brush->Color = clBtnFace;
-    canvas->FillRect(TRect(0, 0, 25, 17));
-    canvas->Brush->Color = clBlack;
-    canvas->FillRect(TRect(2, 1, 23, 16));
-    // The colour as the screen shows pictures: through the display-gamma tables.
-    canvas->Brush->Color = TColor(swapRedBlue(applyGammaTables(PaperColorRGB, displayGammaTables())));
-    canvas->FillRect(TRect(3, 2, 22, 15));
+    paintColorSwatch(*glyph_, PaperColorRGB);
     paperColor_->SetGlyph(*glyph_);
 }
 

@@ -299,7 +299,33 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
         // A thumbnail smaller than the box is not used; one that fills it exactly is.
         return IoResult::CodecError;
     }
+    // A colour preview at the decoded size (a slideshow's whole picture) is decoded straight into
+    // its rows, four bytes a pixel, sparing a copy of every pixel.
+    jpeg_calc_output_dimensions(cinfo);
+    GPreviewRequest sized = *preview;
+    previewSize(sized, cinfo->output_width, cinfo->output_height);
+    const bool direct = cinfo->out_color_space == JCS_RGB && cinfo->output_components == 3 &&
+                        std::uint64_t(sized.width) == cinfo->output_width &&
+                        std::uint64_t(sized.height) == cinfo->output_height;
+    if (direct)
+        cinfo->out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(cinfo);
+    if (direct) {
+        previewSize(*preview, cinfo->output_width, cinfo->output_height);
+        for (int y = 0; y < preview->height; ++y) {
+            std::uint32_t* out = preview->pixels + std::size_t(y) * std::size_t(preview->maxWidth);
+            JSAMPROW target = reinterpret_cast<JSAMPROW>(out);
+            if (jpeg_read_scanlines(cinfo, &target, 1) != 1) {
+                std::fill(out, out + preview->width, 0u);
+                continue;
+            }
+            // The decoder sets the fourth byte; previews leave it 0.
+            for (int x = 0; x < preview->width; ++x)
+                out[x] &= 0x00FFFFFFu;
+        }
+        jpeg_finish_decompress(cinfo);
+        return IoResult::Ok;
+    }
     const int components = cinfo->output_components;
     JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                  cinfo->output_width * static_cast<unsigned>(components), 1);

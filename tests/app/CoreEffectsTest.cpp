@@ -1,5 +1,5 @@
 // Core's effect sessions on the active picture: starting through the effect service, and the
-// asking end that asks only when ending would lose something.
+// asking end that asks only when ending would lose something, in the apply-effect question.
 #include "app/Core.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
@@ -10,8 +10,12 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "tests/canvas/CanvasTestSupport.h"
 
+#include "dialogs/picture/TNotFixedDialog.h"
 #include "libs/GCL/GStringTable.h"
-#include "platform/win32/MessageBox.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/app/DialogAnswers.h"
+#include "tests/gui/SkinTestSupport.h"
+#include "ui/Config.h"
 
 #include "PMBuildInfo.h"
 
@@ -30,7 +34,16 @@ struct CaptionWindow : canvastest::FakeWindow {
 
 class CoreEffects : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        skins = new skintest::SkinsInContext();
+    }
+    static void TearDownTestSuite()
+    {
+        delete skins;
+        skins = nullptr;
+    }
     CoreEffects() : picture(GSize(8, 6)), window(&picture)
     {
         core.toolModeSrv = new ToolModeSrv;
@@ -38,10 +51,6 @@ protected:
         core.sessionSrv = new PM::SessionSrv;
         PM::setSessionStack(core.sessionSrv);
         shell.hooks.activeWindow = [this]() -> PictureWindow* { return &window; };
-        previousBox = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest& r) {
-            questions.push_back(r.text);
-            return answer;
-        });
         picture.background()->pixMap(false)->fill(0xFF406080u);
         EXPECT_TRUE(picture.startDefaultSession());
     }
@@ -49,18 +58,32 @@ protected:
     {
         while (picture.modalSessionCount() > 0)
             picture.endModalSession(2);
-        pmwin32::setMessageBoxHook(previousBox);
         PM::setSessionStack(nullptr);
     }
     uint32_t pixel() const { return picture.background()->pixMap(false)->data()[0]; }
+
+    // Answers each apply-effect question by a click on the button of the answer, noting its
+    // text and whether its box showed.
+    mainwintest::ModalScript answering()
+    {
+        return mainwintest::ModalScript({[this](TForm& f) {
+            auto* d = dynamic_cast<TNotFixedDialog*>(&f);
+            ASSERT_NE(d, nullptr);
+            questions.push_back(d->QuestionLabel()->Caption());
+            keepBoxShown.push_back(d->KeepBox()->Visible());
+            GcButton* b = answer == mrYes ? d->YesButton() : answer == mrNo ? d->NoButton() : d->CancelButton();
+            pmtest::mouseClick(*b->getHost(), TPoint(b->getWidth() / 2, b->getHeight() / 2));
+        }});
+    }
 
     canvastest::ShellHooksGuard shell;
     PM::Picture picture;
     CaptionWindow window;
     Core core;
-    pmwin32::MessageBoxHook previousBox;
     std::vector<std::string> questions;
-    int answer = pmwin32::IDCANCEL;
+    std::vector<bool> keepBoxShown;
+    int answer = mrCancel;
+    static inline skintest::SkinsInContext* skins = nullptr;
 };
 
 } // namespace
@@ -82,6 +105,7 @@ TEST_F(CoreEffects, StartingRendersOnceAndNamesTheEffect)
 
 TEST_F(CoreEffects, TheAskingEndOfAnIdentityEffectAsksNothing)
 {
+    auto script = answering();
     ASSERT_TRUE(core.startEffect(tmSelForm, 6, -1));
     ASSERT_TRUE(core.endEffectSession(2, false));
     EXPECT_TRUE(questions.empty());
@@ -92,21 +116,23 @@ TEST_F(CoreEffects, TheAskingEndOfAnIdentityEffectAsksNothing)
 TEST_F(CoreEffects, TheAskingEndFollowsTheAnswer)
 {
     const std::string question = "Do you want to apply the effect '" + std::string(LoadRStrG(49558).c_str()) + "'?";
+    auto script = answering();
     ASSERT_TRUE(core.startEffect(tmSelForm, 6, 0));
     const uint32_t applied = pixel();
-    answer = pmwin32::IDCANCEL;
+    answer = mrCancel;
     EXPECT_FALSE(core.endEffectSession(2, false));
     EXPECT_TRUE(core.hasEffectSession());
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], question);
+    EXPECT_FALSE(keepBoxShown[0]) << "nothing painted to take over";
 
-    answer = pmwin32::IDNO;
+    answer = mrNo;
     ASSERT_TRUE(core.endEffectSession(2, false));
     EXPECT_FALSE(core.hasEffectSession());
     EXPECT_EQ(pixel(), 0xFF406080u);
 
     ASSERT_TRUE(core.startEffect(tmSelForm, 6, 0));
-    answer = pmwin32::IDYES;
+    answer = mrYes;
     ASSERT_TRUE(core.endEffectSession(2, false));
     EXPECT_EQ(pixel(), applied);
     EXPECT_TRUE(picture.canUndo());

@@ -2,6 +2,8 @@
 // vignettes around the current object and the selection, growing and shrinking the selection.
 #include "dialogs/picture/TInfoDialogs.h"
 #include "dialogs/picture/TPageSizeDialog.h"
+#include "dialogs/picture/TRotateDialog.h"
+#include "dialogs/picture/TShadowDialog.h"
 #include "dialogs/picture/TSizeDialog.h"
 #include "dialogs/picture/TVignetteDialog.h"
 #include "dialogs/settings/TPrefsDialog.h"
@@ -9,6 +11,9 @@
 #include "ui/Config.h"
 #include "ui/GammaTables.h"
 #include "libs/GUI/NumberEdit.h"
+#include "model/undo/ModalSession.h"
+#include "platform/vcl/Grids.h"
+#include "ui/controls/DirectionControl.h"
 #include "libs/GCL/GModule.h"
 #include "libs/GUI/GcEdit.h"
 #include "model/picture/Layer.h"
@@ -295,6 +300,221 @@ TEST_F(DialogCommandsTest, ScaleAndCanvasSizeChangeTheActivePictureAfterOk)
             EXPECT_EQ(pixelAt(*picture->background(), 10, 950), 0xFF0000FFu);
         }
     }
+}
+
+TEST_F(DialogCommandsTest, FreeRotationTurnsThePictureByTheAngleAfterOk)
+{
+    TRotateDialog::ResetRemembered();
+    struct Case {
+        const char* angle;
+        bool crop, ok;
+        int steps;   // undo steps the command files
+    };
+    const Case cases[] = {
+        {"90", false, true, 1}, {"30", false, true, 1}, {"30", true, true, 1}, {"30", true, false, 0}, {"0", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        usage.counts.clear();
+        TRotateDialog::ResetRemembered();
+        auto w = makeWindow();
+        auto* picture = new PM::Picture(GSize(60, 40));
+        ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+        w->MenuOpened(Mi::PictureMI);
+        ASSERT_TRUE(w->menuItem(Mi::PicRotateItem)->Enabled);
+        ModalScript script({[&c](TForm& f) {
+            auto* d = dynamic_cast<TRotateDialog*>(&f);
+            ASSERT_NE(d, nullptr);
+            retype(d->AngleEdit(), c.angle);
+            if (c.crop)
+                pmtest::mouseClick(*d->CropBox(), TPoint(7, 8));
+            clickButton(c.ok ? d->OkButton() : d->CancelButton());
+        }});
+        w->menuItem(Mi::PicRotateItem)->Click();
+        ASSERT_EQ(script.ran(), 1);
+        const GSize size = picture->size();
+        const std::string at = std::string(c.angle) + (c.crop ? " cut" : "") + (c.ok ? "" : " cancelled");
+        EXPECT_EQ(usage.counts["PicRotateFree"], c.steps) << at;
+        if (!c.steps) {
+            EXPECT_EQ(size, GSize(60, 40)) << at;
+            EXPECT_FALSE(picture->canUndo()) << at;
+        } else if (std::string(c.angle) == "90") {
+            EXPECT_EQ(size, GSize(40, 60)) << at;
+        } else if (c.crop) {
+            EXPECT_LT(size.width, 60) << at;
+            EXPECT_LT(size.height, 40) << at;
+        } else {
+            EXPECT_GT(size.width, 60) << at << ": the turned picture's bounding box";
+            EXPECT_GT(size.height, 40) << at;
+        }
+    }
+}
+
+namespace {
+
+// A white 100 x 80 picture with a red 20 x 20 object at (40, 30), current, in a window of w.
+PM::Picture* pictureWithObject(TMainForm& w)
+{
+    auto* picture = new PM::Picture(GSize(100, 80));
+    picture->background()->pixMap(false)->fill(0xFFFFFFFF);
+    EXPECT_NE(w.AddPictureWindow(picture), nullptr);
+    auto* object = new PM::Object(GPoint(0, 0), GSize(20, 20), picture);
+    object->pixMap(false)->fill(0xFFFF0000);
+    EXPECT_TRUE(picture->addLayer(object, false, 40, 30, -1));
+    EXPECT_EQ(picture->currentObject(), object);
+    return picture;
+}
+
+// What a picture holds: its layers in order with their places and pixels.
+struct LayerState {
+    const PM::Layer* layer;
+    GPoint position;
+    GSize size;
+    int transparency;
+    std::vector<std::uint32_t> pixels;
+    bool operator==(const LayerState&) const = default;
+};
+
+std::vector<LayerState> layersOf(const PM::Picture& picture)
+{
+    std::vector<LayerState> all;
+    for (int i = 0; i < picture.layerCount(); ++i) {
+        const PM::Layer* l = picture.layer(i);
+        const PixMapARGB32& map = *l->pixMap(false);
+        all.push_back({l, l->position(), l->size(), l->transparency(),
+                       std::vector<std::uint32_t>(map.data(), map.data() + map.width() * map.height())});
+    }
+    return all;
+}
+
+void typeDigitsAndLeave(TCustomEdit& field, const std::string& digits)
+{
+    retypeText(field, digits);
+    pmtest::keyClick(field, Qt::Key_Tab);
+}
+
+} // namespace
+
+TEST_F(DialogCommandsTest, DropShadowGoesUnderTheObjectAsOneStepAfterOk)
+{
+    auto w = makeWindow();
+    PM::Picture* picture = pictureWithObject(*w);
+    PM::Object* object = picture->currentObject();
+    const std::vector<LayerState> before = layersOf(*picture);
+    const size_t stepsBefore = picture->currentModalSession()->undoList().size();
+
+    // The shadow the Part's start values make: black, 15 pixels at 135 degrees, 25 %, blur 12.
+    std::unique_ptr<PM::Object> expected(picture->createShadowObject(object, 15, 135, 25, 0, 12));
+    ASSERT_NE(expected, nullptr);
+    const std::vector<std::uint32_t> expectedPixels(expected->pixMap(false)->data(),
+                                                    expected->pixMap(false)->data() + expected->width() * expected->height());
+
+    struct Case {
+        const char* what;
+        ModalScript::Step step;
+        bool added;
+    };
+    std::vector<LayerState> duringPreview;
+    const auto dialogOf = [](TForm& f) {
+        auto* d = dynamic_cast<TShadowDialog*>(&f);
+        EXPECT_NE(d, nullptr);
+        return d;
+    };
+    const Case cases[] = {
+        {"Preview twice, then Cancel",
+         [&](TForm& f) {
+             TShadowDialog* d = dialogOf(f);
+             ASSERT_NE(d, nullptr);
+             clickButton(d->PreviewButton());
+             clickButton(d->PreviewButton());
+             duringPreview = layersOf(*picture);
+             clickButton(d->CancelButton());
+         },
+         false},
+        {"Preview, Escape",
+         [&](TForm& f) {
+             TShadowDialog* d = dialogOf(f);
+             ASSERT_NE(d, nullptr);
+             clickButton(d->PreviewButton());
+             pmtest::keyClick(*d, Qt::Key_Escape);
+         },
+         false},
+        {"OK at once", [&](TForm& f) { clickButton(dialogOf(f)->OkButton()); }, true},
+        {"Preview, another distance, OK",
+         [&](TForm& f) {
+             TShadowDialog* d = dialogOf(f);
+             ASSERT_NE(d, nullptr);
+             clickButton(d->PreviewButton());
+             typeDigitsAndLeave(*d->DistanceEdit(), "60");
+             EXPECT_EQ(d->DistanceArrows()->Position(), 60);
+             clickButton(d->OkButton());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        usage.counts.clear();
+        w->MenuOpened(Mi::LayerMI);
+        ASSERT_TRUE(w->menuItem(Mi::ObjShadowItem)->Enabled) << c.what;
+        ModalScript script({c.step});
+        w->menuItem(Mi::ObjShadowItem)->Click();
+        ASSERT_EQ(script.ran(), 1) << c.what;
+        EXPECT_EQ(usage.counts["ObjShadow"], 1) << c.what << ": counted whatever the end";
+        if (!c.added) {
+            EXPECT_EQ(layersOf(*picture), before) << c.what;
+            EXPECT_EQ(picture->currentModalSession()->undoList().size(), stepsBefore) << c.what;
+            continue;
+        }
+        ASSERT_EQ(picture->layerCount(), 3) << c.what;
+        EXPECT_EQ(picture->layer(2), object) << c.what << ": the shadow lies directly below the object";
+        const PM::Layer* shadow = picture->layer(1);
+        EXPECT_EQ(shadow->position(), expected->position()) << c.what;
+        EXPECT_EQ(shadow->size(), expected->size()) << c.what;
+        EXPECT_EQ(shadow->transparency(), 25) << c.what;
+        const PixMapARGB32& map = *shadow->pixMap(false);
+        EXPECT_EQ(std::vector<std::uint32_t>(map.data(), map.data() + map.width() * map.height()), expectedPixels) << c.what;
+        EXPECT_EQ(picture->currentModalSession()->undoList().size(), stepsBefore + 1) << c.what;
+        // One undo takes it away again.
+        w->UndoItemClick();
+        EXPECT_EQ(layersOf(*picture), before) << c.what;
+    }
+    // While previewed, the trial shadow lay below the object (once, however often previewed).
+    ASSERT_EQ(duringPreview.size(), 3u);
+    EXPECT_EQ(duringPreview[2].layer, object);
+    EXPECT_EQ(duringPreview[1].position, expected->position());
+
+    // Without a current object the command opens nothing.
+    ASSERT_TRUE(picture->setCurrentLayer(0));
+    usage.counts.clear();
+    ModalScript none({[](TForm& f) { f.SetModalResult(mrCancel); }});
+    w->ObjShadowItemClick();
+    EXPECT_EQ(none.ran(), 0);
+    EXPECT_EQ(usage.counts["ObjShadow"], 0);
+}
+
+TEST_F(DialogCommandsTest, TheShadowDirectionFollowsTheDialAndTheTypedDegrees)
+{
+    auto w = makeWindow();
+    PM::Picture* picture = pictureWithObject(*w);
+    PM::Object* object = picture->currentObject();
+    int typedDial = -1, clickedEdit = -1;
+    ModalScript script({[&](TForm& f) {
+        auto* d = dynamic_cast<TShadowDialog*>(&f);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Picker()->Direction(), 13500);
+        typeDigitsAndLeave(*d->DirectionEdit(), "45");
+        typedDial = d->Picker()->Direction();
+        pmtest::mouseClick(*d->Picker(), TPoint(1, 19));
+        clickedEdit = d->DirectionEdit()->Position();
+        // Typed without leaving the field, the degrees still count at OK.
+        retypeText(*d->DirectionEdit(), "90");
+        clickButton(d->OkButton());
+    }});
+    w->ObjShadowItemClick();
+    ASSERT_EQ(script.ran(), 1);
+    EXPECT_EQ(typedDial, 4500);
+    EXPECT_EQ(clickedEdit, 270);
+    ASSERT_EQ(picture->layerCount(), 3);
+    std::unique_ptr<PM::Object> expected(picture->createShadowObject(object, 15, 90, 25, 0, 12));
+    EXPECT_EQ(picture->layer(1)->position(), expected->position());
 }
 
 TEST_F(DialogCommandsTest, SettingsAfterOkReachTheOpenPicturesAndTheDisplayGamma)

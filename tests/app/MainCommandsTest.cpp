@@ -4,6 +4,7 @@
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
 #include "app/bridge/GcNFC.h"
+#include "dialogs/settings/TPluginPrefs.h"
 #include "effects/EffectSrv.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcStatusBar.h"
@@ -17,6 +18,7 @@
 #include "platform/vcl/LinkOpener.h"
 #include "platform/win32/Wallpaper.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/ShellFolders.h"
 #include "tests/app/DialogAnswers.h"
 #include "tests/effects/PluginTestSupport.h"
 #include "tests/app/MainWindowFixture.h"
@@ -269,8 +271,7 @@ TEST_F(MainCommandsTest, ThePlugInSubmenuListsTheFiltersOfTheConfiguredFolders)
     ASSERT_NE(plugins, nullptr);
     EXPECT_EQ(captions(plugins), (std::vector<std::string>{"Settings...", "-", "Acme"}));
     EXPECT_EQ(captions(child(plugins, "Acme")), std::vector<std::string>{"Crisp"});
-    // No folder dialog yet: its item stays off, the filters are there to run.
-    EXPECT_FALSE(plugins->Items(0)->Enabled);
+    EXPECT_TRUE(plugins->Items(0)->Enabled) << "the folder settings";
     openPicture(*w);
     w->menuItem(Mi::EffectsMI)->Click();
     EXPECT_TRUE(plugins->Enabled);
@@ -284,6 +285,53 @@ TEST_F(MainCommandsTest, ThePlugInSubmenuListsTheFiltersOfTheConfiguredFolders)
     TMenuItem* none = child(bare->GetMenuBarItems(kEffectsMenu), "Plug-in filter");
     ASSERT_NE(none, nullptr);
     EXPECT_FALSE(none->Enabled);
+}
+
+TEST_F(MainCommandsTest, ThePlugInSettingsScanTheFoldersAgainAfterOkOnly)
+{
+    std::filesystem::create_directories(dir.file("plugins"));
+    dir.write("plugins/Sharp.8bf", plugtest::module({plugtest::filter("Crisp", "Acme")}));
+    writeSettings("[FilterPlugins]\nType=1\n");
+    auto w = makeCommandWindow();
+    TMenuItem* plugins = child(w->GetMenuBarItems(kEffectsMenu), "Plug-in filter");
+    ASSERT_NE(plugins, nullptr);
+    ASSERT_EQ(plugins->Count(), 3);
+    const std::string emptyText = plugins->Items(2)->Caption;
+    EXPECT_EQ(child(plugins, "Acme"), nullptr);
+
+    // The folder the user picks in the folder dialog.
+    const std::string folder = dir.file("plugins");
+    const pmwin32::FolderChooserHook previous =
+        pmwin32::setFolderChooserHook([&folder](const pmwin32::BROWSEINFOA&) -> std::optional<std::string> { return folder; });
+    const auto addFolderAnd = [](bool ok) {
+        return [ok](TForm& f) {
+            auto* d = dynamic_cast<TPluginPrefs*>(&f);
+            ASSERT_NE(d, nullptr);
+            GcButton* add = d->AddButton();
+            pmtest::mouseClick(*add->getHost(), TPoint(add->getWidth() / 2, add->getHeight() / 2));
+            GcButton* end = ok ? d->OkButton() : d->CancelButton();
+            pmtest::mouseClick(*end->getHost(), TPoint(end->getWidth() / 2, end->getHeight() / 2));
+        };
+    };
+    {
+        ModalScript script({addFolderAnd(false)});
+        plugins->Items(0)->Click();
+        ASSERT_EQ(script.ran(), 1);
+    }
+    EXPECT_EQ(std::string(theConfig.filterPluginDirs.c_str()), "");
+    EXPECT_EQ(captions(plugins), (std::vector<std::string>{"Settings...", "-", emptyText}));
+    {
+        ModalScript script({addFolderAnd(true)});
+        plugins->Items(0)->Click();
+        ASSERT_EQ(script.ran(), 1);
+    }
+    pmwin32::setFolderChooserHook(previous);
+    EXPECT_EQ(std::string(theConfig.filterPluginDirs.c_str()), folder + "/");
+    EXPECT_EQ(captions(plugins), (std::vector<std::string>{"Settings...", "-", "Acme"}));
+    EXPECT_EQ(captions(child(plugins, "Acme")), std::vector<std::string>{"Crisp"});
+    // The settings item stays and works after the scan.
+    EXPECT_TRUE(plugins->Items(0)->Enabled);
+    EXPECT_TRUE(static_cast<bool>(plugins->Items(0)->OnClick));
 }
 
 TEST(ZoomSteps, InAndOutFollowTheirLadders)

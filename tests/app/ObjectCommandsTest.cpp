@@ -279,8 +279,10 @@ struct RotateAnswers : RotateDialogPort {
     double angle = 0;
 };
 
+// Puts the program's makers back after a test replaced them.
 struct DialogMakersGuard {
-    ~DialogMakersGuard() { pictureDialogMakers() = PictureDialogMakers(); }
+    ~DialogMakersGuard() { pictureDialogMakers() = saved; }
+    PictureDialogMakers saved = pictureDialogMakers();
 };
 
 } // namespace
@@ -292,6 +294,7 @@ TEST_F(ObjectCommands, FreeRotationThroughItsDialog)
     PM::Picture* p = f->GetPicture();
     usage.counts.clear();
     // Without the dialog nothing happens.
+    pictureDialogMakers().rotate = nullptr;
     w->PicRotateItemClick();
     EXPECT_EQ(p->size(), GSize(60, 40));
     EXPECT_TRUE(usage.counts.empty());

@@ -20,6 +20,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 
@@ -189,6 +191,73 @@ TEST_F(TSlideshowWindowTest, LoopingStartsAgainAndPassesOverUnreadableFiles)
         pmtest::keyClick(show, Qt::Key_Space);
     }));
     EXPECT_EQ(seen, (std::vector<int>{40, 50, 40, 50}));
+}
+
+TEST_F(TSlideshowWindowTest, AReadReusesTheBlockOfThePictureShownBeforeWhenItFits)
+{
+    const std::string path = picture("a.png", 40, 30);
+    const std::uint64_t bytes = 40 * 30 * 4;
+    // The left and right pixels of each row of the picture read.
+    const auto readsWhole = [](const SlidePicture& p) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(p.pixels.get());
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                if ((px[y * 40 + x] & 0xFFFFFF) != ((x < 20 ? kLeft : kRight) & 0xFFFFFF))
+                    return false;
+        return true;
+    };
+    struct Case {
+        std::uint64_t capacity;
+        bool reused;
+    };
+    // A block up to twice the size needed serves; a larger one is freed rather than kept.
+    const Case cases[] = {{bytes, true}, {bytes * 2, true}, {bytes * 2 + 4, false}, {bytes - 4, false}};
+    for (const Case& c : cases) {
+        SlidePicture old;
+        old.pixels.reset(new std::uint8_t[c.capacity]);
+        std::memset(old.pixels.get(), 0xAB, c.capacity);
+        old.capacity = c.capacity;
+        const std::uint8_t* block = old.pixels.get();
+        SlidePicture read;
+        ASSERT_TRUE(readSlidePicture(loader.loader, path.c_str(), false, read, &old)) << c.capacity;
+        EXPECT_EQ(read.pixels.get() == block, c.reused) << c.capacity;
+        EXPECT_EQ(read.capacity, c.reused ? c.capacity : bytes) << c.capacity;
+        EXPECT_EQ(old.pixels, nullptr) << c.capacity;
+        EXPECT_TRUE(readsWhole(read)) << c.capacity;
+    }
+
+    // A file whose header reads but whose pixels do not hands the block back.
+    std::string png;
+    {
+        std::ifstream in(path, std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string cut = scratch.write("cut.png", png.substr(0, 60));
+    SlidePicture old;
+    old.pixels.reset(new std::uint8_t[bytes]);
+    old.capacity = bytes;
+    const std::uint8_t* block = old.pixels.get();
+    SlidePicture read;
+    EXPECT_FALSE(readSlidePicture(loader.loader, cut.c_str(), false, read, &old));
+    EXPECT_EQ(old.pixels.get(), block);
+    EXPECT_EQ(old.capacity, bytes);
+    EXPECT_EQ(read.pixels, nullptr);
+
+    // Stepping on between pictures of one size keeps showing each whole.
+    TSlideshowWindow show(nullptr);
+    show.files = {path.c_str(), picture("b.png", 40, 30).c_str()};
+    show.interval = 1000;
+    show.loop = true;
+    sizeTo(show, 40, 30);
+    std::vector<QRgb> leftEdge;
+    EXPECT_TRUE(run(show, [&] {
+        for (int i = 0; i < 4; ++i) {
+            leftEdge.push_back(at(grab(show), 0, 15));
+            clock.advance(1000);
+        }
+        pmtest::keyClick(show, Qt::Key_Space);
+    }));
+    EXPECT_EQ(leftEdge, (std::vector<QRgb>(4, kLeft)));
 }
 
 TEST_F(TSlideshowWindowTest, AListWhoseFilesAllVanished)

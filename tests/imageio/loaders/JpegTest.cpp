@@ -198,7 +198,9 @@ TEST(JpegLoader, PreviewsComeFromTheThumbnailOrByScaling) {
         int box;
         int w, h;
         std::uint32_t colour;
-    } cases[] = {{100, 100, 75, red}, {200, 200, 150, blue}};
+    } cases[] = {{100, 100, 75, red}, {200, 200, 150, blue},
+                 // Decoded at an eighth, the preview is the decoded picture itself.
+                 {500, 500, 375, blue}};
     for (const Case& c : cases) {
         std::vector<std::uint32_t> buffer(std::size_t(c.box) * c.box, 0x12345678u);
         GPreviewRequest request{c.box, c.box, buffer.data()};
@@ -211,7 +213,9 @@ TEST(JpegLoader, PreviewsComeFromTheThumbnailOrByScaling) {
         EXPECT_EQ(request.height, c.h);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
-                ASSERT_TRUE(near(buffer[std::size_t(y) * c.box + x], c.colour & 0xFFFFFF, 8)) << c.box;
+                ASSERT_TRUE(near(buffer[std::size_t(y) * c.box + x], c.colour & 0xFFFFFF, 8) &&
+                            buffer[std::size_t(y) * c.box + x] >> 24 == 0)
+                    << c.box << " at " << x << "," << y << ": " << std::hex << buffer[std::size_t(y) * c.box + x];
         EXPECT_EQ(buffer[std::size_t(c.h) * c.box], 0x12345678u); // rows below the preview untouched
     }
 }
