@@ -75,6 +75,19 @@ void TMainForm::ShowImageBrowser(const GFileName* folder)
         defaultSession->setControlVisible(PM::ControlID(kBrowserControl), true);
 }
 
+void TMainForm::SearchImageItemClick()
+{
+    if (!theImageBrowser)
+        theImageBrowser = new TImageBrowser(this);
+    theImageBrowser->Show();
+    theImageBrowser->BringToTop();
+    if (defaultSession)
+        defaultSession->setControlVisible(PM::ControlID(kBrowserControl), true);
+    CountUsage("BrowserSearch");
+    // The selector runs modally from here; its pictures open or go into the open album.
+    theImageBrowser->SearchButtonClick();
+}
+
 void TMainForm::BrowserItemClick()
 {
     if (theImageBrowser && theImageBrowser->IsVisible()) {

@@ -102,15 +102,29 @@ void TMainForm::PrintItemClick()
     PM::Picture* picture = ActivePicture();
     if (!picture)
         return;
-    // Without a system printer the print dialog offers the PDF file printer.
-    TLayoutPrint print(this);
-    print.SetSinglePictureMode(true);
-    print.SetPicture(picture);
-    if (print.ShowModal() != mrAbort)
-        return;
-    if (TPrinter::Printers().empty())
+    if (TPrinter::Printers().empty()) {
         messageBox(LoadRStrG(49631), 0, 2, false);
-    else
-        // The string table has no text for a failed print job.
-        errorBox("The picture could not be printed.");
+        return;
+    }
+    TLayoutPrint print(this);
+    print.SinglePicture = true;
+    print.PendingPicture = picture;
+    print.ShowModal();
+}
+
+void TMainForm::LayoutPrintItemClick()
+{
+    if (TPrinter::Printers().empty()) {
+        messageBox(LoadRStrG(49631), 0, 2, false);
+        return;
+    }
+    TLayoutPrint print(this);
+    print.ShowModal();
+}
+
+void TMainForm::OpenLayoutPrintWith(const GString& path)
+{
+    TLayoutPrint print(this);
+    print.AddFiles({path.c_str()});
+    print.ShowModal();
 }

@@ -393,6 +393,8 @@ public:
     // The browser follows the session's rule for its control.
     void UpdateBrowserVisibility();
     void DeleteImageBrowser();
+    // The browser shown at its picture search (the File menu's "Search...").
+    void SearchImageItemClick();
     // What the management windows reach of the main window.
     void InstallWindowServices();
     bool IsDVDLayoutPictureActive() const;
@@ -453,6 +455,10 @@ public:
     // Opens a capture in a new window, which takes it.
     void ShowCapturedPicture(PM::Picture* picture, bool bringToFront);
     CaptureClass* Capture() const { return capture.get(); }
+    // The print layout for several pictures, the open ones listed.
+    void LayoutPrintItemClick();
+    // The print layout with one picture file listed (request 2); no printer test.
+    void OpenLayoutPrintWith(const GString& path);
     // The gradient library and its current gradient, from the index the settings keep; at the
     // end the index goes back there and the library is freed.
     void MakeGradients();

@@ -178,8 +178,11 @@ void TMainForm::ServeRequest(const ReceivedRequest& request)
     case CopyDataRequest::TemplateEditorOpen:
         OpenTemplateEditorPicture(request.path, request.host, request.rect);
         break;
+    case CopyDataRequest::PrintLayout:
+        OpenLayoutPrintWith(request.path);
+        break;
     default:
-        // The layout print's request waits for its window; other codes ask nothing.
+        // Other codes ask nothing.
         break;
     }
 }

@@ -1,6 +1,6 @@
-// Printing a 24-megapixel picture on one page (into a PDF file, the stand-in printer) through
-// the print command, beside Qt's own PDF writer drawing the same pixels on a page of the same
-// resolution.
+// Printing a 24-megapixel picture on one page (into a PDF file at 600 dpi, the stand-in printer)
+// through the print layout window in its single-picture mode, beside Qt's own PDF writer drawing
+// the same pixels on a page of the same resolution.
 #include "manage/print/TLayoutPrint.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -57,20 +57,24 @@ void BM_PrintCommand(benchmark::State& state)
 {
     PM::Picture& picture = photo();
     const std::string pdf = outputPath("print.pdf");
-    auto old = pmvcl::setPrintDialogHook([&](TPrinter& printer) {
-        printer.SetOutputFile(pdf);
-        return true;
-    });
+    const pmvcl::PrinterProvider old = pmvcl::setPrinterProvider(pmvcl::pdfPrinterProvider(pdf));
     for (auto _ : state) {
         TLayoutPrint print(nullptr);
-        print.SetSinglePictureMode(true);
-        print.SetPicture(&picture);
-        if (print.ShowModal() != mrOk)
-            state.SkipWithError("printing failed");
+        print.SinglePicture = true;
+        print.PendingPicture = &picture;
+        print.Show();
+        if (print.Layout().Placed().size() != 1) {
+            state.SkipWithError("the picture was not placed");
+            break;
+        }
+        print.PrintButtonClick();
+        print.Hide();
     }
-    pmvcl::setPrintDialogHook(std::move(old));
-    state.counters["bytes"] = double(std::filesystem::file_size(pdf));
-    std::filesystem::remove(pdf);
+    pmvcl::setPrinterProvider(old);
+    if (std::filesystem::exists(pdf)) {
+        state.counters["bytes"] = double(std::filesystem::file_size(pdf));
+        std::filesystem::remove(pdf);
+    }
 }
 
 void BM_QtPdfWriter(benchmark::State& state)
@@ -81,7 +85,7 @@ void BM_QtPdfWriter(benchmark::State& state)
     const std::string pdf = outputPath("writer.pdf");
     for (auto _ : state) {
         QPdfWriter writer(QString::fromStdString(pdf));
-        writer.setResolution(1200);
+        writer.setResolution(600);
         QPainter painter(&writer);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         const QRect page = painter.viewport();

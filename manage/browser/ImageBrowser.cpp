@@ -12,6 +12,7 @@
 #include "libs/GUI/SkinModel.h"
 #include "libs/GUI/SkinSrv.h"
 #include "manage/browser/DescriptionDialog.h"
+#include "manage/print/TLayoutPrint.h"
 #include "platform/vcl/Messages.h"
 #include "ui/Config.h"
 #include "ui/MainWindowServices.h"
@@ -231,10 +232,8 @@ void TImageBrowser::buildToolBar()
         toolBar_->add(button.get());
         buttons_[row.id] = std::move(button);
     }
-    // Print and the preferences hand over to windows of their own, which are not part of the
-    // program yet.
-    for (Button b : {PrintButton, PrefsButton})
-        buttons_[b]->setEnabled(false);
+    // The preferences hand over to a window of its own, which is not part of the program yet.
+    buttons_[PrefsButton]->setEnabled(false);
 }
 
 void TImageBrowser::ToolButtonClick(GcButton* button)
@@ -247,6 +246,7 @@ void TImageBrowser::ToolButtonClick(GcButton* button)
     case UpdateButton: UpdateItemClick(); break;
     case SearchButton: SearchButtonClick(); break;
     case OpenButton: OpenSelected(); break;
+    case PrintButton: PrintItemClick(); break;
     case SlideshowButton: SlideshowButtonClick(); break;
     case CopyButton: CopyToItemClick(); break;
     case MoveButton: MoveToItemClick(); break;
@@ -273,7 +273,7 @@ void TImageBrowser::buildMenu()
     auto line = [&](TMenuItem* parent) { add(parent, nullptr, "-"); };
     TMenuItem* root = thumbMenu_.Items();
     add(root, "OpenItem", text(49856), [this](TMenuItem*) { OpenSelected(); });
-    add(root, "PrintItem", text(49401) + "...");
+    add(root, "PrintItem", text(49401) + "...", [this](TMenuItem*) { PrintItemClick(); });
     add(root, "SlideshowItem", text(49377), [this](TMenuItem*) { SlideshowButtonClick(); });
     add(root, "InsertInAlbumItem", text(49604), [this](TMenuItem*) { InsertInAlbumItemClick(); });
     line(root);
@@ -668,6 +668,7 @@ void TImageBrowser::FileViewerChange()
     }
     // Without a selection the slideshow shows the whole list.
     buttons_[SlideshowButton]->setEnabled(selected == 0 || allPictures);
+    buttons_[PrintButton]->setEnabled(allPictures);
     if (selected > 0) {
         buttons_[OpenButton]->setEnabled(selected == 1 ? allPictures || anyFolder : allPictures);
         for (Button b : {CopyButton, DeleteButton, RenameButton})
@@ -742,8 +743,6 @@ void TImageBrowser::ThumbMenuPopup()
         item("ClipboardInsertItem")->Enabled = fileList && (!AlbumMode() || albumOpen());
     }
     item("AddImgItem")->Visible = AlbumMode() && albumOpen();
-    // Printing hands over to a window that is not part of the program yet.
-    item("PrintItem")->Enabled = false;
 
     const int view = ViewMode();
     for (int i = 0; i < 5; ++i)
@@ -804,6 +803,35 @@ void TImageBrowser::OpenSelected()
             break;
         }
     }
+}
+
+void TImageBrowser::PrintItemClick()
+{
+    std::vector<std::string> pictures;
+    bool anySelected = false;
+    for (int i = 0; i < fileViewer_->Count(); ++i) {
+        TListItem* item = fileViewer_->Item(i);
+        if (!item->Selected())
+            continue;
+        anySelected = true;
+        // Folders and other files are not for printing.
+        if (const FileDescBase* d = fileViewer_->DescOf(item); d && d->isPicture)
+            pictures.push_back(pathOf(d));
+    }
+    if (!anySelected)
+        return;
+    if (TPrinter::Printers().empty()) {
+        pmwin32::MessageBoxRequest box;
+        box.caption = guiContext().productTitle(false, false).c_str();
+        box.text = LoadRStrG(49631).c_str();
+        box.flags = pmwin32::MB_OK | pmwin32::MB_ICONWARNING;
+        pmwin32::messageBox(box);
+        return;
+    }
+    TLayoutPrint print(this);
+    print.ShowOpenPictures = false;
+    print.AddFiles(pictures);
+    print.ShowModal();
 }
 
 void TImageBrowser::SlideshowButtonClick()

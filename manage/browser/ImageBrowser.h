@@ -63,6 +63,9 @@ public:
     void AddImgItemClick();
     // The selected pictures go into the album open on the album tab, which becomes the active one.
     void InsertInAlbumItemClick();
+    // Adds the pictures to an album file (the open album through the list); false when the file
+    // could not be read or written.
+    bool AddToAlbumFile(const std::string& albumPath, const std::vector<std::string>& paths);
     // Pictures found by name in the picture selector: opened in the editor, or in album mode added
     // to the open album.
     void SearchButtonClick();
@@ -75,6 +78,9 @@ public:
     // Shows, hides, enables and checks the context menu's items for the selection.
     void ThumbMenuPopup();
     void DescribeItemClick();
+    // The print layout with the selected pictures listed (not the pictures open in the editor);
+    // without a printer the user is told so.
+    void PrintItemClick();
     // Shows the selected pictures, or every picture of the list, as a slideshow; says so when the
     // list has none.
     void SlideshowButtonClick();
@@ -148,6 +154,11 @@ private:
     void makeAlbumItem(bool folder);
     // Adds the paths to the open album, in their order.
     void addToAlbum(const std::vector<std::string>& paths);
+    // The selected items that are pictures, as paths in list order.
+    std::vector<std::string> selectedPictures() const;
+    // The list's selected pictures dropped on an album node go into that album.
+    void AlbumTreeDragOver(TWinControl* source, int x, int y, bool& accept);
+    void AlbumTreeDragDrop(TWinControl* source, int x, int y);
     // Whether the album tree's selected path names an album file.
     bool albumOpen() const;
     void FileViewerKeyDown(std::uint16_t& key);

@@ -340,6 +340,41 @@ double PrintLayout::PixelsToInch(double pixels, Axis axis) const
     return dpi ? pixels / dpi : 0;
 }
 
+int PrintLayout::GroupUnit(Group group) const
+{
+    return group == RasterGroup ? RasterUnit : group == BorderGroup ? BorderUnit : OrderUnit;
+}
+
+void PrintLayout::SetGroupUnit(Group group, int unit)
+{
+    if (unit != Millimetres && unit != Inches)
+        return;
+    int& current = group == RasterGroup ? RasterUnit : group == BorderGroup ? BorderUnit : OrderUnit;
+    if (current == unit)
+        return;
+    const double factor = unit == Inches ? 1 / 25.4 : 25.4;
+    std::vector<double*> values;
+    if (group == RasterGroup)
+        values = {&RasterWidth, &RasterHeight};
+    else if (group == BorderGroup)
+        values = {&BorderLeft, &BorderTop, &BorderRight, &BorderBottom};
+    else
+        values = {&OrderHorz, &OrderVert};
+    for (double* v : values)
+        *v *= factor;
+    current = unit;
+}
+
+PrintLayout::Limits PrintLayout::GroupLimits(Group group, int unit)
+{
+    const bool inches = unit == Inches;
+    switch (group) {
+    case RasterGroup: return inches ? Limits{0.04, 4} : Limits{1, 100};
+    case BorderGroup: return inches ? Limits{0, 40} : Limits{0, 1000};
+    default: return inches ? Limits{0, 4} : Limits{0, 100};
+    }
+}
+
 double PrintLayout::ToPixels(double value, int unit, Axis axis) const
 {
     return unit == Inches ? InchToPixels(value, axis) : MmToPixels(value, axis);

@@ -129,6 +129,19 @@ public:
     static std::int32_t packFontAttr(const LOGFONT& font);
     static void unpackFontAttr(std::int32_t value, LOGFONT& font);
 
+    // The groups of lengths that share a unit.
+    enum Group { RasterGroup, BorderGroup, OrderGroup };
+    // Switches a group to millimetres or inches: its values are converted (25.4 mm to the inch)
+    // and not limited further. Choosing the unit in force changes nothing.
+    void SetGroupUnit(Group group, int unit);
+    int GroupUnit(Group group) const;
+    // What the fields of a group accept in a unit: raster 1 to 100 mm (0.04 to 4 inches), margins
+    // 0 to 1000 mm (40 inches), spacing 0 to 100 mm (4 inches).
+    struct Limits {
+        double low, high;
+    };
+    static Limits GroupLimits(Group group, int unit);
+
     // ---- the printer -------------------------------------------------------------------------
     // The printer's device (not owned; null for none): page size and resolution come from it.
     void setPrinter(QPaintDevice* device);

@@ -6,6 +6,12 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFontDialog>
 
 #include <algorithm>
@@ -59,10 +65,51 @@ bool ChooseFont(CHOOSEFONT* request)
         initial.setUnderline(lf.lfUnderline != 0);
         initial.setStrikeOut(lf.lfStrikeOut != 0);
     }
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, ownerWidget(request->hwndOwner));
-    if (!ok)
-        return false;
+    QFont chosen;
+    if (request->Flags & CF_EFFECTS) {
+        // The font dialog with a colour swatch below it: a click picks the text colour.
+        QDialog box(ownerWidget(request->hwndOwner));
+        box.setWindowTitle(QFontDialog().windowTitle());
+        auto* fonts = new QFontDialog(initial, &box);
+        fonts->setWindowFlags(Qt::Widget);
+        fonts->setOption(QFontDialog::NoButtons);
+        auto* swatch = new QPushButton(&box);
+        swatch->setFixedSize(48, 22);
+        QColor colour = toQColor(request->rgbColors);
+        auto paint = [swatch, &colour] {
+            QPixmap p(40, 14);
+            p.fill(colour);
+            swatch->setIcon(QIcon(p));
+            swatch->setIconSize(p.size());
+        };
+        paint();
+        QObject::connect(swatch, &QPushButton::clicked, &box, [&] {
+            const QColor picked = QColorDialog::getColor(colour, &box);
+            if (picked.isValid()) {
+                colour = picked;
+                paint();
+            }
+        });
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+        auto* row = new QHBoxLayout;
+        row->addWidget(swatch);
+        row->addStretch();
+        row->addWidget(buttons);
+        auto* layout = new QVBoxLayout(&box);
+        layout->addWidget(fonts);
+        layout->addLayout(row);
+        if (box.exec() != QDialog::Accepted)
+            return false;
+        chosen = fonts->currentFont();
+        request->rgbColors = toColorRef(colour);
+    } else {
+        bool ok = false;
+        chosen = QFontDialog::getFont(&ok, initial, ownerWidget(request->hwndOwner));
+        if (!ok)
+            return false;
+    }
     // Heights at 96 dots per inch, as the rest of the layer measures fonts.
     const double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : chosen.pixelSize() * 72.0 / 96.0;
     lf.lfHeight = -int(std::lround(points * 96.0 / 72.0));

@@ -45,7 +45,7 @@ struct CHOOSEFONT {
 // Lets the user pick a font, starting from *lpLogFont when CF_INITTOLOGFONTSTRUCT is set. On
 // confirmation the record is rewritten (the height as a character height in pixels at 96 dpi,
 // iPointSize in tenths of a point) and the answer is true; false when cancelled or when nobody can
-// answer (a headless run). The text colour is kept: the dialog over Qt offers no colour.
+// answer (a headless run). With CF_EFFECTS the dialog also offers the text colour (rgbColors).
 bool ChooseFont(CHOOSEFONT* request);
 
 // ---- Colour dialog ----------------------------------------------------------------------------

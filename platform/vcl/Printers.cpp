@@ -5,6 +5,7 @@
 #include "platform/win32/QtApplication.h"
 
 #include <QImage>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
@@ -30,6 +31,48 @@ pmvcl::PrinterProvider& provider()
 QString qs(const std::string& s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// The printer and paper confirmed in the printer setup, for the rest of the run.
+struct PrinterChoice {
+    bool made = false;
+    QPrinter::OutputFormat format = QPrinter::NativeFormat;
+    QString printerName, outputFile;
+    QPageLayout layout;
+    int resolution = 0;
+};
+
+PrinterChoice& choice()
+{
+    static auto* c = new PrinterChoice;
+    return *c;
+}
+
+void keepChoice(const QPrinter& printer)
+{
+    PrinterChoice& c = choice();
+    c.made = true;
+    c.format = printer.outputFormat();
+    c.printerName = printer.printerName();
+    c.outputFile = printer.outputFileName();
+    c.layout = printer.pageLayout();
+    c.resolution = printer.resolution();
+}
+
+void applyChoice(QPrinter& printer)
+{
+    const PrinterChoice& c = choice();
+    if (!c.made)
+        return;
+    if (c.format == QPrinter::NativeFormat) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(c.printerName);
+    } else {
+        printer.setOutputFileName(c.outputFile);
+        printer.setOutputFormat(c.format);
+    }
+    printer.setResolution(c.resolution);
+    printer.setPageLayout(c.layout);
 }
 
 } // namespace
@@ -178,6 +221,33 @@ bool ExecutePrintDialog(TPrinter& printer, HWND owner)
     return dialog.exec() == QDialog::Accepted;
 }
 
+std::unique_ptr<TPrinter> CreateChosenPrinter()
+{
+    if (TPrinter::Printers().empty())
+        return nullptr;
+    auto printer = std::make_unique<TPrinter>();
+    applyChoice(*printer->printer_);
+    return printer;
+}
+
+bool ExecutePrinterSetup(TPrinter& printer, HWND owner)
+{
+    bool confirmed = false;
+    if (auto& hook = printHook()) {
+        confirmed = hook(printer);
+    } else if (userCanAnswer()) {
+        TWinControl* ownerControl = FindControl(owner);
+        QPrintDialog dialog(printer.printer_.get(), ownerControl ? ownerControl->Widget() : nullptr);
+        dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        confirmed = dialog.exec() == QDialog::Accepted;
+    }
+    if (confirmed)
+        keepChoice(*printer.printer_);
+    return confirmed;
+}
+
 namespace pmvcl {
 
 PrintDialogHook setPrintDialogHook(PrintDialogHook hook)
@@ -187,6 +257,7 @@ PrintDialogHook setPrintDialogHook(PrintDialogHook hook)
 
 PrinterProvider setPrinterProvider(PrinterProvider replacement)
 {
+    choice() = PrinterChoice();
     return std::exchange(provider(), std::move(replacement));
 }
 

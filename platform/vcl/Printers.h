@@ -65,6 +65,8 @@ public:
 
 private:
     friend bool ExecutePrintDialog(TPrinter& printer, HWND owner);
+    friend bool ExecutePrinterSetup(TPrinter& printer, HWND owner);
+    friend std::unique_ptr<TPrinter> CreateChosenPrinter();
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
 };
@@ -72,6 +74,15 @@ private:
 // Lets the user choose the printer (and how many copies) for the next job; true when
 // confirmed, false when cancelled or when nobody can answer (a headless run).
 bool ExecutePrintDialog(TPrinter& printer, HWND owner);
+
+// The printer the program prints on: the system's default printer until the user confirms
+// another printer or paper in the printer setup, whose choice then holds for every printer made
+// later in the run. Null when the system has no printer.
+std::unique_ptr<TPrinter> CreateChosenPrinter();
+// The printer setup: the user chooses printer, paper and orientation (no page range, no
+// selection). When confirmed the choice is kept for the run and the answer is true; false when
+// cancelled or when nobody can answer. Tests answer through the print dialog's hook.
+bool ExecutePrinterSetup(TPrinter& printer, HWND owner);
 
 namespace pmvcl {
 
@@ -83,6 +94,7 @@ PrintDialogHook setPrintDialogHook(PrintDialogHook hook);
 // Where the printers come from: the system's (CUPS, through Qt) unless tests put another
 // provider in: its names stand for the system's printers and every new TPrinter is set up by it
 // as the default printer. An empty provider gives the system's back; returns the one set before.
+// A printer chosen in the setup belongs to the printers it was chosen among: it is forgotten.
 struct PrinterProvider {
     std::function<std::vector<std::string>()> names;
     std::function<void(TPrinter&)> setUp;

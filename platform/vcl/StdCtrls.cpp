@@ -399,6 +399,18 @@ void TMemo::SelectAll()
     edit_->selectAll();
 }
 
+void TMemo::SetSelText(const std::string& text)
+{
+    QString inserted = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    edit_->insertPlainText(inserted);
+}
+
+int TMemo::SelStart() const
+{
+    return edit_->textCursor().selectionStart();
+}
+
 void TMemo::SetReadOnly(bool readOnly)
 {
     readOnly_ = readOnly;

@@ -144,6 +144,10 @@ public:
     ~TMemo() override;
     bool WantReturns = true;
     void SelectAll();
+    // Replaces the selected text by the text, or inserts it at the caret; the caret follows it.
+    void SetSelText(const std::string& text);
+    // Where the caret stands, in characters from the start.
+    int SelStart() const;
     TNotifyEvent OnChange;
     void SetReadOnly(bool readOnly);
     bool ReadOnly() const { return readOnly_; }

@@ -6,7 +6,11 @@
 #include "dialogs/picture/TNewDialog.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GUI/GcEdit.h"
+#include "app/CopyDataRequest.h"
 #include "manage/browser/ImageBrowser.h"
+#include "manage/print/TLayoutPrint.h"
+#include "ui/controls/FileDesc.h"
+#include "ui/controls/FileListView.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -15,8 +19,12 @@
 #include "tests/app/DialogAnswers.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/dialogs/FileDialogTestSupport.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
 #include "ui/Config.h"
+#include "ui/TImageSelector.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "ui/controls/CtColorChooser.h"
 
 #include <QFileDialog>
@@ -252,46 +260,117 @@ TEST_F(FileCommandsTest, SaveAsRefusesANameTheFileSystemCannotHold)
     EXPECT_EQ(std::string(picture->fileName().c_str()), dir.path() + "/short.jpg");
 }
 
-// With no printer installed, Print offers the PDF file printer, proposing a file beside the
-// picture; the page written holds the picture (rasterised by pdftoppm), and no message is shown.
-// A print that fails still says that no printer is installed.
-TEST_F(FileCommandsTest, PrintWithoutPrinterWritesAPdfFile)
+// "Search..." makes the browser when there is none, shows it and starts its picture search, whose
+// chosen pictures open in the editor.
+TEST_F(FileCommandsTest, SearchShowsTheBrowserAndOpensWhatTheSearchFinds)
 {
-    if (!TPrinter::Printers().empty())
-        GTEST_SKIP() << "this system has printers";
+    auto w = makeWindow();
+    {
+        PM::Picture p(GSize(12, 8));
+        ASSERT_EQ(setup->loader.loader.save(dir.file("found.png").c_str(), p, 10, nullptr), kLoadDone);
+    }
+    ModalScript script({[&](TForm& f) {
+        auto* s = dynamic_cast<TImageSelector*>(&f);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Pages()->ActivePageIndex(), 1) << "the search page";
+        pmtest::typeAndLeave(*s->NameBox(), "found");
+        pmtest::typeAndLeave(*s->FolderList(), dir.path().c_str());
+        clickButton(s->ButtonOf(TImageSelector::StartButton));
+        clickButton(s->ButtonOf(TImageSelector::AddAllButton));
+        clickButton(s->ButtonOf(TImageSelector::OkButton));
+    }});
+    ASSERT_EQ(theImageBrowser, nullptr);
+    w->SearchImageItemClick();
+    EXPECT_EQ(script.ran(), 1);
+    ASSERT_NE(theImageBrowser, nullptr);
+    EXPECT_TRUE(theImageBrowser->IsVisible());
+    EXPECT_EQ(usage.counts["BrowserSearch"], 1);
+    ASSERT_NE(w->ActivePicture(), nullptr);
+    EXPECT_EQ(std::filesystem::path(w->ActivePicture()->fileName().c_str()).filename(), "found.png");
+}
+
+// Print lays out the active picture alone in the layout window, from which its page prints (here
+// into a PDF file, rasterised by pdftoppm); "Print several pictures" lists the open pictures, and
+// request 2 the file it names before them. Without a printer the two commands say so and open
+// nothing; the request opens the window all the same.
+TEST_F(FileCommandsTest, ThePrintCommandsOpenTheLayoutWindowOrSayThereIsNoPrinter)
+{
     auto w = makeWindow();
     auto* picture = new PM::Picture(GSize(30, 20));
     std::fill(picture->background()->pixMap()->data(), picture->background()->pixMap()->data() + 600, 0xFF0000FFu);
     picture->setFileName(dir.file("blue.png").c_str());
     ASSERT_NE(w->AddPictureWindow(picture), nullptr);
-    std::string proposed;
-    const pmvcl::PrintDialogHook before = pmvcl::setPrintDialogHook([&](TPrinter& printer) {
-        proposed = printer.OutputFile();
-        return true;   // the user accepts the file printer as offered
-    });
-    pmtest::RecordedBoxes boxes;
+    const pmvcl::PrinterProvider before = pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
+    {
+        pmtest::RecordedBoxes boxes;
+        ModalScript script({[](TForm& f) { f.SetModalResult(mrCancel); }});
+        w->PrintItemClick();
+        w->LayoutPrintItemClick();
+        EXPECT_EQ(script.ran(), 0) << "no window";
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        for (const auto& box : boxes.boxes)
+            EXPECT_EQ(box.text, "No default printer installed!");
+    }
+
+    const std::string pdf = dir.file("blue.pdf");
+    pmvcl::setPrinterProvider(pmvcl::pdfPrinterProvider(pdf));
+    std::vector<std::string> listed;
+    bool single = false;
+    auto listing = [&](TForm& f) {
+        auto* print = dynamic_cast<TLayoutPrint*>(&f);
+        ASSERT_NE(print, nullptr);
+        for (int i = 0; i < print->ThumbView()->Count(); ++i)
+            listed.push_back(print->ThumbView()->DescOf(print->ThumbView()->Item(i))->name);
+        print->CloseButtonClick();
+    };
+    ModalScript script({[&](TForm& f) {
+                            auto* print = dynamic_cast<TLayoutPrint*>(&f);
+                            ASSERT_NE(print, nullptr);
+                            single = print->SinglePicture;
+                            ASSERT_NE(print->Selected(), nullptr);
+                            EXPECT_EQ(print->Selected()->picture, picture);
+                            print->PrintButtonClick();
+                            print->CloseButtonClick();
+                        },
+                        listing, listing});
     w->PrintItemClick();
-    EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(proposed, dir.file("blue.pdf"));
-    const std::string command = "pdftoppm -r 20 -png '" + dir.file("blue.pdf") + "' '" + dir.file("page") + "'";
+    EXPECT_TRUE(single);
+    const std::string command = "pdftoppm -r 20 -png '" + pdf + "' '" + dir.file("page") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     QImage page;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         if (entry.path().extension() == ".png" && entry.path().filename().string().rfind("page", 0) == 0)
             page = QImage(QString::fromStdString(entry.path().string()));
     ASSERT_FALSE(page.isNull());
-    const QRgb centre = page.pixel(page.width() / 2, page.height() / 2);
-    EXPECT_LT(qRed(centre), 40);
-    EXPECT_LT(qGreen(centre), 40);
-    EXPECT_GT(qBlue(centre), 215) << "the blue picture in the page's middle";
+    // 30 x 20 pixels at 72 dpi print 10.6 x 7 mm (about 8 x 5.5 pixels at 20 dpi) near the top
+    // left corner, inside the margins.
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (const QRgb p = page.pixel(x, y); qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "the blue picture is on the page";
+    EXPECT_NEAR(right - left + 1, 8.3, 1.5);
+    EXPECT_NEAR(bottom - top + 1, 5.5, 1.5);
+    EXPECT_GT(left, int(8 / 25.4 * 20));
+    EXPECT_LT(left, int(30 / 25.4 * 20));
+    EXPECT_GT(top, int(8 / 25.4 * 20));
+    EXPECT_LT(top, int(30 / 25.4 * 20));
 
-    // A file that cannot be written fails the print, and the message says why.
-    pmvcl::setPrintDialogHook([&](TPrinter& printer) {
-        printer.SetOutputFile(dir.file("no-such-folder/blue.pdf"));
-        return true;
-    });
-    w->PrintItemClick();
-    pmvcl::setPrintDialogHook(before);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "No default printer installed!");
+    w->LayoutPrintItemClick();
+    EXPECT_EQ(listed, std::vector<std::string>{"blue.png"}) << "the open picture listed";
+    listed.clear();
+    {
+        PM::Picture p(GSize(12, 8));
+        ASSERT_EQ(setup->loader.loader.save(dir.file("asked.png").c_str(), p, 10, nullptr), kLoadDone);
+    }
+    pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
+    const auto request = CopyDataRequest::path(CopyDataRequest::PrintLayout, GString(dir.file("asked.png").c_str()));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->send(w->Handle()), 1);
+    EXPECT_TRUE(pmtest::pumpUntil([&] { return script.ran() == 3; }));
+    EXPECT_EQ(listed, (std::vector<std::string>{"asked.png", "blue.png"})) << "the file asked for, then the open picture";
+    pmvcl::setPrinterProvider(before);
 }

@@ -159,6 +159,8 @@ TEST_F(ShippedSkins, EveryPartHasItsKindAndSize)
     for (const char* n : {"PaintBrush", "ArrowsUp", "TrashCan", "Picture", "Printer", "Tool", "Exit", "ArrowsRight"})
         icons.push_back({n, Kind::Snippet, 32, 32});
     icons.push_back({"Foreground", Kind::Buttons, 24, 24});
+    for (const char* n : {"AlignLeft", "AlignCenter", "AlignRight", "Arrange", "RasterAlign", "PageSize", "ZoomIn", "ZoomOut"})
+        icons.push_back({n, Kind::Snippet, 16, 16});
     const std::vector<PartSpec> promoIcons = {
         {"Manual", Kind::Buttons, 200, 40},        {"Close", Kind::Buttons, 20, 20},
         {"Check", Kind::Buttons, 16, 16},          {"Product1", Kind::Buttons, 250, 36},

@@ -6,6 +6,8 @@
 #include "manage/browser/BatchRenameDialog.h"
 #include "manage/browser/DescriptionDialog.h"
 #include "manage/browser/ImageBrowser.h"
+#include "manage/print/TLayoutPrint.h"
+#include "platform/vcl/Printers.h"
 #include "ui/TImageSelector.h"
 #include "platform/vcl/ComCtrls.h"
 #include "model/picture/Layer.h"
@@ -780,6 +782,45 @@ TEST_F(ImageBrowserTest, AlbumsAreMadeFilledRenamedAndEmptiedOnTheAlbumTab)
     EXPECT_NE(mixed.find(away), std::string::npos) << mixed;
     EXPECT_EQ(mixed.find("gone.png"), std::string::npos) << mixed;
     EXPECT_NE(mixed.find(pics + "/b.png"), std::string::npos) << mixed;
+}
+
+// Print hands the selected pictures to the layout window, without the pictures open in the
+// editor; a folder among them is left out. Without a printer the user is told so.
+TEST_F(ImageBrowserTest, PrintListsTheSelectedPicturesWithoutTheOpenOnes)
+{
+    const std::string folder = t.folder("pics");
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+    t.folder("pics/sub");
+    PM::Picture editorPicture(GSize(4, 4));
+    mainWindowServices().allPictures = [&] { return std::vector<PM::Picture*>{&editorPicture}; };
+    const pmvcl::PrinterProvider before = pmvcl::setPrinterProvider(pmvcl::pdfPrinterProvider(t.path("x.pdf")));
+    auto b = open(folder);
+    select(*b, {"a.png", "b.png", "c.png"});
+    EXPECT_TRUE(b->ToolButton(TImageBrowser::PrintButton)->isEnabled());
+    select(*b, {"a.png", "b.png", "c.png", "sub"});
+    EXPECT_FALSE(b->ToolButton(TImageBrowser::PrintButton)->isEnabled()) << "not all pictures";
+    std::vector<std::string> listed;
+    whenModal(
+        [&] {
+            TLayoutPrint* w = TLayoutPrint::current();
+            ASSERT_NE(w, nullptr);
+            for (int i = 0; i < w->ThumbView()->Count(); ++i)
+                listed.push_back(w->ThumbView()->DescOf(w->ThumbView()->Item(i))->fullPath());
+            click(w->ButtonOf(TLayoutPrint::CloseButton));
+        },
+        [] { return TLayoutPrint::current() && TLayoutPrint::current()->ModalResult() == mrNone; });
+    b->PrintItemClick();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{folder + "/a.png", folder + "/b.png", folder + "/c.png"}));
+
+    pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
+    {
+        Answers answers;
+        b->PrintItemClick();
+        EXPECT_EQ(answers.texts, std::vector<std::string>{"No default printer installed!"});
+    }
+    pmvcl::setPrinterProvider(before);
 }
 
 // The slideshow shows the selected pictures, or without a selection every picture of the list, in

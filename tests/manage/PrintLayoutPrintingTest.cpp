@@ -11,6 +11,7 @@
 #include "model/picture/PictureServices.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Printers.h"
+#include "tests/manage/PrintLayoutSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -123,27 +124,11 @@ protected:
     }
 
     // The one page of the printed file at 100 dpi without smoothing; null unless there is exactly one.
-    QImage page()
-    {
-        const std::string prefix = dir.file("page");
-        const std::string command = "pdftoppm -r 100 -aa no -aaVector no -png '" + pdf + "' '" + prefix + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        std::vector<std::string> pages;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            if (entry.path().extension() == ".png")
-                pages.push_back(entry.path().string());
-        EXPECT_EQ(pages.size(), 1u);
-        return pages.size() == 1 ? QImage(QString::fromStdString(pages[0])).convertToFormat(QImage::Format_RGB32)
-                                 : QImage();
-    }
-    // A page pixel of the layout on the rasterised page (the printable area's origin found
-    // from the page's size).
+    QImage page() { return printtest::rasterisedPage(pdf, dir.path()); }
+    // A page pixel of the layout on the rasterised page.
     QRgb at(const QImage& image, int x, int y) const
     {
-        const double f = 100.0 / 600.0;
-        const int offsetX = (image.width() - int(layout.PageWidth * f)) / 2;
-        const int offsetY = (image.height() - int(layout.PageHeight * f)) / 2;
-        return image.pixel(offsetX + int(x * f), offsetY + int(y * f));
+        return printtest::pagePixel(image, layout.PageWidth, layout.PageHeight, x, y);
     }
     static bool near(QRgb p, QRgb want)
     {

@@ -273,6 +273,11 @@ const std::map<QString, Draw>& glyphs()
         // Icons.
         {"ArrowsUp", [](Glyph& g) { g.arrow(5, 14, 5, 2); g.arrow(11, 14, 11, 2); }},
         {"ArrowsRight", [](Glyph& g) { g.arrow(2, 5, 14, 5); g.arrow(2, 11, 14, 11); }},
+        {"AlignLeft", [](Glyph& g) { g.line(1.5, 3.5, 14.5, 3.5); g.line(1.5, 7.5, 9.5, 7.5); g.line(1.5, 11.5, 12.5, 11.5); }},
+        {"AlignCenter", [](Glyph& g) { g.line(1.5, 3.5, 14.5, 3.5); g.line(4.5, 7.5, 11.5, 7.5); g.line(3, 11.5, 13, 11.5); }},
+        {"AlignRight", [](Glyph& g) { g.line(1.5, 3.5, 14.5, 3.5); g.line(6.5, 7.5, 14.5, 7.5); g.line(3.5, 11.5, 14.5, 11.5); }},
+        {"RasterAlign", [](Glyph& g) { for (int y = 0; y < 4; ++y) for (int x = 0; x < 4; ++x) g.ellipse(2.5 + x * 3.7, 2.5 + y * 3.7, 0.8, 0.8, true); g.rect(4.5, 4.5, 7.4, 7.4); }},
+        {"ZoomOut", [](Glyph& g) { g.magnifier(6.5, 6.5, 4.5); g.line(4.5, 6.5, 8.5, 6.5); }},
         {"Picture", [](Glyph& g) { g.picture(1.5, 2.5, 13, 11); }},
         {"Exit", [](Glyph& g) { g.poly({{9, 2}, {2, 2}, {2, 14}, {9, 14}}, false); g.arrow(6, 8, 14.5, 8); }},
         // Promotion panel.
@@ -289,7 +294,8 @@ bool drawGlyph(QPainter& p, const QRectF& r, const QString& name, const QColor& 
 {
     // Parts that show the same thing under another name.
     static const std::map<QString, QString> aliases = {
-        {"Printer", "Print"}, {"Tool", "Preferences"}, {"WholePic", "ZoomFit"}, {"PaintBrush", "Paint"}};
+        {"Printer", "Print"}, {"Tool", "Preferences"}, {"WholePic", "ZoomFit"}, {"PaintBrush", "Paint"},
+        {"Arrange", "PicBrowser"}, {"PageSize", "ZoomFit"}, {"ZoomIn", "Zoom"}};
     const auto alias = aliases.find(name);
     const auto& table = glyphs();
     const auto it = table.find(alias == aliases.end() ? name : alias->second);

@@ -866,7 +866,7 @@ void fileSkins(std::vector<Output>& rc, std::vector<Output>& files)
         addSkin(rc, files, s, "Browser.skin", "Browser.jpg", "", false);
     }
     {
-        Sheet s("Icons", 200, 100, skinpal::kPanel);
+        Sheet s("Icons", 200, 120, skinpal::kPanel);
         for (const QString& name : {QString("PaintBrush"), QString("ArrowsUp"), QString("TrashCan"), QString("Picture"),
                                     QString("Printer"), QString("Tool"), QString("Exit"), QString("ArrowsRight")}) {
             const QPoint at = s.alloc(32, 32);
@@ -875,6 +875,15 @@ void fileSkins(std::vector<Output>& rc, std::vector<Output>& files)
         }
         s.startRowAt(s.y + s.shelf + 2);
         toolButtons(s, {"Foreground"}, false, nullptr);
+        // The print layout window's speed buttons.
+        s.startRowAt(s.y + s.shelf + 2);
+        for (const QString& name : {QString("AlignLeft"), QString("AlignCenter"), QString("AlignRight"),
+                                    QString("Arrange"), QString("RasterAlign"), QString("PageSize"),
+                                    QString("ZoomIn"), QString("ZoomOut")}) {
+            const QPoint at = s.alloc(16, 16);
+            s.put(at, 16, 16, 0, [&](QPainter& p, const QRect& r) { glyphIn(p, r, name, qc(skinpal::kFrame)); });
+            s.snippet(name, at, 16, 16);
+        }
         addSkin(rc, files, s, "Icons.skin", "Icons.jpg", "", false);
     }
     {
