@@ -6,6 +6,13 @@
 #include "canvas/frame/PictureFramePanel.h"
 #include "libs/GUI/GuiContext.h"
 
+namespace {
+
+constexpr int kEffectBrowserControl = 37;
+constexpr int kPictureBrowserControl = 38;
+
+} // namespace
+
 void TMainForm::CreateBrowsers()
 {
     if (!effectBrowser && services.loader)
@@ -38,6 +45,28 @@ void TMainForm::DockBrowsers()
         (*dock)->hide();
         southPanel->add(*dock);
     }
+}
+
+bool TMainForm::ToggleBrowserPane(BrowserDock* dock, int control)
+{
+    if (!dock)
+        return false;
+    SwitchComponent(dock, control);
+    return dock->isVisible();
+}
+
+void TMainForm::PicBrowserTwMIClick()
+{
+    if (ToggleBrowserPane(pictureBrowserForm, kPictureBrowserControl))
+        CountUsage("PicBrowserOpened");
+    UpdateAllMenus();
+}
+
+void TMainForm::EffectBrowserTwMIClick()
+{
+    if (ToggleBrowserPane(effectBrowserForm, kEffectBrowserControl))
+        CountUsage("EffectBrowserOpened");
+    UpdateAllMenus();
 }
 
 void TMainForm::DeleteBrowsers()

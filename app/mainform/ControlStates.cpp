@@ -2,6 +2,7 @@
 // menus, the tool bars and the tool windows.
 #include "app/mainform/MainForm.h"
 
+#include "app/browser/ThumbBrowser.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/ToolParamsTb.h"
@@ -87,6 +88,10 @@ void TMainForm::ApplyMenuStates(Mi::Id menu)
         for (int i = 0; i < more->Count(); ++i)
             more->Items(i)->Enabled = bool(more->Items(i)->OnClick);
     }
+    if (menu == Mi::HelpMI)
+        items[Mi::ManualDownloadMI]->Enabled = promotionPanel != nullptr;
+    if (menu == Mi::ServicesMI)
+        items[Mi::ServicesOverviewMI]->Enabled = bool(services.showServicesOverview);
     // TWAIN is enabled only where scanning is offered.
     if (menu == Mi::FileMI && !theConfig.twainAvailable)
         items[Mi::TWAINItem]->Enabled = false;
@@ -155,6 +160,9 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
     toolsBar->setEnabled(Enabled(29));
     zoomBar->setEnabled(Enabled(32));
     toolParamsBar->setEnabled(Enabled(33));
+    oneClickBar->setEnabled(Enabled(30));
+    if (pictureBrowserForm)
+        pictureBrowserForm->setEnabled(Enabled(38));
 
     rootPanel->setAutoLayout(false);
     // The effect panel follows the current layer (object, else background) of the window that
@@ -170,6 +178,10 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
         objectManagerForm->setVisible(Visible(35));
     if (brushForm)
         brushForm->setVisible(Visible(34));
+    if (effectBrowserForm)
+        effectBrowserForm->setVisible(Visible(37));
+    if (pictureBrowserForm)
+        pictureBrowserForm->setVisible(Visible(38));
     // The side column is as wide as the widest window shown in it.
     FitToolWindowColumn();
     statusBar->setVisible(statusBarVisible && Visible(39));
@@ -177,6 +189,23 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
 
     SetChildButtonsAllowed(Visible(123));
     SetShortcutsEnabled(Enabled(124));
+    MakeRoomForToolWindows();
+}
+
+void TMainForm::MakeRoomForToolWindows()
+{
+    // The picture windows' panel must stay as high as what is stacked beside it: the docked tool
+    // windows on the right, or the Tools bar on the left. When it is lower, the picture browser
+    // below it gives its room back. Before the window shows, its panels have no size of their own.
+    if (!pictureBrowserForm || !pictureBrowserForm->isVisible() || !Showing())
+        return;
+    int stacked = 0;
+    for (GcComponent* c : std::initializer_list<GcComponent*>{objectManagerForm, brushForm, effectPanel})
+        if (c && c->isVisible())
+            stacked += c->getPreferredSize().height;
+    const int needed = std::max(stacked, toolsBar->getPreferredSize().height);
+    if (GetFramePanelSize().height < needed)
+        PicBrowserTwMIClick();
 }
 
 void TMainForm::ViewMenuStates()
@@ -197,4 +226,6 @@ void TMainForm::WindowsMenuStates()
     items[Mi::ObjectManagerTwMI]->Checked = objectManagerForm && objectManagerForm->isVisible();
     items[Mi::BrushTwMI]->Checked = brushForm && brushForm->isVisible();
     items[Mi::BrowserItem]->Checked = theImageBrowser && theImageBrowser->IsVisible();
+    items[Mi::PicBrowserTwMI]->Checked = pictureBrowserForm && pictureBrowserForm->isVisible();
+    items[Mi::EffectBrowserTwMI]->Checked = effectBrowserForm && effectBrowserForm->isVisible();
 }

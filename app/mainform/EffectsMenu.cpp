@@ -4,6 +4,7 @@
 #include "app/mainform/MainForm.h"
 
 #include "canvas/frame/PicFrame.h"
+#include "canvas/frame/PictureFramePanel.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "dialogs/settings/TPluginPrefs.h"
 #include "effects/EffectSrv.h"
@@ -14,6 +15,7 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
+#include "platform/vcl/FormsDisabled.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Menus.h"
 
@@ -212,11 +214,22 @@ void TMainForm::PluginMIClicked(TMenuItem* item)
     ClipRect rect = picture->selection() ? picture->selection()->bounds() : ClipRect();
     if (rect.isEmpty())
         rect = ClipRect(0, 0, picture->width(), picture->height());
-    if (picture->applyPSPlugin(picture->layerIndexOf(layer), rect, int(item->Tag)))
+    bool applied = false;
+    {
+        // The plug-in holds the program as a modal dialog does: events are pumped while it runs
+        // (its progress, Escape), but no window takes input, and the picture it works on is not
+        // closed from elsewhere (a request, the main window's close).
+        TFormsDisabled hold;
+        pluginPicture = picture;
+        applied = picture->applyPSPlugin(picture->layerIndexOf(layer), rect, int(item->Tag));
+        pluginPicture = nullptr;
+    }
+    if (applied)
         CountUsage("PSFilterApplied");
     if (statusBar)
         statusBar->setCaption(GString());
-    frame->UpdateCaption();
+    if (TPicFrame* still = framePanel->findFrame(picture))
+        still->UpdateCaption();
 }
 
 TMenuItem* TMainForm::EffectsMenuRoot() const

@@ -227,6 +227,9 @@ void TMainForm::OnPictureAction(PM::Picture* picture, PictureAction* action)
 bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
 {
     PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    // A filter plug-in works on the picture's pixels until its call returns.
+    if (picture && picture == pluginPicture)
+        return false;
     if (picture && picture->isModified()) {
         const GString text = withArgument(LoadRStrG(49225), picture->title());
         const int answer = messageBox(text, closeCancellable ? 4 : 3, 2, false);

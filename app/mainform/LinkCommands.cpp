@@ -2,6 +2,7 @@
 // "Install.cfg" adds to the Help menu. Only web and mail addresses are handed to the desktop.
 #include "app/mainform/MainForm.h"
 
+#include "app/promo/GcPromotionDlg.h"
 #include "libs/GCL/GIniFile.h"
 #include "platform/vcl/LinkOpener.h"
 #include "platform/vcl/Menus.h"
@@ -44,4 +45,17 @@ void TMainForm::MoreOptionsItemClick(TMenuItem* item)
     const GString address = install->readString("MoreOptionsMenu", key, "");
     if (!address.isEmpty())
         (void)pmvcl::openLink(address.c_str());
+}
+
+void TMainForm::ShowServicesOverview()
+{
+    if (services.showServicesOverview)
+        services.showServicesOverview();
+}
+
+void TMainForm::ManualDownloadMIClick()
+{
+    // The manual's address is the promotion panel's; without the panel the item is off.
+    if (promotionPanel)
+        promotionPanel->OpenManual();
 }

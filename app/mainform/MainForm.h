@@ -222,6 +222,13 @@ public:
     void OnOnlineWorkshopsClick();
     // An item of the more-options submenu: its Link<N>Link address.
     void MoreOptionsItemClick(TMenuItem* item);
+    // What the outside service bridge offers, shown by the bridge.
+    void ShowServicesOverview();
+    void ServicesOverviewMIClick() { ShowServicesOverview(); }
+    // Help > Manual download: the promotion panel's manual link (nothing without the panel).
+    void ManualDownloadMIClick();
+    // Help > Recommend: the recommendation mail (or its web page).
+    void RecommendationMIClick() { SendRecommendation(); }
 
     // ---- Undo and redo ---------------------------------------------------------------------------
     void UndoItemClick();
@@ -250,6 +257,7 @@ public:
     bool IsFullScreenOn() const;
     // Each switch inverts its bar's visibility and keeps the choice in the default session.
     void StandardToolBarMIClick();
+    void OneClickTooBarMIClick();
     void EffectsToolBarMIClick();
     void ZoomToolBarMIClick();
     void ToolsToolBarMIClick();
@@ -290,6 +298,11 @@ public:
     void DockBrowsers();
     BrowserDock* PictureBrowserDock() const { return pictureBrowserForm; }
     BrowserDock* EffectBrowserDock() const { return effectBrowserForm; }
+    // The Windows menu's switches of the two panes (also the picture browser button of the
+    // standard bar and the effect browser button of the effects bar): each shows or hides its
+    // pane and records the choice in the default session.
+    void PicBrowserTwMIClick();
+    void EffectBrowserTwMIClick();
     void DeleteBrowsers();
     GSize GetFramePanelSize() const;
     void FitFrameToPanel(TPicFrame* frame, bool alwaysScale);
@@ -604,6 +617,11 @@ private:
     // The full-screen session's switch of the window (the shell hook).
     void ApplyFullScreen(bool on, std::uint8_t restoreState);
     void SwitchComponent(GcComponent* component, int controlId);
+    // The picture browser is switched off when the picture windows' panel has become lower than
+    // the tool windows stacked beside it.
+    void MakeRoomForToolWindows();
+    // Flips a pane's visibility and records it under the control; answers whether it shows now.
+    bool ToggleBrowserPane(BrowserDock* dock, int control);
     PM::Session* fullScreenSession = nullptr;
     // What the news panel asks of this window (its help page, the online update).
     GcNFC* newsPanel = nullptr;
@@ -613,6 +631,8 @@ private:
     // The effect items' range among the Effects menu's items, for the check marks.
     static bool HasClickableItem(const TMenuItem* item);
     TMenuItem* pluginMenuItem = nullptr;
+    // The picture a filter plug-in runs on, while it runs.
+    PM::Picture* pluginPicture = nullptr;
     int firstEffectItem = 2;
     int effectItemsEnd = 2;
 

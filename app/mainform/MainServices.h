@@ -59,6 +59,8 @@ struct MainServices {
     // start of its default session and gives them back when it goes (they stay their maker's).
     std::function<TObjectManager*()> objectManager;
     std::function<TBrushDialog*()> brushDialog;
+    // Shows the outside service bridge's overview of its services; empty: no bridge.
+    std::function<void()> showServicesOverview;
     // The folder of the companion programs and of the usage log's files, ending with "/"; empty:
     // the running program's folder.
     GFileName programFolder;

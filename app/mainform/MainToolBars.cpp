@@ -116,6 +116,10 @@ TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
         return &TMainForm::PenvaraButtonClick;
     case Bt::LayerWin:
         return &TMainForm::ObjectManagerTwMIClick;
+    case Bt::PicBrowser:
+        return &TMainForm::PicBrowserTwMIClick;
+    case Bt::FxBrowser:
+        return &TMainForm::EffectBrowserTwMIClick;
     case Bt::Zoom100:
         return &TMainForm::Zoom100ButtonClick;
     case Bt::ZoomFit:

@@ -4,6 +4,7 @@
 
 #include "app/Core.h"
 #include "app/MainWindows.h"
+#include "app/bridge/Bridge.h"
 #include "app/log/UserLogSrv.h"
 #include "app/mainform/MainForm.h"
 #include "dialogs/format/FormatDialogs.h"
@@ -32,6 +33,11 @@ MainServices coreServices()
         if (theCore->userLogSrv)
             theCore->userLogSrv->setCount(name, value);
     };
+    if (theCore->bridge)
+        s.showServicesOverview = [] {
+            if (theCore->bridge)
+                theCore->bridge->showServicesOverview();
+        };
     s.objectManager = [] { return theCore->objectManager; };
     s.brushDialog = [] { return theCore->brushDialog; };
     s.startUsageSession = [] {

@@ -102,6 +102,12 @@ void TMainForm::WndProc(TMessage& message)
         OnDropFiles(reinterpret_cast<HDROP>(message.WParam));
         return;
     }
+    // The desktop's close (Alt+F4, its window menu, the end of the session) is File > Exit: each
+    // changed picture is asked about first, and the window stays while one of them cannot close.
+    if (message.Msg == WM_CLOSE) {
+        (void)CloseForm();
+        return;
+    }
     if (message.Msg == kOpenQueuedRequests) {
         OpenQueuedRequests();
         return;

@@ -130,6 +130,7 @@ void TMainForm::SwitchComponent(GcComponent* component, int controlId)
 }
 
 void TMainForm::StandardToolBarMIClick() { SwitchComponent(standardBar, -1); }
+void TMainForm::OneClickTooBarMIClick() { SwitchComponent(oneClickBar, 30); }
 void TMainForm::EffectsToolBarMIClick() { SwitchComponent(effectsBar, 31); }
 void TMainForm::ZoomToolBarMIClick() { SwitchComponent(zoomBar, 32); }
 void TMainForm::ToolsToolBarMIClick() { SwitchComponent(toolsBar, 29); }

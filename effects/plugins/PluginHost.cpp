@@ -21,6 +21,10 @@
 #include <new>
 #include <unordered_set>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace pluginhost {
 namespace {
 
@@ -95,6 +99,28 @@ int sampledExtent(int n, int32_t rate)
     return int(((uint64_t(n) << 16) + uint64_t(rate) - 1) / uint64_t(rate));
 }
 
+// A buffer the plug-in reads or writes for one exchange: as large as the largest rectangle it
+// asked for so far, kept for the run. A plug-in that works band by band so uses a band-sized
+// buffer, which stays in the processor's cache between the host's conversion and the plug-in's
+// loop, and no run pays for the page faults of a buffer the size of the picture.
+struct ExchangeBuffer {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    // At least that many bytes; false when they cannot be had (the buffer stays as it was).
+    bool reserve(size_t bytes)
+    {
+        if (bytes <= size)
+            return true;
+        std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[bytes]);
+        if (!grown)
+            return false;
+        data = std::move(grown);
+        size = bytes;
+        return true;
+    }
+    uint8_t* get() const { return data.get(); }
+};
+
 struct Host {
     PluginRunRecord* run = nullptr;
     FilterRecord fr{};
@@ -105,8 +131,7 @@ struct Host {
     ChannelPortProcs channelPorts{};
     PlatformData platform{};
     unsigned char errorText[256] = {0};
-    std::unique_ptr<uint8_t[]> in, out, mask;
-    size_t pixelCount = 0;
+    ExchangeBuffer in, out, mask;
     std::unordered_set<Block*> blocks;
     uint8_t caseInfo[4] = {};
     bool haveMask = false;
@@ -345,15 +370,71 @@ OSErr hostDisplayPixels(const PSPixelMap* map, const PMRect* srcRect, int32_t ds
 
 // ---- data exchange ----
 
+// The conversions between the layer's pixels and the plug-in's bytes run over every pixel of a
+// run twice or three times; with SSSE3 four pixels take one shuffle.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) int toRgbBytesSsse3(const uint32_t* src, int count, uint8_t* dst)
+{
+    // Bytes B, G, R, A of four pixels to R, G, B of each; the last four bytes are zero.
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int j = 0;
+    // Every store writes 16 bytes of which 12 count: the pixels whose 16 bytes would pass the
+    // end are left to the plain loop.
+    for (; j + 6 <= count; j += 4, dst += 12)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)), order));
+    return j;
+}
+
+__attribute__((target("ssse3"))) int fromRgbBytesSsse3(const uint8_t* src, int count, uint32_t* dst)
+{
+    // R, G, B of four pixels to the bytes B, G, R, 0 of each; the alpha of the target stays.
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    int j = 0;
+    // Every load reads 16 bytes of which 12 count: the pixels whose 16 bytes would pass the end
+    // are left to the plain loop.
+    for (; j + 6 <= count; j += 4, src += 12) {
+        const __m128i rgb = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), order);
+        auto* out = reinterpret_cast<__m128i*>(dst + j);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(out), alpha), rgb));
+    }
+    return j;
+}
+
+const bool haveSsse3 = __builtin_cpu_supports("ssse3");
+#endif
+
 // Pixels 0xAARRGGBB as the bytes R, G, B.
 void toRgbBytes(const uint32_t* src, int count, uint8_t* dst)
 {
-    for (int j = 0; j < count; ++j, dst += 3) {
+    int j = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveSsse3) {
+        j = toRgbBytesSsse3(src, count, dst);
+        dst += size_t(j) * 3;
+    }
+#endif
+    for (; j < count; ++j, dst += 3) {
         const uint32_t p = src[j];
         dst[0] = uint8_t(p >> 16);
         dst[1] = uint8_t(p >> 8);
         dst[2] = uint8_t(p);
     }
+}
+
+// The bytes R, G, B into pixels, whose alpha is kept.
+void fromRgbBytes(const uint8_t* src, int count, uint32_t* dst)
+{
+    int j = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveSsse3) {
+        j = fromRgbBytesSsse3(src, count, dst);
+        src += size_t(j) * 3;
+    }
+#endif
+    for (; j < count; ++j, src += 3)
+        dst[j] = (dst[j] & 0xff000000u) | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
 }
 
 // The pixel source of the layer at (x, y) as R, G, B after the case's input handling.
@@ -417,17 +498,13 @@ void storeFilterOutput(Host& host)
     const Rect r = host.pendingRect;
     const int64_t rowBytes = host.fr.outRowBytes;
     const int64_t need = int64_t(r.width()) * 3;
-    const int64_t size = int64_t(host.pixelCount) * 3;
+    const int64_t size = int64_t(host.out.size);
     if (host.fr.outData != host.out.get() || rowBytes < need || (r.height() - 1) * rowBytes + need > size) {
         host.faulted = true;
         return;
     }
-    for (int y = 0; y < r.height(); ++y) {
-        const uint8_t* src = host.out.get() + y * rowBytes;
-        uint32_t* dst = host.run->target->row(r.top + y) + r.left;
-        for (int x = 0; x < r.width(); ++x, src += 3)
-            dst[x] = (dst[x] & 0xff000000u) | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
-    }
+    for (int y = 0; y < r.height(); ++y)
+        fromRgbBytes(host.out.get() + y * rowBytes, r.width(), host.run->target->row(r.top + y) + r.left);
 }
 
 bool exchangeFilterData(Host& host)
@@ -442,6 +519,10 @@ bool exchangeFilterData(Host& host)
     // In data: sampled positions of the rectangle, cut to those inside the layer.
     const Rect in = clipped(fromRecord(fr.inRect), sampledExtent(run.width, rate), sampledExtent(run.height, rate));
     fr.inRect = toRecord(in);
+    if (!host.in.reserve(size_t(in.width()) * size_t(in.height()) * 3)) {
+        host.faulted = true;
+        return false;
+    }
     // Handlings that leave the colours as they are take the plain row copy.
     const uint8_t handling = host.caseInfo[0];
     const bool plain = handling == 0 || handling == 1 || handling == 5 || handling == 9 ||
@@ -465,6 +546,10 @@ bool exchangeFilterData(Host& host)
             maskRect = clipped(fromRecord(fr.maskRect), sampledExtent(run.width, maskRate),
                                sampledExtent(run.height, maskRate));
             fr.maskRect = toRecord(maskRect);
+            if (!host.mask.reserve(size_t(maskRect.width()) * size_t(maskRect.height()))) {
+                host.faulted = true;
+                return false;
+            }
             for (int i = 0; i < maskRect.height(); ++i) {
                 const int sy = int((int64_t(maskRect.top + i) * maskRate) >> 16);
                 uint8_t* dst = host.mask.get() + size_t(i) * size_t(maskRect.width());
@@ -476,10 +561,23 @@ bool exchangeFilterData(Host& host)
 
     const Rect out = clipped(fromRecord(fr.outRect), run.width, run.height);
     fr.outRect = toRecord(out);
-    if (!(host.caseInfo[2] & 1))
-        for (int i = 0; i < out.height(); ++i)
-            toRgbBytes(run.source->row(out.top + i) + out.left, out.width(),
-                       host.out.get() + size_t(i) * size_t(out.width()) * 3);
+    if (!host.out.reserve(size_t(out.width()) * size_t(out.height()) * 3)) {
+        host.faulted = true;
+        return false;
+    }
+    // Out data start as the source's pixels unless the plug-in writes every one itself. Where
+    // they are the in data just made (the same rectangle, taken pixel for pixel as they are), a
+    // copy of those serves.
+    const bool sameAsIn = plain && rate == kOne && out.left == in.left && out.top == in.top &&
+                          out.right == in.right && out.bottom == in.bottom;
+    if (!(host.caseInfo[2] & 1)) {
+        if (sameAsIn)
+            std::memcpy(host.out.get(), host.in.get(), size_t(out.width()) * size_t(out.height()) * 3);
+        else
+            for (int i = 0; i < out.height(); ++i)
+                toRgbBytes(run.source->row(out.top + i) + out.left, out.width(),
+                           host.out.get() + size_t(i) * size_t(out.width()) * 3);
+    }
 
     fr.inData = host.in.get();
     fr.inRowBytes = in.width() * 3;
@@ -629,11 +727,9 @@ bool runFilterPlugin(PluginRunRecord& run)
 
     Host host;
     host.run = &run;
-    host.pixelCount = size_t(run.width) * size_t(run.height);
-    host.in.reset(new (std::nothrow) uint8_t[host.pixelCount * 3]);
-    host.out.reset(new (std::nothrow) uint8_t[host.pixelCount * 3]);
-    host.mask.reset(new (std::nothrow) uint8_t[host.pixelCount]);
-    if (!host.in || !host.out || !host.mask)
+    // A row of each to start with; they grow with the rectangles the plug-in asks for.
+    if (!host.in.reserve(size_t(run.width) * 3) || !host.out.reserve(size_t(run.width) * 3) ||
+        !host.mask.reserve(size_t(run.width)))
         return false;
     std::memcpy(host.caseInfo, run.filterCaseInfo[filterCase - 1], 4);
     host.isFloating = run.isObject;

@@ -939,6 +939,11 @@ void TWinControl::SetParent(TWinControl* parent)
         parent_->children_.push_back(this);
         parent_->tabList_.push_back(this);
         Handle();
+        // A form docked into another control is drawn in its new parent's window. A native window
+        // of its own (made for its owner link while it was a window) would stay, and with it every
+        // ancestor and sibling would become a native window too.
+        if (widget_->isWindow())
+            widget_->setAttribute(Qt::WA_NativeWindow, false);
         widget_->setParent(parent_->widget_.get());
     } else {
         widget_->setParent(nullptr);

@@ -2,6 +2,7 @@
 #include "platform/vcl/Forms.h"
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/FormsDisabled.h"
 #include "platform/vcl/InputEvents.h"
 #include "platform/vcl/WindowSystem.h"
 
@@ -220,6 +221,23 @@ void TForm::SetModalResult(TModalResult result)
         modalLoop_->exit();
 }
 
+TFormsDisabled::TFormsDisabled(const TWinControl* except)
+{
+    for (TForm* f : shownForms())
+        if (f != except && f->Enabled()) {
+            f->SetEnabled(false);
+            disabled_.push_back(f->Handle());
+        }
+}
+
+void TFormsDisabled::enableAgain()
+{
+    for (HWND h : disabled_)
+        if (TWinControl* f = FindControl(h))
+            f->SetEnabled(true);
+    disabled_.clear();
+}
+
 TModalResult TForm::ShowModal()
 {
     if (Modal())
@@ -227,12 +245,7 @@ TModalResult TForm::ShowModal()
     const HWND self = Handle();
     // A modal window takes the mouse: whoever held the capture hears that it ended.
     ReleaseCapture();
-    std::vector<HWND> disabled;
-    for (TForm* f : shownForms())
-        if (f != this && f->Enabled()) {
-            f->SetEnabled(false);
-            disabled.push_back(f->Handle());
-        }
+    TFormsDisabled others(this);
     const HWND activeBefore = GetActiveWindow();
     if (!owner_)
         setTransientParent(Widget(), FindControl(activeBefore));
@@ -267,9 +280,7 @@ TModalResult TForm::ShowModal()
         Hide();
         Widget()->setWindowModality(Qt::NonModal);
     }
-    for (HWND h : disabled)
-        if (TWinControl* f = FindControl(h))
-            f->SetEnabled(true);
+    others.enableAgain();
     if (TWinControl* before = FindControl(activeBefore))
         before->Widget()->activateWindow();
     return alive ? result : mrCancel;

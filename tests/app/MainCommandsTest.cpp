@@ -16,6 +16,7 @@
 #include "model/pixels/Selection.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/LinkOpener.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Wallpaper.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ShellFolders.h"
@@ -31,6 +32,7 @@
 #include "libs/GUI/SkinModel.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cctype>
 #include <filesystem>
@@ -334,6 +336,47 @@ TEST_F(MainCommandsTest, ThePlugInSettingsScanTheFoldersAgainAfterOkOnly)
     EXPECT_TRUE(static_cast<bool>(plugins->Items(0)->OnClick));
 }
 
+// A plug-in run pumps events (its progress, Escape). What arrives meanwhile neither closes the
+// picture the plug-in works on nor reaches the windows; once it has returned, they work again.
+TEST_F(MainCommandsTest, APictureStaysOpenWhileAPlugInRunsOnIt)
+{
+    writeSettings("[FilterPlugins]\nDirs=" PM_BIN_DIR "/plugins\nType=1\n");
+    // Should a close get through, its question is answered No (nothing saved).
+    const pmwin32::MessageBoxHook previous =
+        pmwin32::setMessageBoxHook([](const pmwin32::MessageBoxRequest&) { return int(pmwin32::IDNO); });
+    struct Restore {
+        pmwin32::MessageBoxHook hook;
+        ~Restore() { pmwin32::setMessageBoxHook(hook); }
+    } restore{previous};
+    auto w = makeCommandWindow();
+    w->SetBounds(0, 0, 900, 700);
+    ASSERT_TRUE(pmtest::showActive(*w));
+    PM::Picture* picture = openPicture(*w);
+    TPicFrame* frame = w->ActivePictureFrame();
+    TMenuItem* invert = child(child(child(w->GetMenuBarItems(kEffectsMenu), "Plug-in filter"), "Samples"), "Invert");
+    ASSERT_NE(invert, nullptr);
+    bool duringRun = false, closeRefused = false;
+    QTimer::singleShot(0, [&] {
+        duringRun = true;
+        pmtest::keyClick(*w, Qt::Key_F4, Qt::ControlModifier);   // close the active picture window
+        pmtest::keyClick(*w, Qt::Key_Z, Qt::ControlModifier);    // undo
+        pmtest::windowOf(*w)->close();                            // the desktop's close
+        closeRefused = !w->QueryClosePictureFrame(frame);
+    });
+    invert->Click();
+    ASSERT_TRUE(duringRun) << "the plug-in pumped no events";
+    EXPECT_TRUE(closeRefused);
+    ASSERT_EQ(w->PictureWindowCount(), 1);
+    EXPECT_EQ(w->ActivePictureFrame(), frame);
+    EXPECT_EQ(picture->background()->pixMap(false)->data()[0], 0xFFBF9F7Fu) << "inverted, not undone";
+    EXPECT_EQ(usage.counts["PSFilterApplied"], 1);
+
+    EXPECT_TRUE(w->TWinControl::Enabled()) << "the hold ends with the run";
+    pmtest::keyClick(*w, Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(w->PictureWindowCount(), 0);
+}
+
 TEST(ZoomSteps, InAndOutFollowTheirLadders)
 {
     const std::pair<double, double> in[] = {{0.05, 0.1}, {0.1, 0.25}, {0.33, 0.5}, {0.5, 1.0}, {0.99, 1.0},
@@ -415,6 +458,34 @@ TEST_F(MainCommandsTest, TheToolBarSwitchesAreKeptByTheDefaultSession)
     w->menuItem(Mi::StatusBarMI)->Click();
     w->UpdateControlStates(nullptr, false);
     EXPECT_FALSE(w->getStatusBar()->isVisible());
+    // The one-click bar's switch, likewise.
+    GcComponent* oneClick = w->button(Bt::OneClick)->getParent();
+    ASSERT_TRUE(oneClick->isVisible());
+    w->menuItem(Mi::OneClickToolBarMI)->Click();
+    EXPECT_FALSE(oneClick->isVisible());
+    EXPECT_FALSE(sessions.isControlVisible(30));
+    w->menuItem(Mi::WindowsMI)->Click();
+    EXPECT_FALSE(w->menuItem(Mi::OneClickToolBarMI)->Checked);
+    w->menuItem(Mi::OneClickToolBarMI)->Click();
+    EXPECT_TRUE(oneClick->isVisible());
+    EXPECT_TRUE(sessions.isControlVisible(30));
+}
+
+TEST_F(MainCommandsTest, TheServicesOverviewIsTheBridges)
+{
+    int shown = 0;
+    MainServices s = services();
+    s.showServicesOverview = [&shown] { ++shown; };
+    auto w = std::make_unique<TMainForm>(nullptr, s);
+    ASSERT_TRUE(w->StartDefaultSession());
+    w->UpdateAllMenus();
+    ASSERT_TRUE(w->menuItem(Mi::ServicesOverviewMI)->Enabled);
+    w->menuItem(Mi::ServicesOverviewMI)->Click();
+    EXPECT_EQ(shown, 1);
+    // Without a bridge there is nothing to show: the item is off.
+    auto bare = makeCommandWindow();
+    bare->UpdateAllMenus();
+    EXPECT_FALSE(bare->menuItem(Mi::ServicesOverviewMI)->Enabled);
 }
 
 TEST_F(MainCommandsTest, UndoAndRedoFollowThePicturesListWithTheirHints)

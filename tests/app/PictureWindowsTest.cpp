@@ -173,6 +173,30 @@ TEST_F(PictureWindowsTest, ClosingTheLastChangedPictureWithNoClosesIt)
     EXPECT_FALSE(w->button(Bt::Save)->isEnabled());
 }
 
+// The desktop's close of the main window (Alt+F4, its window menu) asks about a changed picture
+// as File > Exit does: Cancel keeps the window and the picture, No closes without saving.
+TEST_F(PictureWindowsTest, TheDesktopsCloseAsksAboutChangedPictures)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    changedWindow(*w, "changed.png");
+    {
+        SystemBoxes cancel({pmwin32::IDCANCEL});
+        pmtest::windowOf(*w)->close();
+        settle();
+        ASSERT_EQ(cancel.shown.size(), 1u);
+        EXPECT_EQ(cancel.shown[0].text, "Save changes in " + dir.file("changed.png") + "?");
+    }
+    EXPECT_EQ(w->PictureWindowCount(), 1);
+    EXPECT_TRUE(w->Widget()->isVisible());
+    SystemBoxes no({pmwin32::IDNO});
+    pmtest::windowOf(*w)->close();
+    settle();
+    EXPECT_EQ(no.shown.size(), 1u);
+    EXPECT_FALSE(w->Widget()->isVisible());
+    EXPECT_FALSE(exists(dir.file("changed.png"))) << "nothing saved";
+}
+
 TEST_F(PictureWindowsTest, WithoutCancelTheCloseQuestionOffersYesAndNo)
 {
     auto w = makeWindow();

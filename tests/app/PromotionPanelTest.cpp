@@ -10,6 +10,7 @@
 #include "libs/GUI/SkinSrv.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/LinkOpener.h"
+#include "platform/vcl/Menus.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,28 @@ TEST_F(PromotionPanelTest, ProductsShowTheirPictureAndOpenOnlyAddresses)
     const GPoint o = panel->Origin();
     EXPECT_EQ(panel->CloseButton()->getLeft(), o.x + 924);
     EXPECT_EQ(panel->CloseButton()->getTop(), o.y + 5);
+}
+
+// Help > Manual download opens the panel's manual link while the panel is there (also closed);
+// without a panel the item is off.
+TEST_F(PromotionPanelTest, ManualDownloadOpensThePanelsManualLink)
+{
+    writeInstall("[EmbeddedPromotionDlg]\nManualLink=https://example.org/manual.pdf\n");
+    for (bool hidden : {false, true}) {
+        writeSettings(hidden ? "[Statistics]\nHidePromoDlg=1\n" : "");
+        opened.clear();
+        auto w = startedWindow();
+        ASSERT_EQ(w->getPromotionPanel() != nullptr, !hidden);
+        w->UpdateAllMenus();
+        EXPECT_EQ(w->menuItem(Mi::ManualDownloadMI)->Enabled, !hidden) << hidden;
+        w->menuItem(Mi::ManualDownloadMI)->Click();
+        if (!hidden) {
+            click(w->getPromotionPanel()->CloseButton());
+            w->menuItem(Mi::ManualDownloadMI)->Click();
+        }
+        EXPECT_EQ(opened, hidden ? std::vector<std::string>{}
+                                 : std::vector<std::string>(2, "https://example.org/manual.pdf"));
+    }
 }
 
 } // namespace

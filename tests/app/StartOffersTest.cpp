@@ -93,6 +93,27 @@ TEST_F(MainWindowTest, WithoutLinkOrBodyNothingIsOfferedOrSent)
     EXPECT_TRUE(answers.mails.empty());
 }
 
+// Help > Recommend, shown when "Install.cfg" names the recommendation page, sends the mail
+// whenever it is chosen, without the question.
+TEST_F(MainWindowTest, TheRecommendationItemSendsTheMail)
+{
+    const std::string body = dir.write("body.txt", "Hello there");
+    writeInstall("[RecommendationDlg]\nWebRecommendationLink=https://example.org/r\nDialogText=Tell?\n"
+                 "MailSubject=Look\nMailBodyPath=" + body + "\n");
+    startCount = 8;
+    auto w = makeWindow();
+    Answers answers;
+    w->ShowPromotionPanel();
+    ASSERT_TRUE(w->menuItem(Mi::RecommendationMI)->Visible);
+    w->UpdateAllMenus();
+    EXPECT_TRUE(w->menuItem(Mi::RecommendationMI)->Enabled);
+    w->menuItem(Mi::RecommendationMI)->Click();
+    w->menuItem(Mi::RecommendationMI)->Click();
+    EXPECT_TRUE(answers.questions.empty());
+    ASSERT_EQ(answers.mails.size(), 2u);
+    EXPECT_NE(answers.mails[0].find("Hello%20there"), std::string::npos) << answers.mails[0];
+}
+
 TEST(StartRules, UpdateReminderDate)
 {
     const std::int64_t now = 1'800'000'000;

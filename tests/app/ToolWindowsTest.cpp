@@ -1,6 +1,7 @@
 // The main window's tool windows and small windows: the docked object manager and brush window
 // with their switches, the about box, the console and the splash.
 #include "app/AboutBox.h"
+#include "app/browser/ThumbBrowser.h"
 #include "app/Console.h"
 #include "app/NervDialog.h"
 #include "canvas/brush/BrushDialog.h"
@@ -9,6 +10,7 @@
 #include "libs/GCL/GMemoryStatus.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcPanel.h"
+#include "libs/GUI/GcToolBar.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -110,6 +112,40 @@ TEST_F(ToolWindowsTest, TheObjectManagerFollowsTheActivePictureAndShowsItselfFor
     picture->setModified(false);
     ASSERT_TRUE(w->QueryClosePictureFrame(frame));
     EXPECT_EQ(manager.ShownPicture(), nullptr);
+}
+
+// The picture browser below the picture windows gives its room back when the picture windows'
+// panel has become lower than what stands beside it (here the Tools bar), and is recorded off.
+TEST_F(ToolWindowsTest, APictureBrowserWithoutRoomIsSwitchedOff)
+{
+    // The effect browser shown as well takes the room the Tools bar needs.
+    for (const bool effectBrowser : {false, true}) {
+        SCOPED_TRACE(effectBrowser);
+        // A session stack of its own: each window records its choices in its own default session.
+        PM::SessionSrv own;
+        MainServices s = withToolWindows();
+        s.sessions = &own;
+        auto w = std::make_unique<TMainForm>(nullptr, s);
+        w->CreateBrowsers();
+        ASSERT_TRUE(w->StartDefaultSession());
+        w->SetBounds(0, 0, 1000, 800);
+        ASSERT_TRUE(pmtest::showActive(*w));
+        TPicFrame* frame = w->AddPictureWindow(new PM::Picture(GSize(64, 40)));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(w->PictureBrowserDock()->isVisible());
+        if (effectBrowser)
+            w->EffectBrowserTwMIClick();
+        const bool roomy = w->GetFramePanelSize().height >= w->getToolsBar()->getPreferredSize().height;
+        ASSERT_EQ(roomy, !effectBrowser) << w->GetFramePanelSize().height;
+        w->UpdateControlStates(frame, false);
+        EXPECT_EQ(w->PictureBrowserDock()->isVisible(), roomy);
+        EXPECT_EQ(own.isControlVisible(38), roomy);
+        EXPECT_EQ(w->EffectBrowserDock()->isVisible(), effectBrowser) << "only the picture browser gives way";
+        w->menuItem(Mi::WindowsMI)->Click();
+        EXPECT_EQ(w->menuItem(Mi::PicBrowserTwMI)->Checked, roomy);
+        if (!roomy)
+            EXPECT_GE(w->GetFramePanelSize().height, w->getToolsBar()->getPreferredSize().height);
+    }
 }
 
 TEST_F(ToolWindowsTest, TheObjectManagersEyeHidesTheLayerAndRepaints)

@@ -90,6 +90,26 @@ TEST_F(PluginHost, InvertRunsEverySelectorInOrderAndInvertsTheColours)
     EXPECT_EQ(pluginhost::liveBlocks(), 0);
 }
 
+// The host converts several pixels at a time: rows of every length, the shortest ones included,
+// come back exact, with nothing read or written past a row or a buffer.
+TEST_F(PluginHost, InvertIsExactOnRowsOfEveryLength)
+{
+    for (int width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 17}) {
+        SCOPED_TRACE(width);
+        auto* object = new PM::Object(GPoint(0, 0), GSize(width, 3), &picture);
+        PixMapARGB32& map = *object->pixMap();
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                map.row(y)[x] = argb(uint8_t(7 * x + y), uint8_t(200 - x), uint8_t(31 * y + x), uint8_t(255 - x));
+        const std::vector<uint32_t> before = fxtest::pixels(map);
+        ASSERT_TRUE(picture.insertLayer(object, -1));
+        ASSERT_TRUE(run("Invert", *object));
+        const std::vector<uint32_t> after = fxtest::pixels(map);
+        for (size_t i = 0; i < after.size(); ++i)
+            ASSERT_EQ(after[i], inverted(before[i])) << "pixel " << i;
+    }
+}
+
 TEST_F(PluginHost, SoftSelectionOnTheBackgroundMixesBeforeAndAfter)
 {
     Selection& sel = *picture.selection();

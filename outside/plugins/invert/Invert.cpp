@@ -6,6 +6,7 @@
 #include "outside/plugins/SampleLog.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -35,11 +36,16 @@ void requestBand(FilterRecord* fr)
 void invertBand(FilterRecord* fr)
 {
     const int rows = fr->outRect.bottom - fr->outRect.top, cols = fr->outRect.right - fr->outRect.left;
+    // Read once: the bytes written below could be the record's for all the compiler knows.
+    const size_t inRowBytes = size_t(fr->inRowBytes), outRowBytes = size_t(fr->outRowBytes);
     const auto* in = static_cast<const uint8_t*>(fr->inData);
     auto* out = static_cast<uint8_t*>(fr->outData);
-    for (int y = 0; y < rows; ++y)
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* src = in + size_t(y) * inRowBytes;
+        uint8_t* dst = out + size_t(y) * outRowBytes;
         for (int x = 0; x < cols * 3; ++x)
-            out[y * fr->outRowBytes + x] = uint8_t(255 - in[y * fr->inRowBytes + x]);
+            dst[x] = uint8_t(255 - src[x]);
+    }
 }
 
 } // namespace
