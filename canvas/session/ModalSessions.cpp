@@ -253,6 +253,13 @@ TutorPageModalSession::TutorPageModalSession(Picture* picture, uint8_t pageId)
 
 TutorPageModalSession::~TutorPageModalSession()
 {
+    // A page whose session goes without finishing (its picture closed under an effect the page
+    // had opened) must not stay in the panel with nothing behind it.
+    if (shown_) {
+        if (pageId_ == 5 || pageId_ == 11)
+            Shell::hideTutorForm(pageId_, false);
+        Shell::showTutorPage(0);
+    }
     delete backup_;
 }
 
@@ -302,6 +309,7 @@ bool TutorPageModalSession::start()
     if (!setUpJob())
         return false;
     backup_ = backup.release();
+    shown_ = true;
     Shell::showTutorPage(pageId_);
     if (pageId_ == 12) {
         Layer* layer = picture_->currentLayer();
@@ -324,6 +332,7 @@ PictureAction* TutorPageModalSession::finish(bool apply, bool keepUndo)
 {
     if (pageId_ == 0 || pageId_ > 19 || !picture_)
         return nullptr;
+    shown_ = false;
     if (pageId_ == 5 || pageId_ == 11)
         Shell::hideTutorForm(pageId_, apply);
     if (apply && pageId_ == 6 && picture_->selection() && !picture_->selection()->isEmpty() &&

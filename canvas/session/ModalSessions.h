@@ -205,6 +205,8 @@ private:
     Picture* picture_;
     uint8_t pageId_;
     GStream* backup_ = nullptr;
+    // The page shows in the panel and the session has not finished.
+    bool shown_ = false;
 };
 
 } // namespace PM

@@ -335,6 +335,21 @@ TEST_F(TutorCommandsTest, APageOnOnePictureEndsOnlyItsOwnSessionsFromAnotherWind
     EXPECT_EQ(tutor()->currentPage(), nullptr);
 }
 
+TEST_F(TutorCommandsTest, ClosingThePicturesWindowTakesItsPageAway)
+{
+    // The effect the page opened is on top when the window closes.
+    ASSERT_TRUE(window->OpenTutorPage(2));
+    ASSERT_NE(tutor()->currentPage(), nullptr);
+    window->FileClose1Execute();
+    picture = nullptr;
+    EXPECT_EQ(window->ActivePicture(), nullptr);
+    EXPECT_EQ(tutor()->currentPage(), nullptr);
+    EXPECT_TRUE(tutor()->menuFooter()->isVisible());
+    // The assistant can open a page again on the next picture.
+    picture = openPicture(30, 20, 0xFF808080u);
+    EXPECT_TRUE(window->OpenTutorPage(15));
+}
+
 TEST_F(TutorCommandsTest, TheScalePageScalesThePictureOnApply)
 {
     ASSERT_TRUE(window->OpenTutorPage(18));
