@@ -33,12 +33,14 @@ EditTitleDlg::EditTitleDlg(GcComponent* parent, Tutor* owner) : TutorPageDlg(par
     CbFont->setHint(LoadRStrG(49992) + ":");
     CbFont->setCaption(settings.fontName);
     CbFont->setOnChange(new GFunctor1_void<Self, GcComboBox*>(this, &Self::onCombo));
+    CbFont->attachToHost();
     CbSize->setItemsText(panel_ ? panel_->sizeList() : GString());
     CbSize->setEditable(true);
     CbSize->setDropDownCount(40);
     CbSize->setHint(LoadRStrG(49995) + ":");
     CbSize->setCaption(settings.fontSize);
     CbSize->setOnChange(new GFunctor1_void<Self, GcComboBox*>(this, &Self::onCombo));
+    CbSize->attachToHost();
 
     const char* phases[3] = {"Bold", "Italic", "Underline"};
     const bool latched[3] = {settings.bold, settings.italic, settings.underline};

@@ -25,6 +25,7 @@ PenvaraDlg::PenvaraDlg(GcComponent* parent, Tutor* owner) : TutorPageDlg(parent,
                  want("TbMaxDir", TbMaxDir), want("TbColVarColor", TbColVarColor),
                  want("TbColVarSaturation", TbColVarSaturation), want("TbColVarBrightness", TbColVarBrightness)});
     CbPreset->setOnChange(new GFunctor1_void<PenvaraDlg, GcComboBox*>(this, &PenvaraDlg::onPresetChange));
+    CbPreset->attachToHost();
     int key = 8;
     for (GcTrackBar* bar : {TbRelief, TbDensity, TbMinSize, TbMaxSize, TbMinDir, TbMaxDir, TbColVarColor,
                             TbColVarSaturation, TbColVarBrightness})

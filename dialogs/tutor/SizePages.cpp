@@ -135,6 +135,8 @@ PageSizeDlg::PageSizeDlg(GcComponent* parent, Tutor* owner) : TutorPageDlg(paren
     CbFormats->setOnChange(new GFunctor1_void<Self, GcComboBox*>(this, &Self::onFormatChange));
     CbPlacement->setItemsText(LoadRStrG(49692));
     CbPlacement->setItemIndex(4, false);
+    CbFormats->attachToHost();
+    CbPlacement->attachToHost();
     ChCutBorders->setEnabled(false);
     ChCutBorders->setOnClick(new GFunctor1_void<Self, GcCheckBox*>(this, &Self::onCutBordersClick));
     NeWidthPixel->setOnChange(new GFunctor1_void<Self, GcNumEdit*>(this, &Self::onSizeEdit));

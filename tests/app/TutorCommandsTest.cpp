@@ -159,6 +159,13 @@ TEST_F(TutorCommandsTest, TheTasksMenuFollowsItsControlsAndItsItemsOpenTheirPage
     window->EndTutorPage(false);
     window->MenuOpened(Mi::TasksMI);
     EXPECT_TRUE(window->menuItem(Mi::Tutor04MI)->Enabled);
+    // The panorama and warp pages wait for their forms: their items stay off and open nothing.
+    EXPECT_FALSE(window->menuItem(Mi::Tutor0201MI)->Enabled);
+    EXPECT_FALSE(window->menuItem(Mi::Tutor0301MI)->Enabled);
+    EXPECT_FALSE(window->OpenTutorPage(5));
+    EXPECT_FALSE(window->OpenTutorPage(11));
+    EXPECT_EQ(tutor()->currentPage(), nullptr);
+    EXPECT_EQ(picture->currentModalSession()->kind(), 4);
 }
 
 TEST_F(TutorCommandsTest, AssistantNumbersOpenTheirPagesAndOthersOnlyTheMenu)

@@ -192,6 +192,10 @@ TEST_F(TutorTest, EveryPageBuildsQuietlyWithItsTemplatesCaption)
         EXPECT_EQ(tutor->currentPage()->pageId(), n);
         EXPECT_EQ(std::string(tutor->header()->getCaption().c_str()), captions[n - 1]);
         EXPECT_TRUE(boxes.boxes.empty());
+        // The drop-down lists sit on the page, not on the parking window they were filled on.
+        for (const auto& [name, component] : tutor->currentPage()->componentMap)
+            if (auto* combo = dynamic_cast<GcComboBox*>(component))
+                EXPECT_EQ(combo->getBox()->Parent(), combo->getHost()) << name.c_str();
         tutor->showPage(0);
     }
 }
