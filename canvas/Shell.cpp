@@ -148,4 +148,59 @@ void paintColorChanged()
         shellHooks().paintColorChanged();
 }
 
+bool setToolMode(int toolModeId)
+{
+    return shellHooks().setToolMode && shellHooks().setToolMode(toolModeId);
+}
+
+bool startEffect(int toolModeId, int effectId, int preset)
+{
+    return shellHooks().startEffect && shellHooks().startEffect(toolModeId, effectId, preset);
+}
+
+void showTutorPage(uint8_t page)
+{
+    if (shellHooks().showTutorPage)
+        shellHooks().showTutorPage(page);
+}
+
+void tutorPageEffect(PM::Effect* effect)
+{
+    if (shellHooks().tutorPageEffect)
+        shellHooks().tutorPageEffect(effect);
+}
+
+void tutorPageSize(int width, int height)
+{
+    if (shellHooks().tutorPageSize)
+        shellHooks().tutorPageSize(width, height);
+}
+
+bool tutorPageResult(int& width, int& height, int& placement)
+{
+    return shellHooks().tutorPageResult && shellHooks().tutorPageResult(width, height, placement);
+}
+
+GString tutorPageCaption()
+{
+    return shellHooks().tutorPageCaption ? shellHooks().tutorPageCaption() : GString();
+}
+
+bool showTutorForm(uint8_t page)
+{
+    return shellHooks().showTutorForm && shellHooks().showTutorForm(page);
+}
+
+void hideTutorForm(uint8_t page, bool apply)
+{
+    if (shellHooks().hideTutorForm)
+        shellHooks().hideTutorForm(page, apply);
+}
+
+void maximizeActiveWindow()
+{
+    if (shellHooks().maximizeActiveWindow)
+        shellHooks().maximizeActiveWindow();
+}
+
 } // namespace Shell

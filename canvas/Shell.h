@@ -92,6 +92,26 @@ struct ShellHooks {
     // The drawing colour changed (the pipette picked one): the main window shows it on its colour
     // button.
     std::function<void()> paintColorChanged;
+
+    // The task assistant's page session. Core::setToolMode (not forced) and Core::startEffect.
+    std::function<bool(int toolModeId)> setToolMode;
+    std::function<bool(int toolModeId, int effectId, int preset)> startEffect;
+    // The assistant's panel shows page 0 (its menu) to 19.
+    std::function<void(uint8_t page)> showTutorPage;
+    // The page shown gets the page session's effect (the painting page) or the picture's size
+    // (the scale and page-size pages).
+    std::function<void(PM::Effect* effect)> tutorPageEffect;
+    std::function<void(int width, int height)> tutorPageSize;
+    // The size and placement the scale or page-size page shows; false for any other page.
+    std::function<bool(int& width, int& height, int& placement)> tutorPageResult;
+    // The caption of the page shown (empty without one).
+    std::function<GString()> tutorPageCaption;
+    // Pages 5 and 11 show the panorama dialog or the warp form in place of the picture windows;
+    // false when it cannot be shown. Ending takes it away again, confirming it when applied.
+    std::function<bool(uint8_t page)> showTutorForm;
+    std::function<void(uint8_t page, bool apply)> hideTutorForm;
+    // Maximises the active picture window.
+    std::function<void()> maximizeActiveWindow;
 };
 
 // The program's one set; tests fill it with recorders and clear it again.
@@ -124,4 +144,14 @@ void setEffectPanelObject(PM::Layer* layer);
 void showToolOkCancel(const GString& okHint, const GString& cancelHint);
 void hideToolOkCancel();
 void paintColorChanged();
+bool setToolMode(int toolModeId);
+bool startEffect(int toolModeId, int effectId, int preset);
+void showTutorPage(uint8_t page);
+void tutorPageEffect(PM::Effect* effect);
+void tutorPageSize(int width, int height);
+bool tutorPageResult(int& width, int& height, int& placement);
+GString tutorPageCaption();
+bool showTutorForm(uint8_t page);
+void hideTutorForm(uint8_t page, bool apply);
+void maximizeActiveWindow();
 } // namespace Shell

@@ -1,6 +1,7 @@
 // Menu and control states: the session stack decides, the main window applies its answers to the
 // menus, the tool bars and the tool windows.
 #include "app/mainform/MainForm.h"
+#include "dialogs/tutor/Tutor.h"
 
 #include "app/browser/ThumbBrowser.h"
 #include "canvas/frame/PicFrame.h"
@@ -174,6 +175,8 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
     zoomBar->setVisible(Visible(32));
     toolParamsBar->setVisible(Visible(33));
     effectPanel->setVisible(Visible(36));
+    if (tutor)
+        tutor->setVisible(Visible(40));
     if (objectManagerForm)
         objectManagerForm->setVisible(Visible(35));
     if (brushForm)

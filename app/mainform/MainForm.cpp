@@ -1,5 +1,6 @@
 // The main window's construction, placement, close and tear-down.
 #include "app/mainform/MainForm.h"
+#include "dialogs/tutor/Tutor.h"
 #include "app/mainform/Companions.h"
 #include "app/promo/GcPromotionDlg.h"
 #include "app/bridge/GcNFC.h"
@@ -358,6 +359,8 @@ void TMainForm::FormDestroy()
         delete *bar;
         *bar = nullptr;
     }
+    delete tutor;
+    tutor = nullptr;
     delete toolParamsBar;
     toolParamsBar = nullptr;
     if (envProgressDisplay() == &statusBarProgress())

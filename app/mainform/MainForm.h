@@ -43,6 +43,7 @@ class GcToolWinPanel;
 class GcForm;
 class GcPromotionDlg;
 class TObjectManager;
+class Tutor;
 class TBrushDialog;
 class GcTrackBar;
 class GIniFile;
@@ -59,6 +60,7 @@ class TEffectParameterDlg;
 class ToolParamsTb;
 
 namespace PM {
+class TutorMenuSession;
 class DefaultSession;
 class Session;
 class Layer;
@@ -313,6 +315,27 @@ public:
     void OnPictureAction(PM::Picture* picture, PictureAction* action);
     bool QueryClosePictureFrame(TPicFrame* frame);
     void PictureWindowItemClick(TMenuItem* item);
+
+    // ---- Task assistant ------------------------------------------------------------------------
+    // The menu session (once) and, for 1 to 19, the page on the active picture; false when the
+    // menu session or the page was refused, or a page is open already.
+    bool OpenTutorPage(std::uint8_t pageId);
+    // Request 3: number 1 unfolds "Detailed image editing" and opens the menu only.
+    bool StartAssistantPage(int number);
+    static std::uint8_t AssistantPageOfNumber(int number);
+    bool CloseTutor();
+    // Ends the page session and every session a page opened above it, applying or discarding.
+    void EndTutorPage(bool apply);
+    void RunTutorCommand(std::int8_t command);
+    void SetTutorEffectParam(std::uint8_t number, int value);
+    void OnAssiMIClick(TMenuItem* item);
+    void OpenTutorMIClick();
+    template <int Item>
+    void TutorItemClick()
+    {
+        OnAssiMIClick(items[std::size_t(Item)]);
+    }
+    Tutor* TutorPanel() const { return tutor; }
 
     void OnFrameCommand(FrameCommand command);
     bool CanCloseForm() override;
@@ -731,6 +754,10 @@ private:
     void RefitWindowsOpenedBeforeShow();
     GcToolBar* standardBar = nullptr;
     GcToolBar* oneClickBar = nullptr;
+    // The task assistant's panel (hidden until its menu session shows it) and that session.
+    Tutor* tutor = nullptr;
+    PM::TutorMenuSession* tutorMenuSession = nullptr;
+    void BuildTutor();
     GcToolBar* effectsBar = nullptr;
     GcToolBar* zoomBar = nullptr;
     GcToolBar* toolsBar = nullptr;

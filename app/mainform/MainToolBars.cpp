@@ -1,6 +1,7 @@
 // The main window's five tool bars: which buttons each holds, their skins, hints and commands,
 // the tool buttons' group and the zoom controls.
 #include "app/mainform/MainForm.h"
+#include "dialogs/tutor/Tutor.h"
 
 #include "app/mainform/ZoomMath.h"
 #include "canvas/tools/ToolMode.h"
@@ -94,6 +95,8 @@ TMainForm::Command TMainForm::buttonCommand(Bt::Id id)
         return &TMainForm::FileSaveItemClick;
     case Bt::Print:
         return &TMainForm::PrintItemClick;
+    case Bt::OneClick:
+        return &TMainForm::OpenTutorMIClick;
     case Bt::AutoContrast:
         return &TMainForm::ApplyAutoContrast;
     case Bt::AutoColor:
@@ -186,6 +189,8 @@ void TMainForm::BuildToolButtons()
     mainToolBarPanel->add(effectsBar);
     mainToolBarPanel->add(zoomBar);
     toolBarPanel->add(toolsBar);
+    BuildTutor();
+    toolBarPanel->add(tutor);
 }
 
 void TMainForm::BuildZoomControls()

@@ -168,9 +168,12 @@ void TMainForm::ServeRequest(const ReceivedRequest& request)
 {
     switch (request.code) {
     case CopyDataRequest::OpenFiles:
-    case CopyDataRequest::OpenWithAssistant:
-        // The task assistant's page is not there yet: its file opens alone.
         OpenImageFile(request.path);
+        break;
+    case CopyDataRequest::OpenWithAssistant:
+        // The page opens on the picture of the request; one that did not open gets no page.
+        if (OpenImageFile(request.path))
+            (void)StartAssistantPage(request.page);
         break;
     case CopyDataRequest::DvdLayoutAlpha:
         OpenDVDLayoutAlpha(request.path, request.second);

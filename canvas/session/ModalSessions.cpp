@@ -4,7 +4,10 @@
 #include "canvas/PictureWindow.h"
 #include "canvas/Shell.h"
 #include "canvas/session/ControlRules.h"
+#include "canvas/tools/SelLassoToolMode.h"
 #include "canvas/tools/TextToolMode.h"
+#include "canvas/tools/ToolModeSrv.h"
+#include "ui/Config.h"
 #include "model/picture/Effect.h"
 #include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
@@ -14,6 +17,7 @@
 #include "canvas/tools/CropToolMode.h"
 #include "model/undo/actions/ActnPictureGeometry.h"
 #include "model/undo/actions/ActnEffectModalSessionResult.h"
+#include "model/undo/actions/ActnModalSessionResult.h"
 #include "model/undo/actions/ActnPaintModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
 #include "model/undo/ops/PicOpDrawLine.h"
@@ -247,10 +251,76 @@ TutorPageModalSession::TutorPageModalSession(Picture* picture, uint8_t pageId)
 {
 }
 
-// Needs the task assistant; pages outside 1..19 are refused in any case.
+TutorPageModalSession::~TutorPageModalSession()
+{
+    // A page whose session goes without finishing (its picture closed under an effect the page
+    // had opened) must not stay in the panel with nothing behind it.
+    if (shown_) {
+        if (pageId_ == 5 || pageId_ == 11)
+            Shell::hideTutorForm(pageId_, false);
+        Shell::showTutorPage(0);
+    }
+    delete backup_;
+}
+
+namespace {
+
+// What a page's session sets up: an effect in a tool mode, or a tool mode alone (effect 0).
+struct PageJob {
+    int toolMode;
+    int effectId;
+    int preset;
+};
+
+// Pages 1 to 19; pages 5, 11, 18 and 19 have none here (tool mode 0).
+const PageJob pageJobs[19] = {
+    {101, 0, 0}, {4, 41, -1}, {4, 9, -1}, {4, 13, -1}, {0, 0, 0}, {5, 0, 0}, {11, 6, 1}, {11, 22, -1}, {9, 0, 0},
+    {104, 0, 0}, {0, 0, 0}, {4, 47, -1}, {4, 18, -1}, {4, 46, -1}, {3, 0, 0}, {3, 0, 0}, {8, 0, 0}, {0, 0, 0}, {0, 0, 0},
+};
+
+} // namespace
+
+bool TutorPageModalSession::setUpJob()
+{
+    if (pageId_ == 5 || pageId_ == 11)
+        return Shell::showTutorForm(pageId_);
+    const PageJob& job = pageJobs[pageId_ - 1];
+    if (job.toolMode == 0)
+        return true;
+    if (job.effectId != 0)
+        return Shell::startEffect(job.toolMode, job.effectId, job.preset);
+    if (!Shell::setToolMode(job.toolMode))
+        return false;
+    // The lasso page starts with the polygon lasso.
+    if (pageId_ == 6)
+        if (auto* lasso = dynamic_cast<SelLassoToolMode*>(toolModeSrv() ? toolModeSrv()->current(false) : nullptr))
+            lasso->setMagnetic(false);
+    return true;
+}
+
 bool TutorPageModalSession::start()
 {
-    return false;
+    if (!picture_ || pageId_ == 0 || pageId_ > 19 || !Shell::activeWindow())
+        return false;
+    Shell::maximizeActiveWindow();
+    std::unique_ptr<GTmpFileStream> backup = newTmpStream();
+    if (!backup || !picture_->writeToStream(*backup) || !backup->seek(0, 0))
+        return false;
+    if (!setUpJob())
+        return false;
+    backup_ = backup.release();
+    shown_ = true;
+    Shell::showTutorPage(pageId_);
+    if (pageId_ == 12) {
+        Layer* layer = picture_->currentLayer();
+        Shell::tutorPageEffect(layer ? layer->effect() : nullptr);
+    } else if (pageId_ == 18 || pageId_ == 19) {
+        Shell::tutorPageSize(picture_->width(), picture_->height());
+    }
+    GString event;
+    event.format("Tutor%03d", int(pageId_));
+    Shell::countUsage(event);
+    return true;
 }
 
 GString TutorPageModalSession::caption() const
@@ -258,8 +328,50 @@ GString TutorPageModalSession::caption() const
     return LoadRStrG(49241);
 }
 
-PictureAction* TutorPageModalSession::finish(bool, bool)
+PictureAction* TutorPageModalSession::finish(bool apply, bool keepUndo)
 {
+    if (pageId_ == 0 || pageId_ > 19 || !picture_)
+        return nullptr;
+    shown_ = false;
+    if (pageId_ == 5 || pageId_ == 11)
+        Shell::hideTutorForm(pageId_, apply);
+    if (apply && pageId_ == 6 && picture_->selection() && !picture_->selection()->isEmpty() &&
+        picture_->createObjectFromSelection()) {
+        picture_->setCurrentLayer(1);
+        Shell::setToolMode(1);
+    }
+    int width = 0, height = 0, placement = 4;
+    // A size the page does not give leaves the picture as it is; a discarded page is read back
+    // below in any case, so only an applied one is worked out.
+    if (apply && (pageId_ == 18 || pageId_ == 19) && Shell::tutorPageResult(width, height, placement) &&
+        width > 0 && height > 0) {
+        const bool done = pageId_ == 18 ? picture_->scaleNoUndo(GSize(width, height), 2)
+                                        : picture_->resizeCanvasNoUndo(GSize(width, height), placement,
+                                                                       theConfig.paintColor);
+        if (done) {
+            picture_->invalidate(picture_->rect());
+            Shell::frameCommand(FrameCommand::ViewAll);
+        }
+    }
+    const GString title = Shell::tutorPageCaption();
+    Shell::showTutorPage(0);
+    GStream* backup = backup_;
+    backup_ = nullptr;
+    if (apply) {
+        if (!keepUndo || !backup) {
+            delete backup;
+            return nullptr;
+        }
+        auto* action = new ActnModalSessionResult(picture_, backup, title + " (" + LoadRStrG(49241) + ")");
+        if (!action->prepare()) {
+            delete action;
+            return nullptr;
+        }
+        return action;
+    }
+    if (backup && backup->seek(0, 0) && picture_->readFromStream(*backup))
+        picture_->invalidate(picture_->rect());
+    delete backup;
     return nullptr;
 }
 

@@ -1,9 +1,7 @@
 // The modal sessions of a picture: effect, paint, text, crop and task-assistant page.
 //
 // Kinds, captions, how each ends when nobody chose, its end question and its control rules are
-// complete. The effect, paint, lasso, text and crop sessions start and finish; the task-assistant
-// page needs the task assistant, and until it exists its start refuses, so no such session reaches
-// a stack.
+// complete.
 #pragma once
 #include "canvas/session/Sessions.h"
 #include "canvas/tools/LiveWire.h"
@@ -183,9 +181,13 @@ private:
     CropToolMode* tool_;
 };
 
+// One page of the task assistant on a picture: the start keeps the whole picture in a temporary
+// stream, sets up the page's tool or effect and shows the page; applied, the page's work is one
+// undo step "<page caption> (Task Assistant)"; discarded, the picture is read back as it was.
 class TutorPageModalSession : public ModalSession, public TutorSession {
 public:
     TutorPageModalSession(Picture* picture, uint8_t pageId);
+    ~TutorPageModalSession() override;
     SessionKind kind() const override { return 5; }
     bool start() override;
     GString caption() const override;
@@ -195,10 +197,16 @@ public:
     bool hidesControl(ControlID id) const override;
 
     uint8_t pageId() const { return pageId_; }
+    Picture* picture() const { return picture_; }
 
 private:
+    // The page's tool, effect or docked form; false when it could not be set up.
+    bool setUpJob();
     Picture* picture_;
     uint8_t pageId_;
+    GStream* backup_ = nullptr;
+    // The page shows in the panel and the session has not finished.
+    bool shown_ = false;
 };
 
 } // namespace PM

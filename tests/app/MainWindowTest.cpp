@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
     EXPECT_GT(enabled, 0) << "New, Open and Exit are there";
     EXPECT_GT(disabled, 0);
     EXPECT_TRUE(w->menuItem(Mi::HelpAboutItem)->Enabled) << "the about box is there";
-    for (Mi::Id id : {Mi::ManualDownloadMI, Mi::OpenTutorMI, Mi::Tutor01MI, Mi::Tutor0101MI, Mi::ServicesOverviewMI})
+    for (Mi::Id id : {Mi::ManualDownloadMI, Mi::ServicesOverviewMI})
         EXPECT_FALSE(w->menuItem(id)->Enabled) << caption(w->menuItem(id));
     EXPECT_TRUE(w->menuItem(Mi::UpNoticeMI)->Visible);
     EXPECT_TRUE(w->menuItem(Mi::FileNewItem)->Enabled);
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
     auto fresh = makeWindow();
     fresh->UpdateControlStates(nullptr, false);
     EXPECT_FALSE(fresh->menuItem(Mi::ServicesOverviewMI)->Enabled);
-    EXPECT_FALSE(fresh->menuItem(Mi::OpenTutorMI)->Enabled);
+    EXPECT_FALSE(fresh->menuItem(Mi::ManualDownloadMI)->Enabled);
 }
 
 TEST_F(MainWindowTest, ControlStatesWaitForTheDefaultSession)

@@ -301,6 +301,38 @@ TEST_F(GcDialogTest, EveryShippedTemplateBuildsQuietlyAndHoldsTheNamesItsPageBin
     }
 }
 
+namespace {
+// Every Image component below the container, at any depth.
+void collectImages(GcContainer* c, std::vector<GcImage*>& out)
+{
+    for (GcComponent* child : c->getChildren()) {
+        if (auto* image = dynamic_cast<GcImage*>(child))
+            out.push_back(image);
+        else if (auto* inner = dynamic_cast<GcContainer*>(child))
+            collectImages(inner, out);
+    }
+}
+} // namespace
+
+TEST_F(GcDialogTest, EveryPictureAShippedTemplateNamesIsDrawnIntoTheTutorFolder)
+{
+    int pictures = 0;
+    for (const Shipped& s : shipped) {
+        SCOPED_TRACE(s.name);
+        pmtest::RecordedBoxes boxes;
+        GcDialog d(nullptr, s.name, GFileName(PM_BIN_DIR "/Media/Tutor/"));
+        std::vector<GcImage*> images;
+        collectImages(&d, images);
+        for (GcImage* image : images) {
+            EXPECT_NE(image->getImage(), nullptr);
+            EXPECT_GT(image->getPreferredSize().width, 0);
+        }
+        pictures += int(images.size());
+    }
+    // The pages show pictures at all (a template that lost its Image components would pass above).
+    EXPECT_GT(pictures, 15);
+}
+
 TEST_F(GcDialogTest, ShippedTextsComeThroughWithTheirCharacters)
 {
     pmtest::RecordedBoxes boxes;

@@ -5,6 +5,7 @@
 // writes <bin>/resources/{rcdata,bitmap,cursor}/ and <bin>/skins/pm/classic/. The same input gives
 // the same bytes on every run.
 #include "tools/skingen/EffectArt.h"
+#include "tools/skingen/TutorArt.h"
 #include "model/text/BevelProfiles.h"
 #include "tools/skingen/Glyphs.h"
 #include "tools/skingen/SkinPalette.h"
@@ -1310,6 +1311,8 @@ int main(int argc, char** argv)
         for (const CursorSpec& c : cursorSpecs())
             writeBytes(bin + "/resources/cursor/" + QString(c.name) + ".png", encodeWith(cursorImage(c), "PNG"));
         for (const EffectArtFile& f : effectArt())
+            writeBytes(bin + "/" + f.path, f.bytes);
+        for (const EffectArtFile& f : tutorArt())
             writeBytes(bin + "/" + f.path, f.bytes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pm_skingen: %s\n", e.what());
