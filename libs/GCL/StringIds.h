@@ -96,4 +96,6 @@ inline constexpr int kRepetitionsLabel = 51701;  // before the gradient's repeti
 inline constexpr int kMaxColorsCaption = 51702;  // the box that limits the gradient's colours
 // A template editor's picture that is open already as an ordinary picture.
 constexpr int TemplateOpenElsewhere = 51850;
+// Print layouts and albums (52600..52649).
+constexpr int AlbumNotWritten = 52600;   // pictures dropped on an album that cannot be written
 } // namespace StrId

@@ -119,7 +119,7 @@ TEST(StringTable, TheShippedTable) {
         ASSERT_NE(tab, std::string::npos) << line;
         const long id = std::stol(line.substr(0, tab));
         EXPECT_GE(id, 49152) << line;
-        EXPECT_LE(id, 51999) << line;
+        EXPECT_LE(id, 52999) << line;
         if (id > 50479) {
             EXPECT_NE(namedIds.find(" = " + std::to_string(id) + ";"), std::string::npos)
                 << "id without a constant in StringIds.h: " << id;
