@@ -5,12 +5,15 @@
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GCL/StringIds.h"
 #include "libs/GUI/GcButton.h"
+#include "libs/GUI/GcSystemDialogs.h"
 #include "libs/GUI/GuiContext.h"
 #include "platform/vcl/Keyboard.h"
 #include "ui/TImageSelector.h"
 #include "ui/controls/Descriptions.h"
 
+#include <cstdio>
 #include <strings.h>
 
 namespace {
@@ -48,6 +51,10 @@ void TImageBrowser::buildAlbumTab()
         const TPoint at = albumTree_->ClientToScreen(TPoint{x, y});
         albumTreePopup_.Popup(at.X, at.Y);
     };
+    albumTree_->OnDragOver = [this](TWinControl*, TWinControl* source, int x, int y, bool& accept) {
+        AlbumTreeDragOver(source, x, y, accept);
+    };
+    albumTree_->OnDragDrop = [this](TWinControl*, TWinControl* source, int x, int y) { AlbumTreeDragDrop(source, x, y); };
     albumTree_->SetRootPath(albumsFolder());
     albumTree_->Rebuild();
 
@@ -254,6 +261,58 @@ void TImageBrowser::addToAlbum(const std::vector<std::string>& paths)
     FileViewerChange();
 }
 
+std::vector<std::string> TImageBrowser::selectedPictures() const
+{
+    std::vector<std::string> paths;
+    for (FileDescBase* d : SelectedDescs())
+        if (d->isPicture)
+            paths.push_back(pathOf(d));
+    return paths;
+}
+
+bool TImageBrowser::AddToAlbumFile(const std::string& albumPath, const std::vector<std::string>& paths)
+{
+    if (!hasAlbumExtension(albumPath))
+        return false;
+    // The album open in the list takes them there: its next save would write over the file.
+    if (fileViewer_->album.fileName == albumPath) {
+        if (fileViewer_->UseAlbum())
+            addToAlbum(paths);
+        else
+            for (const std::string& path : paths)
+                fileViewer_->album.files.Add(path);
+        return true;
+    }
+    Album album;
+    album.fileName = albumPath;
+    if (!album.load())
+        return false;
+    for (const std::string& path : paths)
+        album.files.Add(path);
+    return album.save();
+}
+
+void TImageBrowser::AlbumTreeDragOver(TWinControl* source, int x, int y, bool& accept)
+{
+    TTreeNode* node = albumTree_->GetNodeAt(x, y);
+    const std::string path = albumTree_->GetNodePath(node);
+    accept = source == fileViewer_.get() && hasAlbumExtension(path) && !selectedPictures().empty();
+    albumTree_->SetDropTarget(accept ? node : nullptr);
+}
+
+void TImageBrowser::AlbumTreeDragDrop(TWinControl* source, int x, int y)
+{
+    albumTree_->SetDropTarget(nullptr);
+    const std::string path = albumTree_->GetNodePath(albumTree_->GetNodeAt(x, y));
+    if (source != fileViewer_.get() || !hasAlbumExtension(path))
+        return;
+    if (!AddToAlbumFile(path, selectedPictures())) {
+        char message[600];
+        std::snprintf(message, sizeof message, LoadRStrG(StrId::AlbumNotWritten).c_str(), path.c_str());
+        messageBox(GString(message), 0, 2, false);
+    }
+}
+
 void TImageBrowser::AddImgItemClick()
 {
     if (!AlbumMode())
@@ -271,10 +330,7 @@ void TImageBrowser::InsertInAlbumItemClick()
 {
     if (AlbumMode())
         return;
-    std::vector<std::string> paths;
-    for (FileDescBase* d : SelectedDescs())
-        if (d->isPicture)
-            paths.push_back(pathOf(d));
+    const std::vector<std::string> paths = selectedPictures();
     ShowTreePage(1);
     addToAlbum(paths);
 }

@@ -784,6 +784,90 @@ TEST_F(ImageBrowserTest, AlbumsAreMadeFilledRenamedAndEmptiedOnTheAlbumTab)
     EXPECT_NE(mixed.find(pics + "/b.png"), std::string::npos) << mixed;
 }
 
+// Pictures dragged from the list onto another album's node go into that album's file; on the open
+// album's own node nothing is doubled. An album node deleted goes to the trash with its
+// description; a deletion the user declines keeps it.
+TEST_F(ImageBrowserTest, DroppingOnAnAlbumNodeFillsItAndDeletingANodeTrashesIt)
+{
+    const std::string pics = t.folder("pics");
+    for (const char* name : {"a.png", "b.png"})
+        savePicture(pics + "/" + name, 4, 4, GFormat::PNG);
+    const std::string root = albumsFolder();
+    ASSERT_FALSE(root.empty());
+    struct Tidy {
+        explicit Tidy(std::string r) : root(std::move(r)) { clear(); }
+        ~Tidy() { clear(); }
+        void clear()
+        {
+            for (const char* name : {"Trip.plb", "Home.plb"})
+                std::filesystem::remove(root + name);
+        }
+        std::string root;
+    } tidy(root);
+    std::ofstream(root + "Trip.plb", std::ios::binary) << "\"" << pics << "/a.png\"\r\n\"" << pics << "/b.png\"\r\n";
+    std::ofstream(root + "Home.plb", std::ios::binary) << "";
+    auto b = open(pics);
+    TAlbumTree& tree = *b->AlbumTree();
+    tree.RefreshChildren(tree.GetFirstNode());
+    b->ShowTreePage(1);
+    auto node = [&](const std::string& name) -> TTreeNode* {
+        for (TTreeNode* c = tree.GetFirstNode()->getFirstChild(); c; c = c->getNextSibling())
+            if (c->Text == name)
+                return c;
+        return nullptr;
+    };
+    auto centreOf = [&](TTreeNode* n) {
+        const TRect r = tree.NodeRect(n, true);
+        return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    };
+    auto choose = [&](const std::string& name) {
+        ASSERT_NE(node(name), nullptr) << name;
+        pmtest::mouseClick(tree, centreOf(node(name)));
+        ASSERT_EQ(tree.SelectedPath(), root + name);
+    };
+    auto dragOnto = [&](const std::string& picture, const std::string& album) {
+        select(*b, {picture});
+        const TRect r = itemOf(*b, picture)->DisplayRect(drLabel);
+        const TPoint from((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        pmtest::mousePress(*b->FileViewer(), from);
+        pmtest::mouseMove(*b->FileViewer(), TPoint(from.X + 10, from.Y));
+        pmtest::mouseMove(tree, centreOf(node(album)));
+        pmtest::mouseRelease(tree, centreOf(node(album)));
+    };
+
+    choose("Trip.plb");
+    ASSERT_EQ(b->FileViewer()->Count(), 2);
+    dragOnto("b.png", "Home.plb");
+    EXPECT_EQ(read(root + "Home.plb"), "\"" + pics + "/b.png\"\r\n");
+    EXPECT_EQ(tree.SelectedPath(), root + "Trip.plb") << "the open album stays open";
+    EXPECT_EQ(b->FileViewer()->Count(), 2) << "the pictures stay in the album they came from";
+    dragOnto("a.png", "Trip.plb");
+    EXPECT_EQ(b->FileViewer()->Count(), 2) << "nothing doubled in the open album";
+
+    // Deleting: declined, then confirmed.
+    ASSERT_TRUE(sharedDescriptions->set(root + "Trip.plb", "summer"));
+    {
+        Answers no({pmwin32::IDNO});
+        b->ATDeleteItemClick();
+        EXPECT_EQ(no.texts.size(), 1u);
+    }
+    EXPECT_TRUE(std::filesystem::exists(root + "Trip.plb"));
+    EXPECT_NE(node("Trip.plb"), nullptr);
+    choose("Trip.plb");
+    {
+        Answers yes({pmwin32::IDYES});
+        b->ATDeleteItemClick();
+    }
+    EXPECT_FALSE(std::filesystem::exists(root + "Trip.plb"));
+    EXPECT_NE(read(t.path("data/Trash/files/Trip.plb")).find(pics + "/a.png"), std::string::npos)
+        << "the album was written before it went";
+    EXPECT_EQ(node("Trip.plb"), nullptr);
+    EXPECT_EQ(tree.Selected(), tree.GetFirstNode());
+    EXPECT_EQ(b->FileViewer()->Count(), 0);
+    EXPECT_EQ(DescriptION().get(root + "Trip.plb"), "");
+    EXPECT_TRUE(std::filesystem::exists(pics + "/a.png")) << "its pictures stay";
+}
+
 // Print hands the selected pictures to the layout window, without the pictures open in the
 // editor; a folder among them is left out. Without a printer the user is told so.
 TEST_F(ImageBrowserTest, PrintListsTheSelectedPicturesWithoutTheOpenOnes)

@@ -194,7 +194,13 @@ TEST_F(LayoutWindow, TheListHoldsTheCallersPicturesThenTheOpenOnesAndFeedsTheArr
     // In the grid of 2 x 2: the second picture right of the first.
     EXPECT_GT(placed[1]->rect.Left, placed[0]->rect.Right);
 
-    // Delete takes the selected picture off the page.
+    // Delete in a text field edits the text; on the page it takes the selected picture off.
+    w->Pages()->SetActivePageIndex(1);
+    typeInto(*w->HeaderEdit(), "ab");
+    pmtest::keyClick(*w->HeaderEdit(), Qt::Key_Home);
+    pmtest::keyClick(*w->HeaderEdit(), Qt::Key_Delete);
+    EXPECT_EQ(w->HeaderEdit()->Text(), "b");
+    ASSERT_EQ(placed.size(), 2u);
     w->Preview()->SetFocus();
     pmtest::keyClick(*w->Preview(), Qt::Key_Delete);
     ASSERT_EQ(placed.size(), 1u);
