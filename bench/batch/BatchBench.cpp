@@ -7,6 +7,7 @@
 #include "effects/EffectSrv.h"
 #include "imageio/service/FileDlgFilter.h"
 #include "imageio/service/LoaderSrv.h"
+#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GParamSet.h"
 #include "manage/batch/BatchAction.h"
 #include "manage/batch/BatchDialog.h"
@@ -51,6 +52,8 @@ Files& files()
         static EffectSrv effects;
         char folder[] = "/tmp/pm-bench-batch-XXXXXX";
         f->root = mkdtemp(folder);
+        // About 60 MB of pictures: gone with the run.
+        std::atexit([] { std::error_code e; fs::remove_all(files().root, e); });
         fs::create_directories(f->root / "in");
         LoaderSrv& loader = pmbench::skins().loader;
         loader.saveOptions(GFormat::JPG)->setInt("Quality", 90);
@@ -89,9 +92,11 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
+// Argument: the threads the pixel loops inside one file may use (0: all).
 void BM_BatchRunner(benchmark::State& state)
 {
     Files& f = files();
+    GParallel::setThreadCount(int(state.range(0)));
     pmwin32::setMessageBoxHook([](const pmwin32::MessageBoxRequest&) { return int(pmwin32::IDYES); });
     const long before = peakRssKb();
     for (auto _ : state) {
@@ -119,6 +124,7 @@ void BM_BatchRunner(benchmark::State& state)
     }
     state.counters["files"] = double(f.inputs.size());
     state.counters["peakRssGrowthMB"] = double(peakRssKb() - before) / 1024.0;
+    GParallel::setThreadCount(0);
 }
 
 void BM_GmMogrify(benchmark::State& state)
@@ -145,7 +151,7 @@ void BM_GmMogrify(benchmark::State& state)
     state.counters["files"] = double(f.inputs.size());
 }
 
-BENCHMARK(BM_BatchRunner)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BatchRunner)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_GmMogrify)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
