@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -183,40 +184,69 @@ void fillRange(std::uint32_t* row, int from, int to, int width, std::uint32_t co
         row[j] = color;
 }
 
-void renderPictureRow(int r, std::uint32_t* row)
+// One visible layer as the preview reads it.
+struct LayerView {
+    const std::uint32_t* pixels;
+    int width, height, x, y, mode, transparency;
+    bool background;   // index 0: where it has no pixel the preview shows black
+};
+std::vector<LayerView> layerViews;
+
+void collectLayers()
+{
+    layerViews.clear();
+    RenderState& s = state;
+    for (int i = 0; i < s.picture->layerCount(); ++i) {
+        const PM::Layer* layer = s.picture->layer(i);
+        if (!layer)
+            break;
+        const PixMapARGB32* map = layer->pixMap(false);
+        if (!layer->isVisible() || !map)
+            continue;
+        layerViews.push_back(
+            {map->data(), map->width(), map->height(), layer->position().x, layer->position().y, layer->mixOp(),
+             int(layer->transparency()), i == 0});
+    }
+}
+
+// Columns first..last - 1 (at most kSpan) of row r inside the frame: the picture's layers, then
+// the display gamma and the dashes.
+constexpr int kSpan = 64;
+
+void renderPictureSpan(int r, std::uint32_t* row, int first, int last)
 {
     RenderState& s = state;
     const int wp = s.picture->width();
     const int hp = s.picture->height();
-    const int first = std::max(s.left, 0);
-    const int last = std::min(s.right, s.width);   // exclusive
-    const int layers = s.picture->layerCount();
-    for (int j = first; j < last; ++j) {
-        const int x = along(s.ax * j + s.ay * r + s.a0, s.c, wp);
-        const int y = along(s.bx * j + s.by * r + s.b0, s.c, hp);
-        // Black where the background leaves nothing to show.
-        std::uint32_t pixel = 0;
-        for (int i = 0; i < layers; ++i) {
-            const PM::Layer* layer = s.picture->layer(i);
-            if (!layer)
-                break;
-            if (!layer->isVisible())
-                continue;
-            const PixMapARGB32* map = layer->pixMap(false);
-            if (!map)
-                continue;
-            const GPoint at = layer->position();
-            const int lx = x - at.x;
-            const int ly = y - at.y;
-            if (lx >= 0 && ly >= 0 && lx < map->width() && ly < map->height()) {
-                const std::uint32_t source = map->row(ly)[lx];
-                if (source >> 24)
-                    pixel = blendPixel(pixel, source, layer->mixOp(), layer->transparency());
-            } else if (i == 0) {
-                pixel = 0;
+    const int n = last - first;
+    int xs[kSpan];
+    int ys[kSpan];
+    for (int k = 0; k < n; ++k) {
+        const int j = first + k;
+        xs[k] = along(s.ax * j + s.ay * r + s.a0, s.c, wp);
+        ys[k] = along(s.bx * j + s.by * r + s.b0, s.c, hp);
+    }
+    // Black where the background leaves nothing to show.
+    std::uint32_t* out = row + first;
+    std::fill(out, out + n, 0u);
+    std::uint32_t source[kSpan];
+    bool inside[kSpan];
+    for (const LayerView& l : layerViews) {
+        // The reads first, apart from the blending, so that the memory fetches of a span overlap.
+        for (int k = 0; k < n; ++k) {
+            const int lx = xs[k] - l.x;
+            const int ly = ys[k] - l.y;
+            inside[k] = lx >= 0 && ly >= 0 && lx < l.width && ly < l.height;
+            source[k] = inside[k] ? l.pixels[std::size_t(ly) * std::size_t(l.width) + std::size_t(lx)] : 0;
+        }
+        for (int k = 0; k < n; ++k) {
+            if (!inside[k]) {
+                if (l.background)
+                    out[k] = 0;
+            } else if (source[k] >> 24) {
+                out[k] = blendPixel(out[k], source[k], l.mode, l.transparency);
             }
         }
-        row[j] = pixel;
     }
 
     const GammaTables& gamma = displayGammaTables();
@@ -237,33 +267,75 @@ void renderPictureRow(int r, std::uint32_t* row)
     }
 }
 
+// Row r outside the picture: the margin and the sunken frame. True when the row crosses the
+// picture.
+bool renderFrameRow(int r, std::uint32_t* row)
+{
+    RenderState& s = state;
+    const int width = s.width;
+    fillRange(row, 0, width - 1, width, s.margin);
+    if (s.empty)
+        return false;
+    if (r < s.top) {
+        if (r == s.top - 1)
+            fillRange(row, s.left - 1, s.right - 1, width, s.shadow);
+        return false;
+    }
+    if (r == s.bottom) {
+        fillRange(row, s.left, s.right, width, s.highlight);
+        return false;
+    }
+    if (r > s.bottom)
+        return false;
+    fillRange(row, s.left - 1, s.left - 1, width, s.shadow);
+    fillRange(row, s.right, s.right, width, s.highlight);
+    return true;
+}
+
+// The whole preview, rendered when row 0 is asked for. The picture is sampled in tiles, so that
+// the picture rows one tile reads stay few: row by row, a turned picture of many megapixels is
+// read a memory page per pixel.
+std::vector<std::uint32_t> renderedPreview;
+
+void renderPass()
+{
+    RenderState& s = state;
+    renderedPreview.assign(std::size_t(s.width) * std::size_t(s.height), 0);
+    constexpr int kTile = 32;
+    bool anyPicture = false;
+    for (int r = 0; r < s.height; ++r)
+        anyPicture |= renderFrameRow(r, renderedPreview.data() + std::size_t(r) * std::size_t(s.width));
+    if (!anyPicture)
+        return;
+    collectLayers();
+    const int first = std::max(s.left, 0);
+    const int last = std::min(s.right, s.width);   // exclusive
+    const int top = std::max(s.top, 0);
+    const int bottom = std::min(s.bottom, s.height);
+    for (int ty = top; ty < bottom; ty += kTile)
+        for (int tx = first; tx < last; tx += kSpan)
+            for (int r = ty; r < std::min(ty + kTile, bottom); ++r)
+                renderPictureSpan(r, renderedPreview.data() + std::size_t(r) * std::size_t(s.width), tx,
+                                  std::min(tx + kSpan, last));
+    layerViews.clear();
+}
+
 void renderRow(int r, void* pixels)
 {
     RenderState& s = state;
     if (!s.preview)
         return;
     const int width = s.preview->Bitmap()->Width();
-    if (r == 0)
+    if (r == 0) {
         computeGeometry(width, s.preview->Bitmap()->Height());
+        renderPass();
+    }
     auto* row = static_cast<std::uint32_t*>(pixels);
-    fillRange(row, 0, width - 1, width, s.margin);
-    if (s.empty || width != s.width)
-        return;
-    if (r < s.top) {
-        if (r == s.top - 1)
-            fillRange(row, s.left - 1, s.right - 1, width, s.shadow);
+    if (width != s.width || r < 0 || r >= s.height) {
+        fillRange(row, 0, width - 1, width, s.margin);
         return;
     }
-    if (r == s.bottom) {
-        fillRange(row, s.left, s.right, width, s.highlight);
-        return;
-    }
-    if (r > s.bottom)
-        return;
-    // Inside the box: a sunken frame around the picture.
-    fillRange(row, s.left - 1, s.left - 1, width, s.shadow);
-    fillRange(row, s.right, s.right, width, s.highlight);
-    renderPictureRow(r, row);
+    std::copy_n(renderedPreview.data() + std::size_t(r) * std::size_t(width), width, row);
 }
 
 } // namespace
@@ -340,6 +412,7 @@ TRotateDialog::~TRotateDialog()
     preview_->Stop();
     preview_->FRowCallback = nullptr;
     state = RenderState();
+    renderedPreview = std::vector<std::uint32_t>();
     theConfig.rotDlgSize = GSize(Width(), Height());
     ok_.reset();
     cancel_.reset();

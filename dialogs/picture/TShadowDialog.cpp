@@ -3,6 +3,7 @@
 
 #include "canvas/frame/PicFrame.h"
 #include "dialogs/ColorSwatch.h"
+#include "dialogs/DialogControls.h"
 #include "effects/framework/EffectEnvStd.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
@@ -51,14 +52,8 @@ TShadowDialog::TShadowDialog(TForm* owner) : DialogSkinForm(owner, true)
     SetFormSize(GSize(kClientWidth + GetNcWidth(false), kClientHeight + GetNcHeight(false)));
     PlaceOnMainWindow();
 
-    positionBox_ = std::make_unique<TGroupBox>();
-    positionBox_->SetText(LoadRStrG(kMsgPosition).c_str());
-    positionBox_->SetBounds(6, 4, 170, 100);
-    positionBox_->SetParent(this);
-    appearanceBox_ = std::make_unique<TGroupBox>();
-    appearanceBox_->SetText(LoadRStrG(kMsgAppearance).c_str());
-    appearanceBox_->SetBounds(182, 4, 202, 100);
-    appearanceBox_->SetParent(this);
+    positionBox_ = makeGroupBox(this, LoadRStrG(kMsgPosition).c_str(), 6, 4, 170, 100);
+    appearanceBox_ = makeGroupBox(this, LoadRStrG(kMsgAppearance).c_str(), 182, 4, 202, 100);
 
     struct LabelPlace {
         TWinControl* parent;
@@ -76,13 +71,8 @@ TShadowDialog::TShadowDialog(TForm* owner) : DialogSkinForm(owner, true)
         {appearanceBox_.get(), LoadRStrG(kMsgPixels).c_str(), 166, 48},
         {appearanceBox_.get(), withColon(kMsgShadowColor), 8, 72},
     };
-    for (int i = 0; i < 9; ++i) {
-        labels_[i] = std::make_unique<TLabel>();
-        labels_[i]->SetAutoSize(true);
-        labels_[i]->SetCaption(places[i].text);
-        labels_[i]->SetBounds(places[i].left, places[i].top, labels_[i]->Width(), 15);
-        labels_[i]->SetParent(places[i].parent);
-    }
+    for (int i = 0; i < 9; ++i)
+        labels_[i] = makeLabel(places[i].parent, places[i].text, places[i].left, places[i].top);
 
     // A number field with its arrows beside it, each showing what the other sets.
     auto field = [](TWinControl* parent, int left, int top, int tabOrder, int start, int maximum,
@@ -225,7 +215,7 @@ void TShadowDialog::PreviewClick(GcButton*)
     // Directly below the object.
     trial_ = shadow;
     (void)picture->insertLayer(shadow, picture->currentLayerIndex());
-    Repaint();
+    RepaintTarget();
 }
 
 void TShadowDialog::FormClose()
@@ -244,10 +234,10 @@ void TShadowDialog::FormClose()
     } else {
         DropTrial();
     }
-    Repaint();
+    RepaintTarget();
 }
 
-void TShadowDialog::Repaint()
+void TShadowDialog::RepaintTarget()
 {
     if (!Target)
         return;

@@ -69,7 +69,7 @@ private:
     void DirectionChange();
     void ColorButtonClick();
     void PaintSwatch();
-    void Repaint();
+    void RepaintTarget();
     void OkClick(GcButton*);
     void CancelClick(GcButton*);
 

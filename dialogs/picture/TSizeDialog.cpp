@@ -1,6 +1,8 @@
 // The scale dialog.
 #include "dialogs/picture/TSizeDialog.h"
 
+#include "dialogs/DialogControls.h"
+
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/NumberEdit.h"
@@ -69,14 +71,8 @@ TSizeDialog::TSizeDialog(TForm*)
     OkButton()->setBounds(53, 288, 65, 25);
     CancelButton()->setBounds(149, 288, 65, 25);
 
-    sizeBox_ = std::make_unique<TGroupBox>();
-    sizeBox_->SetText(LoadRStrG(kMsgSize).c_str());
-    sizeBox_->SetBounds(8, 4, 259, 134);
-    sizeBox_->SetParent(this);
-    resBox_ = std::make_unique<TGroupBox>();
-    resBox_->SetText(LoadRStrG(kMsgResolution).c_str());
-    resBox_->SetBounds(8, 142, 259, 72);
-    resBox_->SetParent(this);
+    sizeBox_ = makeGroupBox(this, LoadRStrG(kMsgSize).c_str(), 8, 4, 259, 134);
+    resBox_ = makeGroupBox(this, LoadRStrG(kMsgResolution).c_str(), 8, 142, 259, 72);
 
     const std::string heightText = "x " + std::string(LoadRStrG(kMsgHeight).c_str());
     struct LabelPlace {
@@ -95,13 +91,8 @@ TSizeDialog::TSizeDialog(TForm*)
         {resBox_.get(), LoadRStrG(kMsgDpiHorizontal).c_str(), 84, 23},
         {sizeBox_.get(), LoadRStrG(kMsgNote).c_str(), 12, 108},
     };
-    for (int i = 0; i < 9; ++i) {
-        labels_[i] = std::make_unique<TLabel>();
-        labels_[i]->SetAutoSize(true);
-        labels_[i]->SetCaption(places[i].text);
-        labels_[i]->SetBounds(places[i].left, places[i].top, labels_[i]->Width(), 15);
-        labels_[i]->SetParent(places[i].parent);
-    }
+    for (int i = 0; i < 9; ++i)
+        labels_[i] = makeLabel(places[i].parent, places[i].text, places[i].left, places[i].top);
 
     auto edit = [this](int left, int top, void (TSizeDialog::*handler)()) {
         auto e = std::make_unique<TEdit>();
