@@ -6,6 +6,8 @@
 
 #include "tests/support/WindowInput.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
@@ -93,6 +95,31 @@ TEST(Forms, ShowModalAnswersTheButtonsResultAndTheOwnerGetsNoInput)
     EXPECT_EQ(dialog.ShowModal(), mrCancel);
     EXPECT_EQ(queries, 2);
     owner.Hide();
+}
+
+// An owned form docked into another form's control (as a tool window into the main window) is
+// drawn in that form's window: no native window of its own stays, which would turn every
+// ancestor and sibling into a native window too.
+TEST(Forms, AnOwnedFormDockedIntoAnotherLeavesNoNativeWindow)
+{
+    TForm main;
+    main.SetBounds(0, 0, 300, 200);
+    TCustomControl place;
+    place.SetBounds(0, 100, 300, 100);
+    place.SetParent(&main);
+    ASSERT_TRUE(pmtest::showActive(main));
+    TForm docked(&main);
+    docked.SetBorderStyle(bsNone);   // its owner link has made it a native window
+    ASSERT_NE(docked.Widget()->internalWinId(), 0u);
+    docked.SetBounds(0, 0, 300, 100);
+    docked.SetParent(&place);
+    docked.Show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(docked.Widget()->isVisibleTo(main.Widget()));
+    EXPECT_EQ(docked.Widget()->internalWinId(), 0u);
+    for (QWindow* window : QGuiApplication::allWindows())
+        EXPECT_EQ(window->parent(), nullptr) << "a native window inside a top-level one";
+    main.Hide();
 }
 
 TEST(Forms, AModalDialogOpenedByAPressEndsTheCapture)
