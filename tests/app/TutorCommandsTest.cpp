@@ -3,6 +3,8 @@
 // numbered commands and parameters, and Apply and Cancel as one undo step or no change at all.
 #include "app/CopyDataRequest.h"
 #include "app/Core.h"
+#include "canvas/brush/Brush.h"
+#include "canvas/brush/BrushSrv.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/ModalSessions.h"
 #include "canvas/session/SessionSrv.h"
@@ -250,6 +252,27 @@ TEST_F(TutorCommandsTest, SlidersAndButtonsOfAPageReachItsEffect)
     click(control<GcButton>("BtMagneticLasso"));
     EXPECT_TRUE(lasso->isMagnetic());
     click(tutor()->pageFooter()->cancelButton);
+}
+
+TEST_F(TutorCommandsTest, BrushPagesGiveTheirToolACopyOfTheChosenBrush)
+{
+    BrushSrv brushes(GFileName(PM_BIN_DIR "/Brushes/brshs.dat"));
+    ASSERT_TRUE(brushes.load());
+    ASSERT_EQ(brushSrv(), &brushes);
+    ASSERT_NE(brushes.brushAt(4), nullptr);
+    ASSERT_NE(brushes.brushAt(4)->size(), brushes.brushAt(6)->size());
+    for (int page : {1, 10}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(window->OpenTutorPage(std::uint8_t(page)));
+        ToolMode* tool = core.toolModeSrv->current(false);
+        ASSERT_NE(tool, nullptr);
+        ASSERT_NE(tool->brush(), nullptr);
+        EXPECT_NE(tool->brush(), brushes.brushAt(4)) << "a copy, not the list's own brush";
+        EXPECT_EQ(tool->brush()->size(), brushes.brushAt(4)->size());
+        click(control<GcButton>("BrushButton4"));
+        EXPECT_EQ(tool->brush()->size(), brushes.brushAt(6)->size());
+        click(tutor()->pageFooter()->cancelButton);
+    }
 }
 
 TEST_F(TutorCommandsTest, AnUnknownCommandIsOnlyReported)

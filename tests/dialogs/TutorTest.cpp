@@ -359,6 +359,20 @@ TEST_F(SizePagesTest, ScaleFieldsFollowEachOtherAndKeepThePicturesRatio)
     EXPECT_EQ(page->NeHeightPixel->getIntValue(), 2);
 }
 
+TEST_F(SizePagesTest, TypingBeforeThePicturesSizeIsKnownComputesNothing)
+{
+    // A picture size of 0 would divide by zero: the other fields stay as they are.
+    tutor->showPage(18);
+    auto* scale = dynamic_cast<ScalePictureDlg*>(tutor->currentPage());
+    ASSERT_NE(scale, nullptr);
+    const double percent = scale->NeWidthPercent->getValue();
+    retype(scale->NeWidthPixel, "50");
+    retype(scale->NeHeightPercent, "30");
+    EXPECT_EQ(scale->NeWidthPercent->getValue(), percent);
+    EXPECT_EQ(scale->NeWidthPixel->getIntValue(), 50);
+    tutor->showPage(0);
+}
+
 TEST_F(SizePagesTest, FormatsExtendOrCropThePictureAndTypingASizeClearsTheFormat)
 {
     struct Case {

@@ -495,8 +495,9 @@ TEST(ShippedResources, TwoGeneratorRunsGiveTheSameBytes)
     const auto first = tree(a.path());
     // ... and the colour dialog's four page icons and the eight shipped gradients, the page-turn
     // panel's four corner glyphs, the shipped bevel presets and the text effects' seven edge shapes,
-    // the object manager's two eyes, the splash and the about box's logo.
-    EXPECT_EQ(first.size(), 8u + 18u + 9u + 20u + 4u + 8u + 4u + 1u + 7u + 4u);
+    // the object manager's two eyes, the splash and the about box's logo, and the task assistant's
+    // fifteen pictures.
+    EXPECT_EQ(first.size(), 8u + 18u + 9u + 20u + 4u + 8u + 4u + 1u + 7u + 4u + 15u);
     EXPECT_TRUE(first == tree(b.path()));
     // And the same bytes as the build laid out.
     for (const auto& [name, bytes] : first)
