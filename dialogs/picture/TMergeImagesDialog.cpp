@@ -78,6 +78,15 @@ int tickFrequency(int range)
     return 20;
 }
 
+// Whether the tables leave every value as it is (display gamma off).
+bool isIdentity(const GammaTables& t)
+{
+    for (int i = 0; i < 256; ++i)
+        if (t.red[i] != i || t.green[i] != i || t.blue[i] != i)
+            return false;
+    return true;
+}
+
 GSize elementSize(const PM::MergeElem& e)
 {
     if (e.fromPicture)
@@ -715,6 +724,10 @@ void TMergeImagesDialog::renderRow(int row, void* pixels)
     const PM::PanoramaRowContext context{d->workRow_.data(), d->scrollX_, d->scrollY_, d->zoom_};
     PM::Picture::blendPanoramaRows(d->list_, row, context, out, width);
     const GammaTables& gamma = displayGammaTables();
+    if (row == 0)
+        d->gammaIdentity_ = isIdentity(gamma);
+    if (d->gammaIdentity_)
+        return;
     for (int i = 0; i < width; ++i) {
         const uint32_t p = out[i];
         out[i] = (p & 0xFF000000u) | uint32_t(gamma.red[(p >> 16) & 0xFF]) << 16 |

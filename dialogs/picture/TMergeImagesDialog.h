@@ -128,6 +128,8 @@ private:
     int zoom_ = kStartZoom;
     int selectedPair_ = 0;
     int lastX_ = INT_MAX, lastY_ = INT_MAX;
+    // The display-gamma tables change nothing: the rows need no mapping (checked at each frame).
+    bool gammaIdentity_ = false;
     // While the program writes the controls, their change events change nothing.
     bool updating_ = false;
 

@@ -3,8 +3,21 @@
 // modal dialogs (Ctrl+N, Ctrl+O) show on the screen as they draw themselves, centred on the main
 // window, and Alt+F opens the File menu, from which the pointer slides to the Edit menu.
 #include "PMBuildInfo.h"
+#include "canvas/clipboard/Clipboard.h"
+#include "imageio/loaders/GImageFormat.h"
+#include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GSharedMemory.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "tests/support/TestInChild.h"
 #include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -151,14 +164,14 @@ struct Rgb {
 
 constexpr Rgb kQuadrants[4] = {{220, 30, 30}, {30, 200, 40}, {40, 60, 210}, {230, 210, 40}};
 
-// 640 x 480, the four quadrants in the colours above.
-std::string quadrantJpeg()
+// A JPEG of w x h pixels, each the colour the function gives it.
+template <class ColourAt>
+std::string jpegOf(int w, int h, ColourAt colourAt)
 {
-    const int w = 640, h = 480;
     std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Rgb& c = kQuadrants[(y >= h / 2) * 2 + (x >= w / 2)];
+            const Rgb c = colourAt(x, y);
             unsigned char* p = &rgb[(std::size_t(y) * w + x) * 3];
             p[0] = (unsigned char)c.r;
             p[1] = (unsigned char)c.g;
@@ -172,6 +185,12 @@ std::string quadrantJpeg()
     tjFree(out);
     tjDestroy(h0);
     return bytes;
+}
+
+// 640 x 480, the four quadrants in the colours above.
+std::string quadrantJpeg()
+{
+    return jpegOf(640, 480, [](int x, int y) { return kQuadrants[(y >= 240) * 2 + (x >= 320)]; });
 }
 
 struct Image {
@@ -384,6 +403,142 @@ void checkDialog(const char* keys, pid_t editor, const std::string& mainWindow, 
         << "Escape did not close the dialog";
 }
 
+
+// A private copy of the program folder (the settings file lives beside the program) with those
+// settings. A maker's name of its own gives the editor a single-instance block of its own, so that
+// it neither receives nor hands over the arguments of other editors started meanwhile. Empty when
+// the copy could not be made.
+fs::path editorFolder(const pmtest::ScratchDir& dir, const std::string& name, const std::string& maker,
+                      const std::string& settings)
+{
+    const fs::path bin = fs::path(dir.path()) / name;
+    std::error_code ec;
+    fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) {
+        fs::remove_all(bin);
+        fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive, ec);
+        if (ec)
+            return {};
+    }
+    fs::remove(bin / "PictoMender.ini");
+    std::ofstream(bin / "PictoMender.ini") << settings;
+    std::ifstream in(fs::path(PM_BIN_DIR) / "strings.txt");
+    std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = table.find("\n50286\t");
+    if (at == std::string::npos)
+        return {};
+    table.replace(at + 7, table.find('\n', at + 1) - (at + 7), maker);
+    fs::remove(bin / "strings.txt");
+    std::ofstream(bin / "strings.txt") << table;
+    return bin;
+}
+
+// The environment of an editor on the display. The X keyboard library copies key names with
+// strndup from buffers that end at the bound, not at a terminator; strict string checks would stop
+// the editor inside that library. What the sanitizers find goes to files of its own
+// ("sanitizer.<pid>" in the folder), which must stay empty.
+std::vector<std::string> editorEnv(const std::string& display, const pmtest::ScratchDir& dir)
+{
+    std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+    const std::string sanitizerLog = ":log_path=" + dir.file("sanitizer");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const char* ubsan = std::getenv("UBSAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":strict_string_checks=0" + sanitizerLog);
+    env.push_back(std::string("UBSAN_OPTIONS=") + (ubsan ? ubsan : "") + sanitizerLog);
+    return env;
+}
+
+// What the sanitizers wrote about the editors of the folder.
+std::string sanitizerReports(const pmtest::ScratchDir& dir)
+{
+    std::string output;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("sanitizer", 0) == 0)
+            output += pmtest::ScratchDir::read(entry.path().string());
+    return output;
+}
+
+// An X server of the test's own on a display numbered from base and the process id.
+struct XServer {
+    explicit XServer(int base)
+        : display(":" + std::to_string(base + getpid() % 100)),
+          process({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {})
+    {
+    }
+    bool ready()
+    {
+        const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+        return process.started() && waitFor([&] { return fs::exists(socket); }, 10);
+    }
+    std::string display;
+    Process process;
+};
+
+constexpr const char* kLayerMime = "application/x-pictomender-layer-1.0";
+
+// Reads the display's clipboard as a plain Qt program does, in a child run of this program: the
+// layer block and the image as PNG into files of the folder. The names of what was offered.
+std::string readClipboard(const std::string& display, const pmtest::ScratchDir& dir)
+{
+    fs::remove(dir.file("layer.bin"));
+    fs::remove(dir.file("image.png"));
+    // Strict string checks stop in the X keyboard library (see editorEnv).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const pmtest::ChildRun child = pmtest::runTestInChild(
+        "EditorOnX.DISABLED_ReadsTheClipboardLikeAPlainQtProgram",
+        {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, "PM_CLIPBOARD_OUT=" + dir.path(),
+         std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":strict_string_checks=0"});
+    return child.passed() ? pmtest::ScratchDir::read(dir.file("formats.txt")) : "(the reader failed: " + child.output + ")";
+}
+
+// 320 x 240 teal with an 80 x 60 object at (120, 90): opaque magenta whose right half has alpha 0
+// (white in the bitmap other programs read) and whose bottom rows alpha 128; transparency 40 and
+// blend mode 5. Saved in the program's own layered format.
+constexpr Rgb kTeal{30, 160, 160};
+bool writeLayeredPicture(const std::string& path)
+{
+    PM::Picture picture(GSize(320, 240));
+    picture.background()->pixMap(false)->fill(0xFF000000u | kTeal.r << 16 | kTeal.g << 8 | kTeal.b);
+    std::vector<std::uint32_t> pixels(80 * 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            pixels[std::size_t(y) * 80 + x] = x >= 40 ? 0x00FF00FFu : y >= 50 ? 0x80FF00FFu : 0xFFFF00FFu;
+    PM::Object* object = Clipboard::createObject(&picture, pixels.data(), 80, 60, true);
+    if (!object)
+        return false;
+    object->setTransparency(40);
+    object->setMixOp(5);
+    object->setPosition(GPoint(120, 90), true);
+    if (!picture.insertLayer(object, 1)) {
+        delete object;
+        return false;
+    }
+    LoaderSrv loader;
+    return loader.save(GString(path.c_str()), picture, GFormat::PVI, nullptr) == kLoadDone;
+}
+
+// The first screen pixel (in rows from the top) of the colour: where a picture of that
+// background starts; x -1 when the colour is not there.
+std::pair<int, int> firstPixelOf(const Image& img, const Rgb& c, int tolerance = 0)
+{
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const unsigned char* p = &img.rgb[(std::size_t(y) * img.width + x) * 3];
+            if (std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+                std::abs(p[2] - c.b) <= tolerance)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+std::int32_t blockInt(const std::string& block, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | std::uint8_t(block[at + std::size_t(i)]);
+    return std::int32_t(v);
+}
+
 } // namespace
 
 TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
@@ -391,48 +546,15 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
     const std::string program = PM_BIN_DIR "/PictoMender";
     ASSERT_TRUE(fs::exists(program)) << program;
     pmtest::ScratchDir dir;
-    // A private copy of the program folder: the settings file lives beside the program.
-    const fs::path bin = fs::path(dir.path()) / "bin";
-    std::error_code ec;
-    fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-    if (ec) {
-        fs::remove_all(bin);
-        fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive);
-    }
-    fs::remove(bin / "PictoMender.ini");
-    {
-        std::ofstream ini(bin / "PictoMender.ini");
-        ini << "[MessageDlgResult]\n1=4\n";
-    }
-    // A maker's name of its own gives this editor a single-instance block of its own, so that it
-    // neither receives nor hands over the arguments of other editors started meanwhile.
     const std::string maker = "EndToEnd" + std::to_string(getpid());
-    {
-        std::ifstream in(fs::path(PM_BIN_DIR) / "strings.txt");
-        std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t at = table.find("\n50286\t");
-        ASSERT_NE(at, std::string::npos);
-        table.replace(at + 7, table.find('\n', at + 1) - (at + 7), maker);
-        fs::remove(bin / "strings.txt");
-        std::ofstream(bin / "strings.txt") << table;
-    }
+    const fs::path bin = editorFolder(dir, "bin", maker, "[MessageDlgResult]\n1=4\n");
+    ASSERT_FALSE(bin.empty());
     const std::string picture = dir.write("quad.jpg", quadrantJpeg());
 
-    const std::string display = ":" + std::to_string(90 + getpid() % 100);
-    Process xvfb({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-    ASSERT_TRUE(xvfb.started());
-    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-    ASSERT_TRUE(waitFor([&] { return fs::exists(socket); }, 10));
-
-    std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
-    // The X keyboard library copies key names with strndup from buffers that end at the bound,
-    // not at a terminator; strict string checks would stop the editor inside that library. What
-    // the sanitizers find goes to files of its own ("sanitizer.<pid>"), which must stay empty.
-    const std::string sanitizerLog = ":log_path=" + dir.file("sanitizer");
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const char* ubsan = std::getenv("UBSAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":strict_string_checks=0" + sanitizerLog);
-    env.push_back(std::string("UBSAN_OPTIONS=") + (ubsan ? ubsan : "") + sanitizerLog);
+    XServer x(90);
+    ASSERT_TRUE(x.ready());
+    const std::string display = x.display;
+    const std::vector<std::string> env = editorEnv(display, dir);
     Process editor({(bin / "PictoMender").string(), picture}, env);
     ASSERT_TRUE(editor.started());
 
@@ -510,10 +632,151 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
     } else {
         EXPECT_EQ(editor.exitStatus(), 0);
     }
-    std::string sanitizerOutput;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        if (entry.path().filename().string().rfind("sanitizer", 0) == 0)
-            sanitizerOutput += pmtest::ScratchDir::read(entry.path().string());
-    EXPECT_EQ(sanitizerOutput, "") << "the sanitizers reported on the editor";
-    xvfb.stop(SIGTERM);
+    EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editor";
+    x.process.stop(SIGTERM);
+}
+
+// Run only as the child of the two-editor test: a plain Qt program on that display reads the
+// clipboard, the layer block and the image as PNG, into files of the folder it is given.
+TEST(EditorOnX, DISABLED_ReadsTheClipboardLikeAPlainQtProgram)
+{
+    const char* out = std::getenv("PM_CLIPBOARD_OUT");
+    ASSERT_NE(out, nullptr);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    const std::string folder(out);
+    for (const char* type : {kLayerMime, "image/png"}) {
+        if (!mime->hasFormat(type))
+            continue;
+        const QByteArray bytes = mime->data(type);
+        std::ofstream(folder + (type == kLayerMime ? "/layer.bin" : "/image.png"), std::ios::binary)
+            .write(bytes.constData(), bytes.size());
+    }
+    std::string formats;
+    for (const QString& f : mime->formats())
+        formats += f.toStdString() + "\n";
+    std::ofstream(folder + "/formats.txt") << formats;
+}
+
+TEST(EditorOnX, ALayerCopiedInOneEditorPastesInAnotherAndOtherProgramsReadItAsPng)
+{
+    pmtest::ScratchDir dir;
+    const std::string picture = dir.file("layered.pvi");
+    ASSERT_TRUE(writeLayeredPicture(picture));
+    const std::string maker = "Clipboard" + std::to_string(getpid());
+    // The first editor starts with the mover, so that a click picks the object.
+    const fs::path binA = editorFolder(dir, "a", maker + "A", "[MessageDlgResult]\n1=4\n[Misc]\nStartupTool=1\n");
+    const fs::path binB = editorFolder(dir, "b", maker + "B", "[MessageDlgResult]\n1=4\n");
+    ASSERT_FALSE(binA.empty());
+    ASSERT_FALSE(binB.empty());
+    XServer x(190);
+    ASSERT_TRUE(x.ready());
+    const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
+    // Each editor with a runtime folder of its own.
+    auto envFor = [&](const char* name) {
+        std::vector<std::string> env = editorEnv(x.display, dir);
+        const fs::path runtime = fs::path(dir.path()) / name;
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+        return env;
+    };
+
+    Process a({(binA / "PictoMender").string(), picture}, envFor("runA"));
+    ASSERT_TRUE(a.started());
+    std::pair<int, int> origin{-1, -1};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const Image screen = grabScreen(x.display, dir.path());
+            if (!hasBlock(screen, kTeal, 100, 0))
+                return false;
+            origin = firstPixelOf(screen, kTeal);
+            return origin.first >= 0;
+        },
+        30))
+        << "the picture never showed";
+    // A click on the object's opaque part picks it; Ctrl+C copies it.
+    ASSERT_EQ(run({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(a.pid()), "--name", "Mender",
+                   "windowfocus", "--sync", "mousemove", std::to_string(origin.first + 140),
+                   std::to_string(origin.second + 110), "click", "1", "key", "ctrl+c"},
+                  onDisplay),
+              0);
+    std::string copied, formats;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            formats = readClipboard(x.display, dir);
+            copied = pmtest::ScratchDir::read(dir.file("layer.bin"));
+            return !copied.empty();
+        },
+        10))
+        << "no layer on the clipboard; offered: " << formats;
+    namespace B = LayerClipboardBlock;
+    ASSERT_EQ(copied.size(), B::pixels + 80u * 60u * 4u);
+    EXPECT_EQ(blockInt(copied, B::width), 80);
+    EXPECT_EQ(blockInt(copied, B::height), 60);
+    EXPECT_EQ(blockInt(copied, B::transparency), 40);
+    EXPECT_EQ(blockInt(copied, B::blendMode), 5);
+    EXPECT_EQ(std::uint32_t(blockInt(copied, B::pixels)), 0xFFFF00FFu);
+    EXPECT_EQ(std::uint32_t(blockInt(copied, B::pixels + 4 * 50)) >> 24, 0u);
+    EXPECT_EQ(std::uint32_t(blockInt(copied, B::pixels + 4 * (55 * 80 + 10))) >> 24, 0x80u);
+    // Other programs read the layer as PNG: its pixels, transparent ones white.
+    const QImage png = QImage::fromData(QByteArray::fromStdString(pmtest::ScratchDir::read(dir.file("image.png"))), "PNG");
+    ASSERT_EQ(png.size(), QSize(80, 60)) << "offered: " << formats;
+    EXPECT_EQ(png.pixel(10, 10) & 0xFFFFFFu, 0xFF00FFu);
+    EXPECT_EQ(png.pixel(60, 10) & 0xFFFFFFu, 0xFFFFFFu);
+
+    // The second editor, with a yellow picture, pastes it as an object at the picture's top left.
+    // Its window is mapped last and so lies on top of the first one's.
+    constexpr Rgb kYellow{240, 220, 20};
+    const std::string yellow = dir.write("yellow.jpg", jpegOf(200, 150, [&](int, int) { return kYellow; }));
+    Process b({(binB / "PictoMender").string(), yellow}, envFor("runB"));
+    ASSERT_TRUE(b.started());
+    std::pair<int, int> originB{-1, -1};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const Image screen = grabScreen(x.display, dir.path());
+            if (!hasBlock(screen, kYellow, 100, 8) || firstPixelOf(screen, kTeal).first >= 0)
+                return false;
+            originB = firstPixelOf(screen, kYellow, 8);
+            return originB.first >= 0;
+        },
+        30))
+        << "the second editor's picture never showed over the first one's";
+    ASSERT_EQ(run({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(b.pid()), "--name", "Mender",
+                   "windowfocus", "--sync", "key", "ctrl+v"},
+                  onDisplay),
+              0);
+    // The object's opaque part covers the yellow at (10, 10) once the paste read the block.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const Image screen = grabScreen(x.display, dir.path());
+            const int sx = originB.first + 10, sy = originB.second + 10;
+            if (screen.rgb.empty() || sx >= screen.width || sy >= screen.height)
+                return false;
+            const unsigned char* p = &screen.rgb[(std::size_t(sy) * screen.width + sx) * 3];
+            return std::abs(p[0] - kYellow.r) > 8 || std::abs(p[1] - kYellow.g) > 8 || std::abs(p[2] - kYellow.b) > 8;
+        },
+        30))
+        << "the second editor showed no pasted object";
+    // With the first editor gone, what the clipboard holds next is the second one's: it copies
+    // the pasted object, which must be the first one's layer byte for byte.
+    a.stop(SIGKILL);
+    ASSERT_EQ(run({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(b.pid()), "--name", "Mender",
+                   "windowfocus", "--sync", "key", "ctrl+c"},
+                  onDisplay),
+              0);
+    std::string again;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            formats = readClipboard(x.display, dir);
+            again = pmtest::ScratchDir::read(dir.file("layer.bin"));
+            return !again.empty();
+        },
+        30))
+        << "the second editor put no layer on the clipboard; offered: " << formats;
+    EXPECT_TRUE(again == copied) << "the pasted layer differs from the copied one";
+
+    b.stop(SIGKILL);
+    EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editors";
+    x.process.stop(SIGTERM);
 }

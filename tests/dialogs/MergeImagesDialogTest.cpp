@@ -15,6 +15,7 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/RealMenus.h"
 #include "tests/support/TestSupport.h"
+#include "ui/GammaTables.h"
 #include "ui/MainWindowServices.h"
 #include "ui/controls/CallbackPreview.h"
 #include "ui/controls/FileListView.h"
@@ -292,6 +293,22 @@ TEST_F(MergeImagesDialogTest, ThePreviewShowsTheRowAtTheZoomAndScroll)
     EXPECT_EQ(d->ScrollX(), 30);
     EXPECT_EQ(shownAt(*d, 365, 20), 0xFF0000u);
     EXPECT_EQ(shownAt(*d, 375, 20), 0x0000FFu);
+}
+
+TEST_F(MergeImagesDialogTest, ThePreviewGoesThroughTheDisplayGammaTables)
+{
+    open.push_back(solid(400, 40, 0xFF808080u));
+    auto d = shown();
+    ASSERT_TRUE(d);
+    addItem(*d, 0);
+    clickZoom(*d, true, 4);
+    EXPECT_EQ(shownAt(*d, 10, 10), 0x808080u);
+    // Red at gamma 2: trunc(255 * (128 / 255) ^ 0.5) = 180.
+    buildGammaTables(displayGammaTables(), true, 2.0, 1.0, 1.0);
+    d->Preview()->Render();
+    const QRgb mapped = shownAt(*d, 10, 10);
+    buildGammaTables(displayGammaTables(), false, 1.0, 1.0, 1.0);
+    EXPECT_EQ(mapped, 0xB48080u);
 }
 
 TEST_F(MergeImagesDialogTest, FilesEnterTheRowWithTheirPixelsAndBadOnesAddNothing)
