@@ -112,4 +112,6 @@ inline constexpr int kCaptureSaveAsFile = 52011;
 inline constexpr int kCaptureTargetFolder = 52012;
 inline constexpr int kCaptureSelectFolder = 52013;  // the folder browser's title
 inline constexpr int kCaptureNoFolder = 52014;
+inline constexpr int kScanningUnavailable = 52020;  // SANE could not be started
+inline constexpr int kNoScanner = 52021;            // no device to scan with
 } // namespace StrId
