@@ -7,6 +7,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
+#include "tests/support/TestInChild.h"
 #include "ui/MainWindowServices.h"
 
 #include <QApplication>
@@ -76,6 +77,20 @@ TEST_F(MainWindowTest, AShownCaptureIsAModifiedUnnamedWindow)
     EXPECT_EQ(usage.counts["CapturedImages"], 1);
 }
 
+// SANE reads where its configuration lives once per process: the scan tests run in a child of
+// their own, whose first start of SANE sees the test device.
+TEST(ScanCommands, ScanItemsAreOffWhileAScanRunsAndComeBackAfter)
+{
+    const pmtest::ChildRun run = pmtest::runTestInChild("MainWindowTest.DISABLED_ScanItemsAreOffWhileAScanRunsAndComeBackAfter", {});
+    EXPECT_TRUE(run.passed()) << run.output;
+}
+
+TEST(ScanCommands, TheChosenScannerLastsAcrossRuns)
+{
+    const pmtest::ChildRun run = pmtest::runTestInChild("MainWindowTest.DISABLED_TheChosenScannerLastsAcrossRuns", {});
+    EXPECT_TRUE(run.passed()) << run.output;
+}
+
 namespace {
 
 // SANE's "test" device as the only scanner; set before the window first starts SANE.
@@ -96,7 +111,7 @@ QWidget* sourceDialog()
 
 } // namespace
 
-TEST_F(MainWindowTest, ScanItemsAreOffWhileAScanRunsAndComeBackAfter)
+TEST_F(MainWindowTest, DISABLED_ScanItemsAreOffWhileAScanRunsAndComeBackAfter)
 {
     useTestScanner(dir);
     auto w = makeWindow();
@@ -124,7 +139,7 @@ TEST_F(MainWindowTest, ScanItemsAreOffWhileAScanRunsAndComeBackAfter)
     EXPECT_EQ(usage.counts["ScannedImages"], 1);
 }
 
-TEST_F(MainWindowTest, TheChosenScannerLastsAcrossRuns)
+TEST_F(MainWindowTest, DISABLED_TheChosenScannerLastsAcrossRuns)
 {
     useTestScanner(dir);
     {
