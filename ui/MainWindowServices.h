@@ -35,9 +35,11 @@ struct MainWindowServices {
     // Opens a screen capture in a new picture window, which takes it over; with bringToFront the
     // editor comes up.
     std::function<void(PM::Picture* picture, bool bringToFront)> showCapturedPicture;
-    // Opens a scanned picture in a new picture window, which takes it over, under the next
-    // "Unnamed" name.
-    std::function<void(PM::Picture* picture)> addScannedPicture;
+    // Gives a new picture a window, which takes it over; false (the caller keeps it) when it
+    // could not.
+    std::function<bool(PM::Picture* picture)> addPictureWindow;
+    // Counts a usage event by name.
+    std::function<void(const char* name)> countUsage;
 };
 
 // The one table of the process.

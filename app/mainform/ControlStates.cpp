@@ -96,6 +96,11 @@ void TMainForm::ApplyMenuStates(Mi::Id menu)
     // TWAIN is enabled only where scanning is offered.
     if (menu == Mi::FileMI && !theConfig.twainAvailable)
         items[Mi::TWAINItem]->Enabled = false;
+    // A scan that runs keeps its items off until it ends.
+    if ((menu == Mi::FileMI || menu == Mi::TWAINItem) && (theConfig.scanRunning || !theConfig.twainAvailable)) {
+        items[Mi::SelectSourceItem]->Enabled = false;
+        items[Mi::ScanItem]->Enabled = false;
+    }
 }
 
 void TMainForm::EditMenuStates()

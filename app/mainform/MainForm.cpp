@@ -32,6 +32,7 @@
 #include "libs/GUI/SkinSrv.h"
 #include "imageio/service/LoaderSrv.h"
 #include "manage/capture/CaptureClass.h"
+#include "manage/scan/PImport.h"
 #include "model/picture/EditorPictures.h"
 #include "model/picture/PictureHooks.h"
 #include "model/picture/PictureServices.h"
@@ -144,7 +145,7 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     BuildToolBars();
     ApplySkin(guiContext().skinSrv->mainSkin);
     ReadWindowPlacement(user.get());
-    // Scanning is not offered on this system yet.
+    CreateScanner(user.get());
     items[Mi::SelectSourceItem]->Enabled = theConfig.twainAvailable != 0;
     items[Mi::ScanItem]->Enabled = theConfig.twainAvailable != 0;
     SetMenu(MainMenu1.get());
@@ -327,6 +328,7 @@ void TMainForm::FormDestroy()
     if (destroyed)
         return;
     destroyed = true;
+    DeleteScanner();
     DeleteCaptureAndScan();
     DeleteImageBrowser();
     DeleteToolWindows();

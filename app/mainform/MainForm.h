@@ -23,6 +23,7 @@
 #include <vector>
 
 class CaptureClass;
+class PImport;
 class Clipboard;
 class BrowserDock;
 class CtColorChooser;
@@ -486,6 +487,11 @@ public:
     void BatchItemClick();
     // Screen capture and scanning.
     void FileCaptureItemClick();
+    void SelectSourceItemClick();
+    void ScanItemClick();
+    // A scan ended, however: the scan items come back.
+    void OnScanFinished();
+    PImport* TwainImport() const { return twainImport.get(); }
     // Writes a capture as the folder's next "Screenshot<nnn>" file; the picture stays the caller's.
     void SaveCapturedPicture(PM::Picture* picture, GImageFormat format, const GString& folder);
     // Opens a capture in a new window, which takes it.
@@ -692,6 +698,10 @@ private:
     void CreateCaptureAndScan();
     void DeleteCaptureAndScan();
     std::unique_ptr<CaptureClass> capture;
+    // Whether scanning can be offered, the source chosen last, and the import.
+    void CreateScanner(GIniFile* user);
+    void DeleteScanner();
+    std::unique_ptr<PImport> twainImport;
 
     MainServices services;
     std::unique_ptr<TMainMenu> MainMenu1;

@@ -17,6 +17,8 @@
 #include "model/picture/Picture.h"
 #include "model/undo/ModalSession.h"
 #include "manage/capture/CaptureClass.h"
+#include "manage/scan/PImport.h"
+#include "ui/Config.h"
 #include "platform/vcl/DropFiles.h"
 #include "platform/vcl/HotKeys.h"
 #include "platform/vcl/ProcessWindows.h"
@@ -66,6 +68,16 @@ void TMainForm::RefuseLater(const GString& text)
 
 void TMainForm::WndProc(TMessage& message)
 {
+    // While a scan runs the source sees every message first: its news comes with them.
+    if (theConfig.scanRunning && twainImport)
+        twainImport->processMessage(message.Msg, message.WParam, message.LParam);
+    if (message.Msg == PImport::kImageMessage) {
+        if (twainImport)
+            twainImport->onImageTransferred(reinterpret_cast<HGLOBAL>(message.WParam));
+        else
+            GlobalFree(reinterpret_cast<HGLOBAL>(message.WParam));
+        return;
+    }
     if (message.Msg == WM_COPYDATA && message.LParam) {
         const auto* record = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
         ReceivedRequest request;

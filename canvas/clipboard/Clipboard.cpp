@@ -10,6 +10,7 @@
 #include "model/pixels/LayerDeformation.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
+#include "platform/win32/PackedDib.h"
 
 #include <algorithm>
 #include <bit>
@@ -33,11 +34,6 @@ uint32_t get32(const unsigned char* p)
 int32_t getInt(const unsigned char* p)
 {
     return int32_t(get32(p));
-}
-
-uint16_t get16(const unsigned char* p)
-{
-    return uint16_t(p[0] | p[1] << 8);
 }
 
 void put32(unsigned char* p, uint32_t v)
@@ -136,104 +132,6 @@ HGLOBAL makePackedDib(const PixMapARGB32& map, F f)
             put32(out, f(row[x]));
     }
     return block;
-}
-
-// The pixels of a packed bitmap as 0xAARRGGBB words (alpha as stored), top row first; false for
-// an unsupported or truncated bitmap.
-bool readDib(const unsigned char* p, std::size_t size, int& width, int& height, std::vector<uint32_t>& pixels)
-{
-    if (!p || size < kDibHeader)
-        return false;
-    const uint32_t headerSize = get32(p);
-    const int64_t w = getInt(p + 4);
-    const int64_t rawHeight = getInt(p + 8);
-    const uint16_t bits = get16(p + 14);
-    const uint32_t compression = get32(p + 16);
-    const uint32_t clrUsed = get32(p + 32);
-    const int64_t h = rawHeight < 0 ? -rawHeight : rawHeight;
-    if (headerSize < kDibHeader || headerSize > size || get16(p + 12) != 1 || !codec::sizeAcceptable(w, h))
-        return false;
-    const bool bitFields = compression == 3;
-    if (compression != 0 && !(bitFields && (bits == 16 || bits == 32)))
-        return false;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return false;
-    // The colour table, or the three masks behind a plain 40-byte header.
-    int64_t tableEntries = 0;
-    if (bits <= 8)
-        tableEntries = clrUsed != 0 ? std::min<int64_t>(clrUsed, int64_t(1) << bits) : int64_t(1) << bits;
-    int64_t tableBytes = tableEntries * 4;
-    if (bitFields && headerSize == kDibHeader)
-        tableBytes = 12;
-    else if (bits > 8 && !bitFields)
-        tableBytes = int64_t(clrUsed) * 4;
-    const int64_t pixelsAt = int64_t(headerSize) + tableBytes;
-    const int64_t rowBytes = ((w * bits + 31) / 32) * 4;
-    if (pixelsAt > int64_t(size) || rowBytes * h > int64_t(size) - pixelsAt)
-        return false;
-    uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
-    if (bits == 16 && !bitFields) {
-        masks[0] = 0x7C00;
-        masks[1] = 0x03E0;
-        masks[2] = 0x001F;
-    }
-    if (bitFields) {
-        // The masks follow a plain header and are part of the longer ones.
-        if (headerSize != kDibHeader && headerSize < kDibHeader + 12)
-            return false;
-        for (int i = 0; i < 3; ++i)
-            masks[i] = get32(p + kDibHeader + 4 * i);
-    }
-    auto channel = [](uint32_t v, uint32_t mask) -> uint32_t {
-        if (mask == 0)
-            return 0;
-        int shift = 0;
-        while (!(mask & 1u)) {
-            mask >>= 1;
-            ++shift;
-        }
-        // Scaled to 0..255 whatever the mask's width.
-        const uint64_t value = (v >> shift) & mask;
-        return uint32_t((value * 255 + mask / 2) / mask);
-    };
-    const unsigned char* table = p + headerSize;
-    pixels.assign(std::size_t(w) * std::size_t(h), 0);
-    for (int64_t y = 0; y < h; ++y) {
-        const unsigned char* row = p + pixelsAt + (rawHeight < 0 ? y : h - 1 - y) * rowBytes;
-        uint32_t* out = pixels.data() + std::size_t(y) * std::size_t(w);
-        for (int64_t x = 0; x < w; ++x) {
-            uint32_t v = 0;
-            switch (bits) {
-            case 1:
-            case 4:
-            case 8: {
-                const int64_t bit = x * bits;
-                const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                v = index < tableEntries ? (get32(table + 4 * index) & 0x00FFFFFFu) | 0xFF000000u : 0xFF000000u;
-                break;
-            }
-            case 16: {
-                const uint32_t raw = get16(row + 2 * x);
-                v = 0xFF000000u | channel(raw, masks[0]) << 16 | channel(raw, masks[1]) << 8 | channel(raw, masks[2]);
-                break;
-            }
-            case 24:
-                v = 0xFF000000u | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
-                break;
-            default: {
-                const uint32_t raw = get32(row + 4 * x);
-                v = bitFields ? (raw & 0xFF000000u) | channel(raw, masks[0]) << 16 | channel(raw, masks[1]) << 8 |
-                                    channel(raw, masks[2])
-                              : raw;
-                break;
-            }
-            }
-            out[x] = v;
-        }
-    }
-    width = int(w);
-    height = int(h);
-    return true;
 }
 
 // A new object at (0, 0) of the picture, pixels not yet set; null for an empty size or when
@@ -427,7 +325,7 @@ PM::Object* Clipboard::objectFromDib(PM::Picture* picture, const void* dib, std:
     int w = 0, h = 0;
     std::vector<uint32_t> pixels;
     try {
-        if (!readDib(static_cast<const unsigned char*>(dib), size, w, h, pixels))
+        if (!readPackedDib(dib, size, w, h, pixels))
             return nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;

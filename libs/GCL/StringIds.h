@@ -152,4 +152,6 @@ inline constexpr int kCaptureSelectFolder = 52013;  // the folder browser's titl
 inline constexpr int kCaptureNoFolder = 52014;
 // Print layouts and albums (52600..52649).
 constexpr int AlbumNotWritten = 52600;   // pictures dropped on an album that cannot be written
+inline constexpr int kScanningUnavailable = 52020;  // SANE could not be started
+inline constexpr int kNoScanner = 52021;            // no device to scan with
 } // namespace StrId

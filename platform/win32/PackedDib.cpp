@@ -1,13 +1,21 @@
 // Packed device-independent bitmaps: checked reading and writing.
 #include "platform/win32/PackedDib.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
+constexpr std::uint32_t kHeader = 40;
 
 std::uint32_t le32(const unsigned char* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+std::int64_t leInt(const unsigned char* p)
+{
+    return std::int32_t(le32(p));
 }
 
 std::uint16_t le16(const unsigned char* p)
@@ -32,41 +40,96 @@ void put16(std::string& s, std::uint16_t v)
 bool readPackedDib(const void* data, std::size_t size, int& width, int& height, std::vector<std::uint32_t>& pixels)
 {
     const auto* p = static_cast<const unsigned char*>(data);
-    if (!p || size < 40)
+    if (!p || size < kHeader)
         return false;
     const std::uint32_t headerSize = le32(p);
-    const std::int32_t w = std::int32_t(le32(p + 4));
-    const std::int32_t rawHeight = std::int32_t(le32(p + 8));
-    const std::uint16_t planes = le16(p + 12);
+    const std::int64_t w = leInt(p + 4);
+    const std::int64_t rawHeight = leInt(p + 8);
     const std::uint16_t bits = le16(p + 14);
     const std::uint32_t compression = le32(p + 16);
-    if (headerSize < 40 || headerSize > size || planes != 1 || (bits != 24 && bits != 32) || compression != 0)
+    const std::uint32_t clrUsed = le32(p + 32);
+    const std::int64_t h = rawHeight < 0 ? -rawHeight : rawHeight;
+    if (headerSize < kHeader || headerSize > size || le16(p + 12) != 1 || w < 1 || h < 1 || w * h > kMaxPixels)
         return false;
-    if (w <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
+    const bool bitFields = compression == 3;
+    if (compression != 0 && !(bitFields && (bits == 16 || bits == 32)))
         return false;
-    const std::int64_t h = rawHeight < 0 ? -std::int64_t(rawHeight) : rawHeight;
-    if (std::int64_t(w) * h > kMaxPixels)
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return false;
-    const std::int64_t rowBytes = ((std::int64_t(w) * bits + 31) / 32) * 4;
-    // A 24- or 32-bit bitmap may carry an optional colour table (biClrUsed entries of 4 bytes)
-    // between its header and its rows.
-    const std::int64_t pixelsAt = std::int64_t(headerSize) + std::int64_t(le32(p + 32)) * 4;
-    if (pixelsAt + rowBytes * h > std::int64_t(size))
+    // The colour table, or the three masks behind a plain 40-byte header.
+    std::int64_t tableEntries = 0;
+    if (bits <= 8)
+        tableEntries = clrUsed != 0 ? std::min<std::int64_t>(clrUsed, std::int64_t(1) << bits) : std::int64_t(1) << bits;
+    std::int64_t tableBytes = tableEntries * 4;
+    if (bitFields && headerSize == kHeader)
+        tableBytes = 12;
+    else if (bits > 8 && !bitFields)
+        tableBytes = std::int64_t(clrUsed) * 4;
+    const std::int64_t pixelsAt = std::int64_t(headerSize) + tableBytes;
+    const std::int64_t rowBytes = ((w * bits + 31) / 32) * 4;
+    if (pixelsAt > std::int64_t(size) || rowBytes * h > std::int64_t(size) - pixelsAt)
         return false;
+    std::uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    if (bits == 16 && !bitFields) {
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
+    }
+    if (bitFields) {
+        // The masks follow a plain header and are part of the longer ones.
+        if (headerSize != kHeader && headerSize < kHeader + 12)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            masks[i] = le32(p + kHeader + 4 * i);
+    }
+    auto channel = [](std::uint32_t v, std::uint32_t mask) -> std::uint32_t {
+        if (mask == 0)
+            return 0;
+        int shift = 0;
+        while (!(mask & 1u)) {
+            mask >>= 1;
+            ++shift;
+        }
+        // Scaled to 0..255 whatever the mask's width.
+        const std::uint64_t value = (v >> shift) & mask;
+        return std::uint32_t((value * 255 + mask / 2) / mask);
+    };
+    const unsigned char* table = p + headerSize;
     pixels.assign(std::size_t(w) * std::size_t(h), 0);
     for (std::int64_t y = 0; y < h; ++y) {
-        const std::int64_t srcRow = rawHeight < 0 ? y : h - 1 - y;
-        const unsigned char* s = p + pixelsAt + srcRow * rowBytes;
-        std::uint32_t* d = pixels.data() + y * w;
-        for (std::int32_t x = 0; x < w; ++x) {
-            if (bits == 32)
-                d[x] = le32(s + 4 * x);
-            else
-                d[x] = 0xFF000000u | std::uint32_t(s[3 * x]) | std::uint32_t(s[3 * x + 1]) << 8 |
-                       std::uint32_t(s[3 * x + 2]) << 16;
+        const unsigned char* row = p + pixelsAt + (rawHeight < 0 ? y : h - 1 - y) * rowBytes;
+        std::uint32_t* out = pixels.data() + std::size_t(y) * std::size_t(w);
+        for (std::int64_t x = 0; x < w; ++x) {
+            std::uint32_t v = 0;
+            switch (bits) {
+            case 1:
+            case 4:
+            case 8: {
+                const std::int64_t bit = x * bits;
+                const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                v = index < tableEntries ? (le32(table + 4 * index) & 0x00FFFFFFu) | 0xFF000000u : 0xFF000000u;
+                break;
+            }
+            case 16: {
+                const std::uint32_t raw = le16(row + 2 * x);
+                v = 0xFF000000u | channel(raw, masks[0]) << 16 | channel(raw, masks[1]) << 8 | channel(raw, masks[2]);
+                break;
+            }
+            case 24:
+                v = 0xFF000000u | std::uint32_t(row[3 * x + 2]) << 16 | std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+                break;
+            default: {
+                const std::uint32_t raw = le32(row + 4 * x);
+                v = bitFields ? (raw & 0xFF000000u) | channel(raw, masks[0]) << 16 | channel(raw, masks[1]) << 8 |
+                                    channel(raw, masks[2])
+                              : raw;
+                break;
+            }
+            }
+            out[x] = v;
         }
     }
-    width = w;
+    width = int(w);
     height = int(h);
     return true;
 }

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-// Reads a 24- or 32-bit uncompressed packed bitmap into 0xAARRGGBB words, top row first (24-bit
-// pixels become opaque). False, and nothing read, when the header is not one of those or the
-// rows it promises are not all there; sizes are computed in 64 bits and pixel counts capped.
+// Reads a packed bitmap of 1, 4, 8 (through its colour table), 16, 24 or 32 bits, uncompressed or
+// with bit fields, into 0xAARRGGBB words, top row first (alpha as stored in 32-bit pixels, opaque
+// otherwise). False, and nothing read, for other headers or when the rows it promises are not
+// all there; sizes are computed in 64 bits and pixel counts capped.
 [[nodiscard]] bool readPackedDib(const void* data, std::size_t size, int& width, int& height,
                                  std::vector<std::uint32_t>& pixels);
 // A 32-bit packed bitmap of 0xAARRGGBB words given top row first; rows stored bottom first, the

@@ -1,10 +1,20 @@
 // Where the main window puts screen captures: the next numbered "Screenshot" file of a folder, or
-// a new window named by the unnamed counter; and the capture service it owns.
+// a new window named by the unnamed counter; and its scan commands over SANE's "test" device.
 #include "manage/capture/CaptureClass.h"
 #include "model/picture/Picture.h"
+#include "platform/twain/Twain.h"
+#include "platform/vcl/Menus.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
+#include "tests/support/TestInChild.h"
 #include "ui/MainWindowServices.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -65,4 +75,81 @@ TEST_F(MainWindowTest, AShownCaptureIsAModifiedUnnamedWindow)
     EXPECT_EQ(std::string(shown->fileName().c_str()), "Screenshot" + std::to_string(number));
     EXPECT_TRUE(shown->isModified());
     EXPECT_EQ(usage.counts["CapturedImages"], 1);
+}
+
+// SANE reads where its configuration lives once per process: the scan tests run in a child of
+// their own, whose first start of SANE sees the test device.
+TEST(ScanCommands, ScanItemsAreOffWhileAScanRunsAndComeBackAfter)
+{
+    const pmtest::ChildRun run = pmtest::runTestInChild("MainWindowTest.DISABLED_ScanItemsAreOffWhileAScanRunsAndComeBackAfter", {});
+    EXPECT_TRUE(run.passed()) << run.output;
+}
+
+TEST(ScanCommands, TheChosenScannerLastsAcrossRuns)
+{
+    const pmtest::ChildRun run = pmtest::runTestInChild("MainWindowTest.DISABLED_TheChosenScannerLastsAcrossRuns", {});
+    EXPECT_TRUE(run.passed()) << run.output;
+}
+
+namespace {
+
+// SANE's "test" device as the only scanner; set before the window first starts SANE.
+void useTestScanner(const pmtest::ScratchDir& dir)
+{
+    std::ofstream(dir.file("dll.conf")) << "test\n";
+    std::ofstream(dir.file("test.conf")) << "number_of_devices 2\nmode Gray\nresolution 25\n";
+    ::setenv("SANE_CONFIG_DIR", dir.path().c_str(), 1);
+}
+
+QWidget* sourceDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "ScanSourceDialog" && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, DISABLED_ScanItemsAreOffWhileAScanRunsAndComeBackAfter)
+{
+    useTestScanner(dir);
+    auto w = makeWindow();
+    ASSERT_TRUE(w->menuItem(Mi::ScanItem)->Enabled);
+    ASSERT_TRUE(w->menuItem(Mi::SelectSourceItem)->Enabled);
+    w->menuItem(Mi::ScanItem)->Click();
+    EXPECT_FALSE(w->menuItem(Mi::ScanItem)->Enabled);
+    EXPECT_FALSE(w->menuItem(Mi::SelectSourceItem)->Enabled);
+    // Opening the menu meanwhile does not bring them back.
+    w->menuItem(Mi::FileMI)->Click();
+    w->menuItem(Mi::TWAINItem)->Click();
+    EXPECT_FALSE(w->menuItem(Mi::ScanItem)->Enabled);
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(pmtest::pumpUntil([&] { return (dialog = sourceDialog()) != nullptr; }));
+    // Scan: the sheet opens as a new window named by the unnamed counter.
+    const int before = w->PictureWindowCount();
+    auto* scan = dialog->findChild<QPushButton*>("scan");
+    ASSERT_TRUE(scan);
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, scan->mapTo(dialog, scan->rect().center()));
+    ASSERT_TRUE(pmtest::pumpUntil([&] { return w->menuItem(Mi::ScanItem)->Enabled; }, 20000));
+    EXPECT_TRUE(w->menuItem(Mi::SelectSourceItem)->Enabled);
+    EXPECT_EQ(w->PictureWindowCount(), before + 1);
+    ASSERT_TRUE(w->ActivePicture());
+    EXPECT_EQ(std::string(w->ActivePicture()->fileName().c_str()).rfind("Unnamed", 0), 0u);
+    EXPECT_EQ(usage.counts["ScannedImages"], 1);
+}
+
+TEST_F(MainWindowTest, DISABLED_TheChosenScannerLastsAcrossRuns)
+{
+    useTestScanner(dir);
+    {
+        auto w = makeWindow();
+        const auto previous = pmtwain::setSourceChooser([](const std::vector<std::string>&, int) { return 1; });
+        w->menuItem(Mi::SelectSourceItem)->Click();
+        pmtwain::setSourceChooser(previous);
+    }
+    EXPECT_EQ(std::string(settings().readString("Twain", "Source", "").c_str()), "test:1");
+    pmtwain::setDefaultSource("");
+    auto w = makeWindow();
+    EXPECT_EQ(pmtwain::defaultSource(), "test:1");
 }

@@ -147,6 +147,49 @@ TEST(PackedDib, RowsPaddingAndOrder)
     EXPECT_EQ(back, px);
 }
 
+TEST(PackedDib, IndexedBitmapsReadTheirPaletteColours)
+{
+    // 5 x 2, bottom row first; every palette entry is a colour of its own.
+    struct Case {
+        std::uint16_t bits;
+        std::uint32_t colours;        // biClrUsed, 0 for all 2^bits
+        std::string rows;             // bottom row, then top row, each padded to 4 bytes
+        std::vector<std::uint8_t> indexes;   // top row, then bottom row
+    };
+    const Case cases[] = {
+        {1, 0, std::string("\xA8\0\0\0\x50\0\0\0", 8), {0, 1, 0, 1, 0, 1, 0, 1, 0, 1}},
+        {4, 16, std::string("\x01\x23\x40\0\xFE\xDC\xB0\0", 8), {15, 14, 13, 12, 11, 0, 1, 2, 3, 4}},
+        {8, 3, std::string("\x02\x01\x00\x02\x01\0\0\0\x00\x00\x01\x01\x02\0\0\0", 16), {0, 0, 1, 1, 2, 2, 1, 0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t entries = c.colours ? c.colours : 1u << c.bits;
+        std::string d;
+        put32(d, 40);
+        put32(d, 5);
+        put32(d, 2);
+        d += std::string("\1\0", 2);
+        d += char(c.bits);
+        d += '\0';
+        for (int i = 0; i < 4; ++i)
+            put32(d, 0);
+        put32(d, c.colours);
+        put32(d, 0);
+        for (std::uint32_t i = 0; i < entries; ++i)
+            put32(d, 0x00080000u * (i + 1) + 0x0300u * i + 7u);
+        d += c.rows;
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> px;
+        ASSERT_TRUE(readPackedDib(d.data(), d.size(), w, h, px)) << c.bits;
+        ASSERT_EQ(px.size(), 10u);
+        for (std::size_t i = 0; i < 10; ++i)
+            EXPECT_EQ(px[i], 0xFF000000u | (0x00080000u * (c.indexes[i] + 1u) + 0x0300u * c.indexes[i] + 7u))
+                << c.bits << " bits, pixel " << i;
+        // Rows cut short are refused.
+        std::vector<std::uint32_t> none;
+        EXPECT_FALSE(readPackedDib(d.data(), d.size() - 1, w, h, none)) << c.bits;
+    }
+}
+
 TEST(PackedDib, RowsFollowAnOptionalColourTable)
 {
     // 32-bit, 1 x 1, with two colour-table entries (biClrUsed 2) before its one pixel.

@@ -1,0 +1,131 @@
+// A 300-dpi colour sheet of SANE's "test" device over its full area (200 x 200 mm) scanned
+// through the TWAIN stand-in into a new picture (the source dialog's Scan, the memory transfer,
+// the packed bitmap, the picture) beside reading the same frame with sane_read alone.
+#include <benchmark/benchmark.h>
+
+#include "manage/scan/PImport.h"
+#include "model/picture/Picture.h"
+#include "platform/vcl/Forms.h"
+#include "ui/MainWindowServices.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <sane/sane.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One configuration folder for the process (SANE reads its place once).
+const std::string& configured()
+{
+    static const std::string folder = [] {
+        const std::string dir = (std::filesystem::temp_directory_path() / ("pm_scanbench_" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/dll.conf") << "test\n";
+        std::ofstream(dir + "/test.conf") << "number_of_devices 1\nmode Color\ndepth 8\nresolution 300\n"
+                                             "test-picture \"Color pattern\"\ntl_x 0.0\ntl_y 0.0\nbr_x 200.0\nbr_y 200.0\n";
+        setenv("SANE_CONFIG_DIR", dir.c_str(), 1);
+        return dir;
+    }();
+    return folder;
+}
+
+class ScanWindow : public TForm {
+public:
+    PImport* import = nullptr;
+    bool running = false;
+    void WndProc(TMessage& m) override
+    {
+        if (running && import)
+            import->processMessage(m.Msg, m.WParam, m.LParam);
+        if (m.Msg == PImport::kImageMessage) {
+            import->onImageTransferred(reinterpret_cast<HGLOBAL>(m.WParam));
+            return;
+        }
+        TForm::WndProc(m);
+    }
+};
+
+void BM_ScanThroughTwain(benchmark::State& state)
+{
+    configured();
+    ScanWindow window;
+    std::unique_ptr<PM::Picture> picture;
+    mainWindowServices().addPictureWindow = [&picture](PM::Picture* p) {
+        picture.reset(p);
+        return true;
+    };
+    for (auto _ : state) {
+        bool finished = false;
+        PImport import(window.Handle(), [&] {
+            finished = true;
+            window.running = false;
+        });
+        window.import = &import;
+        window.running = true;
+        if (!import.acquire()) {
+            state.SkipWithError("the test device did not open");
+            break;
+        }
+        QPushButton* scan = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ScanSourceDialog" && w->isVisible())
+                scan = w->findChild<QPushButton*>("scan");
+        if (!scan) {
+            state.SkipWithError("no source dialog");
+            break;
+        }
+        scan->click();
+        while (!finished)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        window.import = nullptr;
+        if (!picture) {
+            state.SkipWithError("no picture");
+            break;
+        }
+        state.counters["width"] = picture->size().width;
+        picture.reset();
+    }
+    mainWindowServices().addPictureWindow = nullptr;
+}
+BENCHMARK(BM_ScanThroughTwain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor: the same frame read with sane_read alone.
+void BM_SaneReadAlone(benchmark::State& state)
+{
+    configured();
+    SANE_Int version = 0;
+    sane_init(&version, nullptr);
+    SANE_Handle handle = nullptr;
+    if (sane_open("test:0", &handle) != SANE_STATUS_GOOD) {
+        state.SkipWithError("the test device did not open");
+        sane_exit();
+        return;
+    }
+    std::vector<SANE_Byte> buffer(64 * 1024);
+    for (auto _ : state) {
+        std::size_t total = 0;
+        if (sane_start(handle) != SANE_STATUS_GOOD) {
+            state.SkipWithError("no start");
+            break;
+        }
+        SANE_Int got = 0;
+        while (sane_read(handle, buffer.data(), SANE_Int(buffer.size()), &got) == SANE_STATUS_GOOD)
+            total += std::size_t(got);
+        sane_cancel(handle);
+        benchmark::DoNotOptimize(total);
+    }
+    sane_close(handle);
+    sane_exit();
+}
+BENCHMARK(BM_SaneReadAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,43 @@
+// What the TWAIN stand-in keeps of one SANE scan: sheets read whole, turned into TWAIN's pixel
+// types and rows, and handed out in strips.
+#pragma once
+#include "platform/twain/Twain.h"
+
+#include <sane/sane.h>
+#include <sane/saneopts.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pmtwain {
+
+// One sheet as TWAIN hands it over: BW (1 bit, 1 black), GRAY (8 bits) or RGB (24 bits, red
+// first), rows of (bits x width + 31) / 32 x 4 bytes, top row first.
+struct Sheet {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    TW_INT16 pixelType = TWPT_RGB;
+    double dpi = 0;
+    std::size_t rowBytes = 0;
+    std::vector<std::uint8_t> rows;
+};
+
+// The frames of one sane_start (more than one for a three-pass scanner) as they were read:
+// parameters and bytes.
+struct Frame {
+    SANE_Parameters parameters{};
+    std::vector<std::uint8_t> bytes;
+};
+
+// Turns the frames of one sheet into TWAIN's form: 16-bit samples to 8, 1-bit colour to 8-bit,
+// three-pass frames merged, lines of any length repacked. False for frames that do not make one
+// picture (mixed sizes, an unknown format, no lines).
+bool sheetFromFrames(const std::vector<Frame>& frames, Sheet& sheet);
+
+// Reads one sheet after a successful sane_start: every frame to its end. SANE's status on
+// failure (SANE_STATUS_CANCELLED for a cancel).
+SANE_Status readSheet(SANE_Handle handle, std::vector<Frame>& frames);
+
+} // namespace pmtwain

@@ -1,0 +1,307 @@
+// Screen capture on a real X server (an Xvfb of the test's own): the active window's frame and
+// client area as a window manager describes them, the whole screen, and the hot key pressed
+// through XTEST, also when another client holds the key first. The checks run in a child of the
+// test program on the Qt's xcb platform.
+#include "manage/capture/CaptureClass.h"
+#include "model/picture/Layer.h"
+#include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/HotKeys.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TestInChild.h"
+#include "ui/MainWindowServices.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// An Xvfb that says its display number once it takes clients.
+class Xvfb {
+public:
+    Xvfb()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        std::string number;
+        while (poll(&p, 1, 20000) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty())
+            display_ = ":" + number;
+    }
+    ~Xvfb()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+void runOnX(const char* test)
+{
+    Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    // The X keyboard library copies key names with strndup from buffers that end at the bound,
+    // not at a terminator: strict string checks would stop the child inside that library.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const pmtest::ChildRun run = pmtest::runTestInChild(
+        test, {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
+               std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":strict_string_checks=0"});
+    EXPECT_TRUE(run.passed()) << run.output;
+}
+
+xcb_connection_t* connection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_NONE;
+    std::free(r);
+    return a;
+}
+
+// A 300 x 200 window of known colours at (120, 90): red left half, blue right half, a green row
+// at the top; made active and given a frame as a window manager would.
+class PaintedWidget : public QWidget {
+public:
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image);
+    }
+};
+
+struct KnownWindow {
+    PaintedWidget widget;
+    static constexpr int x = 120, y = 90, w = 300, h = 200;
+    static constexpr std::uint32_t left = 5, right = 7, top = 22, bottom = 4;
+
+    KnownWindow()
+    {
+        widget.image = QImage(w, h, QImage::Format_RGB32);
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px)
+                widget.image.setPixel(px, py, colourAt(px, py));
+        widget.setWindowFlags(Qt::FramelessWindowHint);
+        widget.setAttribute(Qt::WA_OpaquePaintEvent);
+        widget.setGeometry(x, y, w, h);
+        widget.show();
+    }
+    static std::uint32_t colourAt(int px, int py)
+    {
+        if (py == 0)
+            return 0xFF00FF00u;
+        return px < w / 2 ? 0xFFFF0000u : 0xFF0000FFu;
+    }
+    bool ready()
+    {
+        if (!QTest::qWaitForWindowExposed(widget.windowHandle(), 5000)) {
+            ADD_FAILURE() << "not exposed";
+            return false;
+        }
+        widget.update();
+        xcb_connection_t* c = connection();
+        const xcb_window_t window = xcb_window_t(widget.winId());
+        const std::uint32_t extents[4] = {left, right, top, bottom};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4, extents);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_flush(c);
+        // Shown once its pixels are on the screen.
+        const bool shown = pmtest::pumpUntil([] {
+            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, x + 1, y + 1, 1, 1).toImage();
+            return !shot.isNull() && (shot.pixel(0, 0) | 0xFF000000u) == 0xFFFF0000u;
+        });
+        if (!shown) {
+            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, x + 1, y + 1, 1, 1).toImage();
+            ADD_FAILURE() << "the screen shows " << std::hex << (shot.isNull() ? 0u : shot.pixel(0, 0)) << " at "
+                          << std::dec << widget.geometry().x() << "," << widget.geometry().y();
+        }
+        return shown;
+    }
+};
+
+std::unique_ptr<PM::Picture> grabArea(int area)
+{
+    CaptureClass capture(systemCaptureDesktop(0));
+    CaptureParams p;
+    p.area = area;
+    p.includeCursor = false;
+    p.hotkeyMode = false;
+    p.timerSeconds = 1000;
+    capture.setParams(p);
+    return std::unique_ptr<PM::Picture>(capture.grab());
+}
+
+} // namespace
+
+TEST(CaptureOnX, AreasOfTheActiveWindowAndTheScreen)
+{
+    runOnX("CaptureOnXChild.DISABLED_Areas");
+}
+
+TEST(CaptureOnX, HotKeyPressedThroughXtest)
+{
+    runOnX("CaptureOnXChild.DISABLED_HotKey");
+}
+
+TEST(CaptureOnXChild, DISABLED_Areas)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    KnownWindow known;
+    ASSERT_TRUE(known.ready());
+
+    std::unique_ptr<PM::Picture> screen = grabArea(0);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->size(), GSize(800, 600));
+
+    std::unique_ptr<PM::Picture> frame = grabArea(1);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), GSize(KnownWindow::w + 12, KnownWindow::h + 26));
+    // The client's pixels inside the frame, at the frame's left and top widths.
+    EXPECT_EQ(frame->background()->pixMap()->row(KnownWindow::top + 10)[KnownWindow::left + 3], 0xFFFF0000u);
+
+    std::unique_ptr<PM::Picture> client = grabArea(2);
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->size(), GSize(KnownWindow::w, KnownWindow::h));
+    int differing = 0;
+    for (int y = 0; y < KnownWindow::h; ++y)
+        for (int x = 0; x < KnownWindow::w; ++x)
+            differing += client->background()->pixMap()->row(y)[x] != KnownWindow::colourAt(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+namespace {
+
+// The main window's part: the hot key's message reaches the capture.
+class HotKeyWindow : public TForm {
+public:
+    CaptureClass* capture = nullptr;
+    void WndProc(TMessage& m) override
+    {
+        if (m.Msg == WM_HOTKEY && m.WParam == WPARAM(CaptureClass::kHotKeyId) && capture) {
+            capture->onHotKey();
+            return;
+        }
+        TForm::WndProc(m);
+    }
+};
+
+bool pressF9()
+{
+    return std::system("xdotool key F9") == 0;
+}
+
+} // namespace
+
+TEST(CaptureOnXChild, DISABLED_HotKey)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    KnownWindow known;
+    ASSERT_TRUE(known.ready());
+    std::vector<GSize> saved;
+    mainWindowServices().saveCapturedPicture = [&saved](PM::Picture* p, std::uint8_t, const GString&) {
+        saved.push_back(p->size());
+    };
+    HotKeyWindow window;
+    {
+        CaptureClass capture(systemCaptureDesktop(window.Handle()));
+        window.capture = &capture;
+        CaptureParams p;
+        p.area = 2;
+        p.saveToFile = true;
+        p.repeat = true;
+        p.folders.push_back(GFileName("/somewhere/"));
+        ASSERT_TRUE(capture.setParams(p));
+        ASSERT_TRUE(pressF9());
+        ASSERT_TRUE(pmtest::pumpUntil([&] { return saved.size() == 1; }));
+        ASSERT_TRUE(pressF9());
+        ASSERT_TRUE(pmtest::pumpUntil([&] { return saved.size() == 2; }));
+        EXPECT_EQ(saved[0], GSize(KnownWindow::w, KnownWindow::h));
+        capture.stop();
+        ASSERT_TRUE(pressF9());
+        EXPECT_FALSE(pmtest::pumpUntil([&] { return saved.size() > 2; }, 300));
+        window.capture = nullptr;
+    }
+
+    // Another client holds F9: registering fails, and a press captures nothing.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const xcb_setup_t* setup = xcb_get_setup(other);
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        other, xcb_get_keyboard_mapping(other, setup->min_keycode, std::uint8_t(setup->max_keycode - setup->min_keycode + 1)), nullptr);
+    ASSERT_TRUE(map);
+    xcb_keycode_t f9 = 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(map) && !f9; ++i)
+        if (syms[i] == 0xFFC6)   // F9
+            f9 = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+    std::free(map);
+    ASSERT_NE(f9, 0);
+    xcb_grab_key(other, 1, root, 0, f9, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_flush(other);
+    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    {
+        CaptureClass capture(systemCaptureDesktop(window.Handle()));
+        window.capture = &capture;
+        CaptureParams p;
+        p.area = 2;
+        p.saveToFile = true;
+        p.folders.push_back(GFileName("/somewhere/"));
+        EXPECT_FALSE(capture.setParams(p));
+        ASSERT_TRUE(pressF9());
+        EXPECT_FALSE(pmtest::pumpUntil([&] { return saved.size() > 2; }, 300));
+        window.capture = nullptr;
+    }
+    xcb_disconnect(other);
+    mainWindowServices() = MainWindowServices();
+}
