@@ -2,16 +2,19 @@
 // timer's work: the in-memory encode, the decode into the result map under the preview's render
 // lock, and the six estimate texts; its anchor BM_TurboJpegEncodeDecode encodes the same pixels
 // with TurboJPEG at the same quality (4:4:4, accurate DCT) and decodes the bytes again (within
-// 1.3 times). BM_QualityBarStep is one step of a bar drag (the bar, the edit, the timer's restart
+// 1.3 times); BM_JpegRoundTrip is the image library's round trip alone, the wizard's share being
+// the difference. BM_QualityBarStep is one step of a bar drag (the bar, the edit, the timer's restart
 // and the repaint of a 1920 x 1080 preview box) against the 8 ms frame; no compression runs in it.
 #include "bench/support/BenchSkins.h"
 #include "dialogs/files/TJPEGWizard.h"
+#include "imageio/loaders/JPGLoader.h"
 #include "libs/GCL/GParamSet.h"
 #include "libs/GCL/GTimer.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "ui/controls/PreviewBox.h"
 
 #include <QCoreApplication>
@@ -70,6 +73,21 @@ void BM_WizardCompress(benchmark::State& state)
 }
 BENCHMARK(BM_WizardCompress)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
+// The round trip alone, without the wizard around it.
+void BM_JpegRoundTrip(benchmark::State& state)
+{
+    const PixMapARGB32& map = *scene().picture.background()->pixMap(false);
+    std::vector<std::uint32_t> decoded(std::size_t(kWidth) * kHeight);
+    JpegEncoderSettings settings;
+    settings.quality = kQuality;
+    int bytes = 0;
+    for (auto _ : state)
+        if (!jpegRoundTrip(map.data(), decoded.data(), kWidth, kHeight, settings, bytes, nullptr))
+            state.SkipWithError("round trip failed");
+    state.counters["bytes"] = bytes;
+}
+BENCHMARK(BM_JpegRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+
 void BM_TurboJpegEncodeDecode(benchmark::State& state)
 {
     const PixMapARGB32& map = *scene().picture.background()->pixMap(false);
@@ -96,10 +114,17 @@ BENCHMARK(BM_TurboJpegEncodeDecode)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_QualityBarStep(benchmark::State& state)
 {
     Scene& s = scene();
+    // The wizard's preview box, grown to 1920 x 1080 in a window of that size (the dialog itself
+    // is kept within the screen).
     TPreviewBoxEx3* preview = s.wizard->Preview();
+    static auto* frame = new TForm(nullptr);
+    frame->SetBounds(0, 0, kWidth, kHeight);
+    preview->SetParent(frame);
     preview->SetBounds(0, 0, kWidth, kHeight);
     preview->SetViewSize(kWidth, kHeight);
-    QCoreApplication::processEvents();
+    frame->Show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
     const int compressions = s.wizard->Compressions();
     int step = 0;
     for (auto _ : state) {

@@ -13,6 +13,8 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/ui/controls/ControlGrab.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -102,6 +104,24 @@ TEST_F(TWarpFormTest, OpensFittedAndZoomsByBarButtonsAndWheel)
     zoomBarTo(*f, 100);
     EXPECT_TRUE(f->HorzScrollBar()->Enabled());
     EXPECT_EQ(f->HorzScrollBar()->Max(), 4000);
+
+    // The preview grows with the window and shows the layer at the same zoom; the window does
+    // not shrink below its first size.
+    const int previewWidth = f->Preview()->Width(), previewHeight = f->Preview()->Height();
+    f->SetFormSize(GSize(f->Width() + 100, f->Height() + 40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->Preview()->Width(), previewWidth + 100);
+    EXPECT_EQ(f->Preview()->Height(), previewHeight + 40);
+    EXPECT_NEAR(f->Zoom(), 0.1, 1e-9);
+    EXPECT_NE(f->PreviewPixel(previewWidth + 90, previewHeight + 30), 0x777777u) << "the new part shows the layer";
+    const GSizeConstraints limits = f->GetSizeLimits();
+    EXPECT_EQ(limits.minWidth, f->Width() - 100);
+    EXPECT_EQ(limits.minHeight, f->Height() - 40);
+
+    // Docked, the host gives OK and Cancel.
+    f->PrepareDocked();
+    EXPECT_FALSE(f->OkButton()->isVisible());
+    EXPECT_FALSE(f->CancelButton()->isVisible());
 }
 
 TEST_F(TWarpFormTest, ADrawMoveOf200PixelsPlacesFiveDabsAndFilesOneStep)

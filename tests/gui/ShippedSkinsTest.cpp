@@ -453,7 +453,8 @@ TEST(ShippedResources, ToolkitBitmapsAre24BitOfTheirSizes)
     for (const Spec& s : {Spec{"BMP_TRACKBAR_RAIL", 14, 5}, Spec{"BMP_TRACKBAR_THUMB", 13, 14},
                           Spec{"BMP_TRACKBAR_THUMB_GRAD", 13, 14}, Spec{"BMP_LVUP", 16, 16}, Spec{"BMP_LVDOWN", 16, 16},
                           Spec{"PREV_ZOOMINBM", 15, 15}, Spec{"PREV_ZOOMOUTBM", 15, 15}, Spec{"PREV_SINGLEBM", 15, 15},
-                          Spec{"PREV_DOUBLEBM", 15, 15}, Spec{"BMP_EDGE_SHAPE_1", 32, 32}, Spec{"BMP_EDGE_SHAPE_7", 32, 32},
+                          Spec{"PREV_DOUBLEBM", 15, 15}, Spec{"WARP_HORZBM", 15, 15}, Spec{"WARP_VERTBM", 15, 15},
+                          Spec{"BMP_EDGE_SHAPE_1", 32, 32}, Spec{"BMP_EDGE_SHAPE_7", 32, 32},
                           Spec{"BMP_OBJMGR_EYE", 16, 16}, Spec{"BMP_OBJMGR_EYE_HIDDEN", 16, 16},
                           Spec{"BMP_SPLASH", 400, 240}, Spec{"BMP_ABOUT_LOGO", 96, 96}}) {
         SCOPED_TRACE(s.name);
@@ -495,9 +496,9 @@ TEST(ShippedResources, TwoGeneratorRunsGiveTheSameBytes)
     const auto first = tree(a.path());
     // ... and the colour dialog's four page icons and the eight shipped gradients, the page-turn
     // panel's four corner glyphs, the shipped bevel presets and the text effects' seven edge shapes,
-    // the object manager's two eyes, the splash and the about box's logo, and the task assistant's
-    // fifteen pictures.
-    EXPECT_EQ(first.size(), 8u + 18u + 9u + 20u + 4u + 8u + 4u + 1u + 7u + 4u + 15u);
+    // the object manager's two eyes, the splash and the about box's logo, the task assistant's
+    // fifteen pictures and the warp window's two direction glyphs.
+    EXPECT_EQ(first.size(), 8u + 18u + 9u + 20u + 4u + 8u + 4u + 1u + 7u + 4u + 15u + 2u);
     EXPECT_TRUE(first == tree(b.path()));
     // And the same bytes as the build laid out.
     for (const auto& [name, bytes] : first)
