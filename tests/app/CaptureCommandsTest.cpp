@@ -7,6 +7,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
+#include "tests/support/SaneTestDevice.h"
 #include "tests/support/TestInChild.h"
 #include "ui/MainWindowServices.h"
 
@@ -99,6 +100,7 @@ void useTestScanner(const pmtest::ScratchDir& dir)
     std::ofstream(dir.file("dll.conf")) << "test\n";
     std::ofstream(dir.file("test.conf")) << "number_of_devices 2\nmode Gray\nresolution 25\n";
     ::setenv("SANE_CONFIG_DIR", dir.path().c_str(), 1);
+    pmtest::keepSaneTestModuleLoaded();
 }
 
 QWidget* sourceDialog()

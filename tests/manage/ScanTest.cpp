@@ -11,6 +11,7 @@
 #include "platform/vcl/Forms.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
+#include "tests/support/SaneTestDevice.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MainWindowServices.h"
 
@@ -115,6 +116,7 @@ protected:
         sharedDir = &shared;
         std::ofstream(shared.file("dll.conf")) << "test\n";
         ::setenv("SANE_CONFIG_DIR", shared.path().c_str(), 1);
+        pmtest::keepSaneTestModuleLoaded();
     }
     void SetUp() override
     {
@@ -136,8 +138,10 @@ protected:
     // The test device's settings, as its configuration file gives them.
     void configure(const std::string& lines)
     {
+        // The device's module stays loaded across SANE's restarts and keeps what an earlier file
+        // set, so the settings a test varies start from their defaults each time.
         std::ofstream(dir.file("test.conf")) << "number_of_devices 2\ntest-picture \"Color pattern\"\nresolution 25\n"
-                                             << lines;
+                                             << "hand-scanner false\nppl-loss 0\nthree-pass false\n" << lines;
     }
     static QWidget* sourceDialog()
     {
