@@ -25,6 +25,7 @@
 #include "libs/GUI/GcCheckBox.h"
 #include "libs/GUI/GcEdit.h"
 #include "libs/GUI/GcPanel.h"
+#include "libs/GUI/GcText.h"
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
 #include "model/picture/Effect.h"
@@ -535,7 +536,18 @@ TEST_F(TutorCommandsTest, ThePanoramaPageDocksItsDialogAndApplyMergesANewPicture
         SCOPED_TRACE(c.apply);
         const std::size_t before = window->AllPictures().size();
         const std::vector<std::uint32_t> pixelsBefore = pixels(second);
-        ASSERT_TRUE(window->OpenTutorPage(5));
+        if (c.apply) {
+            ASSERT_TRUE(window->OpenTutorPage(5));
+        } else {
+            // The category list's link opens the page as the menu does.
+            ASSERT_TRUE(window->StartAssistantPage(1));
+            tutor()->doLayout();
+            GcTextLink* link = tutor()->category(1)->link("LinkCreatePanorama");
+            ASSERT_NE(link, nullptr);
+            click(link);
+            ASSERT_NE(tutor()->currentPage(), nullptr);
+            ASSERT_EQ(tutor()->currentPage()->pageId(), 5);
+        }
         EXPECT_EQ(usage.counts["Tutor005"], c.apply ? 2 : 1);
         auto* dialog = dynamic_cast<TMergeImagesDialog*>(window->EmbeddedForm() ? window->EmbeddedForm()->getForm() : nullptr);
         ASSERT_NE(dialog, nullptr);
