@@ -164,7 +164,8 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
     colorChooser->setEnabled(Enabled(27));
     // The bars whose every control is there follow their own controls.
     toolsBar->setEnabled(Enabled(29));
-    zoomBar->setEnabled(Enabled(32));
+    // A docked form stands in place of the picture windows: there is nothing to zoom.
+    zoomBar->setEnabled(Enabled(32) && !embeddedForm);
     toolParamsBar->setEnabled(Enabled(33));
     oneClickBar->setEnabled(Enabled(30));
     if (pictureBrowserForm)

@@ -27,6 +27,7 @@
 #include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcGradientPicker.h"
+#include "libs/GUI/GcPanel.h"
 #include "libs/GUI/GcTrackBar.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
@@ -219,6 +220,8 @@ TMainForm::~TMainForm()
     (void)closeTimer.setRunning(false);
     DragAcceptFiles(Handle(), false);
     shellHooks() = ShellHooks();
+    delete embeddedForm;
+    embeddedForm = nullptr;
     (void)setToolParamsRelayout(nullptr);
     (void)setZoomPanelCommands({});
     (void)setBrushWindowToggle({});

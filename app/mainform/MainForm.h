@@ -45,6 +45,7 @@ class GcForm;
 class GcPromotionDlg;
 class TObjectManager;
 class Tutor;
+class TMergeImagesDialog;
 class TBrushDialog;
 class GcTrackBar;
 class GIniFile;
@@ -337,6 +338,11 @@ public:
         OnAssiMIClick(items[std::size_t(Item)]);
     }
     Tutor* TutorPanel() const { return tutor; }
+    // Shows control (a form) in place of the picture windows, owning it until HideEmbeddedForm.
+    void ShowEmbeddedForm(TWinControl* control);
+    // Deletes the docked form (when there is one) and shows the picture windows again.
+    void HideEmbeddedForm();
+    GcForm* EmbeddedForm() const { return embeddedForm; }
 
     void OnFrameCommand(FrameCommand command);
     bool CanCloseForm() override;
@@ -557,6 +563,8 @@ public:
     void PicInfoItemClick();
     // The panorama dialog; after OK its row is merged into a new picture window.
     void PicMergeItemClick();
+    // Merges the row of the panorama dialog (which has ended with OK) into a new picture window.
+    void MergePanorama(TMergeImagesDialog& dialog, bool maximize);
     void ShowPreferences(bool startOnSlideshowPage);
     // The undo limits of the settings, handed to the picture.
     void ApplyUndoOptions(PM::Picture& picture) const;
@@ -768,6 +776,10 @@ private:
     Tutor* tutor = nullptr;
     PM::TutorMenuSession* tutorMenuSession = nullptr;
     void BuildTutor();
+    GcForm* embeddedForm = nullptr;
+    // The task assistant's panorama and warp pages dock their forms and end them.
+    bool ShowTutorForm(std::uint8_t page);
+    void HideTutorForm(std::uint8_t page, bool apply);
     GcToolBar* effectsBar = nullptr;
     GcToolBar* zoomBar = nullptr;
     GcToolBar* toolsBar = nullptr;

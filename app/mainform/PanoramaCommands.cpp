@@ -1,6 +1,7 @@
 // The panorama command: the dialog builds the row, the main window merges it into a new picture.
 #include "app/mainform/MainForm.h"
 
+#include "canvas/frame/PicFrame.h"
 #include "dialogs/picture/TMergeImagesDialog.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GTmpWaitCursor.h"
@@ -22,19 +23,29 @@ void TMainForm::PicMergeItemClick()
     std::unique_ptr<TMergeImagesDialog> dialog = TMergeImagesDialog::Create(this);
     if (!dialog || dialog->ShowModal() != mrOk)
         return;
+    MergePanorama(*dialog, false);
+}
+
+void TMainForm::MergePanorama(TMergeImagesDialog& dialog, bool maximize)
+{
     std::unique_ptr<PM::Picture> merged;
     {
         GTmpWaitCursor wait;
         try {
-            merged.reset(PM::Picture::mergePanorama(TMergeImagesDialog::GetImageList(), dialog->CropBox()->Checked()));
+            merged.reset(PM::Picture::mergePanorama(TMergeImagesDialog::GetImageList(), dialog.CropBox()->Checked()));
         } catch (const std::exception&) {
             merged.reset();
             errorBox(LoadRStrG(kMsgNoMemory));
             return;
         }
     }
-    if (!merged || !AddPictureWindow(merged.get()))
+    if (!merged)
+        return;
+    TPicFrame* frame = AddPictureWindow(merged.get());
+    if (!frame)
         return;
     merged.release();
+    if (maximize)
+        frame->SetWindowState(swsMaximized);
     CountUsage("PanoramasCreated");
 }

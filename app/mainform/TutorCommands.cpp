@@ -7,22 +7,29 @@
 #include "canvas/brush/Brush.h"
 #include "canvas/brush/BrushSrv.h"
 #include "canvas/frame/PicFrame.h"
+#include "canvas/frame/PictureFramePanel.h"
 #include "canvas/session/ModalSessions.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/session/Sessions.h"
 #include "canvas/tools/SelLassoToolMode.h"
 #include "canvas/tools/ToolModeSrv.h"
+#include "dialogs/picture/TMergeImagesDialog.h"
+#include "dialogs/picture/TWarpForm.h"
 #include "dialogs/tutor/PenvaraDlg.h"
 #include "dialogs/tutor/SizePages.h"
 #include "dialogs/tutor/Tutor.h"
 #include "dialogs/tutor/TutorPages.h"
 #include "libs/GCL/GDebugMessage.h"
 #include "libs/GCL/GParamSet.h"
+#include "libs/GUI/GcPanel.h"
+#include "libs/GUI/GcToolBar.h"
 #include "model/picture/Effect.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/Menus.h"
 #include "toolpanels/TextToolModeDlg.h"
+
+#include <memory>
 
 namespace {
 
@@ -98,8 +105,87 @@ void TMainForm::BuildTutor()
         if (TPicFrame* frame = ActivePictureFrame())
             frame->SetWindowState(swsMaximized);
     };
-    // The panorama dialog and the warp form are not there yet: their pages do not open.
-    h.showTutorForm = [](std::uint8_t) { return false; };
+    h.showTutorForm = [this](std::uint8_t page) { return ShowTutorForm(page); };
+    h.hideTutorForm = [this](std::uint8_t page, bool apply) { HideTutorForm(page, apply); };
+}
+
+void TMainForm::ShowEmbeddedForm(TWinControl* control)
+{
+    HideEmbeddedForm();
+    if (!control)
+        return;
+    if (zoomBar)
+        zoomBar->setEnabled(false);
+    framePanel->setVisible(false);
+    embeddedForm = new GcForm(nullptr, control);
+    embeddedForm->setBorderRegion(4);
+    rootPanel->add(embeddedForm);
+    embeddedForm->refreshLayout();
+    rootPanel->doLayout();
+}
+
+void TMainForm::HideEmbeddedForm()
+{
+    if (embeddedForm) {
+        rootPanel->remove(embeddedForm);
+        delete embeddedForm;
+        embeddedForm = nullptr;
+    }
+    framePanel->setVisible(true);
+    if (zoomBar)
+        zoomBar->setEnabled(Enabled(32));
+    rootPanel->doLayout();
+}
+
+bool TMainForm::ShowTutorForm(std::uint8_t page)
+{
+    // One docked form at a time.
+    if (embeddedForm)
+        return false;
+    if (page == 5) {
+        // Refused while the panorama command's own dialog is open.
+        std::unique_ptr<TMergeImagesDialog> dialog = TMergeImagesDialog::Create(nullptr);
+        if (!dialog)
+            return false;
+        dialog->PrepareDocked();
+        ShowEmbeddedForm(dialog.release());
+        return true;
+    }
+    if (page == 11) {
+        PM::Picture* picture = ActivePicture();
+        if (!picture)
+            return false;
+        PM::Layer* layer = picture->currentLayer() ? picture->currentLayer() : picture->layer(0);
+        auto form = std::make_unique<TWarpForm>(nullptr, picture, layer);
+        if (!form->Usable())
+            return false;
+        form->PrepareDocked();
+        ShowEmbeddedForm(form.release());
+        return true;
+    }
+    return false;
+}
+
+void TMainForm::HideTutorForm(std::uint8_t page, bool apply)
+{
+    if (!embeddedForm)
+        return;
+    // The form outlives its dock long enough to hand over its result.
+    std::unique_ptr<TWinControl> control(embeddedForm->releaseForm());
+    HideEmbeddedForm();
+    if (page == 5) {
+        if (auto* dialog = dynamic_cast<TMergeImagesDialog*>(control.get())) {
+            if (!apply) {
+                dialog->Cancel();
+                return;
+            }
+            dialog->Ok();
+            MergePanorama(*dialog, true);
+        }
+    } else if (page == 11 && apply) {
+        if (auto* form = dynamic_cast<TWarpForm*>(control.get()))
+            (void)form->Apply();
+    }
 }
 
 bool TMainForm::OpenTutorPage(std::uint8_t pageId)

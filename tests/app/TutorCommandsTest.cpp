@@ -11,6 +11,8 @@
 #include "canvas/tools/SelLassoToolMode.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "canvas/tools/TextToolMode.h"
+#include "dialogs/picture/TMergeImagesDialog.h"
+#include "dialogs/picture/TWarpForm.h"
 #include "dialogs/tutor/EditTitleDlg.h"
 #include "dialogs/tutor/PenvaraDlg.h"
 #include "dialogs/tutor/SizePages.h"
@@ -22,6 +24,9 @@
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcCheckBox.h"
 #include "libs/GUI/GcEdit.h"
+#include "libs/GUI/GcPanel.h"
+#include "libs/GUI/GcText.h"
+#include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
 #include "model/picture/Effect.h"
 #include "model/picture/Layer.h"
@@ -36,6 +41,7 @@
 #include "ui/controls/ColorWheel.h"
 #include "ui/controls/DirectionControl.h"
 #include "platform/vcl/StdCtrls.h"
+#include "ui/controls/FileListView.h"
 
 #include <QCoreApplication>
 
@@ -161,13 +167,18 @@ TEST_F(TutorCommandsTest, TheTasksMenuFollowsItsControlsAndItsItemsOpenTheirPage
     window->EndTutorPage(false);
     window->MenuOpened(Mi::TasksMI);
     EXPECT_TRUE(window->menuItem(Mi::Tutor04MI)->Enabled);
-    // The panorama and warp pages wait for their forms: their items stay off and open nothing.
-    EXPECT_FALSE(window->menuItem(Mi::Tutor0201MI)->Enabled);
-    EXPECT_FALSE(window->menuItem(Mi::Tutor0301MI)->Enabled);
-    EXPECT_FALSE(window->OpenTutorPage(5));
-    EXPECT_FALSE(window->OpenTutorPage(11));
-    EXPECT_EQ(tutor()->currentPage(), nullptr);
-    EXPECT_EQ(picture->currentModalSession()->kind(), 4);
+    // The panorama and warp items open their pages with the form docked.
+    for (Mi::Id id : {Mi::Tutor0201MI, Mi::Tutor0301MI}) {
+        TMenuItem* item = window->menuItem(id);
+        EXPECT_TRUE(item->Enabled);
+        ASSERT_TRUE(item->OnClick);
+        item->OnClick(item);
+        ASSERT_NE(tutor()->currentPage(), nullptr);
+        EXPECT_EQ(tutor()->currentPage()->pageId(), item->Tag);
+        EXPECT_NE(window->EmbeddedForm(), nullptr);
+        window->EndTutorPage(false);
+        EXPECT_EQ(window->EmbeddedForm(), nullptr);
+    }
 }
 
 TEST_F(TutorCommandsTest, AssistantNumbersOpenTheirPagesAndOthersOnlyTheMenu)
@@ -512,4 +523,107 @@ TEST_F(TutorCommandsTest, TheColourWheelAndTheBrightenSlidersSetTheirEffectsOwnP
     EXPECT_EQ(brightness, 30);
     EXPECT_FLOAT_EQ(gamma, 1.8f);
     click(tutor()->pageFooter()->cancelButton);
+}
+
+TEST_F(TutorCommandsTest, ThePanoramaPageDocksItsDialogAndApplyMergesANewPicture)
+{
+    PM::Picture* second = openPicture(40, 48, 0xFF204020u);
+    struct Case {
+        bool apply;
+        std::size_t newPictures;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.apply);
+        const std::size_t before = window->AllPictures().size();
+        const std::vector<std::uint32_t> pixelsBefore = pixels(second);
+        if (c.apply) {
+            ASSERT_TRUE(window->OpenTutorPage(5));
+        } else {
+            // The category list's link opens the page as the menu does.
+            ASSERT_TRUE(window->StartAssistantPage(1));
+            tutor()->doLayout();
+            GcTextLink* link = tutor()->category(1)->link("LinkCreatePanorama");
+            ASSERT_NE(link, nullptr);
+            click(link);
+            ASSERT_NE(tutor()->currentPage(), nullptr);
+            ASSERT_EQ(tutor()->currentPage()->pageId(), 5);
+        }
+        EXPECT_EQ(usage.counts["Tutor005"], c.apply ? 2 : 1);
+        auto* dialog = dynamic_cast<TMergeImagesDialog*>(window->EmbeddedForm() ? window->EmbeddedForm()->getForm() : nullptr);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(window->getZoomBar()->isEnabled());
+        EXPECT_FALSE(dialog->ButtonOf(TMergeImagesDialog::OkButton)->isVisible());
+        // The one panorama dialog is docked: the command's own is refused and opens nothing.
+        EXPECT_EQ(TMergeImagesDialog::Create(window.get()), nullptr);
+        ASSERT_EQ(TMergeImagesDialog::current(), dialog);
+        window->PicMergeItemClick();
+        EXPECT_EQ(window->AllPictures().size(), before);
+
+        // Both open pictures go into the row by double clicks in the docked list.
+        TFileListView& list = *dialog->ImgList();
+        ASSERT_EQ(list.Count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const TRect r = list.ItemRect(i, drIcon);
+            pmtest::mouseDoubleClick(list, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        }
+        ASSERT_EQ(TMergeImagesDialog::GetImageList().size(), 2u);
+
+        click(c.apply ? tutor()->pageFooter()->applyButton : tutor()->pageFooter()->cancelButton);
+        EXPECT_EQ(tutor()->currentPage(), nullptr);
+        EXPECT_EQ(window->EmbeddedForm(), nullptr);
+        EXPECT_EQ(TMergeImagesDialog::current(), nullptr);
+        EXPECT_TRUE(window->getZoomBar()->isEnabled());
+        EXPECT_EQ(window->AllPictures().size(), before + c.newPictures);
+        EXPECT_EQ(pixels(second), pixelsBefore);
+        EXPECT_EQ(usage.counts["PanoramasCreated"], int(c.newPictures));
+        if (c.apply) {
+            PM::Picture* merged = window->ActivePicture();
+            ASSERT_NE(merged, nullptr);
+            EXPECT_NE(merged, second);
+            EXPECT_NE(merged, picture);
+            // Side by side: wider than either picture, as high as they are.
+            EXPECT_GT(merged->width(), 64);
+            EXPECT_EQ(merged->height(), 48);
+        }
+    }
+}
+
+TEST_F(TutorCommandsTest, TheWarpPageWarpsAsOneUndoStepOnApplyAndCancelLeavesEveryPixel)
+{
+    // Stripes, so that pushing pixels sideways changes them.
+    PixMapARGB32* map = picture->background()->pixMap(false);
+    for (int y = 0; y < map->height(); ++y)
+        for (int x = 0; x < map->width(); ++x)
+            map->row(y)[x] = (x / 4) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+    const std::vector<std::uint32_t> before = pixels(picture);
+    const std::size_t baseSteps = steps(picture);
+    for (bool apply : {false, true}) {
+        SCOPED_TRACE(apply);
+        ASSERT_TRUE(window->OpenTutorPage(11));
+        auto* form = dynamic_cast<TWarpForm*>(window->EmbeddedForm() ? window->EmbeddedForm()->getForm() : nullptr);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->OkButton()->isVisible());
+        const GString caption = tutor()->currentPage()->getCaption();
+        // A stroke across the middle of the docked preview.
+        TPaintBox& preview = *form->Preview();
+        const int w = preview.Width(), h = preview.Height();
+        pmtest::mousePress(preview, TPoint(w / 3, h / 2));
+        for (int x = w / 3; x <= 2 * w / 3; x += 4)
+            pmtest::mouseMove(preview, TPoint(x, h / 2));
+        pmtest::mouseRelease(preview, TPoint(2 * w / 3, h / 2));
+        // The picture changes only when the page ends.
+        EXPECT_EQ(pixels(picture), before);
+        click(apply ? tutor()->pageFooter()->applyButton : tutor()->pageFooter()->cancelButton);
+        EXPECT_EQ(window->EmbeddedForm(), nullptr);
+        EXPECT_EQ(picture->currentModalSession()->kind(), 4);
+        if (!apply) {
+            EXPECT_EQ(pixels(picture), before);
+            EXPECT_EQ(steps(picture), baseSteps);
+            continue;
+        }
+        EXPECT_NE(pixels(picture), before);
+        ASSERT_EQ(steps(picture), baseSteps + 1);
+        EXPECT_EQ(std::string(picture->currentModalSession()->undoList().back()->name().c_str()),
+                  std::string(caption.c_str()) + " (Task Assistant)");
+    }
 }
