@@ -10,7 +10,6 @@
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcSystemDialogs.h"
 #include "manage/print/TLayoutPrint.h"
-#include "platform/vcl/Printers.h"
 #include "model/picture/Picture.h"
 #include "ui/Config.h"
 
@@ -102,10 +101,6 @@ void TMainForm::PrintItemClick()
     PM::Picture* picture = ActivePicture();
     if (!picture)
         return;
-    if (TPrinter::Printers().empty()) {
-        messageBox(LoadRStrG(49631), 0, 2, false);
-        return;
-    }
     TLayoutPrint print(this);
     print.SinglePicture = true;
     print.PendingPicture = picture;
@@ -114,10 +109,6 @@ void TMainForm::PrintItemClick()
 
 void TMainForm::LayoutPrintItemClick()
 {
-    if (TPrinter::Printers().empty()) {
-        messageBox(LoadRStrG(49631), 0, 2, false);
-        return;
-    }
     TLayoutPrint print(this);
     print.ShowModal();
 }

@@ -820,14 +820,6 @@ void TImageBrowser::PrintItemClick()
     }
     if (!anySelected)
         return;
-    if (TPrinter::Printers().empty()) {
-        pmwin32::MessageBoxRequest box;
-        box.caption = guiContext().productTitle(false, false).c_str();
-        box.text = LoadRStrG(49631).c_str();
-        box.flags = pmwin32::MB_OK | pmwin32::MB_ICONWARNING;
-        pmwin32::messageBox(box);
-        return;
-    }
     TLayoutPrint print(this);
     print.ShowOpenPictures = false;
     print.AddFiles(pictures);

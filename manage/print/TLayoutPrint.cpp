@@ -14,6 +14,7 @@
 #include "libs/GUI/NumberEdit.h"
 #include "libs/GUI/SkinModel.h"
 #include "libs/GUI/SkinSrv.h"
+#include "model/picture/Picture.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/CommonDialogs.h"
 #include "platform/vcl/Keyboard.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -973,10 +975,35 @@ void TLayoutPrint::FontButtonClick(int style)
 
 // ---- Printer and printing -----------------------------------------------------------------------
 
+GString TLayoutPrint::PdfFileFor(const GFileName& picture)
+{
+    GString folder = picture.getPath();
+    if (folder.isEmpty()) {
+        const char* home = std::getenv("HOME");
+        folder = GFileName::withTrailingSeparator(GString(home && *home ? home : "/tmp"));
+    }
+    GString stem = picture.getName(false);
+    if (stem.isEmpty())
+        stem = "Picture";
+    return folder + stem + ".pdf";
+}
+
 void TLayoutPrint::PrintButtonClick()
 {
     if (!printer_)
         return;
+    // Without a system printer the page goes into a PDF file: the print dialog offers it and its
+    // name, first proposed beside the first picture placed.
+    const bool noSystemPrinter = TPrinter::Printers().empty();
+    if (noSystemPrinter) {
+        if (printer_->OutputFile().empty() && !layout_.Placed().empty()) {
+            const PrintImgDef& first = *layout_.Placed().front();
+            const GFileName name = first.picture ? first.picture->fileName() : GFileName(first.path.c_str());
+            printer_->SetOutputFile(PdfFileFor(name).c_str());
+        }
+        if (!ExecutePrintDialog(*printer_, Handle()))
+            return;
+    }
     char docName[300];
     std::snprintf(docName, sizeof docName, LoadRStrG(49515).c_str(), guiContext().productTitle(false, false).c_str());
     GUsageLog* usage = shellHooks().usageLog ? shellHooks().usageLog() : nullptr;
@@ -986,7 +1013,7 @@ void TLayoutPrint::PrintButtonClick()
         result = layout_.PrintPage(printer_.get(), docName, &progress, usage, SinglePicture);
     }
     if (const char* failure = PrintLayout::FailureText(result); *failure)
-        messageBox(GString(failure), 0, 2, false);
+        messageBox(noSystemPrinter ? LoadRStrG(49631) : GString(failure), 0, 2, false);
 }
 
 void TLayoutPrint::SetupButtonClick()

@@ -51,8 +51,11 @@ public:
     static void ListOpenPictures(TFileListView& list);
 
     PrintLayout& Layout() { return layout_; }
-    // The printer the page is laid out for; null when the system has none.
+    // The printer the page is laid out for (a PDF-file printer when the system has none).
     TPrinter* Printer() const { return printer_.get(); }
+    // The PDF file proposed when the system has no printer: the picture's folder (the home
+    // folder for a picture never saved) and its name with ".pdf".
+    static GString PdfFileFor(const GFileName& picture);
 
     // ---- Commands ---------------------------------------------------------------------------
     void SelectPicture(PrintImgDef* record);
@@ -61,7 +64,8 @@ public:
     void ShowRasterSettings();
     void ShowBorderSettings();
     void ShowOrderSettings();
-    // Prints the page on the printer; failures are told in a message box.
+    // Prints the page on the printer; failures are told in a message box. Without a system
+    // printer the print dialog first confirms the PDF file (cancelled, nothing prints).
     void PrintButtonClick();
     // The printer setup: another page size empties a layout of several pictures.
     void SetupButtonClick();

@@ -223,9 +223,11 @@ bool ExecutePrintDialog(TPrinter& printer, HWND owner)
 
 std::unique_ptr<TPrinter> CreateChosenPrinter()
 {
-    if (TPrinter::Printers().empty())
-        return nullptr;
     auto printer = std::make_unique<TPrinter>();
+    // Every desktop can print into a PDF file: without a system printer that is the printer, its
+    // file named when the job is confirmed in the print dialog.
+    if (TPrinter::Printers().empty())
+        printer->printer_->setOutputFormat(QPrinter::PdfFormat);
     applyChoice(*printer->printer_);
     return printer;
 }

@@ -77,7 +77,8 @@ bool ExecutePrintDialog(TPrinter& printer, HWND owner);
 
 // The printer the program prints on: the system's default printer until the user confirms
 // another printer or paper in the printer setup, whose choice then holds for every printer made
-// later in the run. Null when the system has no printer.
+// later in the run. Without a system printer (and no choice) it is a PDF-file printer whose file
+// is still to be named.
 std::unique_ptr<TPrinter> CreateChosenPrinter();
 // The printer setup: the user chooses printer, paper and orientation (no page range, no
 // selection). When confirmed the choice is kept for the run and the answer is true; false when

@@ -291,9 +291,9 @@ TEST_F(FileCommandsTest, SearchShowsTheBrowserAndOpensWhatTheSearchFinds)
 
 // Print lays out the active picture alone in the layout window, from which its page prints (here
 // into a PDF file, rasterised by pdftoppm); "Print several pictures" lists the open pictures, and
-// request 2 the file it names before them. Without a printer the two commands say so and open
-// nothing; the request opens the window all the same.
-TEST_F(FileCommandsTest, ThePrintCommandsOpenTheLayoutWindowOrSayThereIsNoPrinter)
+// request 2 the file it names before them. Without a printer the two commands and the request
+// open the window all the same, with no message.
+TEST_F(FileCommandsTest, ThePrintCommandsOpenTheLayoutWindowWithOrWithoutAPrinter)
 {
     auto w = makeWindow();
     auto* picture = new PM::Picture(GSize(30, 20));
@@ -303,13 +303,15 @@ TEST_F(FileCommandsTest, ThePrintCommandsOpenTheLayoutWindowOrSayThereIsNoPrinte
     const pmvcl::PrinterProvider before = pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
     {
         pmtest::RecordedBoxes boxes;
-        ModalScript script({[](TForm& f) { f.SetModalResult(mrCancel); }});
+        const auto close = [](TForm& f) {
+            EXPECT_NE(dynamic_cast<TLayoutPrint*>(&f), nullptr);
+            f.SetModalResult(mrCancel);
+        };
+        ModalScript script({close, close});
         w->PrintItemClick();
         w->LayoutPrintItemClick();
-        EXPECT_EQ(script.ran(), 0) << "no window";
-        ASSERT_EQ(boxes.boxes.size(), 2u);
-        for (const auto& box : boxes.boxes)
-            EXPECT_EQ(box.text, "No default printer installed!");
+        EXPECT_EQ(script.ran(), 2) << "the window opened for both";
+        EXPECT_TRUE(boxes.boxes.empty());
     }
 
     const std::string pdf = dir.file("blue.pdf");
@@ -373,4 +375,75 @@ TEST_F(FileCommandsTest, ThePrintCommandsOpenTheLayoutWindowOrSayThereIsNoPrinte
     EXPECT_TRUE(pmtest::pumpUntil([&] { return script.ran() == 3; }));
     EXPECT_EQ(listed, (std::vector<std::string>{"asked.png", "blue.png"})) << "the file asked for, then the open picture";
     pmvcl::setPrinterProvider(before);
+}
+
+// With no printer installed, File > Print opens the layout window, whose Print offers the PDF file
+// printer in the print dialog, proposing a file beside the picture; the page written holds the
+// picture (rasterised by pdftoppm), with no message. A cancelled dialog writes nothing; a print
+// that fails still says that no printer is installed.
+TEST_F(FileCommandsTest, PrintWithoutPrinterWritesAPdfFile)
+{
+    auto w = makeWindow();
+    auto* picture = new PM::Picture(GSize(30, 20));
+    std::fill(picture->background()->pixMap()->data(), picture->background()->pixMap()->data() + 600, 0xFF0000FFu);
+    picture->setFileName(dir.file("blue.png").c_str());
+    ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+    const pmvcl::PrinterProvider beforeProvider = pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
+    std::vector<std::string> proposed;
+    bool accept = false;
+    const pmvcl::PrintDialogHook before = pmvcl::setPrintDialogHook([&](TPrinter& printer) {
+        proposed.push_back(printer.OutputFile());
+        return accept;   // the user accepts (or cancels) the file printer as offered
+    });
+    const auto printAndClose = [](TForm& f) {
+        auto* print = dynamic_cast<TLayoutPrint*>(&f);
+        ASSERT_NE(print, nullptr);
+        print->PrintButtonClick();
+        print->CloseButtonClick();
+    };
+    pmtest::RecordedBoxes boxes;
+    {
+        ModalScript script({printAndClose});
+        w->PrintItemClick();
+        EXPECT_EQ(script.ran(), 1);
+    }
+    EXPECT_EQ(proposed, std::vector<std::string>{dir.file("blue.pdf")});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("blue.pdf"))) << "cancelled";
+    EXPECT_EQ(usage.counts.count("PrintedSinglePicPages"), 0u);
+
+    accept = true;
+    {
+        ModalScript script({printAndClose});
+        w->PrintItemClick();
+        EXPECT_EQ(script.ran(), 1);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(proposed.back(), dir.file("blue.pdf"));
+    const std::string command = "pdftoppm -r 20 -png '" + dir.file("blue.pdf") + "' '" + dir.file("page") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    QImage page;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().extension() == ".png" && entry.path().filename().string().rfind("page", 0) == 0)
+            page = QImage(QString::fromStdString(entry.path().string()));
+    ASSERT_FALSE(page.isNull());
+    int blue = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (const QRgb p = page.pixel(x, y); qBlue(p) > 215 && qRed(p) < 40 && qGreen(p) < 40)
+                ++blue;
+    EXPECT_GT(blue, 20) << "the blue picture is on the page";
+
+    // A file that cannot be written fails the print, and the message says why.
+    pmvcl::setPrintDialogHook([&](TPrinter& printer) {
+        printer.SetOutputFile(dir.file("no-such-folder/blue.pdf"));
+        return true;
+    });
+    {
+        ModalScript script({printAndClose});
+        w->PrintItemClick();
+    }
+    pmvcl::setPrintDialogHook(before);
+    pmvcl::setPrinterProvider(beforeProvider);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "No default printer installed!");
 }

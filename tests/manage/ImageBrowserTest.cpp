@@ -869,7 +869,8 @@ TEST_F(ImageBrowserTest, DroppingOnAnAlbumNodeFillsItAndDeletingANodeTrashesIt)
 }
 
 // Print hands the selected pictures to the layout window, without the pictures open in the
-// editor; a folder among them is left out. Without a printer the user is told so.
+// editor; a folder among them is left out. Without a system printer the window opens all the same
+// (it prints into a PDF file), with no message.
 TEST_F(ImageBrowserTest, PrintListsTheSelectedPicturesWithoutTheOpenOnes)
 {
     const std::string folder = t.folder("pics");
@@ -884,25 +885,25 @@ TEST_F(ImageBrowserTest, PrintListsTheSelectedPicturesWithoutTheOpenOnes)
     EXPECT_TRUE(b->ToolButton(TImageBrowser::PrintButton)->isEnabled());
     select(*b, {"a.png", "b.png", "c.png", "sub"});
     EXPECT_FALSE(b->ToolButton(TImageBrowser::PrintButton)->isEnabled()) << "not all pictures";
-    std::vector<std::string> listed;
-    whenModal(
-        [&] {
-            TLayoutPrint* w = TLayoutPrint::current();
-            ASSERT_NE(w, nullptr);
-            for (int i = 0; i < w->ThumbView()->Count(); ++i)
-                listed.push_back(w->ThumbView()->DescOf(w->ThumbView()->Item(i))->fullPath());
-            click(w->ButtonOf(TLayoutPrint::CloseButton));
-        },
-        [] { return TLayoutPrint::current() && TLayoutPrint::current()->ModalResult() == mrNone; });
-    b->PrintItemClick();
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::string>{folder + "/a.png", folder + "/b.png", folder + "/c.png"}));
-
-    pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
-    {
+    for (const bool systemPrinter : {true, false}) {
+        SCOPED_TRACE(systemPrinter ? "a printer" : "no printer");
+        if (!systemPrinter)
+            pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
+        std::vector<std::string> listed;
+        whenModal(
+            [&] {
+                TLayoutPrint* w = TLayoutPrint::current();
+                ASSERT_NE(w, nullptr);
+                for (int i = 0; i < w->ThumbView()->Count(); ++i)
+                    listed.push_back(w->ThumbView()->DescOf(w->ThumbView()->Item(i))->fullPath());
+                click(w->ButtonOf(TLayoutPrint::CloseButton));
+            },
+            [] { return TLayoutPrint::current() && TLayoutPrint::current()->ModalResult() == mrNone; });
         Answers answers;
         b->PrintItemClick();
-        EXPECT_EQ(answers.texts, std::vector<std::string>{"No default printer installed!"});
+        EXPECT_TRUE(answers.texts.empty());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<std::string>{folder + "/a.png", folder + "/b.png", folder + "/c.png"}));
     }
     pmvcl::setPrinterProvider(before);
 }

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -416,17 +417,83 @@ TEST_F(LayoutWindow, AnotherPaperInTheSetupEmptiesALayoutOfSeveralPicturesAndIsK
     EXPECT_EQ(next->Layout().PageWidth, a5.PageRect().Width());
 }
 
-TEST_F(LayoutWindow, WithoutAPrinterTheWindowWorksAndPrintsNothing)
+// Without a system printer the window lays out for a PDF-file printer, and Print first asks for
+// the file in the print dialog, proposing it beside the first picture (a dot in the folder's name
+// stays). Cancelled, nothing is written or counted; a print that fails says there is no printer.
+TEST_F(LayoutWindow, WithoutAPrinterPrintAsksForAPdfFileBesideThePicture)
 {
     pmvcl::setPrinterProvider(pmvcl::noPrinterProvider());
-    auto w = open();
-    EXPECT_EQ(w->Printer(), nullptr);
-    EXPECT_EQ(w->Layout().PageWidth, 0);
+    std::filesystem::create_directories(dir.file("shots.v2"));
+    const std::string expected = dir.file("shots.v2/blue.pdf");
+    auto picture = solid(300, 200, 0xFF0000FFu, dir.file("shots.v2/blue.png").c_str());
+    auto w = open([&](TLayoutPrint& p) {
+        p.SinglePicture = true;
+        p.PendingPicture = picture.get();
+    });
+    ASSERT_NE(w->Printer(), nullptr);
+    EXPECT_GT(w->Layout().PageWidth, 0);
+    ASSERT_EQ(w->Layout().Placed().size(), 1u);
+
+    std::string proposed;
+    bool accept = false;
+    SetupAnswer answer([&](TPrinter& printer) {
+        proposed = printer.OutputFile();
+        return accept;
+    });
     Boxes boxes;
     click(w->ButtonOf(TLayoutPrint::PrintButton));
-    click(w->ButtonOf(TLayoutPrint::SetupButton));
+    EXPECT_EQ(proposed, expected);
+    EXPECT_FALSE(std::filesystem::exists(expected)) << "cancelled";
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_TRUE(usage.counted.empty());
+
+    accept = true;
+    click(w->ButtonOf(TLayoutPrint::PrintButton));
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(usage.counted["PrintedSinglePicPages"], 1);
+    // 300 x 200 pixels at 72 dpi cover about 417 x 278 pixels of the page rasterised at 100 dpi.
+    const QImage page = printtest::rasterisedPage(expected, dir.path());
+    ASSERT_FALSE(page.isNull());
+    int blue = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (const QRgb p = page.pixel(x, y); qBlue(p) > 230 && qRed(p) < 25 && qGreen(p) < 25)
+                ++blue;
+    EXPECT_NEAR(blue, 417 * 278, 417 * 278 / 20);
+
+    SetupAnswer unwritable([&](TPrinter& printer) {
+        printer.SetOutputFile(dir.file("missing/folder/blue.pdf"));
+        return true;
+    });
+    click(w->ButtonOf(TLayoutPrint::PrintButton));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"No default printer installed!"});
+    EXPECT_EQ(usage.counted["PrintedSinglePicPages"], 1);
+}
+
+// The proposed PDF file: the picture's folder whole, its name without the extension; a picture
+// never saved goes to the home folder.
+TEST(LayoutPrintPdfFile, IsNamedAfterThePictureInItsFolder)
+{
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", "/home/someone", 1);
+    struct Case {
+        const char* picture;
+        const char* pdf;
+    } cases[] = {
+        {"/pics/trip/blue.png", "/pics/trip/blue.pdf"},
+        {"/pics/shots.v2/notes", "/pics/shots.v2/notes.pdf"},
+        {"/pics/a.b/c.d.jpg", "/pics/a.b/c.d.pdf"},
+        {"/pics/.png", "/pics/Picture.pdf"},
+        {"blue.png", "/home/someone/blue.pdf"},
+        {"", "/home/someone/Picture.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(TLayoutPrint::PdfFileFor(GFileName(c.picture)).c_str(), c.pdf) << c.picture;
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 } // namespace
