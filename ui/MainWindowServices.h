@@ -29,6 +29,8 @@ struct MainWindowServices {
     std::function<void(int control, bool visible)> setControlVisible;
     // The main window's Effects menu, whose effects the batch conversion offers as actions.
     std::function<TMenuItem*()> effectsMenu;
+    // The main window's preferences dialog, on its slideshow page when asked.
+    std::function<void(bool slideshowPage)> showPreferences;
     // Writes a screen capture as the next numbered file of the folder (ending in a separator) in
     // the format; the caller keeps the picture.
     std::function<void(PM::Picture* picture, std::uint8_t format, const GString& folder)> saveCapturedPicture;

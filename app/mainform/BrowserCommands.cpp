@@ -58,6 +58,7 @@ void TMainForm::InstallWindowServices()
             defaultSession->setControlVisible(PM::ControlID(control), visible);
     };
     s.effectsMenu = [this] { return EffectsMenuRoot(); };
+    s.showPreferences = [this](bool slideshowPage) { ShowPreferences(slideshowPage); };
 }
 
 void TMainForm::ShowImageBrowser(const GFileName* folder)

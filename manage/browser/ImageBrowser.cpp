@@ -232,8 +232,8 @@ void TImageBrowser::buildToolBar()
         toolBar_->add(button.get());
         buttons_[row.id] = std::move(button);
     }
-    // The preferences hand over to a window of its own, which is not part of the program yet.
-    buttons_[PrefsButton]->setEnabled(false);
+    // The preferences are the main window's dialog, here on its slideshow page.
+    buttons_[PrefsButton]->setEnabled(static_cast<bool>(mainWindowServices().showPreferences));
 }
 
 void TImageBrowser::ToolButtonClick(GcButton* button)
@@ -255,6 +255,10 @@ void TImageBrowser::ToolButtonClick(GcButton* button)
     case ViewButton: popupSubMenu("ViewItem", ViewButton); break;
     case SortButton: popupSubMenu("SortItem", SortButton); break;
     case FilterButton: popupSubMenu("FilterItem", FilterButton); break;
+    case PrefsButton:
+        if (mainWindowServices().showPreferences)
+            mainWindowServices().showPreferences(true);
+        break;
     default: break;
     }
 }

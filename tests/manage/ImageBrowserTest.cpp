@@ -871,6 +871,23 @@ TEST_F(ImageBrowserTest, DroppingOnAnAlbumNodeFillsItAndDeletingANodeTrashesIt)
 // Print hands the selected pictures to the layout window, without the pictures open in the
 // editor; a folder among them is left out. Without a system printer the window opens all the same
 // (it prints into a PDF file), with no message.
+// The preferences button opens the main window's preferences on the slideshow page, and only when
+// there is a main window to open them.
+TEST_F(ImageBrowserTest, ThePreferencesButtonOpensTheMainWindowsPreferencesOnTheSlideshowPage)
+{
+    const std::string folder = t.folder("pics");
+    {
+        auto b = open(folder);
+        EXPECT_FALSE(b->ToolButton(TImageBrowser::PrefsButton)->isEnabled());
+    }
+    std::vector<bool> asked;
+    mainWindowServices().showPreferences = [&](bool slideshowPage) { asked.push_back(slideshowPage); };
+    auto b = open(folder);
+    ASSERT_TRUE(b->ToolButton(TImageBrowser::PrefsButton)->isEnabled());
+    click(b->ToolButton(TImageBrowser::PrefsButton));
+    EXPECT_EQ(asked, std::vector<bool>{true});
+}
+
 TEST_F(ImageBrowserTest, PrintListsTheSelectedPicturesWithoutTheOpenOnes)
 {
     const std::string folder = t.folder("pics");
