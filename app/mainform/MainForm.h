@@ -389,9 +389,11 @@ public:
     void SelectMoverTool();
     void SetObjectVisible(PM::Object* object, bool visible);
     // Data dropped on a window (point in picture coordinates) or on a picture's thumbnail:
-    // format 253 a packed bitmap, 1 a layer block (which adds nothing to the active picture).
+    // format 253 a packed bitmap, 1 a layer block (which adds nothing to the active picture while
+    // this program's own drag runs: one dragged out of it and back).
     void DropOnPictureFrame(TPicFrame* frame, std::uint8_t format, const void* data, std::size_t size, GPoint point);
     void DropOnPicture(PM::Picture* picture, std::uint8_t format, const void* data, std::size_t size);
+    bool DraggedOutOf(PM::Picture* picture);
     void CropToSelection();
     bool CropPictureTo(const GRect& rect);
     Clipboard& GetClipboard() { return *clipboard; }

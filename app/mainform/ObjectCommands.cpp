@@ -15,6 +15,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/Selection.h"
 
+#include "libs/GCL/GDragDrop.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GTmpWaitCursor.h"
 
@@ -367,6 +368,14 @@ void TMainForm::SetObjectVisible(PM::Object* object, bool visible)
     }
 }
 
+// A layer dragged out of the active picture and dropped back on it would only double itself. A
+// drag runs from the active picture only while the mover of this program drags it out; the
+// layers of other programs' drags land on any picture.
+bool TMainForm::DraggedOutOf(PM::Picture* picture)
+{
+    return picture == ActivePicture() && GDragRunning::any();
+}
+
 void TMainForm::DropOnPictureFrame(TPicFrame* frame, std::uint8_t format, const void* data, std::size_t size,
                                    GPoint point)
 {
@@ -376,7 +385,7 @@ void TMainForm::DropOnPictureFrame(TPicFrame* frame, std::uint8_t format, const 
     PM::Object* object = nullptr;
     if (format == kDibDrop)
         object = Clipboard::objectFromDib(picture, data, size);
-    else if (format == kLayerDrop && frame != ActivePictureFrame())
+    else if (format == kLayerDrop && !DraggedOutOf(picture))
         object = Clipboard::objectFromLayerBlock(picture, data, size);
     if (!object)
         return;
@@ -393,7 +402,7 @@ void TMainForm::DropOnPicture(PM::Picture* picture, std::uint8_t format, const v
     PM::Object* object = nullptr;
     if (format == kDibDrop)
         object = Clipboard::objectFromDib(picture, data, size);
-    else if (format == kLayerDrop && picture != ActivePicture())
+    else if (format == kLayerDrop && !DraggedOutOf(picture))
         object = Clipboard::objectFromLayerBlock(picture, data, size);
     if (!object)
         return;

@@ -53,6 +53,25 @@ bool GDropSource::hasTypeHandler(GDropSourceTypeHandler* handler) const
     return handlers.contains(handler);
 }
 
+namespace {
+int dragsRunning = 0;
+}
+
+GDragRunning::GDragRunning()
+{
+    ++dragsRunning;
+}
+
+GDragRunning::~GDragRunning()
+{
+    --dragsRunning;
+}
+
+bool GDragRunning::any()
+{
+    return dragsRunning > 0;
+}
+
 int GDropSource::doDragDrop(int& effect)
 {
     effect = 0;
@@ -72,6 +91,7 @@ int GDropSource::doDragDrop(int& effect)
     }
     auto* data = new GDataObjectWrapper(unsigned(formats.size()), formats.data(), media.data());
     std::uint32_t finalEffect = DROPEFFECT_NONE;
+    const GDragRunning running;
     const HRESULT r = DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &finalEffect);
     int result = 2;
     if (r == DRAGDROP_S_DROP) {

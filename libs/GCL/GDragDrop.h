@@ -40,6 +40,17 @@ private:
     std::atomic<std::uint32_t> refs{1};
 };
 
+// Lives while a drag of this program runs (doDragDrop holds one), so that a drop target can tell
+// its own program's drags from those of other programs.
+class GDragRunning {
+public:
+    GDragRunning();
+    ~GDragRunning();
+    GDragRunning(const GDragRunning&) = delete;
+    GDragRunning& operator=(const GDragRunning&) = delete;
+    static bool any();
+};
+
 // The formats a window offers when a drag starts from it, in the order added.
 class GDropSource {
 public:

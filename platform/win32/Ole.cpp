@@ -703,8 +703,10 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, std::uint32_t allowed
         return DRAGDROP_S_CANCEL;
     }
     static QObject* dragOwner = new QObject;
-    QDrag drag(dragOwner);
-    drag.setMimeData(mime);
+    // Qt deletes the drag itself: on X it keeps it, with its data, after the loop ended, until the
+    // target of another program has fetched the data and said it finished.
+    auto* drag = new QDrag(dragOwner);
+    drag->setMimeData(mime);
     Qt::DropActions actions;
     if (allowed & DROPEFFECT_COPY)
         actions |= Qt::CopyAction;
@@ -713,12 +715,12 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, std::uint32_t allowed
     if (allowed & DROPEFFECT_LINK)
         actions |= Qt::LinkAction;
     DragWatcher watcher(source, startKeys);
-    QObject::connect(&drag, &QDrag::targetChanged, &watcher, [&watcher](QObject*) { watcher.targetChanged(); });
-    QObject::connect(&drag, &QDrag::actionChanged, &watcher, [&watcher](Qt::DropAction a) { watcher.actionChanged(a); });
+    QObject::connect(drag, &QDrag::targetChanged, &watcher, [&watcher](QObject*) { watcher.targetChanged(); });
+    QObject::connect(drag, &QDrag::actionChanged, &watcher, [&watcher](Qt::DropAction a) { watcher.actionChanged(a); });
     // Qt's drag filters the input once its loop runs; the watcher goes in after it, so that it
     // sees each event first.
     QTimer::singleShot(0, &watcher, [&watcher] { qApp->installEventFilter(&watcher); });
-    const Qt::DropAction result = drag.exec(actions);
+    const Qt::DropAction result = drag->exec(actions);
     qApp->removeEventFilter(&watcher);
     if (result == Qt::IgnoreAction || watcher.cancelledBySource)
         return DRAGDROP_S_CANCEL;

@@ -337,6 +337,27 @@ Geometry geometryOf(const std::string& window, const std::string& display, const
     return g;
 }
 
+// The editor's main window: the widest of its visible windows. (The title is no help: older
+// xdotool matches only the legacy name property, which Qt may leave empty. Without --all, xdotool
+// lists the windows that meet any one of the conditions, those of other programs too.)
+std::string mainWindowOf(pid_t editor, const std::string& display, const std::string& folder)
+{
+    std::istringstream lines(outputOf(
+        {"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(editor), "--class", "PictoMender"}, display, folder));
+    std::string widest;
+    int width = 0;
+    for (std::string id; std::getline(lines, id);) {
+        if (id.empty())
+            continue;
+        const int w = geometryOf(id, display, folder).width;
+        if (w > width) {
+            width = w;
+            widest = id;
+        }
+    }
+    return width >= 800 ? widest : std::string();
+}
+
 // The share of the window's pixels that the screen shows within 8 levels of what the window
 // drew; 0 when the window drew mostly black (not drawn yet) or lies off the screen.
 double shownShare(const Image& screen, const Image& own, const Geometry& at)
@@ -460,9 +481,9 @@ std::string sanitizerReports(const pmtest::ScratchDir& dir)
 
 // An X server of the test's own on a display numbered from base and the process id.
 struct XServer {
-    explicit XServer(int base)
+    explicit XServer(int base, const char* screen = "1280x1024x24")
         : display(":" + std::to_string(base + getpid() % 100)),
-          process({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {})
+          process({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, {})
     {
     }
     bool ready()
@@ -777,6 +798,145 @@ TEST(EditorOnX, ALayerCopiedInOneEditorPastesInAnotherAndOtherProgramsReadItAsPn
     EXPECT_TRUE(again == copied) << "the pasted layer differs from the copied one";
 
     b.stop(SIGKILL);
+    EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editors";
+    x.process.stop(SIGTERM);
+}
+
+
+// The mover drags a layer out of one editor's picture window onto the active picture of another
+// editor, which receives a copy; Ctrl+V in an editor without a picture opens a new one holding the
+// layer on the clipboard.
+TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictureOpensOne)
+{
+    pmtest::ScratchDir dir;
+    const std::string picture = dir.file("layered.pvi");
+    ASSERT_TRUE(writeLayeredPicture(picture));
+    const std::string maker = "Drag" + std::to_string(getpid());
+    const fs::path binA = editorFolder(dir, "a", maker + "A", "[MessageDlgResult]\n1=4\n[Misc]\nStartupTool=1\n");
+    const fs::path binB = editorFolder(dir, "b", maker + "B", "[MessageDlgResult]\n1=4\n");
+    const fs::path binC = editorFolder(dir, "c", maker + "C", "[MessageDlgResult]\n1=4\n");
+    ASSERT_FALSE(binA.empty() || binB.empty() || binC.empty());
+    // Wide enough for two main windows side by side.
+    XServer x(170, "2200x1024x24");
+    ASSERT_TRUE(x.ready());
+    const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
+    auto envFor = [&](const char* name) {
+        std::vector<std::string> env = editorEnv(x.display, dir);
+        const fs::path runtime = fs::path(dir.path()) / name;
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+        return env;
+    };
+    Image screen;
+    auto colourAt = [&](int sx, int sy) {
+        if (screen.rgb.empty() || sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
+            return Rgb{-1, -1, -1};
+        const unsigned char* p = &screen.rgb[(std::size_t(sy) * screen.width + sx) * 3];
+        return Rgb{p[0], p[1], p[2]};
+    };
+    auto near = [](const Rgb& a, const Rgb& b) {
+        return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+    };
+    // The editor's main window, once shown, moved to the right half of the screen (the editor
+    // places it itself when it shows, so it is moved until it stays).
+    auto moveRight = [&](pid_t editor, const Rgb& shown) {
+        std::pair<int, int> at{-1, -1};
+        const bool moved = waitFor(
+            [&] {
+                if (const std::string id = mainWindowOf(editor, x.display, dir.path()); !id.empty())
+                    run({"xdotool", "windowmove", id, "1150", "0"}, onDisplay);
+                screen = grabScreen(x.display, dir.path());
+                at = firstPixelOf(screen, shown, 8);
+                return at.first >= 1150 && hasBlock(screen, kTeal, 100, 0);
+            },
+            30);
+        return moved ? at : std::pair<int, int>{-1, -1};
+    };
+
+    Process a({(binA / "PictoMender").string(), picture}, envFor("runA"));
+    ASSERT_TRUE(a.started());
+    std::pair<int, int> origin{-1, -1};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            screen = grabScreen(x.display, dir.path());
+            origin = hasBlock(screen, kTeal, 100, 0) ? firstPixelOf(screen, kTeal) : std::pair<int, int>{-1, -1};
+            return origin.first >= 0;
+        },
+        30))
+        << "the picture never showed";
+    ASSERT_LT(origin.first + 320, 1150) << "the first editor's picture lies where the second editor goes";
+    const std::string mainA = mainWindowOf(a.pid(), x.display, dir.path());
+    ASSERT_FALSE(mainA.empty());
+
+    constexpr Rgb kYellow{240, 220, 20};
+    const std::string yellow = dir.write("yellow.jpg", jpegOf(300, 200, [&](int, int) { return kYellow; }));
+    Process b({(binB / "PictoMender").string(), yellow}, envFor("runB"));
+    ASSERT_TRUE(b.started());
+    const std::pair<int, int> originB = moveRight(b.pid(), kYellow);
+    ASSERT_GE(originB.first, 1150) << "the two pictures never showed side by side";
+
+    // A click picks the object; a press on it then drags it out of its window and over the
+    // yellow picture, where the release drops it centred on the pointer. (The pauses keep the
+    // press from making a double click and give the drag's target time to answer.)
+    const int fromX = origin.first + 140, fromY = origin.second + 110;
+    const int dropX = originB.first + 150, dropY = originB.second + 100;
+    std::vector<std::string> drag = {"xdotool",   "windowfocus", "--sync", mainA, "mousemove", std::to_string(fromX),
+                                     std::to_string(fromY), "click", "1", "sleep", "1", "mousedown", "1"};
+    for (int i = 1; i <= 20; ++i)
+        drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(fromX + (dropX - fromX) * i / 20),
+                                 std::to_string(fromY + (dropY - fromY) * i / 20)});
+    drag.insert(drag.end(), {"sleep", "0.3", "mousemove", std::to_string(dropX + 1), std::to_string(dropY), "sleep",
+                             "0.3", "mousemove", std::to_string(dropX), std::to_string(dropY), "sleep", "0.3",
+                             "mouseup", "1"});
+    ASSERT_EQ(run(drag, onDisplay), 0);
+    // The layer keeps its blend mode (difference) and transparency 40: its opaque magenta shows
+    // 60 % of |magenta - yellow| over 40 % yellow; its transparent half leaves the yellow.
+    const Rgb dropped{(15 * 6 + 240 * 4) / 10, 220, (235 * 6 + 20 * 4) / 10};
+    EXPECT_TRUE(waitFor(
+        [&] {
+            screen = grabScreen(x.display, dir.path());
+            return near(colourAt(dropX - 20, dropY - 10), dropped);
+        },
+        30))
+        << "the second editor's picture shows no dropped layer; its colour there is " << colourAt(dropX - 20, dropY - 10).r
+        << "," << colourAt(dropX - 20, dropY - 10).g << "," << colourAt(dropX - 20, dropY - 10).b;
+    EXPECT_TRUE(near(colourAt(dropX - 36, dropY - 10), dropped)) << "not centred on the drop point";
+    EXPECT_TRUE(near(colourAt(dropX - 44, dropY - 10), kYellow)) << "not centred on the drop point";
+    EXPECT_TRUE(near(colourAt(dropX + 20, dropY - 10), kYellow)) << "the transparent half covered the picture";
+    // What was dragged out is a copy: the first editor's object is where it was.
+    EXPECT_FALSE(near(colourAt(origin.first + 130, origin.second + 100), kTeal));
+    EXPECT_TRUE(near(colourAt(origin.first + 100, origin.second + 100), kTeal));
+
+    // The first editor copies its layer; a third one, started without a picture, takes the second
+    // one's place and pastes it with Ctrl+V: a new white picture holding it.
+    ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", mainA, "key", "ctrl+c"}, onDisplay), 0);
+    b.stop(SIGKILL);
+    Process c({(binC / "PictoMender").string()}, envFor("runC"));
+    ASSERT_TRUE(c.started());
+    std::string mainC;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            mainC = mainWindowOf(c.pid(), x.display, dir.path());
+            return !mainC.empty();
+        },
+        30));
+    ASSERT_EQ(run({"xdotool", "windowmove", mainC, "1150", "0", "windowfocus", "--sync", mainC, "key", "ctrl+v"},
+                  onDisplay),
+              0);
+    // Difference of magenta over white is green, shown at 60 %.
+    const Rgb pasted{255 * 4 / 10, 255, 255 * 4 / 10};
+    EXPECT_TRUE(waitFor(
+        [&] {
+            screen = grabScreen(x.display, dir.path());
+            const std::pair<int, int> at = firstPixelOf(screen, pasted, 8);
+            return at.first >= 1150 && hasBlock(screen, pasted, 30, 8);
+        },
+        30))
+        << "Ctrl+V without a picture opened none with the layer";
+
+    a.stop(SIGKILL);
+    c.stop(SIGKILL);
     EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editors";
     x.process.stop(SIGTERM);
 }

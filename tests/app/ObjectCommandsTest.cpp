@@ -5,6 +5,7 @@
 #include "canvas/clipboard/Clipboard.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/tools/DeformationToolMode.h"
+#include "libs/GCL/GDragDrop.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -132,7 +133,7 @@ TEST_F(ObjectCommands, PasteInNewPictureIsNamedByTheWindowsOpen)
     EXPECT_TRUE(shellHooks().layerClipboardEmpty());
 }
 
-TEST_F(ObjectCommands, DropsLandCentredAndALayerOnItsOwnWindowAddsNothing)
+TEST_F(ObjectCommands, DropsLandCentredAndALayerDraggedBackOntoItsOwnWindowAddsNothing)
 {
     TPicFrame* f = openPicture(400, 300);
     PM::Picture* p = f->GetPicture();
@@ -146,15 +147,25 @@ TEST_F(ObjectCommands, DropsLandCentredAndALayerOnItsOwnWindowAddsNothing)
     shellHooks().dropOnPictureFrame(f, 253, dib.data(), dib.size() - 4, GPoint(200, 100));
     EXPECT_EQ(p->layerCount(), 2);
 
-    // The layer just dropped, dragged back onto its own active window.
+    // The layer just dropped, dragged out of its own active window and back onto it (or onto its
+    // thumbnail) while this program's drag runs, adds nothing.
     HGLOBAL block = Clipboard::makeLayerBlock(p);
     ASSERT_NE(block, nullptr);
     const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
     const std::vector<unsigned char> layer(bytes, bytes + GlobalSize(block));
     GlobalUnlock(block);
     GlobalFree(block);
-    shellHooks().dropOnPictureFrame(f, 1, layer.data(), layer.size(), GPoint(10, 10));
-    EXPECT_EQ(p->layerCount(), 2);
+    {
+        const GDragRunning ownDrag;
+        shellHooks().dropOnPictureFrame(f, 1, layer.data(), layer.size(), GPoint(10, 10));
+        w->DropOnPicture(p, 1, layer.data(), layer.size());
+        EXPECT_EQ(p->layerCount(), 2);
+    }
+    // Another program's drag lands on the active window too.
+    shellHooks().dropOnPictureFrame(f, 1, layer.data(), layer.size(), GPoint(60, 30));
+    ASSERT_EQ(p->layerCount(), 3);
+    EXPECT_EQ(p->layer(2)->position(), GPoint(60 - 50, 30 - 25));
+    ASSERT_TRUE(p->undo());
 
     // On another window it arrives, and that window becomes active.
     TPicFrame* g = openPicture(200, 100);
