@@ -224,13 +224,28 @@ void place(BlockContext& b, const Frame& at, const GRect& block, const GPoint& o
     b.fixedY = t;
 }
 
+// The view effects over the part of the block's picture part (block coordinates). An effect that
+// could not be made is left out rather than blanking its area.
+void applyViewEffects(const BlockContext& b, const GRect& part)
+{
+    for (ViewEffect* e : *b.viewEffects) {
+        if (!e || !e->effect())
+            continue;
+        const GRect r = clip(pictureToBlock(b, e->rect()), part);
+        if (!r.isEmpty())
+            (void)e->apply(r, *b.buffer);
+    }
+}
+
 // The picture stage of a frame (window background, checkerboard and the visible layers) for the
 // whole rectangle at once, straight into the back buffer: one pass over its rows on the worker
 // pool instead of one per block. The rectangle lies in the back buffer's ring in up to four pieces;
 // each block column of a piece keeps its own layer tables and writes in map positions (its block
-// origin is the window position of map (0, 0)). With copyTo, each band goes on to copy its finished
-// rows there.
-void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer, PixMapARGB32* copyTo)
+// origin is the window position of map (0, 0)). withEffects runs the view effects over each band's
+// rows as well (a view effect works on the pixels in place, row by row, so bands of one effect may
+// run at once). With copyTo, each band goes on to copy its finished rows there.
+void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer, PixMapARGB32* copyTo,
+                  bool withEffects)
 {
     struct Column {
         BlockContext b;
@@ -291,6 +306,8 @@ void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer
             checkerRows(c.b, 3, from, to);
             for (int k = c.firstSampler; k < c.endSampler; ++k)
                 samplers[size_t(k)]->renderRows(c.b, from, to);
+            if (withEffects)
+                applyViewEffects(c.b, GRect(p.left, p.top + from, p.right, p.top + to));
         }
         if (copyTo)
             backBuffer.read(GRect(rect.left, top, rect.right, bottom), *copyTo, GPoint(rect.left, top));
@@ -300,15 +317,20 @@ void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer
     GParallel::forRows(rows, work, band);
 }
 
-// Whether the blocks of a frame would add nothing to its composed pixels: no display gamma, view
-// effects or text highlights, no selection outline, no visible overlay.
-bool nothingToAdd(const RenderRequest& r, const ViewEffectVector& viewEffects)
+bool hasHighlights(PM::Picture* picture)
 {
-    if (gammaOn() || !viewEffects.empty())
-        return false;
-    for (const ShapeRectVector* group : r.picture->shapeOverlays())
+    for (const ShapeRectVector* group : picture->shapeOverlays())
         if (group && !group->empty())
-            return false;
+            return true;
+    return false;
+}
+
+// Whether the blocks of a frame would add nothing to its composed pixels: no display gamma, view
+// effects left to them or text highlights, no selection outline, no visible overlay.
+bool nothingToAdd(const RenderRequest& r, bool effectsLeft)
+{
+    if (gammaOn() || effectsLeft || hasHighlights(r.picture))
+        return false;
     if (r.showOutline && !r.picture->currentObject() && r.picture->hasSelection())
         return false;
     if (r.overlays) {
@@ -375,9 +397,14 @@ void PictureView::renderFrame(const RenderRequest& request)
         clip(r.rect, GRect(backBuffer_->size())) == r.rect) {
         // When the blocks would only pass the pixels on, they go from the back buffer to the
         // window as they are.
+        // The view effects join the picture stage on the pool, unless text highlights, which come
+        // before them, leave them to the blocks.
+        const bool effectsEarly = !viewEffects_.empty() && !hasHighlights(r.picture);
         const bool direct = !renderer.noOutput && r.destOffset == GPoint() && r.targetSize.width <= 0 &&
-                            r.targetSize.height <= 0 && nothingToAdd(r, viewEffects_);
-        composeFrame(frameOf(r, &backBuffer_->map(), &viewEffects_), r.rect, *backBuffer_, direct ? r.target : nullptr);
+                            r.targetSize.height <= 0 && nothingToAdd(r, !viewEffects_.empty() && !effectsEarly);
+        composeFrame(frameOf(r, &backBuffer_->map(), &viewEffects_), r.rect, *backBuffer_, direct ? r.target : nullptr,
+                     effectsEarly);
+        renderer.effectsComposed_ = effectsEarly;
         if (direct) {
             if (!r.target)
                 backBuffer_->draw(*r.canvas, r.rect);
@@ -467,7 +494,7 @@ void FrameBlockRenderer::renderBlock(const BlockContext& b)
         for (const ShapeRectVector* group : b.picture->shapeOverlays())
             highlights = highlights || (group && !group->empty());
     }
-    const bool effects = picturePart && b.viewEffects && !b.viewEffects->empty();
+    const bool effects = picturePart && !effectsComposed_ && b.viewEffects && !b.viewEffects->empty();
     // Stages after the picture stage that change the back buffer's pixels.
     const bool finishing = highlights || effects || gammaOn();
     const GPoint blockOrigin(b.originX + b.blockRect.left, b.originY + b.blockRect.top);
@@ -495,16 +522,8 @@ void FrameBlockRenderer::renderBlock(const BlockContext& b)
             }
         }
     }
-    if (effects) {
-        for (ViewEffect* e : *b.viewEffects) {
-            // An effect that could not be made is left out rather than blanking its area.
-            if (!e || !e->effect())
-                continue;
-            const GRect r = clip(pictureToBlock(b, e->rect()), b.blockRect);
-            if (!r.isEmpty())
-                (void)e->apply(r, buf);
-        }
-    }
+    if (effects)
+        applyViewEffects(b, b.blockRect);
     if (gammaOn())
         applyDisplayGamma(b);
     if (backBuffer && (!composed_ || finishing))

@@ -106,8 +106,10 @@ public:
 
 private:
     friend class PictureView;
-    // The back buffer already holds the picture stage of the render's rectangle.
+    // The back buffer already holds the picture stage of the render's rectangle, and with
+    // effectsComposed_ the view effects over it.
     bool composed_ = false;
+    bool effectsComposed_ = false;
 };
 
 class SelectionBlockRenderer : public BlockRenderer {

@@ -27,6 +27,8 @@ public:
 
     // Runs the effect over rect (block coordinates, clipped to the block) with the block as source
     // and destination; 1 for an empty rectangle, 0 without an effect, else the effect's answer.
+    // A view repaints on its worker threads, calling this at once for disjoint rows of one map:
+    // the effect must be a point operation safe for that (the brightness effect is).
     int apply(const GRect& rect, PixMapARGB32& block);
 
 private:

@@ -1,7 +1,9 @@
 // The block renderers: block loop, compositing at and below zoom 1, checkerboard, background,
-// marching ants, thumbnails and positions past 32 bits.
+// marching ants, thumbnails, positions past 32 bits and view effects.
 #include "canvas/view/PictureView.h"
 #include "canvas/view/ViewEffect.h"
+#include "libs/GCL/GParallel.h"
+#include "model/picture/Effect.h"
 #include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -255,4 +257,104 @@ TEST(PictureView, AViewEffectWhoseEffectWasNotMadeIsLeftOut)
         for (int x = 0; x < 300; ++x)
             ASSERT_EQ(target.row(y)[x] & 0xFFFFFF, plain.at(x, y)) << x << "," << y;
     EXPECT_TRUE(view.removeViewEffect(&band));
+}
+
+namespace {
+
+// A point operation for view effects: inverts the colour.
+class InvertEffect : public PM::Effect {
+public:
+    EffectId effectId() const override { return 6; }
+    int16_t groupCode() const override { return 0; }
+    GString displayName() const override { return GString("Invert"); }
+    void storeParams(GParamSet&) const override {}
+    void loadParams(const GParamSet&) override {}
+    void resetParams() override {}
+    void paramsChanged() override {}
+    bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel*) override
+    {
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                destination.row(y)[x] = source.row(y)[x] ^ 0xFFFFFFu;
+        return true;
+    }
+};
+
+class InvertHooks : public PM::EffectHooks {
+public:
+    InvertHooks() { PM::setEffectHooks(this); }
+    ~InvertHooks() override { PM::setEffectHooks(nullptr); }
+    PM::Effect* createEffect(int id, int) override { return id == 6 ? new InvertEffect : nullptr; }
+    bool hasEffectSession() const override { return false; }
+};
+
+} // namespace
+
+// View effects change the rendered pixels inside their picture rectangles only, alike whether the
+// window has a back buffer (the effects then run with the picture stage on the worker threads, over
+// the back buffer's ring in pieces once it scrolled) or not (block by block).
+TEST(PictureView, ViewEffectsCoverTheirRectanglesWithAndWithoutBackBuffer)
+{
+    InvertHooks hooks;
+    GParallel::setOneThreadThreshold(0);
+    GParallel::setThreadCount(4);
+    PM::Picture p(GSize(900, 500));
+    fillLayer(*p.background(), coordinates);
+    // Four bands around a rectangle, as the crop tool sets them, and one more across two of them.
+    const GRect rects[] = {{0, 0, 900, 120}, {0, 120, 200, 380}, {650, 120, 900, 380}, {0, 380, 900, 500},
+                           {150, 60, 700, 430}};
+    std::vector<std::unique_ptr<ViewEffect>> effects;
+    for (const GRect& r : rects) {
+        bool ok = false;
+        effects.push_back(std::make_unique<ViewEffect>(6, r, ok));
+        ASSERT_TRUE(ok);
+    }
+    auto expected = [&](int px, int py) {
+        uint32_t c = coordinates(px, py) & 0xFFFFFF;
+        for (const GRect& r : rects)
+            if (px >= r.left && px < r.right && py >= r.top && py < r.bottom)
+                c ^= 0xFFFFFF;
+        return c;
+    };
+    const GSize client(700, 420);
+    // blocks: the output goes through the blocks after the picture stage (as with an overlay).
+    struct Case {
+        bool backBuffer;
+        int scrollX, scrollY;
+        bool blocks;
+    };
+    for (const Case& c : {Case{false, 30, 20, true}, Case{true, 30, 20, false}, Case{true, 170, 61, false},
+                          Case{true, 170, 61, true}}) {
+        PictureView view;
+        for (auto& e : effects)
+            view.addViewEffect(e.get());
+        PixMapARGB32 target(client);
+        RenderRequest r;
+        r.picture = &p;
+        r.target = &target;
+        r.rect = GRect(client);
+        r.clientSize = client;
+        r.zoom = 1.0;
+        r.scrollX = 30;
+        r.scrollY = 20;
+        if (c.blocks)
+            r.targetSize = client;
+        if (c.backBuffer) {
+            ASSERT_TRUE(view.setBackBuffer(client));
+            view.renderFrame(r);
+            // Scrolled: the repaint fills the uncovered strips and the ring splits in pieces.
+            ASSERT_TRUE(view.scrollBackBuffer(30 - c.scrollX, 20 - c.scrollY));
+            r.scrollX = c.scrollX;
+            r.scrollY = c.scrollY;
+            target.fill(0);
+        }
+        view.renderFrame(r);
+        for (int y = 0; y < client.height; ++y)
+            for (int x = 0; x < client.width; ++x)
+                ASSERT_EQ(target.row(y)[x] & 0xFFFFFF, expected(x + c.scrollX, y + c.scrollY))
+                    << "back buffer " << c.backBuffer << ", blocks " << c.blocks << ", scroll " << c.scrollX << "," << c.scrollY << " at " << x
+                    << "," << y;
+    }
+    GParallel::setThreadCount(0);
+    GParallel::setOneThreadThreshold(65536);
 }
