@@ -454,13 +454,21 @@ fs::path editorFolder(const pmtest::ScratchDir& dir, const std::string& name, co
     return bin;
 }
 
-// The environment of an editor on the display. The X keyboard library copies key names with
+// The environment of an editor on the display, with a runtime folder of its own (of that name in
+// the scratch folder) when one is named. The X keyboard library copies key names with
 // strndup from buffers that end at the bound, not at a terminator; strict string checks would stop
 // the editor inside that library. What the sanitizers find goes to files of its own
 // ("sanitizer.<pid>" in the folder), which must stay empty.
-std::vector<std::string> editorEnv(const std::string& display, const pmtest::ScratchDir& dir)
+std::vector<std::string> editorEnv(const std::string& display, const pmtest::ScratchDir& dir,
+                                   const char* runtimeFolder = nullptr)
 {
     std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+    if (runtimeFolder) {
+        const fs::path runtime = fs::path(dir.path()) / runtimeFolder;
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    }
     const std::string sanitizerLog = ":log_path=" + dir.file("sanitizer");
     const char* asan = std::getenv("ASAN_OPTIONS");
     const char* ubsan = std::getenv("UBSAN_OPTIONS");
@@ -694,14 +702,7 @@ TEST(EditorOnX, ALayerCopiedInOneEditorPastesInAnotherAndOtherProgramsReadItAsPn
     ASSERT_TRUE(x.ready());
     const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
     // Each editor with a runtime folder of its own.
-    auto envFor = [&](const char* name) {
-        std::vector<std::string> env = editorEnv(x.display, dir);
-        const fs::path runtime = fs::path(dir.path()) / name;
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-        return env;
-    };
+    auto envFor = [&](const char* name) { return editorEnv(x.display, dir, name); };
 
     Process a({(binA / "PictoMender").string(), picture}, envFor("runA"));
     ASSERT_TRUE(a.started());
@@ -820,14 +821,7 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
     XServer x(170, "2200x1024x24");
     ASSERT_TRUE(x.ready());
     const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
-    auto envFor = [&](const char* name) {
-        std::vector<std::string> env = editorEnv(x.display, dir);
-        const fs::path runtime = fs::path(dir.path()) / name;
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-        return env;
-    };
+    auto envFor = [&](const char* name) { return editorEnv(x.display, dir, name); };
     Image screen;
     auto colourAt = [&](int sx, int sy) {
         if (screen.rgb.empty() || sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height)
@@ -850,7 +844,7 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
                 at = firstPixelOf(screen, shown, 8);
                 return at.first >= 1150 && hasBlock(screen, kTeal, 100, 0);
             },
-            30);
+            60);
         return moved ? at : std::pair<int, int>{-1, -1};
     };
 
@@ -863,7 +857,7 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
             origin = hasBlock(screen, kTeal, 100, 0) ? firstPixelOf(screen, kTeal) : std::pair<int, int>{-1, -1};
             return origin.first >= 0;
         },
-        30))
+        60))
         << "the picture never showed";
     ASSERT_LT(origin.first + 320, 1150) << "the first editor's picture lies where the second editor goes";
     const std::string mainA = mainWindowOf(a.pid(), x.display, dir.path());
@@ -878,7 +872,8 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
 
     // A click picks the object; a press on it then drags it out of its window and over the
     // yellow picture, where the release drops it centred on the pointer. (The pauses keep the
-    // press from making a double click and give the drag's target time to answer.)
+    // press from making a double click and give the drag's target time to answer, also on a busy
+    // machine: a release before the target accepted drops nothing.)
     const int fromX = origin.first + 140, fromY = origin.second + 110;
     const int dropX = originB.first + 150, dropY = originB.second + 100;
     std::vector<std::string> drag = {"xdotool",   "windowfocus", "--sync", mainA, "mousemove", std::to_string(fromX),
@@ -886,8 +881,8 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
     for (int i = 1; i <= 20; ++i)
         drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(fromX + (dropX - fromX) * i / 20),
                                  std::to_string(fromY + (dropY - fromY) * i / 20)});
-    drag.insert(drag.end(), {"sleep", "0.3", "mousemove", std::to_string(dropX + 1), std::to_string(dropY), "sleep",
-                             "0.3", "mousemove", std::to_string(dropX), std::to_string(dropY), "sleep", "0.3",
+    drag.insert(drag.end(), {"sleep", "0.5", "mousemove", std::to_string(dropX + 1), std::to_string(dropY), "sleep",
+                             "0.5", "mousemove", std::to_string(dropX), std::to_string(dropY), "sleep", "1",
                              "mouseup", "1"});
     ASSERT_EQ(run(drag, onDisplay), 0);
     // The layer keeps its blend mode (difference) and transparency 40: its opaque magenta shows
@@ -898,7 +893,7 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
             screen = grabScreen(x.display, dir.path());
             return near(colourAt(dropX - 20, dropY - 10), dropped);
         },
-        30))
+        60))
         << "the second editor's picture shows no dropped layer; its colour there is " << colourAt(dropX - 20, dropY - 10).r
         << "," << colourAt(dropX - 20, dropY - 10).g << "," << colourAt(dropX - 20, dropY - 10).b;
     EXPECT_TRUE(near(colourAt(dropX - 36, dropY - 10), dropped)) << "not centred on the drop point";
@@ -920,7 +915,7 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
             mainC = mainWindowOf(c.pid(), x.display, dir.path());
             return !mainC.empty();
         },
-        30));
+        60));
     ASSERT_EQ(run({"xdotool", "windowmove", mainC, "1150", "0", "windowfocus", "--sync", mainC, "key", "ctrl+v"},
                   onDisplay),
               0);
@@ -932,7 +927,7 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
             const std::pair<int, int> at = firstPixelOf(screen, pasted, 8);
             return at.first >= 1150 && hasBlock(screen, pasted, 30, 8);
         },
-        30))
+        60))
         << "Ctrl+V without a picture opened none with the layer";
 
     a.stop(SIGKILL);
