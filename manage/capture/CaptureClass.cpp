@@ -14,6 +14,7 @@
 #include "ui/MainWindowServices.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -37,6 +38,10 @@ public:
     bool copyScreen(const pmwin32::ScreenRect& rect, std::vector<std::uint32_t>& pixels) override
     {
         return pmwin32::copyScreenRect(rect, pixels);
+    }
+    bool copyScreenInto(const pmwin32::ScreenRect& rect, std::uint32_t* pixels, std::size_t stride) override
+    {
+        return pmwin32::copyScreenRect(rect, pixels, stride);
     }
     bool cursor(pmwin32::CursorImage& cursor) override { return pmwin32::currentCursorImage(cursor); }
 
@@ -63,6 +68,21 @@ std::uint32_t blendOver(std::uint32_t dst, std::uint32_t src)
 } // namespace
 
 CaptureDesktop::~CaptureDesktop() = default;
+
+bool CaptureDesktop::copyScreenInto(const pmwin32::ScreenRect& rect, std::uint32_t* pixels, std::size_t stride)
+{
+    std::vector<std::uint32_t> copy;
+    const std::size_t width = std::size_t(std::max(rect.width(), 0));
+    if (stride < width || !copyScreen(rect, copy) || copy.size() != width * std::size_t(std::max(rect.height(), 0)))
+        return false;
+    for (int y = 0; y < rect.height(); ++y) {
+        const std::uint32_t* src = copy.data() + std::size_t(y) * width;
+        std::uint32_t* dst = pixels + std::size_t(y) * stride;
+        for (std::size_t x = 0; x < width; ++x)
+            dst[x] = src[x] | 0xFF000000u;
+    }
+    return true;
+}
 
 std::unique_ptr<CaptureDesktop> systemCaptureDesktop(HWND window)
 {
@@ -217,21 +237,16 @@ PM::Picture* CaptureClass::grabRect(const pmwin32::ScreenRect& rect)
         return nullptr;
     pmwin32::CursorImage cursor;
     const bool withCursor = params_.includeCursor && desktop_->cursor(cursor);
-    std::vector<std::uint32_t> pixels;
     try {
-        if (!desktop_->copyScreen(rect, pixels) || pixels.size() != std::size_t(rect.width()) * std::size_t(rect.height()))
+        // The screen is copied straight into the picture's rows and the cursor drawn over it there:
+        // the copy is opaque, so drawing over it gives what drawing before making it opaque gave.
+        auto picture = std::make_unique<PM::Picture>(GSize(rect.width(), rect.height()));
+        PixMapARGB32* map = picture->background()->pixMap();
+        if (!desktop_->copyScreenInto(rect, map->row(0), std::size_t(rect.width())))
             return nullptr;
         if (withCursor)
-            drawCursorInto(pixels.data(), rect.width(), rect.height(), GPoint(rect.left, rect.top), cursor);
-        auto* picture = new PM::Picture(GSize(rect.width(), rect.height()));
-        PixMapARGB32* map = picture->background()->pixMap();
-        for (int y = 0; y < rect.height(); ++y) {
-            const std::uint32_t* src = pixels.data() + std::size_t(y) * std::size_t(rect.width());
-            std::uint32_t* dst = map->row(y);
-            for (int x = 0; x < rect.width(); ++x)
-                dst[x] = src[x] | 0xFF000000u;
-        }
-        return picture;
+            drawCursorInto(map->row(0), rect.width(), rect.height(), GPoint(rect.left, rect.top), cursor);
+        return picture.release();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "platform/vcl/VclTypes.h"
 #include "platform/win32/ScreenCapture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     virtual bool foregroundWindow(pmwin32::ScreenRect& frame, pmwin32::ScreenRect& client) = 0;
     virtual GSize screenSize() = 0;
     virtual bool copyScreen(const pmwin32::ScreenRect& rect, std::vector<std::uint32_t>& pixels) = 0;
+    // The copy as 0xFFRRGGBB words written into rows of stride words (at least the rectangle's
+    // width); by default through copyScreen, a desktop that can write in place does so.
+    virtual bool copyScreenInto(const pmwin32::ScreenRect& rect, std::uint32_t* pixels, std::size_t stride);
     virtual bool cursor(pmwin32::CursorImage& cursor) = 0;
 };
 

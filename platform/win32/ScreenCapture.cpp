@@ -124,35 +124,64 @@ bool foregroundWindowRects(ScreenRect& frame, ScreenRect& client)
     return true;
 }
 
+namespace {
+
+// Rectangles whose copy would be empty or absurdly large give none.
+bool copyableRect(const ScreenRect& rect)
+{
+    return rect.width() > 0 && rect.height() > 0 && std::int64_t(rect.width()) * rect.height() <= (std::int64_t(1) << 28);
+}
+
+} // namespace
+
 bool copyScreenRect(const ScreenRect& rect, std::vector<std::uint32_t>& pixels)
 {
-    if (!xConnection() || rect.width() <= 0 || rect.height() <= 0)
+    if (!copyableRect(rect))
         return false;
-    if (std::int64_t(rect.width()) * rect.height() > (std::int64_t(1) << 28))
+    std::vector<std::uint32_t> copy(std::size_t(rect.width()) * std::size_t(rect.height()));
+    if (!copyScreenRect(rect, copy.data(), std::size_t(rect.width())))
+        return false;
+    pixels = std::move(copy);
+    return true;
+}
+
+bool copyScreenRect(const ScreenRect& rect, std::uint32_t* pixels, std::size_t stride)
+{
+    if (!pixels || !xConnection() || !copyableRect(rect) || stride < std::size_t(rect.width()))
         return false;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
-    // The part of the rectangle on the screen; the rest stays black, as a copy from outside the
+    // The part of the rectangle on the screen; the rest is black, as a copy from outside the
     // screen gives on Windows.
     const QRect wanted(rect.left, rect.top, rect.width(), rect.height());
     const QRect onScreen = wanted.intersected(screen->virtualGeometry());
-    pixels.assign(std::size_t(rect.width()) * std::size_t(rect.height()), 0xFF000000u);
-    if (onScreen.isEmpty())
-        return true;
-    const QImage image = screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    if (image.isNull())
-        return false;
-    const int w = std::min(image.width(), onScreen.width());
-    const int h = std::min(image.height(), onScreen.height());
-    const int dx = onScreen.x() - rect.left, dy = onScreen.y() - rect.top;
-    for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::uint32_t* dst = pixels.data() + std::size_t(dy + y) * std::size_t(rect.width()) + std::size_t(dx);
+    QImage image;
+    if (!onScreen.isEmpty()) {
+        // A screen already in this format (24-bit X) comes through without a copy.
+        image = screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+        if (image.isNull())
+            return false;
+    }
+    const int width = rect.width();
+    const int w = onScreen.isEmpty() ? 0 : std::min(image.width(), onScreen.width());
+    const int h = onScreen.isEmpty() ? 0 : std::min(image.height(), onScreen.height());
+    const int dx = onScreen.isEmpty() ? 0 : onScreen.x() - rect.left;
+    const int dy = onScreen.isEmpty() ? 0 : onScreen.y() - rect.top;
+    // Each word is written once: black beside and around the copy, the screen's pixels inside.
+    for (int y = 0; y < rect.height(); ++y) {
+        std::uint32_t* dst = pixels + std::size_t(y) * stride;
+        if (y < dy || y >= dy + h) {
+            std::fill(dst, dst + width, 0xFF000000u);
+            continue;
+        }
+        const auto* src = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y - dy));
+        std::fill(dst, dst + dx, 0xFF000000u);
         for (int x = 0; x < w; ++x)
-            dst[x] = src[x] | 0xFF000000u;
+            dst[dx + x] = src[x] | 0xFF000000u;
+        std::fill(dst + dx + w, dst + width, 0xFF000000u);
     }
     return true;
 }

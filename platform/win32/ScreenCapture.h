@@ -3,6 +3,7 @@
 // application's own X connection; where the display offers none of it (offscreen, native
 // Wayland) every call fails and nothing is grabbed.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -25,6 +26,9 @@ bool foregroundWindowRects(ScreenRect& frame, ScreenRect& client);
 // screen is black. False, and nothing copied, where the display offers no screen copy or the
 // rectangle is empty.
 bool copyScreenRect(const ScreenRect& rect, std::vector<std::uint32_t>& pixels);
+// The same copy written straight into rows of stride words (stride at least the rectangle's
+// width) that the caller holds, so a capture lands in its picture without a buffer between.
+bool copyScreenRect(const ScreenRect& rect, std::uint32_t* pixels, std::size_t stride);
 
 // The mouse cursor as the display shows it now, of whichever program: its image (premultiplied
 // 0xAARRGGBB words, rows top first), its hot spot and the pointer's position.

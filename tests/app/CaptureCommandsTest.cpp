@@ -1,23 +1,35 @@
 // Where the main window puts screen captures: the next numbered "Screenshot" file of a folder, or
-// a new window named by the unnamed counter; and its scan commands over SANE's "test" device.
+// a new window named by the unnamed counter; the end of the looped hot-key mode however its status
+// dialog is closed; and its scan commands over SANE's "test" device.
+#include "libs/GUI/GcButton.h"
 #include "manage/capture/CaptureClass.h"
+#include "manage/capture/CaptureDialog.h"
 #include "model/picture/Picture.h"
 #include "platform/twain/Twain.h"
+#include "platform/vcl/InputEvents.h"
 #include "platform/vcl/Menus.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/TestInChild.h"
+#include "tests/support/XvfbChild.h"
+#include "tests/ui/skin/ModalDialogSupport.h"
 #include "ui/MainWindowServices.h"
+#include "ui/skin/CaptureStatusDialog.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
@@ -76,6 +88,127 @@ TEST_F(MainWindowTest, AShownCaptureIsAModifiedUnnamedWindow)
     EXPECT_EQ(std::string(shown->fileName().c_str()), "Screenshot" + std::to_string(number));
     EXPECT_TRUE(shown->isModified());
     EXPECT_EQ(usage.counts["CapturedImages"], 1);
+}
+
+namespace {
+
+// Whether another client may take F9 without modifiers as a global key: refused while a client
+// holds it. The trial grab ends with its connection.
+bool f9IsFreeOnTheDesktop()
+{
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(other)) {
+        xcb_disconnect(other);
+        ADD_FAILURE() << "no X connection";
+        return false;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(other);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        other, xcb_get_keyboard_mapping(other, setup->min_keycode, std::uint8_t(setup->max_keycode - setup->min_keycode + 1)), nullptr);
+    xcb_keycode_t f9 = 0;
+    if (map) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(map) && !f9; ++i)
+            if (syms[i] == 0xFFC6)   // F9
+                f9 = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+        std::free(map);
+    }
+    bool free = false;
+    if (f9 != 0) {
+        xcb_generic_error_t* error = xcb_request_check(
+            other, xcb_grab_key_checked(other, 1, root, 0, f9, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        free = !error;
+        std::free(error);
+    } else {
+        ADD_FAILURE() << "no key code gives F9";
+    }
+    xcb_disconnect(other);
+    return free;
+}
+
+template <typename Form>
+Form* modalForm()
+{
+    return dynamic_cast<Form*>(pmvcl::controlOfWidget(QApplication::activeModalWidget()));
+}
+
+void clickButton(GcButton& button)
+{
+    const GRect b = button.getBoundsRect();
+    pmtest::mouseClick(*button.getHost(), TPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+}
+
+} // namespace
+
+// Global keys need an X server: the test runs in a child on an Xvfb of its own.
+TEST(CaptureCommandsOnX, ClosingTheStatusDialogReleasesTheHotKey)
+{
+    pmtest::runOnX("MainWindowTest.DISABLED_ClosingTheStatusDialogReleasesTheHotKey");
+}
+
+TEST_F(MainWindowTest, DISABLED_ClosingTheStatusDialogReleasesTheHotKey)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    struct Way {
+        const char* what;
+        std::function<void(TCaptureStatusDialog&)> close;
+    };
+    const Way ways[] = {
+        {"the desktop's close", [](TCaptureStatusDialog& d) { pmtest::windowOf(d)->close(); }},
+        {"the title bar's close button", [](TCaptureStatusDialog& d) { skinformtest::clickCloseButton(d); }},
+        {"the end button", [](TCaptureStatusDialog& d) { clickButton(*d.GetEndButton()); }},
+    };
+    auto w = makeWindow();
+    CaptureClass* capture = w->Capture();
+    ASSERT_TRUE(capture);
+    // Looped hot-key mode on F9, chosen before and left armed by nothing.
+    CaptureParams params;
+    capture->getParams(params);
+    params.hotkeyMode = true;
+    params.repeat = true;
+    params.saveToFile = false;
+    params.hotkeyIndex = 3;
+    ASSERT_TRUE(capture->setParams(params));
+    capture->stop();
+    ASSERT_TRUE(f9IsFreeOnTheDesktop());
+
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        enum Stage { kSettings, kStatus, kClosed, kStuck } stage = kSettings;
+        bool heldWhileShown = false;
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (stage == kSettings) {
+                // The settings are not what this test is about: started as their Start button does.
+                if (auto* settings = modalForm<TCaptureDialog>()) {
+                    stage = kStatus;
+                    settings->StartClick();
+                }
+            } else if (stage == kStatus) {
+                if (auto* settings = modalForm<TCaptureDialog>()) {
+                    stage = kStuck;
+                    settings->SetModalResult(mrAbort);
+                } else if (auto* status = modalForm<TCaptureStatusDialog>()) {
+                    heldWhileShown = !f9IsFreeOnTheDesktop();
+                    stage = kClosed;
+                    way.close(*status);
+                }
+            } else if (auto* status = modalForm<TCaptureStatusDialog>()) {
+                // The input did not end it: end it so that the test fails instead of hanging.
+                stage = kStuck;
+                status->SetModalResult(mrAbort);
+            }
+        });
+        driver.start();
+        w->FileCaptureItemClick();
+        driver.stop();
+        EXPECT_EQ(stage, kClosed);
+        EXPECT_TRUE(heldWhileShown) << "the hot key was not armed while the status dialog stood";
+        EXPECT_FALSE(capture->hotKeyRegistered());
+        EXPECT_TRUE(f9IsFreeOnTheDesktop());
+    }
 }
 
 // SANE reads where its configuration lives once per process: the scan tests run in a child of

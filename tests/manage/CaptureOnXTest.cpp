@@ -9,10 +9,11 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/HotKeys.h"
 #include "tests/support/EventLoop.h"
-#include "tests/support/TestInChild.h"
+#include "tests/support/XvfbChild.h"
 #include "ui/MainWindowServices.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -35,61 +37,7 @@
 
 namespace {
 
-// An Xvfb that says its display number once it takes clients.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        pollfd p{fds[0], POLLIN, 0};
-        std::string number;
-        while (poll(&p, 1, 20000) > 0) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~Xvfb()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-void runOnX(const char* test)
-{
-    Xvfb x;
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    // The X keyboard library copies key names with strndup from buffers that end at the bound,
-    // not at a terminator: strict string checks would stop the child inside that library.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const pmtest::ChildRun run = pmtest::runTestInChild(
-        test, {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
-               std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":strict_string_checks=0"});
-    EXPECT_TRUE(run.passed()) << run.output;
-}
+using pmtest::runOnX;
 
 xcb_connection_t* connection()
 {
@@ -216,6 +164,85 @@ TEST(CaptureOnXChild, DISABLED_Areas)
     for (int y = 0; y < KnownWindow::h; ++y)
         for (int x = 0; x < KnownWindow::w; ++x)
             differing += client->background()->pixMap()->row(y)[x] != KnownWindow::colourAt(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+// The screen as Qt grabs it, opaque, with black where the rectangle leaves the screen: the
+// copy the capture is held to, pixel for pixel.
+std::vector<std::uint32_t> expectedCopy(const pmwin32::ScreenRect& r)
+{
+    std::vector<std::uint32_t> pixels(std::size_t(r.width()) * std::size_t(r.height()), 0xFF000000u);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, screen.height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, screen.width()); ++x)
+            pixels[std::size_t(y - r.top) * std::size_t(r.width()) + std::size_t(x - r.left)] = screen.pixel(x, y) | 0xFF000000u;
+    return pixels;
+}
+
+TEST(CaptureOnX, CopiesMatchTheScreenAndTheCursorLandsOnThem)
+{
+    runOnX("CaptureOnXChild.DISABLED_CopiesMatch");
+}
+
+TEST(CaptureOnXChild, DISABLED_CopiesMatch)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    KnownWindow known;
+    ASSERT_TRUE(known.ready());
+
+    // Rectangles inside the screen, over each of its edges, and wholly outside it; written into
+    // rows wider than the copy, whose extra words stay as they were.
+    const pmwin32::ScreenRect rects[] = {
+        {100, 80, 440, 310}, {-7, -5, 809, 604}, {790, 590, 830, 620}, {-40, 300, -10, 320}, {0, 0, 800, 600},
+    };
+    for (const pmwin32::ScreenRect& r : rects) {
+        SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << "," << r.right << "," << r.bottom);
+        const std::vector<std::uint32_t> expected = expectedCopy(r);
+        std::vector<std::uint32_t> copy;
+        ASSERT_TRUE(pmwin32::copyScreenRect(r, copy));
+        EXPECT_TRUE(copy == expected);
+        const std::size_t stride = std::size_t(r.width()) + 3;
+        std::vector<std::uint32_t> rows(stride * std::size_t(r.height()), 0x12345678u);
+        ASSERT_TRUE(pmwin32::copyScreenRect(r, rows.data(), stride));
+        int differing = 0, padding = 0;
+        for (int y = 0; y < r.height(); ++y)
+            for (std::size_t x = 0; x < stride; ++x) {
+                const std::uint32_t got = rows[std::size_t(y) * stride + x];
+                if (x >= std::size_t(r.width()))
+                    padding += got != 0x12345678u;
+                else
+                    differing += got != expected[std::size_t(y) * std::size_t(r.width()) + x];
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(padding, 0);
+    }
+    std::vector<std::uint32_t> none;
+    EXPECT_FALSE(pmwin32::copyScreenRect({10, 10, 10, 20}, none));
+    EXPECT_FALSE(pmwin32::copyScreenRect({10, 10, 20, 20}, none.data(), 5)) << "rows narrower than the copy";
+
+    // The whole screen with the cursor over the known window: the screen's copy with the cursor's
+    // image drawn over it.
+    QCursor::setPos(KnownWindow::x + 40, KnownWindow::y + 30);
+    pmwin32::CursorImage cursor;
+    ASSERT_TRUE(pmtest::pumpUntil([&] {
+        return pmwin32::currentCursorImage(cursor) && cursor.x == KnownWindow::x + 40 && cursor.y == KnownWindow::y + 30;
+    }));
+    ASSERT_FALSE(cursor.pixels.empty());
+    CaptureClass capture(systemCaptureDesktop(0));
+    CaptureParams p;
+    p.hotkeyMode = false;
+    p.timerSeconds = 1000;
+    p.includeCursor = true;
+    capture.setParams(p);
+    std::unique_ptr<PM::Picture> shot(capture.grab());
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->size(), GSize(800, 600));
+    std::vector<std::uint32_t> expected = expectedCopy({0, 0, 800, 600});
+    drawCursorInto(expected.data(), 800, 600, GPoint(0, 0), cursor);
+    int differing = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            differing += shot->background()->pixMap()->row(y)[x] != expected[std::size_t(y) * 800 + std::size_t(x)];
     EXPECT_EQ(differing, 0);
 }
 
