@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -378,6 +379,52 @@ TEST(JpegRoundTrip, GivesTheDecodedFileTheWriterMakesAndKeepsTheSourceAlpha) {
             else
                 ASSERT_EQ(dst[i] & 0xFFFFFFu, expected[i] & 0xFFFFFFu) << i;
         }
+    }
+}
+
+// A caller's byte buffer, holding an earlier and larger compression, receives exactly the writer's
+// file; the pixels decoded from it are the file's, each with its source alpha, on random input whose
+// height is no multiple of the decoder's row blocks.
+TEST(JpegRoundTrip, AReusedByteBufferGetsTheWritersBytesAndTheSameResult) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    const int w = 97, h = 37;
+    std::mt19937 random(50);
+    std::vector<std::uint32_t> src(std::size_t(w) * h);
+    for (std::uint32_t& p : src)
+        p = std::uint32_t(random());
+    std::vector<std::uint8_t> encoded(1 << 20, 0xAB);
+    struct Case {
+        int quality;
+        std::uint8_t progressive;
+    } cases[] = {{95, 0}, {40, 0}, {70, 1}, {40, 0}};
+    for (const Case& c : cases) {
+        pool.saveOptions(GFormat::JPG)->setInt("Quality", c.quality);
+        pool.saveOptions(GFormat::JPG)->setBool("Progressive", c.progressive != 0);
+        ASSERT_EQ(saveAs(pool, GFormat::JPG, dir.file("r.jpg"), src, w, h, 72), IoResult::Ok);
+        const std::string file = pmtest::ScratchDir::read(dir.file("r.jpg"));
+
+        std::vector<std::uint32_t> reused(src.size(), 0), fresh(src.size(), 1);
+        int bytes = -1, freshBytes = -1;
+        ASSERT_TRUE(jpegRoundTrip(src.data(), reused.data(), w, h, {c.quality, c.progressive}, bytes, nullptr,
+                                  &encoded));
+        ASSERT_TRUE(jpegRoundTrip(src.data(), fresh.data(), w, h, {c.quality, c.progressive}, freshBytes, nullptr));
+        EXPECT_EQ(std::string(encoded.begin(), encoded.end()), file) << c.quality;
+        EXPECT_EQ(bytes, int(file.size()));
+        EXPECT_EQ(freshBytes, bytes);
+        EXPECT_EQ(reused, fresh) << c.quality;
+
+        // The file decoded on its own, then given the source's alpha.
+        std::vector<std::uint32_t> expected(src.size(), 0);
+        tjhandle t = tjInitDecompress();
+        ASSERT_EQ(tjDecompress2(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                                reinterpret_cast<unsigned char*>(expected.data()), w, 0, h, TJPF_BGRX,
+                                TJFLAG_ACCURATEDCT),
+                  0);
+        tjDestroy(t);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            expected[i] = (expected[i] & 0xFFFFFFu) | (src[i] & 0xFF000000u);
+        EXPECT_EQ(reused, expected) << c.quality;
     }
 }
 
