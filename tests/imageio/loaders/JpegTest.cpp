@@ -36,6 +36,17 @@ std::string photoWithExif(const std::vector<std::uint32_t>& px, int w, int h, co
     return withExif(turboJpeg(px, w, h), b.app1());
 }
 
+// A JPEG file decoded by TurboJPEG with the accurate DCT, as 32-bit pixels (blue, green, red, x);
+// empty when it does not decode.
+std::vector<std::uint32_t> turboDecoded(const std::string& file, int w, int h) {
+    std::vector<std::uint32_t> px(std::size_t(w) * h, 0);
+    tjhandle t = tjInitDecompress();
+    const int r = tjDecompress2(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                                reinterpret_cast<unsigned char*>(px.data()), w, 0, h, TJPF_BGRX, TJFLAG_ACCURATEDCT);
+    tjDestroy(t);
+    return r == 0 ? px : std::vector<std::uint32_t>();
+}
+
 } // namespace
 
 TEST(JpegLoader, ColourSpacesGivePixelFormatsAndConvertToBlueGreenRed) {
@@ -365,13 +376,8 @@ TEST(JpegRoundTrip, GivesTheDecodedFileTheWriterMakesAndKeepsTheSourceAlpha) {
         int bytes = -1;
         ASSERT_TRUE(jpegRoundTrip(src.data(), dst.data(), w, h, {60, progressive}, bytes, nullptr));
         EXPECT_EQ(bytes, int(file.size())) << int(progressive);
-        std::vector<std::uint32_t> expected(src.size(), 0);
-        tjhandle t = tjInitDecompress();
-        ASSERT_EQ(tjDecompress2(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(),
-                                reinterpret_cast<unsigned char*>(expected.data()), w, 0, h, TJPF_BGRX,
-                                TJFLAG_ACCURATEDCT),
-                  0);
-        tjDestroy(t);
+        std::vector<std::uint32_t> expected = turboDecoded(file, w, h);
+        ASSERT_EQ(expected.size(), src.size());
         for (std::size_t i = 0; i < src.size(); ++i) {
             EXPECT_EQ(dst[i] >> 24, src[i] >> 24) << i;
             if (progressive)
@@ -415,13 +421,8 @@ TEST(JpegRoundTrip, AReusedByteBufferGetsTheWritersBytesAndTheSameResult) {
         EXPECT_EQ(reused, fresh) << c.quality;
 
         // The file decoded on its own, then given the source's alpha.
-        std::vector<std::uint32_t> expected(src.size(), 0);
-        tjhandle t = tjInitDecompress();
-        ASSERT_EQ(tjDecompress2(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(),
-                                reinterpret_cast<unsigned char*>(expected.data()), w, 0, h, TJPF_BGRX,
-                                TJFLAG_ACCURATEDCT),
-                  0);
-        tjDestroy(t);
+        std::vector<std::uint32_t> expected = turboDecoded(file, w, h);
+        ASSERT_EQ(expected.size(), src.size());
         for (std::size_t i = 0; i < src.size(); ++i)
             expected[i] = (expected[i] & 0xFFFFFFu) | (src[i] & 0xFF000000u);
         EXPECT_EQ(reused, expected) << c.quality;
