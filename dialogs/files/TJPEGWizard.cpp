@@ -282,7 +282,7 @@ void TJPEGWizard::Compress()
             // The render thread reads the result map one row at a time under this lock.
             auto lock = preview_->LockMaps();
             done = jpegRoundTrip(source_->data(), result_->data(), source_->width(), source_->height(), settings,
-                                 bytes, block);
+                                 bytes, block, &encoded_);
         }
         if (done) {
             byteCount_ = bytes;

@@ -14,7 +14,9 @@
 #include "dialogs/OkCancelDialog.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class GTimer;
 class GcButton;
@@ -96,6 +98,8 @@ private:
     bool holdExif_ = false;
     int byteCount_ = 0;
     int compressions_ = 0;
+    // The last compression's bytes, kept so that the next one reuses their room.
+    std::vector<std::uint8_t> encoded_;
 
     std::unique_ptr<TPreviewBoxEx3> preview_;
     std::unique_ptr<TGroupBox> groupBox_;

@@ -602,8 +602,35 @@ ImageIoResult JPGLoader::writeJpeg(GStream& stream, GImage& image) {
     return IoResult::Ok;
 }
 
+namespace {
+
+// The round trip's decode target: the destination's rows, each given its source pixel's alpha as
+// soon as a block of rows is decoded, while the rows are still in the cache.
+class RoundTripRows final : public JpegRowSink {
+public:
+    RoundTripRows(const std::uint32_t* source, std::uint32_t* destination, std::uint32_t width, std::uint32_t height)
+        : source_(source), destination_(destination), width_(width), height_(height) {}
+    bool begin(std::uint32_t width, std::uint32_t height) override { return width == width_ && height == height_; }
+    std::uint32_t* row(std::uint32_t y) override { return destination_ + std::size_t(y) * width_; }
+    void rowsDone(std::uint32_t first, std::uint32_t count) override {
+        const std::size_t begin = std::size_t(first) * width_, end = std::size_t(first + count) * width_;
+        const std::uint32_t* __restrict src = source_;
+        std::uint32_t* __restrict dst = destination_;
+        for (std::size_t i = begin; i < end; ++i)
+            dst[i] = (dst[i] & 0x00FFFFFFu) | (src[i] & 0xFF000000u);
+    }
+
+private:
+    const std::uint32_t* source_;
+    std::uint32_t* destination_;
+    std::uint32_t width_, height_;
+};
+
+} // namespace
+
 bool jpegRoundTrip(const std::uint32_t* source, std::uint32_t* destination, int width, int height,
-                   const JpegEncoderSettings& settings, int& byteCount, std::uint8_t** exifBlock) {
+                   const JpegEncoderSettings& settings, int& byteCount, std::uint8_t** exifBlock,
+                   std::vector<std::uint8_t>* encoded) {
     if (!source || !destination || source == destination || width <= 0 || height <= 0 ||
         width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         return false;
@@ -620,22 +647,21 @@ bool jpegRoundTrip(const std::uint32_t* source, std::uint32_t* destination, int 
         job.exifLength = exifSegmentLength(*exifBlock);
         job.exifSegment = job.exifLength ? *exifBlock : nullptr;
     }
-    // On the heap: the compression's error jump must not meet an automatic object it changed.
-    auto jpeg = std::make_unique<std::vector<JOCTET>>();
-    if (!compressToMemory(job, *jpeg) || jpeg->size() > 0x7FFFFFFFu)
+    // On the heap when the caller gives no buffer: the compression's error jump must not meet an
+    // automatic object it changed.
+    std::unique_ptr<std::vector<JOCTET>> own;
+    if (!encoded) {
+        own = std::make_unique<std::vector<JOCTET>>();
+        encoded = own.get();
+    }
+    std::vector<JOCTET>& jpeg = *encoded;
+    jpeg.clear();
+    if (!compressToMemory(job, jpeg) || jpeg.size() > 0x7FFFFFFFu)
         return false;
-    GMemStream in(jpeg->data(), static_cast<std::int32_t>(jpeg->size()), 0);
-    GLayerDesc layer;
-    layer.width = job.width;
-    layer.height = job.height;
-    layer.pixelFormat = 32;
-    layer.pixels = destination;
-    bool opaque = false;
-    if (decodePixels(in, layer, nullptr, opaque) != IoResult::Ok)
+    GMemStream in(jpeg.data(), static_cast<std::int32_t>(jpeg.size()), 0);
+    RoundTripRows rows(source, destination, job.width, job.height);
+    if (decodeJpegRows(in, rows, kJpegDecodeReadBlock) != IoResult::Ok)
         return false;
-    const std::size_t n = std::size_t(width) * std::size_t(height);
-    for (std::size_t i = 0; i < n; ++i)
-        destination[i] = (destination[i] & 0x00FFFFFFu) | (source[i] & 0xFF000000u);
-    byteCount = static_cast<int>(jpeg->size());
+    byteCount = static_cast<int>(jpeg.size());
     return true;
 }

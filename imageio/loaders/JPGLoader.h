@@ -3,6 +3,7 @@
 #include "imageio/loaders/GImageLoader.h"
 
 #include <cstdint>
+#include <vector>
 
 struct JpegRgb {
     std::uint8_t red, green, blue;
@@ -68,6 +69,9 @@ struct JpegEncoderSettings {
 // of the same size) with each pixel's alpha taken from `source`, and sets `byteCount` to the
 // JPEG's size. A given Exif segment (`*exifBlock`, the raw APP1 form the Exif upkeep works on) is
 // first brought up to date for the pixels, which may replace it, and goes into the JPEG. False,
-// with `byteCount` unchanged, when the sizes are not usable or the work cannot be done.
+// with `byteCount` unchanged, when the sizes are not usable or the work cannot be done. A given
+// `encoded` receives the JPEG's bytes; a caller that compresses again and again keeps it, so that
+// its room is reused instead of grown anew each time.
 bool jpegRoundTrip(const std::uint32_t* source, std::uint32_t* destination, int width, int height,
-                   const JpegEncoderSettings& settings, int& byteCount, std::uint8_t** exifBlock);
+                   const JpegEncoderSettings& settings, int& byteCount, std::uint8_t** exifBlock,
+                   std::vector<std::uint8_t>* encoded = nullptr);

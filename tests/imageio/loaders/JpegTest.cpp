@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,17 @@ std::string photoWithExif(const std::vector<std::uint32_t>& px, int w, int h, co
     b.exif = {b.longs(40962, {std::uint32_t(w)}), b.longs(40963, {std::uint32_t(h)})};
     b.thumbnail.assign(thumb.begin(), thumb.end());
     return withExif(turboJpeg(px, w, h), b.app1());
+}
+
+// A JPEG file decoded by TurboJPEG with the accurate DCT, as 32-bit pixels (blue, green, red, x);
+// empty when it does not decode.
+std::vector<std::uint32_t> turboDecoded(const std::string& file, int w, int h) {
+    std::vector<std::uint32_t> px(std::size_t(w) * h, 0);
+    tjhandle t = tjInitDecompress();
+    const int r = tjDecompress2(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                                reinterpret_cast<unsigned char*>(px.data()), w, 0, h, TJPF_BGRX, TJFLAG_ACCURATEDCT);
+    tjDestroy(t);
+    return r == 0 ? px : std::vector<std::uint32_t>();
 }
 
 } // namespace
@@ -364,13 +376,8 @@ TEST(JpegRoundTrip, GivesTheDecodedFileTheWriterMakesAndKeepsTheSourceAlpha) {
         int bytes = -1;
         ASSERT_TRUE(jpegRoundTrip(src.data(), dst.data(), w, h, {60, progressive}, bytes, nullptr));
         EXPECT_EQ(bytes, int(file.size())) << int(progressive);
-        std::vector<std::uint32_t> expected(src.size(), 0);
-        tjhandle t = tjInitDecompress();
-        ASSERT_EQ(tjDecompress2(t, reinterpret_cast<const unsigned char*>(file.data()), file.size(),
-                                reinterpret_cast<unsigned char*>(expected.data()), w, 0, h, TJPF_BGRX,
-                                TJFLAG_ACCURATEDCT),
-                  0);
-        tjDestroy(t);
+        std::vector<std::uint32_t> expected = turboDecoded(file, w, h);
+        ASSERT_EQ(expected.size(), src.size());
         for (std::size_t i = 0; i < src.size(); ++i) {
             EXPECT_EQ(dst[i] >> 24, src[i] >> 24) << i;
             if (progressive)
@@ -378,6 +385,47 @@ TEST(JpegRoundTrip, GivesTheDecodedFileTheWriterMakesAndKeepsTheSourceAlpha) {
             else
                 ASSERT_EQ(dst[i] & 0xFFFFFFu, expected[i] & 0xFFFFFFu) << i;
         }
+    }
+}
+
+// A caller's byte buffer, holding an earlier and larger compression, receives exactly the writer's
+// file; the pixels decoded from it are the file's, each with its source alpha, on random input whose
+// height is no multiple of the decoder's row blocks.
+TEST(JpegRoundTrip, AReusedByteBufferGetsTheWritersBytesAndTheSameResult) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    const int w = 97, h = 37;
+    std::mt19937 random(50);
+    std::vector<std::uint32_t> src(std::size_t(w) * h);
+    for (std::uint32_t& p : src)
+        p = std::uint32_t(random());
+    std::vector<std::uint8_t> encoded(1 << 20, 0xAB);
+    struct Case {
+        int quality;
+        std::uint8_t progressive;
+    } cases[] = {{95, 0}, {40, 0}, {70, 1}, {40, 0}};
+    for (const Case& c : cases) {
+        pool.saveOptions(GFormat::JPG)->setInt("Quality", c.quality);
+        pool.saveOptions(GFormat::JPG)->setBool("Progressive", c.progressive != 0);
+        ASSERT_EQ(saveAs(pool, GFormat::JPG, dir.file("r.jpg"), src, w, h, 72), IoResult::Ok);
+        const std::string file = pmtest::ScratchDir::read(dir.file("r.jpg"));
+
+        std::vector<std::uint32_t> reused(src.size(), 0), fresh(src.size(), 1);
+        int bytes = -1, freshBytes = -1;
+        ASSERT_TRUE(jpegRoundTrip(src.data(), reused.data(), w, h, {c.quality, c.progressive}, bytes, nullptr,
+                                  &encoded));
+        ASSERT_TRUE(jpegRoundTrip(src.data(), fresh.data(), w, h, {c.quality, c.progressive}, freshBytes, nullptr));
+        EXPECT_EQ(std::string(encoded.begin(), encoded.end()), file) << c.quality;
+        EXPECT_EQ(bytes, int(file.size()));
+        EXPECT_EQ(freshBytes, bytes);
+        EXPECT_EQ(reused, fresh) << c.quality;
+
+        // The file decoded on its own, then given the source's alpha.
+        std::vector<std::uint32_t> expected = turboDecoded(file, w, h);
+        ASSERT_EQ(expected.size(), src.size());
+        for (std::size_t i = 0; i < src.size(); ++i)
+            expected[i] = (expected[i] & 0xFFFFFFu) | (src[i] & 0xFF000000u);
+        EXPECT_EQ(reused, expected) << c.quality;
     }
 }
 
