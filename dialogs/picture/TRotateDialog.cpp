@@ -2,6 +2,7 @@
 #include "dialogs/picture/TRotateDialog.h"
 
 #include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GCanvas.h"
 #include "libs/GUI/GcButton.h"
@@ -57,6 +58,8 @@ struct RenderState {
     std::uint32_t shadow = 0;
     std::uint32_t highlight = 0;
     bool crop = false;
+    // The crop's dashes are drawn in this pass (the box ticked and enabled).
+    bool dashes = false;
 
     // Set up for row 0 and used by the rows that follow in the same pass.
     bool empty = true;   // nothing but the margin: no picture, or no room for one
@@ -250,7 +253,7 @@ void renderPictureSpan(int r, std::uint32_t* row, int first, int last)
     }
 
     const GammaTables& gamma = displayGammaTables();
-    const bool dashes = s.crop && s.cropBox && s.cropBox->Enabled();
+    const bool dashes = s.dashes;
     const bool cropRow = dashes && ((r == s.cropTop && s.cropTop != 0) || (r == s.cropBottom && s.cropBottom != 0));
     for (int j = first; j < last; ++j) {
         std::uint32_t p = row[j];
@@ -308,15 +311,27 @@ void renderPass()
     if (!anyPicture)
         return;
     collectLayers();
+    s.dashes = s.crop && s.cropBox && s.cropBox->Enabled();
     const int first = std::max(s.left, 0);
     const int last = std::min(s.right, s.width);   // exclusive
     const int top = std::max(s.top, 0);
     const int bottom = std::min(s.bottom, s.height);
-    for (int ty = top; ty < bottom; ty += kTile)
-        for (int tx = first; tx < last; tx += kSpan)
-            for (int r = ty; r < std::min(ty + kTile, bottom); ++r)
-                renderPictureSpan(r, renderedPreview.data() + std::size_t(r) * std::size_t(s.width), tx,
-                                  std::min(tx + kSpan, last));
+    if (first >= last || top >= bottom) {
+        layerViews.clear();
+        return;
+    }
+    // Bands of tile rows on the worker threads: each preview pixel depends on the picture alone,
+    // and the reads of a large picture wait on memory far more than they compute.
+    const int tileRows = (bottom - top + kTile - 1) / kTile;
+    GParallel::forRows(tileRows, int64_t(last - first) * (bottom - top), [&](int firstTile, int lastTile) {
+        for (int t = firstTile; t < lastTile; ++t) {
+            const int ty = top + t * kTile;
+            for (int tx = first; tx < last; tx += kSpan)
+                for (int r = ty; r < std::min(ty + kTile, bottom); ++r)
+                    renderPictureSpan(r, renderedPreview.data() + std::size_t(r) * std::size_t(s.width), tx,
+                                      std::min(tx + kSpan, last));
+        }
+    });
     layerViews.clear();
 }
 

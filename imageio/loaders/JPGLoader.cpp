@@ -353,7 +353,7 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
 }
 
 // The decode of decodeJpegRows on a decompressor whose input is set up.
-static ImageIoResult decodeRows(Decompressor& d, JpegRowSink& sink) {
+static ImageIoResult decodeRows(Decompressor& d, JpegRowSink& sink, int scaleDenom) {
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.err.jump))
         return IoResult::CodecError;
@@ -364,6 +364,10 @@ static ImageIoResult decodeRows(Decompressor& d, JpegRowSink& sink) {
     cinfo->do_block_smoothing = TRUE;
     cinfo->dither_mode = JDITHER_FS;
     cinfo->two_pass_quantize = TRUE;
+    if (scaleDenom == 2 || scaleDenom == 4 || scaleDenom == 8) {
+        cinfo->scale_num = 1;
+        cinfo->scale_denom = static_cast<unsigned>(scaleDenom);
+    }
     const int components = cinfo->num_components;
     // Three components decode straight into the sink's rows in blue, green, red order.
     if (components == 3)
@@ -418,7 +422,7 @@ static ImageIoResult decodeRows(Decompressor& d, JpegRowSink& sink) {
     return IoResult::Ok;
 }
 
-ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t readBlock) {
+ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t readBlock, int scaleDenom) {
     std::unique_ptr<JOCTET[]> input;
     Decompressor d(&stream);
     if (readBlock > kBlock) {
@@ -426,7 +430,7 @@ ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t re
         d.io.input = input.get();
         d.io.inputSize = readBlock;
     }
-    return decodeRows(d, sink);
+    return decodeRows(d, sink, scaleDenom);
 }
 
 namespace {

@@ -34,7 +34,11 @@ public:
 // (at least 4096; larger blocks keep the library on its fast entropy decoder, which needs a few
 // kilobytes of input at hand for every block group). Library errors give 11 (CodecError); more
 // than kMaxImagePixels pixels, or a size the sink refuses, give 10 (BadHeader).
-[[nodiscard]] ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t readBlock = 4096);
+// scaleDenom 2, 4 or 8 decodes the picture reduced to that fraction by the library's DCT scaling
+// (each side rounded up), which reads far less than the whole picture; 1 (and any other value)
+// decodes it whole.
+[[nodiscard]] ImageIoResult decodeJpegRows(GStream& stream, JpegRowSink& sink, std::int32_t readBlock = 4096,
+                                           int scaleDenom = 1);
 // The read block of whole-image decodes.
 inline constexpr std::int32_t kJpegDecodeReadBlock = 64 * 1024;
 

@@ -427,10 +427,11 @@ LoadResult LoaderSrv::loadFromStream(GStream &stream, GImageFormat format, PM::P
     return kLoadDone;
 }
 
-LoadResult LoaderSrv::decodeJpegRows(GStream &stream, JpegRowSink &sink)
+LoadResult LoaderSrv::decodeJpegRows(GStream &stream, JpegRowSink &sink, int scaleDenom)
 {
     try {
-        return ::decodeJpegRows(stream, sink, kJpegDecodeReadBlock) == IoResult::Ok ? kLoadDone : kLoadFailed;
+        return ::decodeJpegRows(stream, sink, kJpegDecodeReadBlock, scaleDenom) == IoResult::Ok ? kLoadDone
+                                                                                               : kLoadFailed;
     } catch (const GExNoMemory &) {
         return kLoadFailed;
     } catch (const std::bad_alloc &) {

@@ -83,8 +83,9 @@ public:
     [[nodiscard]] LoadResult loadFromStream(GStream &stream, GImageFormat format, PM::Picture *&picture);
     // Decodes a JPEG stream row by row into the sink's rows, without building a picture: the
     // pixels loadFromStream gives for it. kLoadFailed for a stream that is no JPEG it can read,
-    // a size the sink refuses, or memory the sink cannot have.
-    [[nodiscard]] LoadResult decodeJpegRows(GStream &stream, JpegRowSink &sink);
+    // a size the sink refuses, or memory the sink cannot have. scaleDenom 2, 4 or 8 decodes it
+    // reduced to that fraction (each side rounded up).
+    [[nodiscard]] LoadResult decodeJpegRows(GStream &stream, JpegRowSink &sink, int scaleDenom = 1);
     // Reads only the header, optionally with a preview scaled into the buffer (32-bit pixels,
     // rows of maxPreview.width pixels).
     [[nodiscard]] bool readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,

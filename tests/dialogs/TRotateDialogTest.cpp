@@ -1,6 +1,7 @@
 // The free-rotation dialog: where its preview shows the turned picture, the dashed cut lines, the
 // angle kept in step between the edit and the dial, and what it remembers.
 #include "dialogs/picture/TRotateDialog.h"
+#include "libs/GCL/GParallel.h"
 #include "libs/GUI/GcEdit.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -283,6 +284,50 @@ TEST_F(TRotateDialogTest, TheCropChoiceIsKeptAfterOkOnlyAndTheSizeAlways)
     TRotateDialog dialog(nullptr, p.get());
     EXPECT_TRUE(dialog.CropBox()->Checked());
     EXPECT_EQ(GSize(dialog.Width(), dialog.Height()), lastSize);
+}
+
+// The preview is rendered in bands on the worker threads: pixel for pixel what one thread renders,
+// for random pictures with a blended second layer, at several angles, with the cut lines on.
+TEST_F(TRotateDialogTest, Threads_ThePreviewRenderedInBandsMatchesOneThread)
+{
+    std::uint32_t seed = 99;
+    const auto random = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    auto p = picture(530, 370, 0xFF000000u);
+    PixMapARGB32& back = *p->background()->pixMap(false);
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x)
+            back.row(y)[x] = 0xFF000000u | (random() >> 8);
+    auto* object = new PM::Object(GPoint(0, 0), GSize(200, 150), p.get());
+    PixMapARGB32& top = *object->pixMap(false);
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x)
+            top.row(y)[x] = random();   // random alpha too
+    ASSERT_TRUE(p->insertLayer(object, 1));
+    object->setPosition(GPoint(170, 90), false);
+
+    TRotateDialog dialog(nullptr, p.get());
+    fitPreview(dialog, 300, 280);
+    dialog.Show();
+    tick(dialog);
+    ASSERT_TRUE(dialog.CropBox()->Checked());
+    const int64_t savedThreshold = GParallel::oneThreadThreshold();
+    GParallel::setOneThreadThreshold(0);
+    for (const int angle : {0, 17, 90, 135, 211, 359}) {
+        dialog.Angle = angle;
+        GParallel::setThreadCount(1);
+        dialog.ShowAngle();
+        const QImage one = shown(dialog);
+        GParallel::setThreadCount(4);
+        dialog.ShowAngle();
+        const QImage bands = shown(dialog);
+        EXPECT_EQ(one, bands) << angle << " degrees";
+        EXPECT_NE(rgb(bands, 150, 140), rgb(bands, 0, 0)) << "the picture is in the middle at " << angle;
+    }
+    GParallel::setThreadCount(0);
+    GParallel::setOneThreadThreshold(savedThreshold);
 }
 
 } // namespace

@@ -18,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -354,6 +357,126 @@ TEST_F(TSlideshowWindowTest, SidecarAndDisplayGammaShapeWhatIsShown)
     }
     theConfig.jpx = savedJpx;
     buildGammaTables(displayGammaTables(), false, 1, 1, 1);
+}
+
+// A JPEG with room to spare on the screen is decoded reduced, the smallest of 1/2, 1/4 and 1/8
+// that still covers its place; what the screen shows stays a faithful, smooth reduction of the
+// picture read whole. Other pictures, and pictures the reduction would take below their place,
+// are read whole.
+TEST_F(TSlideshowWindowTest, LargeJpegsAreDecodedReducedToTheirPlace)
+{
+    // A smooth random picture: a coarse grid of random colours, interpolated.
+    const auto smooth = [](int w, int h, unsigned seed) {
+        constexpr int kGrid = 6;
+        std::vector<int> grid(kGrid * kGrid * 3);
+        for (int& v : grid) {
+            seed = seed * 1664525u + 1013904223u;
+            v = int(seed >> 24);
+        }
+        QImage image(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double gx = double(x) * (kGrid - 1) / w, gy = double(y) * (kGrid - 1) / h;
+                const int ix = int(gx), iy = int(gy);
+                const double fx = gx - ix, fy = gy - iy;
+                int c[3];
+                for (int k = 0; k < 3; ++k) {
+                    const auto g = [&](int i, int j) { return grid[std::size_t((j * kGrid + i) * 3 + k)]; };
+                    c[k] = int((g(ix, iy) * (1 - fx) + g(ix + 1, iy) * fx) * (1 - fy) +
+                               (g(ix, iy + 1) * (1 - fx) + g(ix + 1, iy + 1) * fx) * fy + 0.5);
+                }
+                image.setPixel(x, y, qRgb(c[0], c[1], c[2]));
+            }
+        return image;
+    };
+    struct Case {
+        int w, h;
+        const char* format;
+        int screenW, screenH, mode;
+        // The pixels read.
+        int pixelW, pixelH;
+    };
+    const Case cases[] = {
+        {1600, 1200, "JPG", 400, 300, 1, 400, 300},    // exactly its place at 1/4
+        {1600, 1200, "JPG", 640, 480, 1, 800, 600},    // 1/4 would be below 640 x 480
+        {1600, 1200, "JPG", 120, 90, 1, 200, 150},     // 1/8 at most
+        {1601, 1201, "JPG", 400, 300, 1, 401, 301},    // sides rounded up
+        {1600, 1200, "JPG", 1280, 1024, 1, 1600, 1200}, // 1/2 is below its place: whole
+        {1600, 1200, "JPG", 400, 300, 0, 1600, 1200},  // shown at its own size
+        {1600, 1200, "PNG", 400, 300, 1, 1600, 1200},  // no JPEG
+    };
+    unsigned seed = 7;
+    for (const Case& c : cases) {
+        const std::string name = "smooth" + std::to_string(seed) + "." + c.format;
+        const std::string path = scratch.file(name);
+        ASSERT_TRUE(smooth(c.w, c.h, seed++).save(QString::fromStdString(path), c.format, 95)) << name;
+        const std::string label = name + " on " + std::to_string(c.screenW) + " x " + std::to_string(c.screenH);
+
+        SlidePicture whole;
+        ASSERT_TRUE(readSlidePicture(loader.loader, path.c_str(), false, whole)) << label;
+        EXPECT_EQ(whole.pixelWidth, c.w) << label;
+
+        TSlideshowWindow show(nullptr);
+        show.files = {path.c_str()};
+        show.displayMode = c.mode;
+        show.interval = 1000;
+        show.loop = true;
+        QImage shown;
+        EXPECT_TRUE(run(show, [&] {
+            sizeTo(show, c.screenW, c.screenH);
+            clock.advance(1000);   // read again for the screen's size
+            shown = grab(show);
+            pmtest::keyClick(show, Qt::Key_Escape);
+        })) << label;
+        EXPECT_EQ(show.ShownWidth(), c.w) << label;
+        EXPECT_EQ(show.ShownHeight(), c.h) << label;
+        EXPECT_EQ(show.Shown().pixelWidth, c.pixelW) << label;
+        EXPECT_EQ(show.Shown().pixelHeight, c.pixelH) << label;
+        ASSERT_EQ(shown.size(), QSize(c.screenW, c.screenH)) << label;
+
+        // What the picture read whole shows, drawn the same way.
+        const GRect place = slidePlacement(c.screenW, c.screenH, c.w, c.h, c.mode);
+        const QImage source(whole.pixels.get(), c.w, c.h, QImage::Format_RGB32);
+        QImage expected(c.screenW, c.screenH, QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        QPainter(&expected).drawImage(QRect(place.left, place.top, place.right - place.left, place.bottom - place.top),
+                                      source.scaled(place.right - place.left, place.bottom - place.top,
+                                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        int worst = 0;
+        for (int y = 0; y < c.screenH; ++y)
+            for (int x = 0; x < c.screenW; ++x) {
+                const QRgb a = at(shown, x, y), b = at(expected, x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 8) << label;
+        // The black around the picture stays black.
+        if (place.left > 0)
+            EXPECT_EQ(at(shown, place.left - 1, c.screenH / 2), 0xFF000000u) << label;
+        if (place.top > 0)
+            EXPECT_EQ(at(shown, c.screenW / 2, place.top - 1), 0xFF000000u) << label;
+    }
+
+    // A window that outgrows the reduction reads the picture again for its new size.
+    const std::string path = scratch.file("grown.jpg");
+    ASSERT_TRUE(smooth(1600, 1200, 3).save(QString::fromStdString(path), "JPG", 95));
+    TSlideshowWindow show(nullptr);
+    show.files = {path.c_str()};
+    show.displayMode = 1;
+    show.interval = 1000;
+    show.loop = true;
+    std::vector<int> widths;
+    EXPECT_TRUE(run(show, [&] {
+        sizeTo(show, 200, 150);
+        clock.advance(1000);
+        widths.push_back(show.Shown().pixelWidth);
+        sizeTo(show, 800, 600);
+        widths.push_back(show.Shown().pixelWidth);
+        sizeTo(show, 400, 300);
+        widths.push_back(show.Shown().pixelWidth);
+        pmtest::keyClick(show, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(widths, (std::vector<int>{200, 800, 800}));
 }
 
 } // namespace
