@@ -170,6 +170,20 @@ Span makeSpan(int64_t f, int64_t step, int lo, int len, bool clamp)
     return s;
 }
 
+ClipRect LayerSampler::readArea(const PM::Layer& layer, const GRect& src)
+{
+    const ClipRect lr = layer.rect();
+    const int w = lr.right - lr.left, h = lr.bottom - lr.top;
+    if (w <= 0 || h <= 0)
+        return ClipRect();
+    // The source rectangle's right and bottom are read; the margin covers the spans' ends, and
+    // clamping keeps the background's edge columns and rows, which it repeats outside, inside.
+    const int left = std::clamp(src.left - 2 - lr.left, 0, w - 1);
+    const int top = std::clamp(src.top - 2 - lr.top, 0, h - 1);
+    return ClipRect(left, top, std::clamp(src.right + 3 - lr.left, left + 1, w),
+                    std::clamp(src.bottom + 3 - lr.top, top + 1, h));
+}
+
 bool LayerSampler::prepare(const BlockContext& b, int layerIndex)
 {
     return prepare(b, b.picture->layer(layerIndex), layerIndex == 0);
@@ -186,7 +200,11 @@ bool LayerSampler::prepare(const BlockContext& b, const PM::Layer* layer, bool b
     if (std::max(lr.left, src.left) > std::min(lr.right - 1, src.right) ||
         std::max(lr.top, src.top) > std::min(lr.bottom - 1, src.bottom))
         return false;
-    map_ = layer->pixMap(false);
+    const ClipRect area = readArea(*layer, src);
+    if (area.isEmpty())
+        return false;
+    // Only the part the block reads needs the layer's composed pixels.
+    map_ = layer->composedPixMap(area);
     if (!map_ || map_->width() <= 0 || map_->height() <= 0)
         return false;
     mode_ = layer->mixOp();

@@ -1,6 +1,7 @@
 // Scaling one layer into the rows of a block: what each window column reads of the layer is worked
 // out once per block, so that the rows (on any thread) only fetch, weigh and blend.
 #pragma once
+#include "model/undo/ClipRect.h"
 #include "canvas/view/BlockContext.h"
 
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
     // The same for a layer that need not be one of the picture's; the background clamps its
     // samples to its edges, other layers leave the block as it is outside them.
     bool prepare(const BlockContext& block, const PM::Layer* layer, bool background);
+    // The part of the layer (layer coordinates) that blocks of the source rectangle (picture
+    // coordinates) read, with a margin for the spans' edges; empty for a layer without pixels.
+    static ClipRect readArea(const PM::Layer& layer, const GRect& sourceRect);
 
     // Blends the layer into block rows [first, last) of the picture part, counted from its top.
     // Touches only those rows of the block buffer: bands of one block may run at once.

@@ -269,13 +269,29 @@ void composeFrame(const Frame& at, const GRect& rect, ViewBackBuffer& backBuffer
             c.top = piece.top;
             c.bottom = piece.bottom;
             place(c.b, at, GRect(x, piece.top, std::min(x + PictureView::blockSize, piece.right), piece.bottom), origin);
-            c.firstSampler = used;
-            if (!c.b.picturePart.isEmpty())
-                used = prepareSamplers(c.b, layers, used, reads);
-            c.endSampler = used;
             columns.push_back(c);
         }
     });
+    // The layers' composition of what the frame shows, made at once rather than column by column.
+    GRect source;
+    bool anySource = false;
+    for (const Column& c : columns) {
+        if (c.b.picturePart.isEmpty())
+            continue;
+        source = anySource ? source.unite(c.b.sourceRect) : c.b.sourceRect;
+        anySource = true;
+    }
+    if (anySource) {
+        for (const LayerRef& ref : layers)
+            if (ref.layer)
+                (void)ref.layer->composedPixMap(LayerSampler::readArea(*ref.layer, source));
+    }
+    for (Column& c : columns) {
+        c.firstSampler = used;
+        if (!c.b.picturePart.isEmpty())
+            used = prepareSamplers(c.b, layers, used, reads);
+        c.endSampler = used;
+    }
     const uint32_t background = theConfig.viewBackgroundColor.toARGB() & 0xFFFFFF;
     const std::vector<std::unique_ptr<LayerSampler>>& samplers = samplerCache();
     const int rows = rect.bottom - rect.top;

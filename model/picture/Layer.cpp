@@ -44,7 +44,7 @@ Layer::Layer(GPoint position, GSize size, Picture* picture)
 }
 
 Layer::Layer(const Layer& other)
-    : pixMap_(new PixMapARGB32(*other.pixMap_)),
+    : pixMap_(new PixMapARGB32(*other.pixMap(false))),
       name_(other.name_),
       visible_(other.visible_),
       position_(other.position_),
@@ -123,11 +123,14 @@ ClipRect Layer::rect() const
 
 PixMapARGB32* Layer::pixMap(bool source) const
 {
+    // The pre-effect copy too: a caller may change it, and the deferred part was meant for it.
+    completeCompose();
     return source ? effectSource_ : pixMap_;
 }
 
 void Layer::takePixMap(PixMapARGB32* map)
 {
+    completeCompose();
     if (!map || map == pixMap_)
         return;
     delete pixMap_;
@@ -204,6 +207,7 @@ void Layer::resetDeformation()
 
 bool Layer::applyDeformation(const LayerDeformation& deformation, bool fast)
 {
+    completeCompose();
     if (!deformationBase_) {
         try {
             deformationBase_ = new PixMapARGB32(*pixMap_);
@@ -225,6 +229,7 @@ bool Layer::applyDeformation(const LayerDeformation& deformation, bool fast)
 
 bool Layer::resize(GSize size)
 {
+    completeCompose();
     if (!pixMap_->resize(size))
         return false;
     resetDeformation();
@@ -233,6 +238,7 @@ bool Layer::resize(GSize size)
 
 bool Layer::crop(const GRect& r)
 {
+    completeCompose();
     if (!pixMap_->crop(r))
         return false;
     resetDeformation();
@@ -241,6 +247,7 @@ bool Layer::crop(const GRect& r)
 
 bool Layer::resizeCanvas(GSize size, int anchor, const GColor& colour)
 {
+    completeCompose();
     if (!pixMap_->resizeCanvas(size, anchor, colour))
         return false;
     resetDeformation();
@@ -249,6 +256,7 @@ bool Layer::resizeCanvas(GSize size, int anchor, const GColor& colour)
 
 bool Layer::scale(GSize size, int mode, ProgressListener* progress)
 {
+    completeCompose();
     if (size == this->size())
         return true;
     const bool ok = pixMap_->resample(size, mode, progress);
@@ -261,6 +269,7 @@ bool Layer::scale(GSize size, int mode, ProgressListener* progress)
 
 bool Layer::rotateByAngle(bool crop, double angle, const GColor& colour, PixChannel* mask)
 {
+    completeCompose();
     if (angle == 0)
         return true;
     const bool ok = pixMap_->rotate(crop, angle, 0, 100, colour, mask);
@@ -270,49 +279,60 @@ bool Layer::rotateByAngle(bool crop, double angle, const GColor& colour, PixChan
 
 bool Layer::rotate90()
 {
+    completeCompose();
     return pixMap_->rotate90();
 }
 
 bool Layer::rotate270()
 {
+    completeCompose();
     return pixMap_->rotateClockwise90();
 }
 
 bool Layer::rotate180()
 {
+    completeCompose();
     return pixMap_->rotate180();
 }
 
 bool Layer::flipHorizontal()
 {
+    completeCompose();
     pixMap_->flipHorizontal();
     return true;
 }
 
 bool Layer::flipVertical()
 {
+    completeCompose();
     pixMap_->flipVertical();
     return true;
 }
 
 void Layer::fill(const GColor& colour)
 {
+    completeCompose();
     pixMap_->fill(colour);
 }
 
 void Layer::copyPixelsFrom(const Layer& other)
 {
+    completeCompose();
+    other.completeCompose();
     if (other.size() == size())
         pixMap_->assignPixels(*other.pixMap_);
 }
 
 void Layer::drawLayer(const Layer& other)
 {
+    completeCompose();
+    other.completeCompose();
     pixMap_->drawBlended(*other.pixMap_, other.position_, other.transparency_, other.mixOp_);
 }
 
 bool Layer::prepareEffectState()
 {
+    completeCompose();
     std::unique_ptr<PixMapARGB32> source, work;
     std::unique_ptr<Selection> mask;
     try {
@@ -334,6 +354,7 @@ bool Layer::prepareEffectState()
 
 bool Layer::trimToOpaqueArea()
 {
+    completeCompose();
     const ClipRect box = pixMap_->channel(3)->boundingRect();
     if (box.isEmpty())
         return false; // nothing opaque to keep; the layer stays as it is
@@ -346,11 +367,13 @@ bool Layer::trimToOpaqueArea()
 
 GColor Layer::colorAt(GPoint point) const
 {
+    completeCompose();
     return pixMap_->colorAt(point);
 }
 
 GColor Layer::averageColor(const GRect& r) const
 {
+    completeCompose();
     return pixMap_->averageColor(r);
 }
 
@@ -359,6 +382,7 @@ GColor Layer::averageColor(const GRect& r) const
 // which keeps the record's size on every platform.
 bool Layer::writeToStream(GStream& stream)
 {
+    completeCompose();
     if (!writeLittleEndian32(stream, index()))
         return false;
     if (!name_.write(stream))
@@ -376,6 +400,7 @@ bool Layer::writeToStream(GStream& stream)
 
 bool Layer::readFromStream(GStream& stream)
 {
+    completeCompose();
     int32_t pictureRef = 0;
     if (!readLittleEndian32(stream, pictureRef))
         return false;
@@ -412,6 +437,7 @@ Object::Object(GPoint position, GSize size, Picture* picture) : Layer(position, 
 
 bool Object::extendEdgesForVignette(int r)
 {
+    completeCompose();
     if (r == 0)
         return true;
     const int m = vignetteMargin(r);

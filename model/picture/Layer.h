@@ -11,7 +11,9 @@
 #include "libs/GCL/GSize.h"
 #include "libs/GCL/GString.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class GStream;
@@ -84,13 +86,25 @@ public:
     // (x, y, x + width, y + height) in picture coordinates.
     ClipRect rect() const;
 
-    // The displayed pixels, or with source true the pre-effect copy (null without an effect).
+    // The displayed pixels, or with source true the pre-effect copy (null without an effect). The
+    // displayed pixels are whole: any part of the effect's composition still deferred is made first.
     PixMapARGB32* pixMap(bool source = false) const;
+    // The displayed pixels, whole at least inside the area (layer coordinates): what a view needs
+    // for the part it shows. Other parts may still wait for their composition.
+    PixMapARGB32* composedPixMap(const ClipRect& area) const;
     // Replaces the displayed map by the given one (owned from now on), keeping the deformation.
     void takePixMap(PixMapARGB32* map);
-    PixMapARGB32* effectPixMap() const { return effectPixMap_; }
+    PixMapARGB32* effectPixMap() const
+    {
+        completeCompose();
+        return effectPixMap_;
+    }
     PixMapARGB32* effectPixMapBackup() const { return effectPixMapBackup_; }
-    Selection* paintMask() const { return paintMask_; }
+    Selection* paintMask() const
+    {
+        completeCompose();
+        return paintMask_;
+    }
     Selection* paintMaskBackup() const { return paintMaskBackup_; }
     PixMapARGB32* deformationBase() const { return deformationBase_; }
     // Deletes the previous base and takes the new one (null drops it).
@@ -171,6 +185,8 @@ public:
     int32_t fxMixTransparency() const { return fxMixTransparency_; }
     uint8_t fxPaintMode() const { return fxPaintMode_; }
     // An unchanged value does nothing; otherwise store, compose the effect area, tell the listener.
+    // Without a selection in the mask's place, the composition is deferred: the area is marked
+    // dirty, and it is made where and when it is read (see pixMap and composedPixMap).
     bool setFxMixTransparency(int32_t value);
     bool setFxMixOp(uint8_t op);
     // Stores, renders the paint-mode area, tells the listener.
@@ -187,8 +203,8 @@ public:
     // can be undone; false (no backup kept) for another effect or refused memory.
     [[nodiscard]] bool backupPaintState();
     void discardPaintStateBackup();
-    Selection* paintMask(bool backup) const { return backup ? paintMaskBackup_ : paintMask_; }
-    PixMapARGB32* effectPixMap(bool backup) const { return backup ? effectPixMapBackup_ : effectPixMap_; }
+    Selection* paintMask(bool backup) const { return backup ? paintMaskBackup_ : paintMask(); }
+    PixMapARGB32* effectPixMap(bool backup) const { return backup ? effectPixMapBackup_ : effectPixMap(); }
     // Paints a brush line between two picture points; false without brush.
     bool paintStroke(GPoint from, GPoint to, StrokeBrush* brush, int mode);
     // Fills the paint mask (and with writeColour the effect map) with the current gradient from
@@ -202,6 +218,19 @@ public:
     GColor averageColor(const GRect& rect) const;
 
 protected:
+    // Makes the deferred composition everywhere: what every method that reads or changes the maps,
+    // the mask or the effect settings by other ways than composeEffect does first.
+    void completeCompose() const;
+    // Makes the deferred composition inside the area only.
+    void completeCompose(const ClipRect& area) const;
+    // Marks the area for composition with the mask, making first what was deferred under other
+    // settings outside it; false (nothing marked) when the mask is not the layer's own.
+    bool deferCompose(const ClipRect& area, const PixChannel* mask);
+    // Makes the deferred parts inside area (with compose false: only forgets them). Lock held.
+    void takeDeferred(const ClipRect& area, bool compose) const;
+    // Makes the composition of a setting change: deferred where it can be, else at once.
+    void recompose(const ClipRect& area, const PixChannel* mask, bool deferred);
+
     // Makes the deformation of the layer's present rectangle and takes it.
     void resetDeformation();
     static void callListener(Listener* listener, Layer* layer);
@@ -225,6 +254,13 @@ protected:
     uint8_t fxPaintMode_ = 0;
     uint8_t fxMixOp_ = 0;
     int32_t fxMixTransparency_ = 0;
+    // Parts of pixMap_ (layer coordinates, disjoint) whose composition waits, with the mask it is
+    // made under; the present effect settings apply. The lock lets views on worker threads make
+    // the parts they show.
+    mutable std::vector<ClipRect> deferred_;
+    const PixChannel* deferredMask_ = nullptr;
+    mutable std::atomic<bool> hasDeferred_{false};
+    mutable std::mutex deferredLock_;
     std::vector<Listener*> destroyListeners_;
     Listener* fxMixOpListener_ = nullptr;
     Listener* fxTransparencyListener_ = nullptr;

@@ -28,6 +28,17 @@ ClipRect toClip(const GRect& r)
     return ClipRect(r.left, r.top, r.right, r.bottom);
 }
 
+bool hasArea(const ClipRect& r)
+{
+    return r.right > r.left && r.bottom > r.top;
+}
+
+bool contains(const ClipRect& outer, const ClipRect& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 } // namespace
 
 bool Layer::attachEffect(Effect* effect, bool paintMode)
@@ -47,6 +58,7 @@ bool Layer::attachEffect(Effect* effect, bool paintMode)
 
 void Layer::detachEffect(bool keepPixels, bool keepMask, bool deleteEffect)
 {
+    completeCompose();
     if (!keepPixels && effectSource_)
         pixMap_->assignPixels(*effectSource_);
     if (!keepMask) {
@@ -119,6 +131,7 @@ void Layer::restoreFromEffectSource()
     EffectHooks* hooks = effectHooks();
     if (!effectSource_ || !hooks || !hooks->hasEffectSession())
         return;
+    completeCompose();
     pixMap_->assignPixels(*effectSource_);
     if (picture_)
         picture_->invalidate(picture_->rect());
@@ -131,6 +144,13 @@ void Layer::composeEffect(const GRect& rect, const PixChannel* mask)
     const ClipRect r = toClip(rect).intersected(ClipRect(0, 0, width(), height()));
     if (r.isEmpty())
         return;
+    if (hasDeferred_.load(std::memory_order_acquire)) {
+        // What waits under another mask is made as it was meant; what waits here is made now.
+        if (mask != deferredMask_)
+            completeCompose();
+        const std::lock_guard<std::mutex> lock(deferredLock_);
+        takeDeferred(r, false);
+    }
     pixMap_->mixMaps(*effectSource_, *effectPixMap_, mask, fxMixTransparency_, fxMixOp_, r.left, r.top, r.right,
                      r.bottom);
     if (picture_)
@@ -144,6 +164,8 @@ void Layer::paintFill(const GRect& rect, const PixChannel* mask)
     const ClipRect r = toClip(rect).intersected(ClipRect(0, 0, width(), height()));
     if (r.isEmpty())
         return;
+    // The effect map changes here: what waited for composition is made with the map it was for.
+    completeCompose(r);
     const GColor colour = currentPaintColor();
     const uint32_t c[3] = {uint32_t(colour.blue >> 8), uint32_t(colour.green >> 8), uint32_t(colour.red >> 8)};
     const int w = width();
@@ -167,13 +189,102 @@ void Layer::paintFillAndCompose(const GRect& rect, const PixChannel* mask)
     composeEffect(rect, mask);
 }
 
+void Layer::completeCompose() const
+{
+    if (!hasDeferred_.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard<std::mutex> lock(deferredLock_);
+    takeDeferred(ClipRect(0, 0, width(), height()), true);
+}
+
+void Layer::completeCompose(const ClipRect& area) const
+{
+    if (!hasDeferred_.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard<std::mutex> lock(deferredLock_);
+    takeDeferred(area, true);
+}
+
+PixMapARGB32* Layer::composedPixMap(const ClipRect& area) const
+{
+    completeCompose(area);
+    return pixMap_;
+}
+
+void Layer::takeDeferred(const ClipRect& area, bool compose) const
+{
+    std::vector<ClipRect> left;
+    for (const ClipRect& part : deferred_) {
+        const ClipRect i = part.intersected(area);
+        if (!hasArea(i)) {
+            left.push_back(part);
+            continue;
+        }
+        if (compose && effectSource_ && effectPixMap_)
+            pixMap_->mixMaps(*effectSource_, *effectPixMap_, deferredMask_, fxMixTransparency_, fxMixOp_, i.left,
+                             i.top, i.right, i.bottom);
+        // What stays of the part: the bands above and below, and beside the common part.
+        const ClipRect rest[4] = {ClipRect(part.left, part.top, part.right, i.top),
+                                  ClipRect(part.left, i.bottom, part.right, part.bottom),
+                                  ClipRect(part.left, i.top, i.left, i.bottom),
+                                  ClipRect(i.right, i.top, part.right, i.bottom)};
+        for (const ClipRect& r : rest)
+            if (hasArea(r))
+                left.push_back(r);
+    }
+    deferred_.swap(left);
+    hasDeferred_.store(!deferred_.empty(), std::memory_order_release);
+}
+
+bool Layer::deferCompose(const ClipRect& area, const PixChannel* mask)
+{
+    // A selection can change without the layer knowing: its composition is made at once.
+    if (!effectSource_ || !effectPixMap_ || (mask && mask != paintMask_)) {
+        completeCompose();
+        return false;
+    }
+    if (hasDeferred_.load(std::memory_order_acquire)) {
+        bool inside = mask == deferredMask_;
+        {
+            const std::lock_guard<std::mutex> lock(deferredLock_);
+            for (const ClipRect& part : deferred_)
+                inside = inside && contains(area, part);
+        }
+        // Parts the new area leaves, or that wait under another mask, are made with the settings
+        // they were deferred under; the rest is made again under the new ones anyway.
+        if (!inside)
+            completeCompose();
+    }
+    const ClipRect r = area.intersected(ClipRect(0, 0, width(), height()));
+    const std::lock_guard<std::mutex> lock(deferredLock_);
+    deferred_.clear();
+    if (hasArea(r))
+        deferred_.push_back(r);
+    deferredMask_ = mask;
+    hasDeferred_.store(!deferred_.empty(), std::memory_order_release);
+    return true;
+}
+
+void Layer::recompose(const ClipRect& area, const PixChannel* mask, bool deferred)
+{
+    if (!deferred) {
+        composeEffect(GRect(area.left, area.top, area.right, area.bottom), mask);
+        return;
+    }
+    const ClipRect r = area.intersected(ClipRect(0, 0, width(), height()));
+    if (picture_ && hasArea(r))
+        picture_->invalidate(r.offset(position_.x, position_.y));
+}
+
 bool Layer::setFxMixTransparency(int32_t value)
 {
     if (value == fxMixTransparency_)
         return true;
-    fxMixTransparency_ = value;
     const ClipRect r = effectRect();
-    composeEffect(GRect(r.left, r.top, r.right, r.bottom), effectMask());
+    PixChannel* mask = effectMask();
+    const bool deferred = deferCompose(r, mask);
+    fxMixTransparency_ = value;
+    recompose(r, mask, deferred);
     callListener(fxTransparencyListener_, this);
     return true;
 }
@@ -182,9 +293,11 @@ bool Layer::setFxMixOp(uint8_t op)
 {
     if (op == fxMixOp_)
         return true;
-    fxMixOp_ = op;
     const ClipRect r = effectRect();
-    composeEffect(GRect(r.left, r.top, r.right, r.bottom), effectMask());
+    PixChannel* mask = effectMask();
+    const bool deferred = deferCompose(r, mask);
+    fxMixOp_ = op;
+    recompose(r, mask, deferred);
     callListener(fxMixOpListener_, this);
     return true;
 }
@@ -345,6 +458,8 @@ bool Layer::fillGradient(GPoint start, GPoint end, const GradientFillSettings& s
         limit = picture_->selection();
     // Fewer than one pass would fold every value onto the start colour's negative side.
     const int64_t passes = std::max(settings.repetitions, 0) + 1;
+    // The mask and the effect map change everywhere below.
+    completeCompose();
     const int w = width(), h = height();
     for (int y = 0; y < h; ++y) {
         uint8_t* mask = paintMask_->row(y);

@@ -217,19 +217,103 @@ void mixRowsFor(uint32_t* out, int outStride, const uint32_t* base, int baseStri
     }
 }
 
-// Normal mode without a mask: the mode's result is the overlay pixel itself, so every byte, the
-// alpha's too, becomes (overlay x (256 - T) + base x T) >> 8, as the tables of mixRowsFor give it.
-// Both products and their sum stay within 255 x 256, so sixteen bytes go through 16-bit lanes at
-// a time; T = 0 is the overlay and T = 256 the base, copied.
-void mixNormalRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride, const uint32_t* overlay,
-                   int overlayStride, int width, int height, int fixedT)
+// Modes whose result is, byte by byte, a function of the base's and the overlay's same byte, with
+// the overlay's alpha as the result's alpha.
+constexpr bool isBytewise(int mode)
+{
+    switch (mode) {
+    case BlendNormal:
+    case BlendAddition:
+    case BlendSubtraction:
+    case BlendDifference:
+    case BlendInvert:
+    case BlendLogicalAnd:
+    case BlendLogicalOr:
+    case BlendLogicalExor:
+    case BlendRed:
+    case BlendGreen:
+    case BlendBlue:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The mode's result for byte lane (0 blue, 1 green, 2 red, 3 alpha) of base a and overlay b, as
+// modeResult gives it.
+template <int Mode>
+inline int modeByte(int a, int b, int lane)
+{
+    if (lane == 3)
+        return b;
+    if constexpr (Mode == BlendAddition)
+        return clampHigh(a + b);
+    else if constexpr (Mode == BlendSubtraction)
+        return clampLow(a - b);
+    else if constexpr (Mode == BlendDifference)
+        return absolute(a - b);
+    else if constexpr (Mode == BlendInvert)
+        return 255 - b;
+    else if constexpr (Mode == BlendLogicalAnd)
+        return a & b;
+    else if constexpr (Mode == BlendLogicalOr)
+        return a | b;
+    else if constexpr (Mode == BlendLogicalExor)
+        return a ^ b;
+    else if constexpr (Mode == BlendRed)
+        return lane == 2 ? b : a;
+    else if constexpr (Mode == BlendGreen)
+        return lane == 1 ? b : a;
+    else if constexpr (Mode == BlendBlue)
+        return lane == 0 ? b : a;
+    else
+        return b;
+}
+
+#if defined(__SSE2__)
+// modeByte for sixteen bytes (four pixels) at once.
+template <int Mode>
+inline __m128i modeBytes(__m128i a, __m128i b)
+{
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    __m128i r;
+    if constexpr (Mode == BlendAddition)
+        r = _mm_adds_epu8(a, b);
+    else if constexpr (Mode == BlendSubtraction)
+        r = _mm_subs_epu8(a, b);
+    else if constexpr (Mode == BlendDifference)
+        r = _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+    else if constexpr (Mode == BlendInvert)
+        r = _mm_xor_si128(b, _mm_set1_epi32(-1));
+    else if constexpr (Mode == BlendLogicalAnd)
+        r = _mm_and_si128(a, b);
+    else if constexpr (Mode == BlendLogicalOr)
+        r = _mm_or_si128(a, b);
+    else if constexpr (Mode == BlendLogicalExor)
+        r = _mm_xor_si128(a, b);
+    else if constexpr (Mode == BlendRed || Mode == BlendGreen || Mode == BlendBlue) {
+        const __m128i lane = _mm_set1_epi32(Mode == BlendRed ? 0x00FF0000 : Mode == BlendGreen ? 0x0000FF00 : 0x000000FF);
+        r = _mm_or_si128(_mm_and_si128(lane, b), _mm_andnot_si128(lane, a));
+    } else
+        return b;
+    return _mm_or_si128(_mm_andnot_si128(alpha, r), _mm_and_si128(alpha, b));
+}
+#endif
+
+// A bytewise mode without a mask: every byte, the alpha's too, becomes (result x (256 - T) + base
+// x T) >> 8, as the tables of mixRowsFor give it. Both products and their sum stay within 255 x 256,
+// so sixteen bytes go through 16-bit lanes at a time. For Normal, T = 0 is the overlay and T = 256
+// the base, copied.
+template <int Mode>
+void mixBytewiseRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride, const uint32_t* overlay,
+                     int overlayStride, int width, int height, int fixedT)
 {
     const int n = width * 4;
     for (int y = 0; y < height; ++y) {
         auto* o = reinterpret_cast<uint8_t*>(out + ptrdiff_t(y) * outStride);
         const auto* a = reinterpret_cast<const uint8_t*>(base + ptrdiff_t(y) * baseStride);
         const auto* b = reinterpret_cast<const uint8_t*>(overlay + ptrdiff_t(y) * overlayStride);
-        if (fixedT == 0 || fixedT == 256) {
+        if (Mode == BlendNormal && (fixedT == 0 || fixedT == 256)) {
             const uint8_t* from = fixedT == 0 ? b : a;
             if (from != o)
                 std::memmove(o, from, size_t(n));
@@ -240,8 +324,8 @@ void mixNormalRows(uint32_t* out, int outStride, const uint32_t* base, int baseS
         const __m128i zero = _mm_setzero_si128();
         const __m128i wb = _mm_set1_epi16(short(256 - fixedT)), wa = _mm_set1_epi16(short(fixedT));
         for (; k + 16 <= n; k += 16) {
-            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
             const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+            const __m128i vb = modeBytes<Mode>(va, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k)));
             const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb),
                                                             _mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), wa)), 8);
             const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb),
@@ -250,7 +334,7 @@ void mixNormalRows(uint32_t* out, int outStride, const uint32_t* base, int baseS
         }
 #endif
         for (; k < n; ++k)
-            o[k] = uint8_t((b[k] * (256 - fixedT) + a[k] * fixedT) >> 8);
+            o[k] = uint8_t((modeByte<Mode>(a[k], b[k], k & 3) * (256 - fixedT) + a[k] * fixedT) >> 8);
     }
 }
 
@@ -282,16 +366,17 @@ void mixRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride,
 {
     // Outside 0..100 the table sums would spill into the neighbouring byte lanes.
     const int fixedT = fixedTransparency(transparency < 0 ? 0 : transparency > 100 ? 100 : transparency);
-    // Codes outside 1..18 act as Normal.
-    const bool plainNormal = !mask && (mode < 1 || mode > 18);
     GParallel::forRows(height, int64_t(width) * height, [&](int first, int last) {
         const ptrdiff_t y = first;
-        if (plainNormal) {
-            mixNormalRows(out + y * outStride, outStride, base + y * baseStride, baseStride, overlay + y * overlayStride,
-                          overlayStride, width, last - first, fixedT);
-            return;
-        }
+        // Codes outside 1..18 act as Normal.
         withMode(mode, [&]<int M>() {
+            if constexpr (isBytewise(M)) {
+                if (!mask) {
+                    mixBytewiseRows<M>(out + y * outStride, outStride, base + y * baseStride, baseStride,
+                                       overlay + y * overlayStride, overlayStride, width, last - first, fixedT);
+                    return;
+                }
+            }
             mixRowsFor<M>(out + y * outStride, outStride, base + y * baseStride, baseStride, overlay + y * overlayStride,
                           overlayStride, mask ? mask + y * maskStride : nullptr, maskStride, width, last - first,
                           fixedT);

@@ -5,6 +5,7 @@
 #include "canvas/view/LayerSampler.h"
 #include "canvas/view/PictureView.h"
 #include "libs/GCL/GParallel.h"
+#include "model/picture/Effect.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/BlendModes.h"
@@ -190,6 +191,66 @@ TEST(PictureViewBands, FramesFollowTheRulePixelForPixel)
                 for (int x = 0; x < windowW; ++x) {
                     ASSERT_EQ(target.row(y)[x], view.backBuffer()->pixel(x, y)) << x << "," << y;
                 }
+        }
+    }
+}
+
+namespace {
+
+// Swaps red and blue and darkens green, keeping alpha.
+class SwapEffect : public PM::Effect {
+public:
+    void storeParams(GParamSet&) const override {}
+    void loadParams(const GParamSet&) override {}
+    void resetParams() override {}
+    void paramsChanged() override {}
+    EffectId effectId() const override { return EffectId(5); }
+    int16_t groupCode() const override { return 1000; }
+    GString displayName() const override { return "Swap"; }
+    bool apply(const GRect& r, PixMapARGB32& dst, const PixMapARGB32& src, const PixChannel*) override
+    {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t s = src.row(y)[x];
+                dst.row(y)[x] = (s & 0xFF000000u) | (s & 0xFF) << 16 | ((s >> 9) & 0x7F) << 8 | ((s >> 16) & 0xFF);
+            }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(PictureViewBands, FramesAfterEffectBlendChangesShowTheWholeComposition)
+{
+    // A transparency or blend change of a layer's effect is composed only where a frame reads it;
+    // each frame still shows what composing the whole effect area gives (the rule reads the
+    // whole map), change after change, at zooms, scrolls and with or without a back buffer.
+    Pool pool;
+    PM::Picture p(GSize(700, 530));
+    fill(*p.background(), mostlyOpaque);
+    ASSERT_TRUE(p.background()->attachEffect(new SwapEffect, false));
+    p.background()->renderEffectAll();
+    struct Change {
+        int transparency;
+        uint8_t mode;
+        Case view;
+    } changes[] = {
+        {30, BlendNormal, {1.0, 0, 0}},        {30, BlendDifference, {1.0, 250, 140}},
+        {65, BlendDifference, {1.5, 400, 333}}, {65, BlendLogicalExor, {3.0, 1700, 900}},
+        {10, BlendMultiplication, {0.5, 20, 7}}, {80, BlendNormal, {1.0, -40, 300}},
+        {80, BlendRed, {0.3, 0, 0}},
+    };
+    for (bool backBuffer : {false, true}) {
+        PictureView view;
+        if (backBuffer) {
+            ASSERT_TRUE(view.setBackBuffer(GSize(windowW, windowH)));
+        }
+        for (const Change& c : changes) {
+            ASSERT_TRUE(p.background()->setFxMixTransparency(c.transparency));
+            ASSERT_TRUE(p.background()->setFxMixOp(c.mode));
+            PixMapARGB32 target(GSize(windowW, windowH));
+            expectFrameFollowsTheRule(view, p, target, windowW, windowH, c.view,
+                                      std::string("effect change, back buffer ") + (backBuffer ? "1" : "0"));
         }
     }
 }

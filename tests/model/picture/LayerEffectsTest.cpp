@@ -9,6 +9,11 @@
 #include "model/pixels/Selection.h"
 #include "tests/model/PictureTestSupport.h"
 
+#include "libs/GCL/GMemStream.h"
+#include "libs/GCL/GStringTable.h"
+
+#include "PMBuildInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -363,4 +368,121 @@ TEST_F(LayerEffects, ThePreEffectPixelsComeBackOnlyWhileAnEffectSessionRuns)
     EXPECT_EQ(picture.dirtyRect(), ClipRect(0, 0, 12, 8));
     EXPECT_NE(background().effect(), nullptr);
     PM::setEffectHooks(nullptr);
+}
+
+namespace {
+
+std::vector<uint32_t> pixelsIn(const PixMapARGB32& map, const ClipRect& r)
+{
+    std::vector<uint32_t> v;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            v.push_back(map.row(y)[x]);
+    return v;
+}
+
+} // namespace
+
+// Transparency and blend changes compose at once only the part a view reads; every later reader of
+// the whole map (a save through the layer stream, an apply, a copy for undo) gets exactly the
+// pixels that re-composing the whole effect area after each change gives, whatever the mask and
+// the order of changes, partial reads and undo steps.
+TEST(DeferredComposition, EveryReaderGetsTheFullRecompose)
+{
+    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    constexpr int W = 97, H = 61;
+    const ClipRect whole(0, 0, W, H);
+    enum class Mask { None, Paint, Selection };
+    enum class Reader { Pixels, Stream, Copy, Apply };
+    struct Step {
+        enum Kind { Transparency, BlendMode, View, Undo } kind;
+        int value;
+        ClipRect area;
+    };
+    const Step steps[] = {
+        {Step::Transparency, 30, {}},
+        {Step::View, 0, ClipRect(10, 5, 40, 30)},
+        {Step::BlendMode, 5, {}},
+        {Step::View, 0, ClipRect(30, 20, 70, 50)},
+        {Step::Transparency, 70, {}},
+        {Step::BlendMode, 13, {}},
+        {Step::View, 0, ClipRect(0, 0, 20, H)},
+        {Step::Undo, 0, {}},
+        {Step::View, 0, ClipRect(60, 0, W, 10)},
+        {Step::Transparency, 55, {}},
+        {Step::View, 0, ClipRect(50, 40, 51, 41)},
+        {Step::BlendMode, 2, {}},
+    };
+    for (const Mask mask : {Mask::None, Mask::Paint, Mask::Selection})
+        for (const Reader reader : {Reader::Pixels, Reader::Stream, Reader::Copy, Reader::Apply}) {
+            SCOPED_TRACE(::testing::Message() << "mask " << int(mask) << " reader " << int(reader));
+            PM::Picture picture(GSize(W, H));
+            ASSERT_TRUE(picture.startDefaultSession());
+            PM::Layer& l = *picture.background();
+            uint32_t seed = 12345;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    l.pixMap(false)->row(y)[x] = seed;
+                }
+            if (mask == Mask::Selection) {
+                ASSERT_TRUE(picture.selection()->selectRect(0, GRect(7, 3, 88, 52), 0));
+            }
+            ASSERT_TRUE(l.attachEffect(new InvertEffect, false));
+            if (mask == Mask::Paint) {
+                Selection* painted = l.paintMask();
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                        painted->row(y)[x] = x > 20 && y > 10 ? uint8_t((x * 5 + y * 3) & 0xFF) : 0;
+                painted->updateBounds();
+                l.setFxPaintMode(1);
+            }
+            l.renderEffectAll();
+            // Copies of the inputs: reading the layer's own maps would make what waits.
+            const PixMapARGB32 source(*l.pixMap(true)), effect(*l.effectPixMap());
+            PixMapARGB32 expected(*l.pixMap(false));
+            for (const Step& s : steps) {
+                switch (s.kind) {
+                case Step::Transparency:
+                    ASSERT_TRUE(picture.setEffectTransparency(0, l.fxMixTransparency(), s.value));
+                    break;
+                case Step::BlendMode:
+                    ASSERT_TRUE(picture.setEffectMixOp(0, uint8_t(s.value)));
+                    break;
+                case Step::Undo:
+                    ASSERT_TRUE(picture.undo());
+                    break;
+                case Step::View:
+                    EXPECT_EQ(pixelsIn(*l.composedPixMap(s.area), s.area), pixelsIn(expected, s.area));
+                    continue;
+                }
+                const ClipRect r = l.effectRect();
+                expected.mixMaps(source, effect, l.effectMask(), l.fxMixTransparency(), l.fxMixOp(), r.left, r.top,
+                                 r.right, r.bottom);
+            }
+            switch (reader) {
+            case Reader::Pixels:
+                EXPECT_EQ(pixelsOf(l), pixelsIn(expected, whole));
+                break;
+            case Reader::Stream: {
+                std::vector<uint8_t> block(size_t(W) * H * 4 + 4096);
+                GMemStream out(block.data(), int32_t(block.size()), 2);
+                ASSERT_TRUE(l.writeToStream(out));
+                GMemStream in(block.data(), out.tell(), 0);
+                PM::Object back;
+                ASSERT_TRUE(back.readFromStream(in));
+                EXPECT_EQ(pixelsOf(back), pixelsIn(expected, whole));
+                break;
+            }
+            case Reader::Copy: {
+                const std::unique_ptr<PM::Layer> copy(l.clone());
+                EXPECT_EQ(pixelsOf(*copy), pixelsIn(expected, whole));
+                break;
+            }
+            case Reader::Apply:
+                l.detachEffect(true, false, true);
+                EXPECT_EQ(pixelsOf(l), pixelsIn(expected, whole));
+                break;
+            }
+        }
 }

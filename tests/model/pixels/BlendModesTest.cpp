@@ -125,9 +125,10 @@ TEST(BlendModes, MixMapsUnderAMask)
     EXPECT_EQ(base.data()[0], overPixels[0]);
 }
 
-// Normal mode without a mask takes a path of its own; a mask of 255 everywhere limits nothing and
-// goes through the per-pixel tables, so both must give the same bytes: in place over the overlay
-// or the base, into a third map, at every weight, over odd widths and offset rectangles.
+// Normal and the modes that work byte by byte take a path of their own without a mask; a mask of
+// 255 everywhere limits nothing and goes through the per-pixel tables, so both must give the same
+// bytes: in place over the overlay or the base, into a third map, at every weight, over odd widths
+// and offset rectangles.
 TEST(BlendModes, NormalWithoutAMaskMatchesTheFullMask)
 {
     constexpr int W = 37, H = 5;
@@ -144,7 +145,9 @@ TEST(BlendModes, NormalWithoutAMaskMatchesTheFullMask)
     } areas[] = {{0, 0, W, H}, {3, 1, 34, 4}, {5, 2, 6, 3}, {-4, -1, W + 9, 2}};
     enum Target { IntoThird, OverOverlay, OverBase };
     for (const int transparency : {0, 1, 37, 50, 99, 100, -20, 140})
-        for (const int mode : {int(BlendNormal), 77})
+        for (const int mode : {int(BlendNormal), 77, int(BlendAddition), int(BlendSubtraction), int(BlendDifference),
+                               int(BlendInvert), int(BlendLogicalAnd), int(BlendLogicalOr), int(BlendLogicalExor),
+                               int(BlendRed), int(BlendGreen), int(BlendBlue), int(BlendMultiplication)})
             for (const Area& r : areas)
                 for (const Target target : {IntoThird, OverOverlay, OverBase}) {
                     SCOPED_TRACE(::testing::Message() << "transparency " << transparency << " mode " << mode
