@@ -93,11 +93,11 @@ inline bool applyPointTables(PM::Effect* progress, const GRect& rect, PixMapARGB
     GRect r;
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
-    const PointTableWords words(blue, green, red);
+    const PointTableSet tables(blue, green, red);
     const PointTableRow row = pointTableRowFor(pointTablePath());
     forEffectRows(progress, r, [&](int y) {
         row(destination.row(y) + r.left, source.row(y) + r.left, mask ? mask->row(y) + r.left : nullptr,
-            r.right - r.left, words);
+            r.right - r.left, tables);
     });
     return true;
 }

@@ -2,6 +2,7 @@
 #include "effects/framework/PointTables.h"
 
 #include <atomic>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -10,12 +11,12 @@
 
 namespace {
 
-inline uint32_t tablesColour(uint32_t in, const PointTableWords& t)
+inline uint32_t tablesColour(uint32_t in, const PointTableSet& t)
 {
     return t.blue[in & 0xFFu] | t.green[(in >> 8) & 0xFFu] | t.red[(in >> 16) & 0xFFu];
 }
 
-void tableRowPlain(uint32_t* d, const uint32_t* s, const uint8_t* m, int count, const PointTableWords& t)
+void tableRowPlain(uint32_t* d, const uint32_t* s, const uint8_t* m, int count, const PointTableSet& t)
 {
     for (int x = 0; x < count; ++x) {
         const uint32_t in = s[x];
@@ -29,7 +30,7 @@ void tableRowPlain(uint32_t* d, const uint32_t* s, const uint8_t* m, int count, 
 // Eight pixels a step: each table is one gather of eight words. The colour of a gated pixel is
 // chosen after the look-ups, so that the mask adds no branch.
 __attribute__((target("avx2"))) void tableRowAvx2(uint32_t* d, const uint32_t* s, const uint8_t* m, int count,
-                                                  const PointTableWords& t)
+                                                  const PointTableSet& t)
 {
     const __m256i low = _mm256_set1_epi32(0xFF);
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
@@ -60,19 +61,12 @@ __attribute__((target("avx2"))) void tableRowAvx2(uint32_t* d, const uint32_t* s
 // two-register permutes (bit 7 of the byte chooses which), written only into its channel's bytes.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void tableRowVbmi(uint32_t* d, const uint32_t* s,
                                                                          const uint8_t* m, int count,
-                                                                         const PointTableWords& t)
+                                                                         const PointTableSet& t)
 {
-    // The byte tables back from the words: entry k of channel c is byte c of word k.
-    alignas(64) uint8_t bytes[3][256];
-    for (int k = 0; k < 256; ++k) {
-        bytes[0][k] = uint8_t(t.blue[k]);
-        bytes[1][k] = uint8_t(t.green[k] >> 8);
-        bytes[2][k] = uint8_t(t.red[k] >> 16);
-    }
     __m512i table[3][4];
     for (int c = 0; c < 3; ++c)
         for (int q = 0; q < 4; ++q)
-            table[c][q] = _mm512_load_si512(bytes[c] + 64 * q);
+            table[c][q] = _mm512_load_si512(t.bytes[c] + 64 * q);
     // Byte c of every pixel.
     const __mmask64 place[3] = {0x1111111111111111ull, 0x2222222222222222ull, 0x4444444444444444ull};
     const __mmask64 alphaBytes = 0x8888888888888888ull;
@@ -89,7 +83,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void tableRowVbmi(uint32_
         }
         if (m) {
             const __m128i gateBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
-            const __mmask16 copy = _mm512_cmpeq_epi32_mask(_mm512_cvtepu8_epi32(gateBytes), _mm512_setzero_si512());
+            const __mmask16 copy = _mm512_cmpeq_epi32_mask(_mm512_maskz_cvtepu8_epi32(0xFFFF, gateBytes), _mm512_setzero_si512());
             out = _mm512_mask_mov_epi32(out, copy, in);
         }
         out = _mm512_mask_mov_epi8(out, alphaBytes, _mm512_loadu_si512(d + x));
@@ -137,8 +131,11 @@ std::atomic<int> g_path{-1};
 
 } // namespace
 
-PointTableWords::PointTableWords(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes)
+PointTableSet::PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes)
 {
+    std::memcpy(bytes[0], blueBytes, 256);
+    std::memcpy(bytes[1], greenBytes, 256);
+    std::memcpy(bytes[2], redBytes, 256);
     for (int k = 0; k < 256; ++k) {
         blue[k] = blueBytes[k];
         green[k] = uint32_t(greenBytes[k]) << 8;

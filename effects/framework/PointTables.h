@@ -17,18 +17,19 @@ void setPointTablePath(PointTablePath path);
 // Back to the default.
 void resetPointTablePath();
 
-// The three byte tables widened to words already shifted to their channel's place, so that a
-// pixel's colour is the OR of three entries. Made once per apply from the byte tables.
-struct PointTableWords {
+// The three tables as made once per apply: the bytes, and the bytes widened to words already
+// shifted to their channel's place, so that a pixel's colour is the OR of three entries.
+struct PointTableSet {
+    alignas(64) uint8_t bytes[3][256]; // blue, green, red
     alignas(32) uint32_t blue[256];
     alignas(32) uint32_t green[256];
     alignas(32) uint32_t red[256];
 
-    PointTableWords(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes);
+    PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes);
 };
 
 // d[x] = (d[x] & alpha) | tables(s[x]) for x < count, where mask is null or m[x] is not 0; where
 // m[x] is 0 the source colour is copied instead. d may be s.
 using PointTableRow = void (*)(uint32_t* d, const uint32_t* s, const uint8_t* m, int count,
-                               const PointTableWords& tables);
+                               const PointTableSet& tables);
 PointTableRow pointTableRowFor(PointTablePath path);
