@@ -93,8 +93,9 @@ inline bool applyPointTables(PM::Effect* progress, const GRect& rect, PixMapARGB
     GRect r;
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
-    const PointTableSet tables(blue, green, red);
-    const PointTableRow row = pointTableRowFor(pointTablePath());
+    const PointTablePath path = pointTablePath();
+    const PointTableSet tables(blue, green, red, path);
+    const PointTableRow row = pointTableRowFor(path);
     forEffectRows(progress, r, [&](int y) {
         row(destination.row(y) + r.left, source.row(y) + r.left, mask ? mask->row(y) + r.left : nullptr,
             r.right - r.left, tables);

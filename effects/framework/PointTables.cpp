@@ -2,7 +2,6 @@
 #include "effects/framework/PointTables.h"
 
 #include <atomic>
-#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -13,7 +12,8 @@ namespace {
 
 inline uint32_t tablesColour(uint32_t in, const PointTableSet& t)
 {
-    return t.blue[in & 0xFFu] | t.green[(in >> 8) & 0xFFu] | t.red[(in >> 16) & 0xFFu];
+    return uint32_t(t.bytes[0][in & 0xFFu]) | uint32_t(t.bytes[1][(in >> 8) & 0xFFu]) << 8 |
+           uint32_t(t.bytes[2][(in >> 16) & 0xFFu]) << 16;
 }
 
 void tableRowPlain(uint32_t* d, const uint32_t* s, const uint8_t* m, int count, const PointTableSet& t)
@@ -66,7 +66,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void tableRowVbmi(uint32_
     __m512i table[3][4];
     for (int c = 0; c < 3; ++c)
         for (int q = 0; q < 4; ++q)
-            table[c][q] = _mm512_load_si512(t.bytes[c] + 64 * q);
+            table[c][q] = _mm512_loadu_si512(t.bytes[c] + 64 * q);
     // Byte c of every pixel.
     const __mmask64 place[3] = {0x1111111111111111ull, 0x2222222222222222ull, 0x4444444444444444ull};
     const __mmask64 alphaBytes = 0x8888888888888888ull;
@@ -131,11 +131,12 @@ std::atomic<int> g_path{-1};
 
 } // namespace
 
-PointTableSet::PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes)
+PointTableSet::PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes,
+                             PointTablePath path)
+    : bytes{blueBytes, greenBytes, redBytes}
 {
-    std::memcpy(bytes[0], blueBytes, 256);
-    std::memcpy(bytes[1], greenBytes, 256);
-    std::memcpy(bytes[2], redBytes, 256);
+    if (path != PointTablePath::Avx2)
+        return;
     for (int k = 0; k < 256; ++k) {
         blue[k] = blueBytes[k];
         green[k] = uint32_t(greenBytes[k]) << 8;

@@ -17,15 +17,16 @@ void setPointTablePath(PointTablePath path);
 // Back to the default.
 void resetPointTablePath();
 
-// The three tables as made once per apply: the bytes, and the bytes widened to words already
-// shifted to their channel's place, so that a pixel's colour is the OR of three entries.
+// The three byte tables of one apply (not copied: they outlive it) and, for the gathering loop only,
+// the bytes widened to words already shifted to their channel's place, so that a pixel's colour is
+// the OR of three entries. Widening costs more than a short row, so the other loops skip it.
 struct PointTableSet {
-    alignas(64) uint8_t bytes[3][256]; // blue, green, red
+    const uint8_t* bytes[3]; // blue, green, red
     alignas(32) uint32_t blue[256];
     alignas(32) uint32_t green[256];
     alignas(32) uint32_t red[256];
 
-    PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes);
+    PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes, PointTablePath path);
 };
 
 // d[x] = (d[x] & alpha) | tables(s[x]) for x < count, where mask is null or m[x] is not 0; where

@@ -70,7 +70,7 @@ TEST_F(PointTables, FastRowsMatchThePlainRowOnRandomPixels)
                 for (bool masked : {false, true}) {
                     for (bool inPlace : {false, true}) {
                         const Tables t = randomTables(random);
-                        const PointTableSet tables(t.blue.data(), t.green.data(), t.red.data());
+                        const PointTableSet tables(t.blue.data(), t.green.data(), t.red.data(), path);
                         const int n = width + offset;
                         std::vector<uint32_t> source(size_t(n) + 1), destination(size_t(n) + 1);
                         std::vector<uint8_t> mask(size_t(n) + 1);
