@@ -42,8 +42,5 @@ private:
 inline bool applyChannelTables(PM::Effect* progress, const GRect& rect, PixMapARGB32& destination,
                                const PixMapARGB32& source, const PixChannel* mask, const ChannelTables& t)
 {
-    return applyPointOp(progress, rect, destination, source, mask, [&t](uint32_t in) {
-        return uint32_t(t.blue[in & 0xFF]) | uint32_t(t.green[(in >> 8) & 0xFF]) << 8 |
-               uint32_t(t.red[(in >> 16) & 0xFF]) << 16;
-    });
+    return applyPointTables(progress, rect, destination, source, mask, t.blue.data(), t.green.data(), t.red.data());
 }

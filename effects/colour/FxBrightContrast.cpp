@@ -91,9 +91,7 @@ bool FxBrightContrast::apply(const GRect& rect, PixMapARGB32& destination, const
                              const PixChannel* mask)
 {
     const std::array<uint8_t, 256> t = lut();
-    return applyPointOp(this, rect, destination, source, mask, [&t](uint32_t in) {
-        return uint32_t(t[in & 0xFF]) | uint32_t(t[(in >> 8) & 0xFF]) << 8 | uint32_t(t[(in >> 16) & 0xFF]) << 16;
-    });
+    return applyPointTables(this, rect, destination, source, mask, t.data(), t.data(), t.data());
 }
 
 uint8_t* FxBrightContrast::paramBlock()

@@ -1,6 +1,7 @@
 // The row loop of the point operations: every pixel of a rectangle through one function of its
 // colour, gated by the mask, alpha never written, rows in bands on the worker pool.
 #pragma once
+#include "effects/framework/PointTables.h"
 #include "model/picture/Effect.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -79,6 +80,25 @@ bool applyPointOp(PM::Effect* progress, const GRect& rect, PixMapARGB32& destina
             const uint32_t colour = m[x] ? rgbOp(in) : in & 0x00FFFFFFu;
             d[x] = (d[x] & 0xFF000000u) | colour;
         }
+    });
+    return true;
+}
+
+// The point operation made of one byte table per colour channel (256 entries each): blue through
+// blue, green through green, red through red, on the fastest row loop the processor has.
+inline bool applyPointTables(PM::Effect* progress, const GRect& rect, PixMapARGB32& destination,
+                             const PixMapARGB32& source, const PixChannel* mask, const uint8_t* blue,
+                             const uint8_t* green, const uint8_t* red)
+{
+    GRect r;
+    if (!clipApplyRect(rect, destination, source, mask, r))
+        return false;
+    const PointTablePath path = pointTablePath();
+    const PointTableSet tables(blue, green, red, path);
+    const PointTableRow row = pointTableRowFor(path);
+    forEffectRows(progress, r, [&](int y) {
+        row(destination.row(y) + r.left, source.row(y) + r.left, mask ? mask->row(y) + r.left : nullptr,
+            r.right - r.left, tables);
     });
     return true;
 }

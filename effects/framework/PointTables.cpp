@@ -1,0 +1,185 @@
+// The row loops of the per-channel byte tables.
+#include "effects/framework/PointTables.h"
+
+#include <atomic>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PM_X86 1
+#endif
+
+namespace {
+
+inline uint32_t tablesColour(uint32_t in, const PointTableSet& t)
+{
+    return uint32_t(t.bytes[0][in & 0xFFu]) | uint32_t(t.bytes[1][(in >> 8) & 0xFFu]) << 8 |
+           uint32_t(t.bytes[2][(in >> 16) & 0xFFu]) << 16;
+}
+
+void tableRowPlain(uint32_t* d, const uint32_t* s, const uint8_t* m, int count, const PointTableSet& t)
+{
+    for (int x = 0; x < count; ++x) {
+        const uint32_t in = s[x];
+        const uint32_t colour = (!m || m[x]) ? tablesColour(in, t) : in & 0x00FFFFFFu;
+        d[x] = (d[x] & 0xFF000000u) | colour;
+    }
+}
+
+#if PM_X86
+
+// Eight pixels a step: each table is one gather of eight words. The colour of a gated pixel is
+// chosen after the look-ups, so that the mask adds no branch.
+__attribute__((target("avx2"))) void tableRowAvx2(uint32_t* d, const uint32_t* s, const uint8_t* m, int count,
+                                                  const PointTableSet& t)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const int* blue = reinterpret_cast<const int*>(t.blue);
+    const int* green = reinterpret_cast<const int*>(t.green);
+    const int* red = reinterpret_cast<const int*>(t.red);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m256i b = _mm256_i32gather_epi32(blue, _mm256_and_si256(in, low), 4);
+        const __m256i g = _mm256_i32gather_epi32(green, _mm256_and_si256(_mm256_srli_epi32(in, 8), low), 4);
+        const __m256i r = _mm256_i32gather_epi32(red, _mm256_and_si256(_mm256_srli_epi32(in, 16), low), 4);
+        __m256i colour = _mm256_or_si256(_mm256_or_si256(b, g), r);
+        if (m) {
+            const __m128i gateBytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x));
+            const __m256i copy = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(gateBytes), zero);
+            colour = _mm256_blendv_epi8(colour, _mm256_andnot_si256(alpha, in), copy);
+        }
+        const __m256i kept = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x)), alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(kept, colour));
+    }
+    if (x < count)
+        tableRowPlain(d + x, s + x, m ? m + x : nullptr, count - x, t);
+}
+
+// Sixteen pixels a step: each table is four 64-byte registers, and a byte's entry is one of two
+// two-register permutes (bit 7 of the byte chooses which), written only into its channel's bytes.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void tableRowVbmi(uint32_t* d, const uint32_t* s,
+                                                                         const uint8_t* m, int count,
+                                                                         const PointTableSet& t)
+{
+    __m512i table[3][4];
+    for (int c = 0; c < 3; ++c)
+        for (int q = 0; q < 4; ++q)
+            table[c][q] = _mm512_loadu_si512(t.bytes[c] + 64 * q);
+    // Byte c of every pixel.
+    const __mmask64 place[3] = {0x1111111111111111ull, 0x2222222222222222ull, 0x4444444444444444ull};
+    const __mmask64 alphaBytes = 0x8888888888888888ull;
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m512i in = _mm512_loadu_si512(s + x);
+        const __mmask64 high = _mm512_movepi8_mask(in);
+        __m512i out = in;
+        for (int c = 0; c < 3; ++c) {
+            const __m512i low = _mm512_permutex2var_epi8(table[c][0], in, table[c][1]);
+            const __m512i upper = _mm512_permutex2var_epi8(table[c][2], in, table[c][3]);
+            out = _mm512_mask_mov_epi8(out, place[c] & ~high, low);
+            out = _mm512_mask_mov_epi8(out, place[c] & high, upper);
+        }
+        if (m) {
+            const __m128i gateBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+            const __mmask16 copy = _mm512_cmpeq_epi32_mask(_mm512_maskz_cvtepu8_epi32(0xFFFF, gateBytes), _mm512_setzero_si512());
+            out = _mm512_mask_mov_epi32(out, copy, in);
+        }
+        out = _mm512_mask_mov_epi8(out, alphaBytes, _mm512_loadu_si512(d + x));
+        _mm512_storeu_si512(d + x, out);
+    }
+    if (x < count)
+        tableRowPlain(d + x, s + x, m ? m + x : nullptr, count - x, t);
+}
+
+#endif
+
+bool hasVbmi()
+{
+#if PM_X86
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi");
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+bool hasAvx2()
+{
+#if PM_X86
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+PointTablePath defaultPath()
+{
+    return hasVbmi() ? PointTablePath::Avx512Vbmi : hasAvx2() ? PointTablePath::Avx2 : PointTablePath::Plain;
+}
+
+std::atomic<int> g_path{-1};
+
+} // namespace
+
+PointTableSet::PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes,
+                             PointTablePath path)
+    : bytes{blueBytes, greenBytes, redBytes}
+{
+    if (path != PointTablePath::Avx2)
+        return;
+    for (int k = 0; k < 256; ++k) {
+        blue[k] = blueBytes[k];
+        green[k] = uint32_t(greenBytes[k]) << 8;
+        red[k] = uint32_t(redBytes[k]) << 16;
+    }
+}
+
+bool pointTablePathAvailable(PointTablePath path)
+{
+    switch (path) {
+    case PointTablePath::Plain: return true;
+    case PointTablePath::Avx2: return hasAvx2();
+    case PointTablePath::Avx512Vbmi: return hasVbmi();
+    default: return false;
+    }
+}
+
+PointTablePath pointTablePath()
+{
+    const int chosen = g_path.load(std::memory_order_relaxed);
+    return chosen < 0 ? defaultPath() : PointTablePath(chosen);
+}
+
+void setPointTablePath(PointTablePath path)
+{
+    if (pointTablePathAvailable(path))
+        g_path.store(int(path), std::memory_order_relaxed);
+}
+
+void resetPointTablePath()
+{
+    g_path.store(-1, std::memory_order_relaxed);
+}
+
+PointTableRow pointTableRowFor(PointTablePath path)
+{
+#if PM_X86
+    if (path == PointTablePath::Avx512Vbmi && hasVbmi())
+        return &tableRowVbmi;
+    if (path == PointTablePath::Avx2 && hasAvx2())
+        return &tableRowAvx2;
+#else
+    (void)path;
+#endif
+    return &tableRowPlain;
+}

@@ -1,0 +1,36 @@
+// Point operations made of one byte table per colour channel, the commonest kind: the new blue is
+// blue[old blue], and so on. Three dependent table look-ups a pixel do not vectorise by themselves,
+// so the row has its own loops, chosen at run time: a plain one, exact by construction; an AVX2 one
+// that gathers eight pixels' entries at a time; and, where the processor has byte permutes
+// (AVX-512 VBMI), one that looks up sixteen pixels' bytes in registers.
+#pragma once
+#include <cstdint>
+
+// Which row loop applies the tables; by default the fastest the processor has. Tests choose
+// each in turn.
+enum class PointTablePath { Plain, Avx2, Avx512Vbmi };
+
+bool pointTablePathAvailable(PointTablePath path);
+PointTablePath pointTablePath();
+// Ignored for a path the processor lacks.
+void setPointTablePath(PointTablePath path);
+// Back to the default.
+void resetPointTablePath();
+
+// The three byte tables of one apply (not copied: they outlive it) and, for the gathering loop only,
+// the bytes widened to words already shifted to their channel's place, so that a pixel's colour is
+// the OR of three entries. Widening costs more than a short row, so the other loops skip it.
+struct PointTableSet {
+    const uint8_t* bytes[3]; // blue, green, red
+    alignas(32) uint32_t blue[256];
+    alignas(32) uint32_t green[256];
+    alignas(32) uint32_t red[256];
+
+    PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes, PointTablePath path);
+};
+
+// d[x] = (d[x] & alpha) | tables(s[x]) for x < count, where mask is null or m[x] is not 0; where
+// m[x] is 0 the source colour is copied instead. d may be s.
+using PointTableRow = void (*)(uint32_t* d, const uint32_t* s, const uint8_t* m, int count,
+                               const PointTableSet& tables);
+PointTableRow pointTableRowFor(PointTablePath path);
