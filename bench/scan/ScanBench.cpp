@@ -6,6 +6,7 @@
 #include "manage/scan/PImport.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/ScanWindow.h"
 #include "ui/MainWindowServices.h"
 
 #include <QApplication>
@@ -38,26 +39,11 @@ const std::string& configured()
     return folder;
 }
 
-class ScanWindow : public TForm {
-public:
-    PImport* import = nullptr;
-    bool running = false;
-    void WndProc(TMessage& m) override
-    {
-        if (running && import)
-            import->processMessage(m.Msg, m.WParam, m.LParam);
-        if (m.Msg == PImport::kImageMessage) {
-            import->onImageTransferred(reinterpret_cast<HGLOBAL>(m.WParam));
-            return;
-        }
-        TForm::WndProc(m);
-    }
-};
 
 void BM_ScanThroughTwain(benchmark::State& state)
 {
     configured();
-    ScanWindow window;
+    pmtest::ScanWindow window;
     std::unique_ptr<PM::Picture> picture;
     mainWindowServices().addPictureWindow = [&picture](PM::Picture* p) {
         picture.reset(p);
