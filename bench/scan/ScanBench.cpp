@@ -1,6 +1,7 @@
 // A 300-dpi colour sheet of SANE's "test" device over its full area (200 x 200 mm) scanned
 // through the TWAIN stand-in into a new picture (the source dialog's Scan, the memory transfer,
-// the packed bitmap, the picture) beside reading the same frame with sane_read alone.
+// the packed bitmap, the picture) beside reading the same frame with sane_read alone; and the
+// start-up of SANE and the source dialog alone, closed without scanning.
 #include <benchmark/benchmark.h>
 
 #include "manage/scan/PImport.h"
@@ -40,7 +41,9 @@ const std::string& configured()
 }
 
 
-void BM_ScanThroughTwain(benchmark::State& state)
+// Opens the source with its dialog and presses scan (or, for start-up alone, close) until the
+// scan has ended.
+void runScans(benchmark::State& state, const char* button)
 {
     configured();
     pmtest::ScanWindow window;
@@ -64,7 +67,7 @@ void BM_ScanThroughTwain(benchmark::State& state)
         QPushButton* scan = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "ScanSourceDialog" && w->isVisible())
-                scan = w->findChild<QPushButton*>("scan");
+                scan = w->findChild<QPushButton*>(button);
         if (!scan) {
             state.SkipWithError("no source dialog");
             break;
@@ -73,6 +76,8 @@ void BM_ScanThroughTwain(benchmark::State& state)
         while (!finished)
             QApplication::processEvents(QEventLoop::AllEvents);
         window.import = nullptr;
+        if (std::string(button) == "close")
+            continue;
         if (!picture) {
             state.SkipWithError("no picture");
             break;
@@ -82,7 +87,19 @@ void BM_ScanThroughTwain(benchmark::State& state)
     }
     mainWindowServices().addPictureWindow = nullptr;
 }
+
+void BM_ScanThroughTwain(benchmark::State& state)
+{
+    runScans(state, "scan");
+}
 BENCHMARK(BM_ScanThroughTwain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What of the scan is SANE's start-up and the source dialog: the same, closed without scanning.
+void BM_SourceStartUpAlone(benchmark::State& state)
+{
+    runScans(state, "close");
+}
+BENCHMARK(BM_SourceStartUpAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The anchor: the same frame read with sane_read alone.
 void BM_SaneReadAlone(benchmark::State& state)
