@@ -1,11 +1,13 @@
 // A 300-dpi colour sheet of SANE's "test" device over its full area (200 x 200 mm) scanned
 // through the TWAIN stand-in into a new picture (the source dialog's Scan, the memory transfer,
-// the packed bitmap, the picture) beside reading the same frame with sane_read alone.
+// the packed bitmap, the picture) beside reading the same frame with sane_read alone; and the
+// start-up of SANE and the source dialog alone, closed without scanning.
 #include <benchmark/benchmark.h>
 
 #include "manage/scan/PImport.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/ScanWindow.h"
 #include "ui/MainWindowServices.h"
 
 #include <QApplication>
@@ -38,26 +40,13 @@ const std::string& configured()
     return folder;
 }
 
-class ScanWindow : public TForm {
-public:
-    PImport* import = nullptr;
-    bool running = false;
-    void WndProc(TMessage& m) override
-    {
-        if (running && import)
-            import->processMessage(m.Msg, m.WParam, m.LParam);
-        if (m.Msg == PImport::kImageMessage) {
-            import->onImageTransferred(reinterpret_cast<HGLOBAL>(m.WParam));
-            return;
-        }
-        TForm::WndProc(m);
-    }
-};
 
-void BM_ScanThroughTwain(benchmark::State& state)
+// Opens the source with its dialog and presses scan (or, for start-up alone, close) until the
+// scan has ended.
+void runScans(benchmark::State& state, const char* button)
 {
     configured();
-    ScanWindow window;
+    pmtest::ScanWindow window;
     std::unique_ptr<PM::Picture> picture;
     mainWindowServices().addPictureWindow = [&picture](PM::Picture* p) {
         picture.reset(p);
@@ -78,7 +67,7 @@ void BM_ScanThroughTwain(benchmark::State& state)
         QPushButton* scan = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "ScanSourceDialog" && w->isVisible())
-                scan = w->findChild<QPushButton*>("scan");
+                scan = w->findChild<QPushButton*>(button);
         if (!scan) {
             state.SkipWithError("no source dialog");
             break;
@@ -87,6 +76,8 @@ void BM_ScanThroughTwain(benchmark::State& state)
         while (!finished)
             QApplication::processEvents(QEventLoop::AllEvents);
         window.import = nullptr;
+        if (std::string(button) == "close")
+            continue;
         if (!picture) {
             state.SkipWithError("no picture");
             break;
@@ -96,7 +87,19 @@ void BM_ScanThroughTwain(benchmark::State& state)
     }
     mainWindowServices().addPictureWindow = nullptr;
 }
+
+void BM_ScanThroughTwain(benchmark::State& state)
+{
+    runScans(state, "scan");
+}
 BENCHMARK(BM_ScanThroughTwain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What of the scan is SANE's start-up and the source dialog: the same, closed without scanning.
+void BM_SourceStartUpAlone(benchmark::State& state)
+{
+    runScans(state, "close");
+}
+BENCHMARK(BM_SourceStartUpAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The anchor: the same frame read with sane_read alone.
 void BM_SaneReadAlone(benchmark::State& state)

@@ -38,6 +38,29 @@ double fix32ToFloat(TW_FIX32 v)
     return double(v.Whole) + double(v.Frac) / 65536.0;
 }
 
+// Copies pixels of three bytes with the first and third swapped (red first to blue first): five
+// pixels at a time as one byte shuffle where the processor has one, the rest one by one.
+__attribute__((target_clones("avx2", "default"))) void swapRedBlue(const unsigned char* __restrict from,
+                                                                    unsigned char* __restrict to, std::size_t pixels)
+{
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+    const Bytes16 order = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
+    std::size_t x = 0;
+    // Sixteen bytes are read and written, the last one the next pixel's first, which the next
+    // step or the loop below writes again; so a sixth pixel must follow.
+    for (; x + 6 <= pixels; x += 5) {
+        Bytes16 v;
+        std::memcpy(&v, from + 3 * x, 16);
+        v = __builtin_shuffle(v, order);
+        std::memcpy(to + 3 * x, &v, 16);
+    }
+    for (; x < pixels; ++x) {
+        to[3 * x] = from[3 * x + 2];
+        to[3 * x + 1] = from[3 * x + 1];
+        to[3 * x + 2] = from[3 * x];
+    }
+}
+
 // The wait cursor for a scope.
 struct WaitCursor {
     WaitCursor() : shown(pmwin32::pushWaitCursor()) {}
@@ -392,11 +415,23 @@ HGLOBAL PImport::transferOne(int& pending, bool& stop)
                 const std::size_t copy = std::size_t(std::min(rowBytes, sourceRow));
                 for (std::int64_t r = 0; r < rows; ++r) {
                     unsigned char* to = rowsAt + (rowsDone + r) * rowBytes;
-                    std::memcpy(to, strip.data() + r * sourceRow, copy);
+                    const unsigned char* from = strip.data() + r * sourceRow;
+                    if (!rgb) {
+                        std::memcpy(to, from, copy);
+                        continue;
+                    }
                     // The strips carry red first; the bitmap keeps blue first.
-                    if (rgb)
-                        for (std::int64_t x = 0; x < width; ++x)
-                            std::swap(to[3 * x], to[3 * x + 2]);
+                    const std::int64_t pixelsIn = std::min<std::int64_t>(width, std::int64_t(copy) / 3);
+                    swapRedBlue(from, to, std::size_t(pixelsIn));
+                    const std::size_t at = std::size_t(3 * pixelsIn);
+                    if (pixelsIn == width) {
+                        std::memcpy(to + at, from + at, copy - at);
+                    } else {
+                        // A row shorter than the picture ends inside a pixel, whose bytes land
+                        // where they would in a whole one; the rest stays black.
+                        for (std::size_t k = at; k < copy; ++k)
+                            to[at + 2 - (k - at)] = from[k];
+                    }
                 }
                 rowsDone += rows;
                 if (rc == TWRC_XFERDONE) {
@@ -426,17 +461,27 @@ void PImport::onImageTransferred(HGLOBAL block)
         return;
     std::unique_ptr<PM::Picture> picture;
     int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
     const auto* bytes = static_cast<const unsigned char*>(GlobalLock(block));
     const std::size_t size = GlobalSize(block);
-    bool read = false;
     std::uint32_t ppmX = 0, ppmY = 0;
     try {
-        read = bytes && readPackedDib(bytes, size, width, height, pixels);
+        // The rows go straight into the new picture's background.
+        const bool read = bytes && readPackedDib(bytes, size, width, height, [&picture](int w, int h) {
+            picture = std::make_unique<PM::Picture>(GSize(w, h));
+            return picture->background()->pixMap()->data();
+        });
         if (read) {
             std::memcpy(&ppmX, bytes + 24, 4);
             std::memcpy(&ppmY, bytes + 28, 4);
-            picture = std::make_unique<PM::Picture>(GSize(width, height));
+            // Only 32-bit pixels carry an alpha of their own; a scan opens opaque.
+            if (bytes[14] == 32 && bytes[15] == 0) {
+                PixMapARGB32* map = picture->background()->pixMap();
+                std::uint32_t* p = map->data();
+                for (std::size_t i = 0, n = std::size_t(width) * std::size_t(height); i < n; ++i)
+                    p[i] |= 0xFF000000u;
+            }
+        } else {
+            picture.reset();
         }
     } catch (const std::bad_alloc&) {
         picture.reset();
@@ -445,13 +490,6 @@ void PImport::onImageTransferred(HGLOBAL block)
     GlobalFree(block);
     if (!picture)
         return;
-    PixMapARGB32* map = picture->background()->pixMap();
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* src = pixels.data() + std::size_t(y) * std::size_t(width);
-        std::uint32_t* dst = map->row(y);
-        for (int x = 0; x < width; ++x)
-            dst[x] = src[x] | 0xFF000000u;
-    }
     // The scan's resolution, so that it prints at its size.
     if (ppmX > 0 && ppmY > 0)
         picture->setResolution(std::round(ppmX * 0.0254 * 10) / 10, std::round(ppmY * 0.0254 * 10) / 10);

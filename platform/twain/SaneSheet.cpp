@@ -48,7 +48,7 @@ bool frameShape(const Frame& f, int channels, std::size_t& lines)
 
 } // namespace
 
-bool sheetFromFrames(const std::vector<Frame>& frames, Sheet& sheet)
+bool sheetFromFrames(std::vector<Frame>&& frames, Sheet& sheet)
 {
     if (frames.empty())
         return false;
@@ -56,32 +56,33 @@ bool sheetFromFrames(const std::vector<Frame>& frames, Sheet& sheet)
     const int width = first.pixels_per_line;
     std::size_t lines = 0;
     // Where each of red, green and blue comes from: a frame and the channel in it.
-    const Frame* source[3] = {nullptr, nullptr, nullptr};
+    int sourceFrame[3] = {-1, -1, -1};
     int channelOf[3] = {0, 1, 2};
     int channels = 3;
     bool lineart = false;
     if (frames.size() == 1 && first.format == SANE_FRAME_GRAY) {
         channels = 1;
         lineart = first.depth == 1;
-        source[0] = source[1] = source[2] = &frames[0];
+        sourceFrame[0] = sourceFrame[1] = sourceFrame[2] = 0;
         channelOf[0] = channelOf[1] = channelOf[2] = 0;
         if (!frameShape(frames[0], 1, lines))
             return false;
     } else if (frames.size() == 1 && first.format == SANE_FRAME_RGB) {
-        source[0] = source[1] = source[2] = &frames[0];
+        sourceFrame[0] = sourceFrame[1] = sourceFrame[2] = 0;
         if (!frameShape(frames[0], 3, lines))
             return false;
     } else if (frames.size() == 3) {
         lines = SIZE_MAX;
-        for (const Frame& f : frames) {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Frame& f = frames[i];
             const int c = f.parameters.format == SANE_FRAME_RED     ? 0
                           : f.parameters.format == SANE_FRAME_GREEN ? 1
                           : f.parameters.format == SANE_FRAME_BLUE  ? 2
                                                                     : -1;
             std::size_t n = 0;
-            if (c < 0 || source[c] || f.parameters.pixels_per_line != width || !frameShape(f, 1, n))
+            if (c < 0 || sourceFrame[c] >= 0 || f.parameters.pixels_per_line != width || !frameShape(f, 1, n))
                 return false;
-            source[c] = &f;
+            sourceFrame[c] = int(i);
             channelOf[c] = 0;
             lines = std::min(lines, n);
         }
@@ -96,27 +97,36 @@ bool sheetFromFrames(const std::vector<Frame>& frames, Sheet& sheet)
     sheet.pixelType = lineart ? TWPT_BW : channels == 1 ? TWPT_GRAY : TWPT_RGB;
     sheet.bitsPerPixel = lineart ? 1 : channels == 1 ? 8 : 24;
     sheet.rowBytes = (std::size_t(sheet.bitsPerPixel) * std::size_t(width) + 31) / 32 * 4;
-    try {
-        sheet.rows.assign(sheet.rowBytes * lines, 0);
-    } catch (const std::bad_alloc&) {
-        return false;
+    for (int c = 0; c < 3; ++c) {
+        sheet.sourceFrame[c] = sourceFrame[c];
+        sheet.channelOf[c] = channelOf[c];
     }
-    for (std::size_t y = 0; y < lines; ++y) {
-        std::uint8_t* out = sheet.rows.data() + y * sheet.rowBytes;
-        if (lineart) {
-            // SANE's line art already marks black with 1, most significant bit first.
-            const std::uint8_t* in = frames[0].bytes.data() + y * std::size_t(first.bytes_per_line);
-            std::memcpy(out, in, (std::size_t(width) + 7) / 8);
-            continue;
-        }
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < (channels == 1 ? 1 : 3); ++c) {
-                const int perPixel = source[c]->parameters.format == SANE_FRAME_RGB ? 3 : 1;
-                out[std::size_t(x) * std::size_t(channels) + std::size_t(c)] =
-                    sample8(*source[c], y, std::size_t(x) * std::size_t(perPixel) + std::size_t(channelOf[c]));
-            }
-    }
+    // The rows are made as they are handed out, so the frames are kept rather than copied.
+    sheet.frames = std::move(frames);
     return true;
+}
+
+void Sheet::row(std::size_t y, std::uint8_t* out) const
+{
+    const Frame& first = frames[0];
+    const bool lineart = pixelType == TWPT_BW;
+    const int samples = pixelType == TWPT_RGB ? 3 : 1;
+    // Lines of 8-bit samples in one frame are already in the sheet's order.
+    const bool direct = !lineart && frames.size() == 1 && first.parameters.depth == 8;
+    const std::size_t used = lineart ? (std::size_t(width) + 7) / 8 : std::size_t(width) * std::size_t(samples);
+    std::memset(out + used, 0, rowBytes - used);
+    if (lineart || direct) {
+        // SANE's line art already marks black with 1, most significant bit first.
+        std::memcpy(out, first.bytes.data() + y * std::size_t(first.parameters.bytes_per_line), used);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < samples; ++c) {
+            const Frame& source = frames[std::size_t(sourceFrame[c])];
+            const int perPixel = source.parameters.format == SANE_FRAME_RGB ? 3 : 1;
+            out[std::size_t(x) * std::size_t(samples) + std::size_t(c)] =
+                sample8(source, y, std::size_t(x) * std::size_t(perPixel) + std::size_t(channelOf[c]));
+        }
 }
 
 SANE_Status readSheet(SANE_Handle handle, std::vector<Frame>& frames)
@@ -131,6 +141,16 @@ SANE_Status readSheet(SANE_Handle handle, std::vector<Frame>& frames)
         Frame frame;
         if (const SANE_Status s = sane_get_parameters(handle, &frame.parameters); s != SANE_STATUS_GOOD)
             return s;
+        // A frame that says how many lines it has is read into room made once.
+        const SANE_Parameters& p = frame.parameters;
+        if (p.lines > 0 && p.bytes_per_line > 0 &&
+            std::uint64_t(p.lines) * std::uint64_t(p.bytes_per_line) <= std::uint64_t(kMaxFrameBytes)) {
+            try {
+                frame.bytes.reserve(std::size_t(p.lines) * std::size_t(p.bytes_per_line));
+            } catch (const std::bad_alloc&) {
+                return SANE_STATUS_NO_MEM;
+            }
+        }
         SANE_Byte buffer[64 * 1024];
         for (;;) {
             SANE_Int got = 0;

@@ -12,18 +12,6 @@
 
 namespace pmtwain {
 
-// One sheet as TWAIN hands it over: BW (1 bit, 1 black), GRAY (8 bits) or RGB (24 bits, red
-// first), rows of (bits x width + 31) / 32 x 4 bytes, top row first.
-struct Sheet {
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 0;
-    TW_INT16 pixelType = TWPT_RGB;
-    double dpi = 0;
-    std::size_t rowBytes = 0;
-    std::vector<std::uint8_t> rows;
-};
-
 // The frames of one sane_start (more than one for a three-pass scanner) as they were read:
 // parameters and bytes.
 struct Frame {
@@ -31,10 +19,29 @@ struct Frame {
     std::vector<std::uint8_t> bytes;
 };
 
-// Turns the frames of one sheet into TWAIN's form: 16-bit samples to 8, 1-bit colour to 8-bit,
-// three-pass frames merged, lines of any length repacked. False for frames that do not make one
-// picture (mixed sizes, an unknown format, no lines).
-bool sheetFromFrames(const std::vector<Frame>& frames, Sheet& sheet);
+// One sheet as TWAIN hands it over: BW (1 bit, 1 black), GRAY (8 bits) or RGB (24 bits, red
+// first), rows of (bits x width + 31) / 32 x 4 bytes, top row first. The rows are made from the
+// frames as they are asked for.
+struct Sheet {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    TW_INT16 pixelType = TWPT_RGB;
+    double dpi = 0;
+    std::size_t rowBytes = 0;
+    std::vector<Frame> frames;
+    // The frame and the sample in its pixel that red, green and blue (or grey) come from.
+    int sourceFrame[3] = {0, 0, 0};
+    int channelOf[3] = {0, 1, 2};
+
+    // Writes row y (below height) to out, rowBytes bytes.
+    void row(std::size_t y, std::uint8_t* out) const;
+};
+
+// Takes the frames of one sheet into sheet, whose rows then come in TWAIN's form: 16-bit samples
+// to 8, 1-bit colour to 8-bit, three-pass frames merged, lines of any length repacked. False for
+// frames that do not make one picture (mixed sizes, an unknown format, no lines).
+bool sheetFromFrames(std::vector<Frame>&& frames, Sheet& sheet);
 
 // Reads one sheet after a successful sane_start: every frame to its end. SANE's status on
 // failure (SANE_STATUS_CANCELLED for a cancel).

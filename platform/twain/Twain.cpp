@@ -156,7 +156,7 @@ bool SourceState::readOneSheet()
     std::vector<pmtwain::Frame> frames;
     const SANE_Status s = pmtwain::readSheet(handle, frames);
     pmtwain::Sheet sheet;
-    if (s != SANE_STATUS_GOOD || !pmtwain::sheetFromFrames(frames, sheet)) {
+    if (s != SANE_STATUS_GOOD || !pmtwain::sheetFromFrames(std::move(frames), sheet)) {
         failure = s != SANE_STATUS_GOOD ? s : SANE_STATUS_IO_ERROR;
         endScan();
         return false;
@@ -526,7 +526,9 @@ TW_UINT16 memoryTransfer(SourceState& s, TW_IMAGEMEMXFER* xfer)
     const std::size_t rows = std::min(rowsLeft, std::size_t(xfer->Memory.Length) / sheet.rowBytes);
     if (rows == 0 || !xfer->Memory.TheMem)
         return TWRC_FAILURE;
-    std::memcpy(xfer->Memory.TheMem, sheet.rows.data() + s.rowsSent * sheet.rowBytes, rows * sheet.rowBytes);
+    auto* to = static_cast<std::uint8_t*>(xfer->Memory.TheMem);
+    for (std::size_t r = 0; r < rows; ++r)
+        sheet.row(s.rowsSent + r, to + r * sheet.rowBytes);
     xfer->Compression = 0;
     xfer->BytesPerRow = TW_UINT32(sheet.rowBytes);
     xfer->Columns = TW_UINT32(sheet.width);

@@ -2,6 +2,7 @@
 #include "platform/win32/PackedDib.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -38,6 +39,15 @@ void put16(std::string& s, std::uint16_t v)
 } // namespace
 
 bool readPackedDib(const void* data, std::size_t size, int& width, int& height, std::vector<std::uint32_t>& pixels)
+{
+    return readPackedDib(data, size, width, height, [&pixels](int w, int h) {
+        pixels.resize(std::size_t(w) * std::size_t(h));
+        return pixels.data();
+    });
+}
+
+bool readPackedDib(const void* data, std::size_t size, int& width, int& height,
+                   const std::function<std::uint32_t*(int width, int height)>& destination)
 {
     const auto* p = static_cast<const unsigned char*>(data);
     if (!p || size < kHeader)
@@ -95,10 +105,19 @@ bool readPackedDib(const void* data, std::size_t size, int& width, int& height, 
         return std::uint32_t((value * 255 + mask / 2) / mask);
     };
     const unsigned char* table = p + headerSize;
-    pixels.assign(std::size_t(w) * std::size_t(h), 0);
+    // Every pixel is written below.
+    std::uint32_t* const pixels = destination(int(w), int(h));
+    if (!pixels)
+        return false;
     for (std::int64_t y = 0; y < h; ++y) {
         const unsigned char* row = p + pixelsAt + (rawHeight < 0 ? y : h - 1 - y) * rowBytes;
-        std::uint32_t* out = pixels.data() + std::size_t(y) * std::size_t(w);
+        std::uint32_t* out = pixels + std::size_t(y) * std::size_t(w);
+        if (bits == 24) {
+            // The commonest depth, in a loop of its own that the compiler can unroll.
+            for (std::int64_t x = 0; x < w; ++x)
+                out[x] = 0xFF000000u | std::uint32_t(row[3 * x + 2]) << 16 | std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+            continue;
+        }
         for (std::int64_t x = 0; x < w; ++x) {
             std::uint32_t v = 0;
             switch (bits) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 // all there; sizes are computed in 64 bits and pixel counts capped.
 [[nodiscard]] bool readPackedDib(const void* data, std::size_t size, int& width, int& height,
                                  std::vector<std::uint32_t>& pixels);
+// The same into the w x h words destination gives once the header has been checked (rows of w,
+// top row first); destination may return null to read nothing (false then). Saves a copy when
+// the pixels go straight into a picture.
+[[nodiscard]] bool readPackedDib(const void* data, std::size_t size, int& width, int& height,
+                                 const std::function<std::uint32_t*(int width, int height)>& destination);
 // A 32-bit packed bitmap of 0xAARRGGBB words given top row first; rows stored bottom first, the
 // fourth byte holding alpha.
 std::string writePackedDib(int width, int height, const std::uint32_t* pixels);

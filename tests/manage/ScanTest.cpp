@@ -12,6 +12,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
 #include "tests/support/SaneTestDevice.h"
+#include "tests/support/ScanWindow.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MainWindowServices.h"
 
@@ -31,29 +32,14 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Stands in for the main window: hands its messages to the import while a scan runs, and
-// message 1690 to its picture handling.
-class ScanWindow : public TForm {
-public:
-    PImport* import = nullptr;
-    bool running = false;
-    void WndProc(TMessage& m) override
-    {
-        if (running && import)
-            import->processMessage(m.Msg, m.WParam, m.LParam);
-        if (m.Msg == PImport::kImageMessage) {
-            import->onImageTransferred(reinterpret_cast<HGLOBAL>(m.WParam));
-            return;
-        }
-        TForm::WndProc(m);
-    }
-};
+using pmtest::ScanWindow;
 
 // A picture read from a PNM file: 0xFFRRGGBB pixels.
 struct Pnm {
@@ -467,6 +453,39 @@ TEST_F(SourceDataTest, RowsAreTakenByTheSourceRowLengthUpright)
         ASSERT_FALSE(f.asked.empty());
         for (std::size_t i = 0; i < f.asked.size(); ++i)
             EXPECT_LE(f.asked[i], f.roomLeft[i] * std::max<TW_UINT32>(12, rowBytes)) << rowBytes;
+    }
+}
+
+// Rows of random colours, wider than the bytes shuffled at once, through source rows as long as
+// the bitmap's, unpadded, and shorter than the picture's: each pixel is what copying the row's bytes into a black
+// bitmap row and then swapping red and blue of every pixel gives.
+TEST_F(SourceDataTest, WideRowsMatchCopyThenSwapPixelForPixel)
+{
+    constexpr int kWidth = 37, kHeight = 4;
+    const TW_UINT32 bitmapRow = (24 * kWidth + 31) / 32 * 4;
+    std::mt19937 random(47);
+    for (TW_UINT32 sourceRow : {bitmapRow, TW_UINT32(3 * kWidth), TW_UINT32(3 * 20 + 1), TW_UINT32(3 * 20 + 2)}) {
+        pictures.clear();
+        FakeSource f;
+        colourPicture(f, sourceRow);
+        f.info.ImageWidth = kWidth;
+        f.info.ImageLength = kHeight;
+        f.rows.resize(std::size_t(sourceRow) * kHeight);
+        for (std::uint8_t& b : f.rows)
+            b = std::uint8_t(random());
+        transfer(f);
+        ASSERT_EQ(pictures.size(), 1u) << sourceRow;
+        ASSERT_EQ(pictures[0]->size(), GSize(kWidth, kHeight));
+        for (int y = 0; y < kHeight; ++y) {
+            std::vector<std::uint8_t> row(bitmapRow, 0);
+            std::memcpy(row.data(), f.rows.data() + std::size_t(y) * sourceRow, std::min(bitmapRow, sourceRow));
+            for (int x = 0; x < kWidth; ++x)
+                std::swap(row[3 * x], row[3 * x + 2]);
+            for (int x = 0; x < kWidth; ++x)
+                EXPECT_EQ(pictures[0]->background()->pixMap()->row(y)[x],
+                          0xFF000000u | std::uint32_t(row[3 * x + 2]) << 16 | std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x])
+                    << sourceRow << " at " << x << "," << y;
+        }
     }
 }
 
