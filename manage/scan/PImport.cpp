@@ -44,14 +44,13 @@ __attribute__((target_clones("avx2", "default"))) void swapRedBlue(const unsigne
                                                                     unsigned char* __restrict to, std::size_t pixels)
 {
     using Bytes16 = unsigned char __attribute__((vector_size(16)));
-    const Bytes16 order = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
     std::size_t x = 0;
     // Sixteen bytes are read and written, the last one the next pixel's first, which the next
     // step or the loop below writes again; so a sixth pixel must follow.
     for (; x + 6 <= pixels; x += 5) {
         Bytes16 v;
         std::memcpy(&v, from + 3 * x, 16);
-        v = __builtin_shuffle(v, order);
+        v = __builtin_shufflevector(v, v, 2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
         std::memcpy(to + 3 * x, &v, 16);
     }
     for (; x < pixels; ++x) {
