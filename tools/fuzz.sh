@@ -15,9 +15,11 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pictomender-ccache}"
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DPM_FUZZ=ON -DPM_TESTS=OFF -DPM_BENCH=OFF >/dev/null
-cmake --build "$build" -j "${PM_JOBS:-$(nproc)}"
+# Only the fuzz targets and what they link: the programs are never fuzzed.
+mapfile -t fuzz_names < <(for src in "${targets[@]}"; do basename "$src" .cpp; done)
+cmake --build "$build" -j "${PM_JOBS:-$(nproc)}" -t "${fuzz_names[@]}"
 # The metafile player draws through Qt, which needs a platform even without a display.
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
