@@ -1,13 +1,78 @@
 # Helpers that turn a folder into its one library target, a test folder into one test program,
 # a benchmark folder into one benchmark program and a fuzz source into one fuzz target.
 
-# pm_folder_library(<target> [DEPS <targets...>] [QT])
+# Compiling the same headers in every unit is most of the build's cost, so every library and test
+# program precompiles the heavy headers once, and each library compiles its units in unity batches.
+#
+# Precompiled headers: the standard library's everywhere, our own foundation headers above the
+# foundation, Qt's only in platform/'s Qt folders (and their tests), so that no unit outside
+# platform/ sees Qt without including it itself.
+set(PM_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <new> <set> <string>
+    <thread> <utility> <vector>)
+set(PM_PCH_QT <QApplication> <QCoreApplication> <QGuiApplication> <QImage> <QPainter> <QPixmap>
+    <QString> <QWidget>)
+#
+# Unity batches: a library's units are compiled PM_UNITY_BATCH at a time in one translation unit.
+# A unit whose file-local names (static functions, anonymous namespaces, macros) clash with another
+# unit's stays out of the batches: list it after SOLO in its folder's pm_folder_library, or
+# set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON). Batches stay small,
+# so that a new unit lands beside few others. -DPM_UNITY=OFF compiles every unit alone, which shows
+# a unit that only compiles beside another.
+option(PM_UNITY "Compile each library's units in unity batches" ON)
+set(PM_UNITY_BATCH 8 CACHE STRING "Units per unity batch")
+# Clang's precompiled header holds the absolute paths of its build tree, so the compiler cache would
+# miss every unit in a second clone: the clang (fuzz) tree relies on unity batches alone.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(pch_default ON)
+else()
+  set(pch_default OFF)
+endif()
+option(PM_PCH "Precompile the heavy headers of each library and test program" ${pch_default})
+
+# pm_speed_up(<target> [NO_UNITY] <solo sources...>): precompiled headers and unity batches for
+# <target>.
+function(pm_speed_up target)
+  cmake_parse_arguments(ARG "NO_UNITY" "" "" ${ARGN})
+  if(PM_PCH)
+    set(pch ${PM_PCH_STD})
+    get_target_property(qt ${target} PM_QT_PCH)
+    if(qt)
+      list(APPEND pch ${PM_PCH_QT})
+    endif()
+    get_target_property(own ${target} PM_OWN_PCH)
+    if(NOT own)
+      set(own "")
+    endif()
+    foreach(h ${own})
+      if(h MATCHES "^<")
+        list(APPEND pch ${h})
+      else()
+        list(APPEND pch ${PROJECT_SOURCE_DIR}/${h})
+      endif()
+    endforeach()
+    target_precompile_headers(${target} PRIVATE ${pch})
+  endif()
+  if(PM_UNITY AND NOT ARG_NO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PM_UNITY_BATCH})
+    foreach(src ${ARG_UNPARSED_ARGUMENTS})
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+      endif()
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+endfunction()
+
+# pm_folder_library(<target> [DEPS <targets...>] [QT] [PCH <our headers...>] [SOLO <sources...>])
 # Every .cpp/.c of the calling folder and of its family subfolders goes into <target>; a subfolder
 # with a CMakeLists.txt of its own is another target and is left out. Headers are included
 # by their path from the source root ("libs/GCL/GString.h"). A folder without sources yet gives an
-# INTERFACE library, so that its dependants link either way.
+# INTERFACE library, so that its dependants link either way. PCH names headers of ours (of the folder
+# or the folders below it, by their path from the source root) to precompile; SOLO names units kept
+# out of the unity batches.
 function(pm_folder_library target)
-  cmake_parse_arguments(ARG "QT;SHARED" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SHARED" "" "DEPS;PCH;SOLO" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list ${own_lists})
@@ -24,7 +89,16 @@ function(pm_folder_library target)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     if(ARG_QT)
       set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      # Only platform/ includes Qt; its headers define words such as "emit" and "slots", so only
+      # the folders built on Qt (QT) precompile them.
+      if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/platform(/|$)")
+        set_target_properties(${target} PROPERTIES PM_QT_PCH ON)
+      endif()
     endif()
+    if(ARG_PCH)
+      set_target_properties(${target} PROPERTIES PM_OWN_PCH "${ARG_PCH}")
+    endif()
+    pm_speed_up(${target} ${ARG_SOLO})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -42,13 +116,61 @@ function(pm_folder_tests folder)
     return()
   endif()
   string(REPLACE "/" "_" name "test_${folder}")
+  if(PM_TSAN AND DEFINED PM_THREAD_FILTER_${name})
+    pm_thread_test_sources(srcs "${PM_THREAD_FILTER_${name}}")
+  endif()
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pm_testsupport GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES PM_OWN_PCH "<gtest/gtest.h>")
+  if(folder STREQUAL "platform")
+    set_target_properties(${name} PROPERTIES PM_QT_PCH ON)
+  endif()
+  # A test file's helpers and fixtures are file-local by habit and often share names with another
+  # file's, and a helper that silently took another file's overload would weaken a test: test
+  # units are compiled one by one, over the precompiled headers.
+  pm_speed_up(${name} NO_UNITY)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# pm_thread_test_sources(<sources var> <gtest filter>): the ThreadSanitizer tree runs only the tests
+# that match a program's filter, so it compiles only the sources that can hold them: a source is kept
+# when it holds every literal piece (the parts between '.' and '*') of one of the filter's patterns,
+# or when it holds no tests at all (a helper). A test matching the filter names its suite and test
+# in its source, so no matching test is lost.
+function(pm_thread_test_sources var filter)
+  if(filter MATCHES "[-?]")
+    message(FATAL_ERROR "thread test filter '${filter}': only '*', '.' and ':' are understood here")
+  endif()
+  string(REPLACE ":" ";" patterns "${filter}")
+  set(kept "")
+  foreach(src ${${var}})
+    file(READ ${src} text)
+    set(keep OFF)
+    if(NOT text MATCHES "(^|\n)(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      set(keep ON)
+    endif()
+    foreach(pattern ${patterns})
+      string(REGEX REPLACE "[.*]+" ";" pieces "${pattern}")
+      set(all ON)
+      foreach(piece ${pieces})
+        string(FIND "${text}" "${piece}" at)
+        if(at EQUAL -1)
+          set(all OFF)
+        endif()
+      endforeach()
+      if(all)
+        set(keep ON)
+      endif()
+    endforeach()
+    if(keep)
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
 # pm_fuzz_target(<source> LIBS <targets...>): tests/fuzz/fuzz_<name>.cpp gives fuzz_<name>,

@@ -8,7 +8,7 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pictomender-ccache}"
 build="$root/build/release"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPM_TESTS=OFF -DPM_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${PM_JOBS:-$(nproc)}"
 if [ -x "$build/bin/PictoMender" ]; then
   exec "$build/bin/PictoMender" "$@"
 fi
