@@ -130,8 +130,11 @@ function(pm_folder_tests folder)
   # file's, and a helper that silently took another file's overload would weaken a test: test
   # units are compiled one by one, over the precompiled headers.
   pm_speed_up(${name} NO_UNITY)
+  # Listing a large sanitizer-built program's tests takes seconds on a busy or small machine;
+  # past the default five the whole program's tests would fail to be found.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
