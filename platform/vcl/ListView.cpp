@@ -1,6 +1,7 @@
 // The list view: an own-drawn control over a vector of items.
 #include "platform/vcl/ListView.h"
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Keyboard.h"
 
 #include <algorithm>
@@ -83,14 +84,18 @@ bool TListItem::EditCaption()
 
 // ---- The view ----------------------------------------------------------------------------------
 
-TCustomListView::TCustomListView() : editor_(this)
+TCustomListView::TCustomListView() : editor_(this), hbar_(new TScrollBar)
 {
     SetColor(clWindow);
     SetTabStop(true);
+    hbar_->SetKind(sbHorizontal);
+    hbar_->SetVisible(false);
+    hbar_->SetParent(this);
 }
 
 TCustomListView::~TCustomListView()
 {
+    delete hbar_;
     editor_.End(true);
     OnDeletion = nullptr;
     OnSelectItem = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TCustomListView;
+class TScrollBar;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TListArrangement { arAlignBottom, arAlignLeft, arAlignRight, arAlignTop, arDefault, arSnapToGrid };
@@ -52,6 +53,7 @@ public:
 
 private:
     friend class TCustomListView;
+class TScrollBar;
     TCustomListView* owner_;
     bool selected_ = false;
 };
@@ -128,6 +130,8 @@ public:
     std::string InfoTipAt(int x, int y);
     bool IsEditing() const { return editor_.Active(); }
     LabelEditor& Editor() { return editor_; }
+    // The bar along the bottom that shows while list columns or report columns pass the width.
+    TScrollBar* HorzScrollBar() const { return hbar_; }
 
     TImageList* SmallImages = nullptr;   // not owned
     TImageList* LargeImages = nullptr;   // not owned
@@ -191,4 +195,5 @@ private:
     int resizeStart_ = 0;     // pointer x at the press minus the width
     int pressedHeader_ = -1;
     LabelEditor editor_;
+    TScrollBar* hbar_;
 };

@@ -30,6 +30,18 @@ std::mutex settingsMutex;
 FileOperationTexts currentTexts;
 std::string caption = "PictoMender";
 FileOperationProgressHook progressHook;
+RenameCall renameCall;
+
+// Renames through the stand-in when one is set.
+int renameWith(const std::string& from, const std::string& to, unsigned flags)
+{
+    RenameCall call;
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex);
+        call = renameCall;
+    }
+    return call ? call(from, to, flags) : systemRename(from, to, flags);
+}
 
 std::string parentOf(const std::string& path)
 {
@@ -235,7 +247,7 @@ bool copyRegular(const std::string& from, const std::string& to, const struct st
     }
     if (::close(out) != 0 && ok)
         ok = false, f = fromErrno(errno);
-    if (ok && ::rename(temp.c_str(), to.c_str()) != 0)
+    if (ok && renameWith(temp, to, 0) != 0)
         ok = false, f = fromErrno(errno);
     if (!ok)
         ::unlink(temp.c_str());
@@ -359,7 +371,7 @@ bool moveTree(Run& run, const std::string& from, const std::string& to, Failure&
                 ::rmdir(from.c_str());
             return ok;
         }
-        if (::rename(from.c_str(), to.c_str()) == 0)
+        if (renameWith(from, to, 0) == 0)
             return true;
         if (errno != EXDEV)
             return f = fromErrno(errno), false;
@@ -497,14 +509,31 @@ bool isValidFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+RenameCall setRenameCall(RenameCall call)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    std::swap(renameCall, call);
+    return call;
+}
+
+int systemRename(const std::string& from, const std::string& to, unsigned flags)
+{
+    if (flags == 0)
+        return ::rename(from.c_str(), to.c_str());
+#ifdef SYS_renameat2
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
-#ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /* RENAME_NOREPLACE */) == 0)
+    if (renameWith(from, to, 1u /* RENAME_NOREPLACE */) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-#endif
     // A file system without the flag: a hard link refuses an existing target as well.
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0)
@@ -519,7 +548,7 @@ bool renameNoReplace(const std::string& from, const std::string& to)
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return renameWith(from, to, 0) == 0;
 }
 
 std::string homeTrashFolder()

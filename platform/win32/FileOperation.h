@@ -45,6 +45,14 @@ std::vector<std::string> splitMultiPath(const char* list);
 // Renames within one folder or file system without ever replacing: false (errno set) when the
 // target exists or the rename fails.
 bool renameNoReplace(const std::string& from, const std::string& to);
+// The rename under the operations and renameNoReplace, with renameat2's flags (0, or 1 for
+// RENAME_NOREPLACE): 0, or -1 with errno set. Tests stand in a second file system (EXDEV) or one
+// that does not know the flag (EINVAL). An empty call restores the system's; answers the call set
+// before.
+using RenameCall = std::function<int(const std::string& from, const std::string& to, unsigned flags)>;
+RenameCall setRenameCall(RenameCall call);
+// The system's rename, for a stand-in that hands calls on.
+int systemRename(const std::string& from, const std::string& to, unsigned flags);
 // A name the user typed for a file: not empty, not "." or "..", no "/".
 bool isValidFileName(const std::string& name);
 
