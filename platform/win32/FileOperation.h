@@ -2,7 +2,10 @@
 // shell's own replace question (Yes, Yes to all, No, Cancel), a progress window once the work has
 // run for a second of the layer's clock, and one error box per item that failed.
 //
-// A move within one file system renames; across file systems it copies, then removes the source.
+// A move within one file system renames; across file systems it copies, and each source item goes
+// only once that very item was copied whole: what the user kept, what was skipped or failed, and
+// the folders that hold such items stay in the source. A folder never goes into itself, by its
+// path or through a link (compared by device and inode).
 // Copies keep their modification times. Deleting moves the items into the desktop's trash (the
 // freedesktop.org trash: the home trash under $XDG_DATA_HOME, on other volumes their
 // ".Trash/$uid" or ".Trash-$uid"); nothing is ever deleted outright.

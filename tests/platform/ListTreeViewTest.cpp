@@ -217,7 +217,7 @@ TEST(ListView, ListColumnsBeyondTheViewScrollSideways)
     TCustomListView list;
     host.place(list);
     list.SetViewStyle(vsList);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 100; ++i)
         list.Add()->Caption = "item " + std::to_string(i);
     QCoreApplication::processEvents();
     TScrollBar* bar = list.HorzScrollBar();
@@ -226,8 +226,8 @@ TEST(ListView, ListColumnsBeyondTheViewScrollSideways)
     const TRect first = list.ItemRect(0, drBounds);
     const int rows = (300 - bar->Height()) / first.Height();
     EXPECT_EQ(list.ItemRect(rows, drBounds).Left, first.Right);
-    const int columns = (40 + rows - 1) / rows;
-    ASSERT_GT(columns * first.Width(), 400);
+    const int columns = (100 + rows - 1) / rows;
+    ASSERT_GT(columns * first.Width(), 400 + 2 * first.Width());
     auto visible = [&](int index) {
         const TRect r = list.ItemRect(index, drBounds);
         return r.Left >= 0 && r.Right <= 400;
@@ -236,8 +236,8 @@ TEST(ListView, ListColumnsBeyondTheViewScrollSideways)
     // End walks to the last item and brings its column into view; Home back to the first.
     pmtest::mouseClick(list, TPoint{20, first.Top + 5});
     pmtest::keyClick(list, Qt::Key_End);
-    EXPECT_EQ(list.ItemFocused(), list.Item(39));
-    EXPECT_TRUE(visible(39));
+    EXPECT_EQ(list.ItemFocused(), list.Item(99));
+    EXPECT_TRUE(visible(99));
     EXPECT_EQ(bar->Position(), -list.ItemRect(0, drBounds).Left) << "the bar follows";
     pmtest::keyClick(list, Qt::Key_Home);
     EXPECT_TRUE(visible(0));
