@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -67,7 +68,13 @@ static bool writeAll(int fd, const std::vector<std::uint8_t>& data) {
 bool transformJpegFile(const GString& fileName, int transform) {
     if (fileName.isEmpty())
         return false;
-    const std::string source(fileName.c_str());
+    // A file reached through links is turned where it lies, and the links stay links: the turned
+    // copy must replace the file itself, never the link the user opened.
+    char* resolved = ::realpath(fileName.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    const std::string source(resolved);
+    std::free(resolved);
 
     // A file the user may not change stays as it is, as it would where read-only files cannot be
     // deleted.

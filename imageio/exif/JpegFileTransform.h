@@ -20,5 +20,6 @@ constexpr int None = 0, FlipH = 1, FlipV = 2, Transpose = 3, Transverse = 4, Rot
 // Rotates or mirrors a JPEG file in place. The result goes to a temporary file under a fresh name,
 // created exclusively beside it with the source's mode, which is renamed over the source only when
 // everything succeeded. On any failure the source stays as it was, the temporary file is removed
-// and the answer is false.
+// and the answer is false. A name that is a link turns the file the link leads to, beside that
+// file; the link stays as it was.
 [[nodiscard]] bool transformJpegFile(const GString& fileName, int transform);

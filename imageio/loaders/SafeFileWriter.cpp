@@ -2,9 +2,44 @@
 #include "imageio/loaders/SafeFileWriter.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The umask as the process started, read before any thread could create a file: the C library
+// reads it only by setting it, and a change while threads run gives their new files other modes.
+const mode_t startUmask = [] {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}();
+
+// The process's umask without changing it: the kernel's status line ("Umask:\t0022"), else the
+// one read at start.
+mode_t processUmask() {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status)
+        return startUmask;
+    char line[256];
+    mode_t mask = startUmask;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "Umask:", 6) == 0) {
+            char* end = nullptr;
+            const long value = std::strtol(line + 6, &end, 8);
+            if (end != line + 6 && value >= 0 && value <= 0777)
+                mask = static_cast<mode_t>(value);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
+}
+
+} // namespace
 
 SafeFileWriter::SafeFileWriter(std::string target) : target_(std::move(target)) {}
 
@@ -29,9 +64,7 @@ bool SafeFileWriter::begin() {
     if (::stat(target_.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~processUmask();
     }
     ::fchmod(fd, mode);
     ::close(fd);

@@ -1,13 +1,18 @@
 // The list view: an own-drawn control over a vector of items.
 #include "platform/vcl/ListView.h"
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Keyboard.h"
+#include "platform/vcl/Messages.h"
 
 #include <algorithm>
 
 namespace {
 constexpr int kRowHeight = 18;
 constexpr int kListColumnWidth = 160;
+constexpr int kScrollBarSize = 16;   // as the scroll box's bars
+// A report scrolls sideways by this much per arrow key and thrice this per wheel notch.
+constexpr int kScrollStep = 16;
 } // namespace
 
 // ---- Items -------------------------------------------------------------------------------------
@@ -49,11 +54,19 @@ void TListItem::MakeVisible()
 {
     const TRect r = DisplayRect(drBounds);
     const int top = owner_->HeaderHeight();
-    const int height = owner_->ClientRect().Height();
+    const int height = owner_->viewHeight();
     if (r.Top < top)
         owner_->scrollY_ -= top - r.Top;
     else if (r.Bottom > height)
         owner_->scrollY_ += std::min(r.Bottom - height, r.Top - top);
+    // The list's column of the item comes into view sideways.
+    if (owner_->style_ == vsList) {
+        const int width = owner_->ClientRect().Width();
+        if (r.Left < 0)
+            owner_->scrollX_ += r.Left;
+        else if (r.Right > width)
+            owner_->scrollX_ += std::min(r.Right - width, r.Left);
+    }
     owner_->clampScroll();
     owner_->Invalidate();
 }
@@ -69,6 +82,9 @@ bool TListItem::EditCaption()
     if (!allow)
         return false;
     MakeVisible();
+    // The field opens over the report's label where it can be seen.
+    if (view->style_ == vsReport && DisplayRect(drLabel).Left < 0)
+        view->scrollSideways(DisplayRect(drLabel).Left);
     TListItem* item = this;
     view->editor_.Start(DisplayRect(drLabel), view->ItemText(this, 0), [view, item](const std::string& text, bool cancelled) {
         // The item may have gone while the field was open.
@@ -83,14 +99,24 @@ bool TListItem::EditCaption()
 
 // ---- The view ----------------------------------------------------------------------------------
 
-TCustomListView::TCustomListView() : editor_(this)
+TCustomListView::TCustomListView() : editor_(this), hbar_(new TScrollBar)
 {
     SetColor(clWindow);
     SetTabStop(true);
+    hbar_->SetKind(sbHorizontal);
+    hbar_->SetVisible(false);
+    hbar_->SetParent(this);
+    hbar_->OnScroll = [this](TScrollBar*, TScrollCode, int& pos) {
+        scrollX_ = pos;
+        clampScroll();
+        pos = scrollX_;
+        Invalidate();
+    };
 }
 
 TCustomListView::~TCustomListView()
 {
+    delete hbar_;
     editor_.End(true);
     OnDeletion = nullptr;
     OnSelectItem = nullptr;
@@ -101,6 +127,7 @@ void TCustomListView::SetViewStyle(TViewStyle style)
 {
     style_ = style;
     scrollY_ = 0;
+    scrollX_ = 0;
     changed();
 }
 
@@ -132,7 +159,7 @@ TRect TCustomListView::HeaderItemRect(int position) const
 {
     if (position < 0 || position >= ColumnCount())
         return TRect();
-    int x = 0;
+    int x = -scrollX_;
     for (int i = 0; i < position; ++i)
         x += columns_[i].Width;
     return TRect(x, 0, x + columns_[position].Width, HeaderHeight());
@@ -166,6 +193,7 @@ void TCustomListView::Clear()
     while (!items_.empty())
         Delete(Count() - 1);
     scrollY_ = 0;
+    scrollX_ = 0;
     anchor_ = -1;
     EndUpdate();
 }
@@ -245,7 +273,22 @@ int TCustomListView::perRow() const
 
 int TCustomListView::rowsPerColumn() const
 {
-    return std::max(1, (ClientRect().Height() - HeaderHeight()) / std::max(1, cellSize().cy));
+    return std::max(1, (viewHeight() - HeaderHeight()) / std::max(1, cellSize().cy));
+}
+
+int TCustomListView::viewHeight() const
+{
+    return std::max(0, ClientRect().Height() - (hbarShown_ ? kScrollBarSize : 0));
+}
+
+int TCustomListView::contentWidth(int height) const
+{
+    if (style_ == vsReport)
+        return cellSize().cx;
+    if (style_ != vsList || items_.empty())
+        return 0;
+    const int rows = std::max(1, (height - HeaderHeight()) / kRowHeight);
+    return (Count() + rows - 1) / rows * kListColumnWidth;
 }
 
 TRect TCustomListView::ItemRect(int index, TDisplayCode code) const
@@ -265,7 +308,7 @@ TRect TCustomListView::ItemRect(int index, TDisplayCode code) const
         col = index % perRow();
         row = index / perRow();
     }
-    const int left = col * cell.cx;
+    const int left = col * cell.cx - scrollX_;
     const int top = HeaderHeight() + row * cell.cy - (style_ == vsList ? 0 : scrollY_);
     const TRect bounds(left, top, left + cell.cx, top + cell.cy);
     const TImageList* images = style_ == vsIcon ? LargeImages : SmallImages;
@@ -300,7 +343,28 @@ int TCustomListView::contentHeight() const
 
 void TCustomListView::clampScroll()
 {
-    scrollY_ = std::max(0, std::min(scrollY_, contentHeight() - ClientRect().Height()));
+    const TRect client = ClientRect();
+    // The bar shows when the columns pass the width; taking its height from the rows can only
+    // widen a list, so the bar then stays.
+    hbarShown_ = contentWidth(client.Height()) > client.Width();
+    const int range = hbarShown_ ? contentWidth(client.Height() - kScrollBarSize) - client.Width() : 0;
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, range));
+    hbar_->SetVisible(hbarShown_);
+    if (hbarShown_) {
+        hbar_->SetBounds(0, client.Height() - kScrollBarSize, client.Width(), kScrollBarSize);
+        hbar_->SetMax(range);
+        hbar_->SmallChange = style_ == vsList ? kListColumnWidth : kScrollStep;
+        hbar_->LargeChange = std::max(1, client.Width());
+        hbar_->SetPosition(scrollX_);
+    }
+    scrollY_ = std::max(0, std::min(scrollY_, contentHeight() - viewHeight()));
+}
+
+void TCustomListView::scrollSideways(int pixels)
+{
+    scrollX_ += pixels;
+    clampScroll();
+    Invalidate();
 }
 
 TListItem* TCustomListView::GetItemAt(int x, int y) const
@@ -465,7 +529,7 @@ void TCustomListView::paintItem(TCanvas* c, int index, bool focusedView)
         DrawFocusRect(c, &label);
     if (style_ == vsReport) {
         c->Font->Color = clWindowText;
-        int x = columns_.empty() ? 0 : columns_[0].Width;
+        int x = info.bounds.Left + (columns_.empty() ? 0 : columns_[0].Width);
         for (int k = 1; k < ColumnCount(); ++k) {
             const TListColumn& col = columns_[k];
             TRect r(x + 6, info.bounds.Top, x + col.Width - 6, info.bounds.Bottom);
@@ -529,7 +593,7 @@ void TCustomListView::Paint()
     const bool focusedView = Focused() || editor_.Active();
     for (int i = 0; i < Count(); ++i) {
         const TRect r = ItemRect(i, drBounds);
-        if (r.Bottom <= HeaderHeight() || r.Top >= client.Bottom || r.Left >= client.Right)
+        if (r.Bottom <= HeaderHeight() || r.Top >= client.Bottom || r.Left >= client.Right || r.Right <= 0)
             continue;
         paintItem(c, i, focusedView);
     }
@@ -583,6 +647,7 @@ void TCustomListView::MouseMove(TShiftState shift, int x, int y)
 {
     if (resizing_ >= 0) {
         columns_[resizing_].Width = std::max(0, x - resizeStart_);
+        clampScroll();
         Invalidate();
     } else {
         const std::string tip = InfoTipAt(x, y);
@@ -634,8 +699,16 @@ void TCustomListView::KeyDown(std::uint16_t& key, TShiftState shift)
     switch (key) {
     case VK_UP: next = columnMajor ? at - 1 : at - across; break;
     case VK_DOWN: next = columnMajor ? at + 1 : at + across; break;
-    case VK_LEFT: next = style_ == vsReport ? -2 : columnMajor ? at - across : at - 1; break;
-    case VK_RIGHT: next = style_ == vsReport ? -2 : columnMajor ? at + across : at + 1; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (style_ == vsReport) {
+            // The report's rows stay; its columns move sideways.
+            scrollSideways(key == VK_LEFT ? -kScrollStep : kScrollStep);
+            key = 0;
+            return;
+        }
+        next = key == VK_LEFT ? (columnMajor ? at - across : at - 1) : (columnMajor ? at + across : at + 1);
+        break;
     case VK_HOME: next = 0; break;
     case VK_END: next = count - 1; break;
     default: break;
@@ -657,10 +730,30 @@ void TCustomListView::KeyDown(std::uint16_t& key, TShiftState shift)
     key = 0;
 }
 
-bool TCustomListView::MouseWheel(TShiftState, int wheelDelta, TPoint)
+bool TCustomListView::MouseWheel(TShiftState shift, int wheelDelta, TPoint)
 {
-    scrollY_ -= wheelDelta * cellSize().cy / 120;
+    // A list's items run in columns, so its wheel scrolls sideways, as Shift turns a report's.
+    if (style_ == vsList) {
+        scrollSideways(-wheelDelta * kListColumnWidth / WHEEL_DELTA);
+        return true;
+    }
+    if (style_ == vsReport && (shift & ssShift)) {
+        scrollSideways(-wheelDelta * 3 * kScrollStep / WHEEL_DELTA);
+        return true;
+    }
+    scrollY_ -= wheelDelta * cellSize().cy / WHEEL_DELTA;
     clampScroll();
     Invalidate();
     return true;
+}
+
+void TCustomListView::WndProc(TMessage& m)
+{
+    // The wheel tilted to the right (positive) shows what lies to the right.
+    if (m.Msg == WM_MOUSEHWHEEL && (style_ == vsList || style_ == vsReport)) {
+        const int delta = GET_WHEEL_DELTA_WPARAM(m.WParam);
+        scrollSideways(delta * (style_ == vsList ? kListColumnWidth : 3 * kScrollStep) / WHEEL_DELTA);
+        return;
+    }
+    TCustomControl::WndProc(m);
 }

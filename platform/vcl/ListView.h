@@ -4,7 +4,10 @@
 // items are sorted by a comparison with a 32-bit parameter, arranged in rows or columns with an
 // icon spacing, selected one or many at a time (Ctrl and Shift), edited in place (F2) and
 // described by an info tip (the hint while the pointer rests on an item). Header dividers are
-// dragged to resize columns; a click on a header item reports its position.
+// dragged to resize columns; a click on a header item reports its position. In the list and
+// report styles, columns wider than the view scroll sideways: by a bar along the bottom, by Left
+// and Right (report) or by moving to an item out of view (list), and by the wheel (tilted, turned
+// with Shift in the report, turned in the list).
 #pragma once
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
@@ -17,6 +20,7 @@
 #include <vector>
 
 class TCustomListView;
+class TScrollBar;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TListArrangement { arAlignBottom, arAlignLeft, arAlignRight, arAlignTop, arDefault, arSnapToGrid };
@@ -52,6 +56,7 @@ public:
 
 private:
     friend class TCustomListView;
+class TScrollBar;
     TCustomListView* owner_;
     bool selected_ = false;
 };
@@ -128,6 +133,8 @@ public:
     std::string InfoTipAt(int x, int y);
     bool IsEditing() const { return editor_.Active(); }
     LabelEditor& Editor() { return editor_; }
+    // The bar along the bottom that shows while list columns or report columns pass the width.
+    TScrollBar* HorzScrollBar() const { return hbar_; }
 
     TImageList* SmallImages = nullptr;   // not owned
     TImageList* LargeImages = nullptr;   // not owned
@@ -165,6 +172,7 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(std::uint16_t& key, TShiftState shift) override;
     bool MouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void WndProc(TMessage& message) override;
     void Resize() override;
     void changed();
 
@@ -173,7 +181,13 @@ private:
     int rowsPerColumn() const;
     TSize cellSize() const;
     int contentHeight() const;
+    // How wide the list's columns of items or the report's columns are in a view of that height.
+    int contentWidth(int viewHeight) const;
+    // The client height above the horizontal bar.
+    int viewHeight() const;
+    // Keeps both scroll positions within what there is to show and lays out the horizontal bar.
     void clampScroll();
+    void scrollSideways(int pixels);
     void paintHeader(TCanvas* c);
     void paintItem(TCanvas* c, int index, bool focusedView);
     void selectRange(int from, int to);
@@ -184,6 +198,8 @@ private:
     std::vector<std::unique_ptr<TListItem>> items_;
     int updating_ = 0;
     int scrollY_ = 0;
+    int scrollX_ = 0;
+    bool hbarShown_ = false;
     int spacingX_ = -1, spacingY_ = -1;
     TListItem* focused_ = nullptr;
     int anchor_ = -1;
@@ -191,4 +207,5 @@ private:
     int resizeStart_ = 0;     // pointer x at the press minus the width
     int pressedHeader_ = -1;
     LabelEditor editor_;
+    TScrollBar* hbar_;
 };

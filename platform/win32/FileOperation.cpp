@@ -30,6 +30,18 @@ std::mutex settingsMutex;
 FileOperationTexts currentTexts;
 std::string caption = "PictoMender";
 FileOperationProgressHook progressHook;
+RenameCall renameCall;
+
+// Renames through the stand-in when one is set.
+int renameWith(const std::string& from, const std::string& to, unsigned flags)
+{
+    RenameCall call;
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex);
+        call = renameCall;
+    }
+    return call ? call(from, to, flags) : systemRename(from, to, flags);
+}
 
 std::string parentOf(const std::string& path)
 {
@@ -235,7 +247,7 @@ bool copyRegular(const std::string& from, const std::string& to, const struct st
     }
     if (::close(out) != 0 && ok)
         ok = false, f = fromErrno(errno);
-    if (ok && ::rename(temp.c_str(), to.c_str()) != 0)
+    if (ok && renameWith(temp, to, 0) != 0)
         ok = false, f = fromErrno(errno);
     if (!ok)
         ::unlink(temp.c_str());
@@ -273,68 +285,76 @@ bool eachChild(Run& run, const std::string& from, const std::string& to, Failure
     return ok;
 }
 
-bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f);
+// What became of one item of a copy: copied whole, kept (the user declined to replace its target,
+// cancelled, or, for a folder, kept something inside), or failed.
+enum class Outcome { Done, Kept, Failed };
 
-// Copies a file, link or folder; asks before replacing an existing target. A target the user
-// keeps counts as done.
-bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f)
+// Copies a file, link or folder, asking before an existing target is replaced unless the user
+// already agreed. With removeSource (a move to another file system) each source item goes once
+// that very item was copied whole: what was kept or failed stays in the source, and so does every
+// folder that still holds such an item.
+Outcome transferTree(Run& run, const std::string& from, const std::string& to, bool removeSource, bool agreed,
+                     Failure& f)
 {
     struct stat st, target;
     if (::lstat(from.c_str(), &st) != 0)
-        return f = fromErrno(errno), false;
+        return f = fromErrno(errno), Outcome::Failed;
     const bool exists = ::lstat(to.c_str(), &target) == 0;
     if (exists && target.st_dev == st.st_dev && target.st_ino == st.st_ino)
-        return f = {run.texts().sameFile}, false;
+        return f = {run.texts().sameFile}, Outcome::Failed;
+    if (exists && S_ISDIR(st.st_mode) != S_ISDIR(target.st_mode))
+        return f = fromErrno(S_ISDIR(st.st_mode) ? EEXIST : EISDIR), Outcome::Failed;
+    if (exists && !agreed && !run.replace(to))
+        return Outcome::Kept;
     if (S_ISDIR(st.st_mode)) {
-        if (exists && !S_ISDIR(target.st_mode))
-            return f = fromErrno(EEXIST), false;
-        if (exists && !run.replace(to))
-            return !run.cancelled();
         if (!exists && ::mkdir(to.c_str(), 0700) != 0)
-            return f = fromErrno(errno), false;
-        const bool ok = eachChild(run, from, to, f, copyTree);
+            return f = fromErrno(errno), Outcome::Failed;
+        std::vector<std::string> names;
+        if (!namesIn(from, names))
+            return f = fromErrno(errno), Outcome::Failed;
+        Outcome outcome = Outcome::Done;
+        for (const std::string& name : names) {
+            if (run.cancelled()) {
+                outcome = outcome == Outcome::Done ? Outcome::Kept : outcome;
+                break;
+            }
+            const Outcome o = transferTree(run, from + "/" + name, to + "/" + name, removeSource, false, f);
+            if (o == Outcome::Failed)
+                outcome = Outcome::Failed;
+            else if (o == Outcome::Kept && outcome == Outcome::Done)
+                outcome = Outcome::Kept;
+        }
         ::chmod(to.c_str(), st.st_mode & 07777);
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::utimensat(AT_FDCWD, to.c_str(), times, 0);
-        return ok;
-    }
-    if (exists) {
-        if (S_ISDIR(target.st_mode))
-            return f = fromErrno(EISDIR), false;
-        if (!run.replace(to))
-            return !run.cancelled();
+        if (removeSource && outcome == Outcome::Done && ::rmdir(from.c_str()) != 0)
+            return f = fromErrno(errno), Outcome::Failed;
+        return outcome;
     }
     if (S_ISLNK(st.st_mode)) {
         std::string link(std::size_t(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
         const ssize_t n = ::readlink(from.c_str(), link.data(), link.size());
         if (n < 0)
-            return f = fromErrno(errno), false;
+            return f = fromErrno(errno), Outcome::Failed;
         link.resize(std::size_t(n));
         if (exists)
             ::unlink(to.c_str());
         if (::symlink(link.c_str(), to.c_str()) != 0)
-            return f = fromErrno(errno), false;
-        return true;
+            return f = fromErrno(errno), Outcome::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        return f = fromErrno(ENOTSUP), Outcome::Failed;
+    } else if (!copyRegular(from, to, st, f)) {
+        return Outcome::Failed;
     }
-    if (!S_ISREG(st.st_mode))
-        return f = fromErrno(ENOTSUP), false;
-    return copyRegular(from, to, st, f);
+    if (removeSource && ::unlink(from.c_str()) != 0)
+        return f = fromErrno(errno), Outcome::Failed;
+    return Outcome::Done;
 }
 
-bool removeTree(const std::string& path)
+// Copies a file, link or folder; a target the user keeps counts as done.
+bool copyTree(Run& run, const std::string& from, const std::string& to, Failure& f)
 {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlink(path.c_str()) == 0;
-    std::vector<std::string> names;
-    if (!namesIn(path, names))
-        return false;
-    bool ok = true;
-    for (const std::string& name : names)
-        ok = removeTree(path + "/" + name) && ok;
-    return ::rmdir(path.c_str()) == 0 && ok;
+    return transferTree(run, from, to, false, false, f) != Outcome::Failed;
 }
 
 bool moveTree(Run& run, const std::string& from, const std::string& to, Failure& f)
@@ -345,6 +365,7 @@ bool moveTree(Run& run, const std::string& from, const std::string& to, Failure&
     struct stat st, target;
     if (::lstat(from.c_str(), &st) != 0)
         return f = fromErrno(errno), false;
+    bool agreed = false;
     if (code == EEXIST && ::lstat(to.c_str(), &target) == 0) {
         if (target.st_dev == st.st_dev && target.st_ino == st.st_ino)
             return f = {run.texts().sameFile}, false;
@@ -359,19 +380,38 @@ bool moveTree(Run& run, const std::string& from, const std::string& to, Failure&
                 ::rmdir(from.c_str());
             return ok;
         }
-        if (::rename(from.c_str(), to.c_str()) == 0)
+        if (renameWith(from, to, 0) == 0)
             return true;
         if (errno != EXDEV)
             return f = fromErrno(errno), false;
+        agreed = true;
     } else if (code != EXDEV) {
         return f = fromErrno(code), false;
     }
-    // Another file system: a whole copy first, the source goes only after it.
-    if (!copyTree(run, from, to, f) || run.cancelled())
+    // Another file system: each item is copied, and leaves the source only once copied whole.
+    return transferTree(run, from, to, true, agreed, f) != Outcome::Failed;
+}
+
+// Whether the folder, or a folder above it, is the item itself, by device and inode, so that a
+// link that leads back inside the item is seen as well as a path below it.
+bool holdsItself(const std::string& folder, const std::string& item)
+{
+    struct stat it;
+    if (::lstat(item.c_str(), &it) != 0 || !S_ISDIR(it.st_mode))
         return false;
-    if (!removeTree(from))
-        return f = fromErrno(errno), false;
-    return true;
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (!resolved)
+        return false;
+    std::string path = resolved;
+    std::free(resolved);
+    for (;;) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_dev == it.st_dev && st.st_ino == it.st_ino)
+            return true;
+        if (path == "/")
+            return false;
+        path = parentOf(path);
+    }
 }
 
 std::string percentEncoded(const std::string& path)
@@ -497,14 +537,31 @@ bool isValidFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+RenameCall setRenameCall(RenameCall call)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    std::swap(renameCall, call);
+    return call;
+}
+
+int systemRename(const std::string& from, const std::string& to, unsigned flags)
+{
+    if (flags == 0)
+        return ::rename(from.c_str(), to.c_str());
+#ifdef SYS_renameat2
+    return int(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 bool renameNoReplace(const std::string& from, const std::string& to)
 {
-#ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /* RENAME_NOREPLACE */) == 0)
+    if (renameWith(from, to, 1u /* RENAME_NOREPLACE */) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-#endif
     // A file system without the flag: a hard link refuses an existing target as well.
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0)
@@ -519,7 +576,7 @@ bool renameNoReplace(const std::string& from, const std::string& to)
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return renameWith(from, to, 0) == 0;
 }
 
 std::string homeTrashFolder()
@@ -613,8 +670,8 @@ int SHFileOperationA(SHFILEOPSTRUCTA* op)
         }
         const std::string target = folder + baseName(source);
         const std::string& failedText = op->wFunc == FO_COPY ? run.texts().copyFailed : run.texts().moveFailed;
-        // A folder never goes into itself or below itself.
-        if (withSlash(folder).rfind(withSlash(source), 0) == 0 && target != source) {
+        // A folder never goes into itself or below itself, by its path or through a link.
+        if ((withSlash(folder).rfind(withSlash(source), 0) == 0 && target != source) || holdsItself(folder, source)) {
             run.error(failedText, source, run.texts().intoItself);
             continue;
         }

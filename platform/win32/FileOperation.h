@@ -2,7 +2,10 @@
 // shell's own replace question (Yes, Yes to all, No, Cancel), a progress window once the work has
 // run for a second of the layer's clock, and one error box per item that failed.
 //
-// A move within one file system renames; across file systems it copies, then removes the source.
+// A move within one file system renames; across file systems it copies, and each source item goes
+// only once that very item was copied whole: what the user kept, what was skipped or failed, and
+// the folders that hold such items stay in the source. A folder never goes into itself, by its
+// path or through a link (compared by device and inode).
 // Copies keep their modification times. Deleting moves the items into the desktop's trash (the
 // freedesktop.org trash: the home trash under $XDG_DATA_HOME, on other volumes their
 // ".Trash/$uid" or ".Trash-$uid"); nothing is ever deleted outright.
@@ -45,6 +48,14 @@ std::vector<std::string> splitMultiPath(const char* list);
 // Renames within one folder or file system without ever replacing: false (errno set) when the
 // target exists or the rename fails.
 bool renameNoReplace(const std::string& from, const std::string& to);
+// The rename under the operations and renameNoReplace, with renameat2's flags (0, or 1 for
+// RENAME_NOREPLACE): 0, or -1 with errno set. Tests stand in a second file system (EXDEV) or one
+// that does not know the flag (EINVAL). An empty call restores the system's; answers the call set
+// before.
+using RenameCall = std::function<int(const std::string& from, const std::string& to, unsigned flags)>;
+RenameCall setRenameCall(RenameCall call);
+// The system's rename, for a stand-in that hands calls on.
+int systemRename(const std::string& from, const std::string& to, unsigned flags);
 // A name the user typed for a file: not empty, not "." or "..", no "/".
 bool isValidFileName(const std::string& name);
 

@@ -13,6 +13,7 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/InputEvents.h"
 #include "platform/vcl/ShellFolders.h"
@@ -260,8 +261,10 @@ TEST_F(ImageBrowserTest, StatusBarButtonsAndContextMenu)
     t.file("pics/notes.txt", "not listed by default");
     auto b = open(folder);
     EXPECT_EQ(b->FileViewer()->Count(), 13);
-    // A click below the items clears the selection.
-    pmtest::mouseClick(*b->FileViewer(), TPoint(90, b->FileViewer()->Height() - 5));
+    // A click below the items (above the sideways scroll bar, when it shows) clears the selection.
+    const TScrollBar* sideways = b->FileViewer()->HorzScrollBar();
+    pmtest::mouseClick(*b->FileViewer(),
+                       TPoint(90, b->FileViewer()->Height() - (sideways->Visible() ? sideways->Height() : 0) - 5));
     EXPECT_EQ(b->StatusBar()->Panels[0].Text, "13 object(s)");
     select(*b, {"p1.png", "p2.png", "p3.png"});
     EXPECT_EQ(b->StatusBar()->Panels[0].Text, "3 object(s) selected");

@@ -1,5 +1,7 @@
 // The shell's file operation on temporary folders: the trash, the replace question, kept times,
-// renaming without replacing, progress by the test clock and one error box per failed item.
+// renaming without replacing, progress by the test clock and one error box per failed item. Moves
+// to another file system run against a stand-in rename that answers EXDEV, and against a real
+// second file system where the machine lets the test mount one.
 #include "platform/win32/FileOperation.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/support/TestClock.h"
@@ -8,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +89,145 @@ ino_t inode(const std::string& path)
 {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::string contentOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Everything below a folder, sorted: "name/" for a folder, "name|" for a pipe, "name=content"
+// for a file.
+std::vector<std::string> listing(const std::string& folder)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec)) {
+        const std::string name = it->path().lexically_relative(folder).string();
+        if (it->is_symlink())
+            out.push_back(name + "@");
+        else if (it->is_directory())
+            out.push_back(name + "/");
+        else if (it->is_fifo())
+            out.push_back(name + "|");
+        else
+            out.push_back(name + "=" + contentOf(it->path().string()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Renames across the two named folders answer EXDEV while it lives, as between two file systems.
+class TwoFileSystems {
+public:
+    TwoFileSystems(std::string a, std::string b)
+    {
+        static std::string first, second;
+        first = std::move(a), second = std::move(b);
+        previous_ = setRenameCall([](const std::string& from, const std::string& to, unsigned flags) {
+            auto side = [](const std::string& p) { return p.rfind(second + "/", 0) == 0 ? 2 : p.rfind(first + "/", 0) == 0 ? 1 : 0; };
+            if (side(from) != side(to)) {
+                errno = EXDEV;
+                return -1;
+            }
+            return systemRename(from, to, flags);
+        });
+    }
+    ~TwoFileSystems() { setRenameCall(previous_); }
+
+private:
+    RenameCall previous_;
+};
+
+// A tmpfs mounted on a fresh folder while it lives, where the machine allows it.
+class TmpfsMount {
+public:
+    TmpfsMount()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "pm-tmpfs-XXXXXX").string();
+        if (!::mkdtemp(folder.data()))
+            return;
+        path_ = folder;
+        mounted_ = ::mount("pm-test", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4m,mode=0700") == 0;
+    }
+    ~TmpfsMount()
+    {
+        if (mounted_)
+            ::umount2(path_.c_str(), MNT_DETACH);
+        if (!path_.empty())
+            ::rmdir(path_.c_str());
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+// Moves onto existing names from one file system to another: whatever was declined, skipped or
+// failed stays in the source, and only what was copied whole leaves it.
+void moveAcrossFileSystems(const std::string& src, const std::string& dst)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> sources, targets;   // path, content ("|": a pipe)
+        std::string item;                                                      // what is moved
+        std::deque<int> answers;
+        int result;
+        std::vector<std::string> srcAfter, dstAfter;
+    } cases[] = {
+        {"a file answered No", {{"a.jpg", "new"}}, {{"a.jpg", "old"}}, "a.jpg", {IDNO}, 0, {"a.jpg=new"}, {"a.jpg=old"}},
+        {"a file answered Yes", {{"a.jpg", "new"}}, {{"a.jpg", "old"}}, "a.jpg", {IDYES}, 0, {}, {"a.jpg=new"}},
+        {"a folder answered No",
+         {{"album/1.jpg", "new1"}, {"album/2.jpg", "new2"}},
+         {{"album/1.jpg", "old1"}},
+         "album",
+         {IDNO},
+         0,
+         {"album/", "album/1.jpg=new1", "album/2.jpg=new2"},
+         {"album/", "album/1.jpg=old1"}},
+        {"a folder answered Yes with one clash answered No",
+         {{"album/1.jpg", "new1"}, {"album/2.jpg", "new2"}, {"album/sub/3.jpg", "new3"}},
+         {{"album/1.jpg", "old1"}},
+         "album",
+         {IDYES, IDNO},
+         0,
+         {"album/", "album/1.jpg=new1"},
+         {"album/", "album/1.jpg=old1", "album/2.jpg=new2", "album/sub/", "album/sub/3.jpg=new3"}},
+        {"a failure midway",
+         {{"album/1.jpg", "new1"}, {"album/pipe", "|"}, {"album/sub/2.jpg", "new2"}},
+         {},
+         "album",
+         {},
+         DE_ERROR,
+         {"album/", "album/pipe|"},
+         {"album/", "album/1.jpg=new1", "album/sub/", "album/sub/2.jpg=new2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(src + "/m");
+        std::filesystem::remove_all(dst + "/m");
+        for (const auto& [from, to] : {std::pair{src, &c.sources}, std::pair{dst, &c.targets}})
+            for (const auto& [path, content] : *to) {
+                const std::string full = from + "/m/" + path;
+                std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+                if (content == "|")
+                    ASSERT_EQ(::mkfifo(full.c_str(), 0600), 0);
+                else
+                    std::ofstream(full, std::ios::binary) << content;
+            }
+        std::filesystem::create_directories(dst + "/m");
+        Answers answers(c.answers);
+        EXPECT_EQ(run(FO_MOVE, {src + "/m/" + c.item}, dst + "/m"), c.result);
+        EXPECT_EQ(answers.boxes.size(), c.answers.size() + (c.result == DE_ERROR ? 1 : 0));
+        EXPECT_EQ(listing(src + "/m"), c.srcAfter);
+        EXPECT_EQ(listing(dst + "/m"), c.dstAfter);
+    }
+    std::filesystem::remove_all(src + "/m");
+    std::filesystem::remove_all(dst + "/m");
 }
 
 } // namespace
@@ -176,6 +321,56 @@ TEST(FileOperation, CopiesKeepTheirTimesAndMovesRename)
     EXPECT_EQ(run(FO_MOVE, {t.path("moved/album")}, t.folder("moved/album/sub")), DE_ERROR);
     EXPECT_TRUE(exists(t.path("moved/album/inner.jpg")));
     EXPECT_EQ(none.boxes.size(), 1u);
+}
+
+TEST(FileOperation, AFolderNeverGoesIntoItselfThroughALink)
+{
+    const struct {
+        unsigned function;
+        const char* link;   // where the link in the tree's top points, below the folder "album"
+    } cases[] = {
+        {FO_COPY, "album/sub"},
+        {FO_COPY, "album"},
+        {FO_MOVE, "album/sub/deeper"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        pmtest::TempTree t;
+        t.file("album/a.jpg", "A");
+        t.folder("album/sub/deeper");
+        ASSERT_EQ(::symlink(t.path(c.link).c_str(), t.path("shortcut").c_str()), 0);
+        const std::vector<std::string> before = listing(t.root());
+        Answers answers({});
+        EXPECT_EQ(run(c.function, {t.path("album")}, t.path("shortcut")), DE_ERROR);
+        EXPECT_EQ(listing(t.root()), before) << "nothing is written";
+        ASSERT_EQ(answers.boxes.size(), 1u);
+        EXPECT_NE(answers.boxes[0].find("A folder cannot go into itself"), std::string::npos) << answers.boxes[0];
+    }
+    // A link that leads elsewhere takes the folder.
+    pmtest::TempTree t;
+    t.file("album/a.jpg", "A");
+    t.folder("elsewhere");
+    ASSERT_EQ(::symlink(t.path("elsewhere").c_str(), t.path("shortcut").c_str()), 0);
+    Answers none({});
+    EXPECT_EQ(run(FO_COPY, {t.path("album")}, t.path("shortcut")), 0);
+    EXPECT_EQ(t.read("elsewhere/album/a.jpg"), "A");
+}
+
+TEST(FileOperation, AMoveToAnotherFileSystemKeepsWhatWasNotMovedWhole)
+{
+    pmtest::TempTree t;
+    const std::string src = t.folder("src"), dst = t.folder("dst");
+    TwoFileSystems split(src, dst);
+    moveAcrossFileSystems(src, dst);
+}
+
+TEST(FileOperation, AMoveToARealSecondFileSystemKeepsWhatWasNotMovedWhole)
+{
+    TmpfsMount tmpfs;
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "the machine does not let this test mount a tmpfs";
+    pmtest::TempTree t;
+    moveAcrossFileSystems(t.folder("src"), tmpfs.path());
 }
 
 TEST(FileOperation, AcrossFileSystemsAMoveCopiesThenRemoves)

@@ -1,5 +1,7 @@
 // The tree and list views driven through the top-level window: lazy children and the arrow keys,
-// multi-selection with Ctrl and Shift, editing a label in place, and the sort with its parameter.
+// multi-selection with Ctrl and Shift, editing a label in place, the sort with its parameter, and
+// scrolling sideways to columns beyond the view.
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/TreeView.h"
@@ -146,4 +148,117 @@ TEST(ListView, LabelsAreEditedInPlaceAndItemsSortedByTheirData)
     pmtest::keyClick(*list.Editor().Edit(), Qt::Key_Return);
     EXPECT_EQ(edited, "twenty");
     EXPECT_EQ(list.Item(1)->Caption, "twenty");
+}
+
+TEST(ListView, ReportColumnsWiderThanTheViewScrollSideways)
+{
+    Host host;   // 400 x 300
+    TCustomListView list;
+    host.place(list);
+    list.SetViewStyle(vsReport);
+    for (int width : {150, 200, 300})
+        list.InsertColumn(list.ColumnCount(), TListColumn{"c" + std::to_string(width), taLeftJustify, width});
+    for (int i = 0; i < 3; ++i) {
+        TListItem* item = list.Add();
+        item->Caption = "i" + std::to_string(i);
+        item->SubItems = {"size", "description"};
+    }
+    QCoreApplication::processEvents();
+    TScrollBar* bar = list.HorzScrollBar();
+    ASSERT_TRUE(bar->Visible()) << "650 pixels of columns in a view of 400";
+    EXPECT_EQ(bar->Top() + bar->Height(), 300);
+    EXPECT_EQ(bar->Width(), 400);
+    auto left = [&] { return -list.HeaderItemRect(0).Left; };
+    const int end = 650 - 400;
+
+    // The bar's right arrow, then the track beyond the thumb.
+    pmtest::mouseClick(*bar, TPoint(bar->Width() - 5, 8));
+    EXPECT_GT(left(), 0);
+    EXPECT_EQ(list.ItemRect(0, drBounds).Left, -left()) << "rows move with the header";
+    pmtest::mouseClick(*bar, TPoint(bar->Width() - 25, 8));
+    EXPECT_EQ(left(), end) << "a page reaches the last column's end";
+    EXPECT_EQ(list.HeaderItemRect(2).Right, 400);
+
+    // Keys: Left and Right scroll the report.
+    list.SetFocus();
+    for (int i = 0; i < 40; ++i)
+        pmtest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(left(), 0);
+    pmtest::keyClick(list, Qt::Key_Right);
+    const int step = left();
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(bar->Position(), step) << "the bar follows the keys";
+
+    // The wheel: tilted, or turned with Shift.
+    const TPoint middle{200, 100};
+    pmtest::wheel(list, middle, 0, -120);   // tilted to the right
+    EXPECT_GT(left(), step);
+    pmtest::wheel(list, middle, 120, 0, Qt::ShiftModifier);
+    EXPECT_EQ(left(), step);
+    pmtest::wheel(list, middle, -2400, 0, Qt::ShiftModifier);
+    EXPECT_EQ(left(), end);
+
+    // A click on a scrolled row finds that row; a wider view takes the scroll back; columns that
+    // fit hide the bar.
+    const TRect row = list.ItemRect(1, drBounds);
+    pmtest::mouseClick(list, TPoint{200, (row.Top + row.Bottom) / 2});
+    EXPECT_EQ(list.ItemFocused(), list.Item(1));
+    list.SetBounds(0, 0, 600, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(left(), 50);
+    list.SetColumnWidth(2, 200);
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(left(), 0);
+}
+
+TEST(ListView, ListColumnsBeyondTheViewScrollSideways)
+{
+    Host host;   // 400 x 300
+    TCustomListView list;
+    host.place(list);
+    list.SetViewStyle(vsList);
+    for (int i = 0; i < 100; ++i)
+        list.Add()->Caption = "item " + std::to_string(i);
+    QCoreApplication::processEvents();
+    TScrollBar* bar = list.HorzScrollBar();
+    ASSERT_TRUE(bar->Visible());
+    // Rows stop above the bar.
+    const TRect first = list.ItemRect(0, drBounds);
+    const int rows = (300 - bar->Height()) / first.Height();
+    EXPECT_EQ(list.ItemRect(rows, drBounds).Left, first.Right);
+    const int columns = (100 + rows - 1) / rows;
+    ASSERT_GT(columns * first.Width(), 400 + 2 * first.Width());
+    auto visible = [&](int index) {
+        const TRect r = list.ItemRect(index, drBounds);
+        return r.Left >= 0 && r.Right <= 400;
+    };
+
+    // End walks to the last item and brings its column into view; Home back to the first.
+    pmtest::mouseClick(list, TPoint{20, first.Top + 5});
+    pmtest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list.ItemFocused(), list.Item(99));
+    EXPECT_TRUE(visible(99));
+    EXPECT_EQ(bar->Position(), -list.ItemRect(0, drBounds).Left) << "the bar follows";
+    pmtest::keyClick(list, Qt::Key_Home);
+    EXPECT_TRUE(visible(0));
+    EXPECT_EQ(list.ItemRect(0, drBounds).Left, 0);
+    // Right moves a column at a time.
+    for (int i = 0; i < columns; ++i)
+        pmtest::keyClick(list, Qt::Key_Right);
+    EXPECT_TRUE(visible(list.ItemFocused()->Index()));
+    EXPECT_GT(list.ItemFocused()->Index(), rows * (columns - 2));
+
+    // The wheel turned towards the user scrolls right, away from the user left.
+    pmtest::keyClick(list, Qt::Key_Home);
+    pmtest::wheel(list, TPoint{200, 100}, -120);
+    EXPECT_EQ(list.ItemRect(0, drBounds).Left, -first.Width());
+    pmtest::wheel(list, TPoint{200, 100}, 120);
+    EXPECT_EQ(list.ItemRect(0, drBounds).Left, 0);
+    // The bar's arrow scrolls as well; the item under a click is the one drawn there.
+    pmtest::mouseClick(*bar, TPoint(bar->Width() - 5, 8));
+    const int shift = -list.ItemRect(0, drBounds).Left;
+    EXPECT_GT(shift, 0);
+    const TRect target = list.ItemRect(rows + 1, drLabel);
+    pmtest::mouseClick(list, TPoint{target.Left + 4, (target.Top + target.Bottom) / 2});
+    EXPECT_EQ(list.ItemFocused(), list.Item(rows + 1));
 }

@@ -5,9 +5,9 @@
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/StringIds.h"
 #include "platform/vcl/Keyboard.h"
+#include "platform/win32/FileOperation.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -504,8 +504,8 @@ bool TDirTree::RenameNode(TTreeNode* node, const std::string& newName)
     const std::string target = GFileName(old.c_str()).getPath().c_str() + newName;
     if (target == old)
         return true;
-    // Never over another item: the kernel refuses a taken name in the same step.
-    if (::renameat2(AT_FDCWD, old.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+    // Never over another item, also where the file system does not know the no-replace flag.
+    if (!renameNoReplace(old, target))
         return false;
     LPITEMIDLIST renamed = nullptr;
     if (data->ParentFolder->ParseDisplayName(target, &renamed) == S_OK) {

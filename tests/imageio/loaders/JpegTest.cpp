@@ -358,6 +358,47 @@ TEST(JpegTransform, TurnsAFileInPlaceLosslessly) {
     }
 }
 
+TEST(JpegTransform, ATurnThroughALinkTurnsTheFileItPointsTo) {
+    pmtest::ScratchDir dir;
+    std::vector<std::uint32_t> px = gradient(64, 48);
+    std::filesystem::create_directories(dir.file("real"));
+    std::filesystem::create_directories(dir.file("links"));
+    const std::string real = dir.write("real/photo.jpg", turboJpeg(px, 64, 48));
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    // A relative link, and a link to that link.
+    const std::string link = dir.file("links/photo.jpg"), chain = dir.file("links/again.jpg");
+    ASSERT_EQ(symlink("../real/photo.jpg", link.c_str()), 0);
+    ASSERT_EQ(symlink("photo.jpg", chain.c_str()), 0);
+    const struct {
+        const std::string& path;
+        int transform, width;
+    } cases[] = {{link, JpegTransform::Rot90, 48}, {chain, JpegTransform::Rot90, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(transformJpegFile(c.path.c_str(), c.transform));
+        int w = 0, h = 0;
+        ASSERT_TRUE(jpegSize(pmtest::ScratchDir::read(real), w, h));
+        EXPECT_EQ(w, c.width) << "the file the link points to is turned";
+        struct stat st {};
+        ASSERT_EQ(lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+        ASSERT_EQ(lstat(chain.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(std::filesystem::read_symlink(link).string(), "../real/photo.jpg");
+        ASSERT_EQ(lstat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        // No temporary file stays in either folder.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("real")), {}), 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("links")), {}), 2);
+    }
+    // A link that leads nowhere turns nothing and stays.
+    const std::string dangling = dir.file("links/gone.jpg");
+    ASSERT_EQ(symlink("../real/gone.jpg", dangling.c_str()), 0);
+    EXPECT_FALSE(transformJpegFile(dangling.c_str(), JpegTransform::Rot90));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("real/gone.jpg")));
+}
+
 TEST(JpegRoundTrip, GivesTheDecodedFileTheWriterMakesAndKeepsTheSourceAlpha) {
     GImageLoaderPool pool;
     pmtest::ScratchDir dir;

@@ -2,6 +2,7 @@
 // refreshing, making folders and albums, selecting a path on another volume, and the clicks
 // that report a folder.
 #include "platform/vcl/Forms.h"
+#include "platform/win32/FileOperation.h"
 #include "tests/support/WindowInput.h"
 #include "tests/ui/controls/BrowseFixtures.h"
 #include "ui/controls/Album.h"
@@ -255,6 +256,53 @@ TEST(DirTree, LabelsEditedInPlaceRenameTheFolder)
     EXPECT_EQ(node->Text, "new name");
     EXPECT_FALSE(tree.RenameNode(tree.GetFirstNode(), "x"));
     EXPECT_TRUE(std::filesystem::is_directory(t.path("root/taken")));
+}
+
+TEST(DirTree, RenamesWhereTheFileSystemDoesNotKnowTheNoReplaceFlag)
+{
+    pmtest::TempTree t;
+    t.folder("root/old");
+    t.folder("root/taken");
+    t.file("root/summer.plb", "summer");
+    t.file("root/winter.plb", "winter");
+    // The file system answers EINVAL to the no-replace flag, as some network and user-space
+    // file systems do.
+    static int refused;
+    refused = 0;
+    auto previous = pmwin32::setRenameCall([](const std::string& from, const std::string& to, unsigned flags) {
+        if (flags != 0) {
+            ++refused;
+            errno = EINVAL;
+            return -1;
+        }
+        return pmwin32::systemRename(from, to, flags);
+    });
+    TAlbumTree tree;
+    tree.SetRootPath(t.path("root"));
+    const struct {
+        const char* node;
+        const char* name;
+        bool renamed;
+    } cases[] = {
+        {"old", "new", true},
+        {"new", "taken", false},
+        {"summer.plb", "autumn.plb", true},
+        {"autumn.plb", "winter.plb", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTreeNode* node = childNamed(tree.GetFirstNode(), c.node);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(tree.RenameNode(node, c.name), c.renamed);
+        EXPECT_EQ(node->Text, c.renamed ? c.name : c.node);
+    }
+    pmwin32::setRenameCall(previous);
+    EXPECT_EQ(refused, 4) << "every rename asked for no replacing first";
+    EXPECT_TRUE(std::filesystem::is_directory(t.path("root/new")));
+    EXPECT_TRUE(std::filesystem::is_directory(t.path("root/taken")));
+    EXPECT_FALSE(std::filesystem::exists(t.path("root/old")));
+    EXPECT_EQ(t.read("root/autumn.plb"), "summer");
+    EXPECT_EQ(t.read("root/winter.plb"), "winter");
 }
 
 TEST(AlbumTree, TheAlbumsFolderIsADataFolder)
