@@ -4,11 +4,8 @@
 #include "effects/blur/GaussKernel.h"
 #include "effects/blur/TFxGaussBlurDlg.h"
 #include "effects/framework/EffectParamBlock.h"
-#include "effects/framework/PointOp.h"
 
 #include "libs/GCL/GStringTable.h"
-
-#include <vector>
 
 namespace {
 
@@ -36,16 +33,12 @@ bool FxGaussBlur::apply(const GRect& rect, PixMapARGB32& destination, const PixM
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
     const GaussKernel kernel(sigma);
-    const int left = r.left, right = r.right;
-    forEffectRows(this, r, [&](int y) {
-        thread_local std::vector<uint8_t> blurred;
-        blurred.resize(size_t(right - left) * 3);
-        kernel.blurRow(source, y, left, right, blurred.data());
+    kernel.forBlurredRows(this, source, r, [&](int y, const uint8_t* blurred) {
         const uint32_t* s = source.row(y);
         uint32_t* d = destination.row(y);
         const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < right; ++x) {
-            const uint8_t* b = &blurred[size_t(x - left) * 3];
+        for (int x = r.left; x < r.right; ++x) {
+            const uint8_t* b = blurred + size_t(x - r.left) * 3;
             const uint32_t colour = m && m[x] == 0 ? s[x] & 0x00FFFFFFu
                                                    : uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16;
             d[x] = (d[x] & 0xFF000000u) | colour;

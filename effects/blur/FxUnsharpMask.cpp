@@ -4,12 +4,10 @@
 #include "effects/blur/GaussKernel.h"
 #include "effects/blur/TFxUnsharpMaskDlg.h"
 #include "effects/framework/EffectParamBlock.h"
-#include "effects/framework/PointOp.h"
 
 #include "libs/GCL/GStringTable.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -49,19 +47,15 @@ bool FxUnsharpMask::apply(const GRect& rect, PixMapARGB32& destination, const Pi
         return false;
     const GaussKernel kernel(sigma);
     const int t = threshold;
-    const int left = r.left, right = r.right;
-    forEffectRows(this, r, [&](int y) {
-        thread_local std::vector<uint8_t> blurred;
-        blurred.resize(size_t(right - left) * 3);
-        kernel.blurRow(source, y, left, right, blurred.data());
+    kernel.forBlurredRows(this, source, r, [&](int y, const uint8_t* blurred) {
         const uint32_t* s = source.row(y);
         uint32_t* d = destination.row(y);
         const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < right; ++x) {
+        for (int x = r.left; x < r.right; ++x) {
             const uint32_t in = s[x];
             uint32_t colour = in & 0x00FFFFFFu;
             if (!m || m[x] != 0) {
-                const uint8_t* b = &blurred[size_t(x - left) * 3];
+                const uint8_t* b = blurred + size_t(x - r.left) * 3;
                 colour = uint32_t(sharpened(int(in & 0xFF), b[0], t)) |
                          uint32_t(sharpened(int((in >> 8) & 0xFF), b[1], t)) << 8 |
                          uint32_t(sharpened(int((in >> 16) & 0xFF), b[2], t)) << 16;

@@ -26,10 +26,11 @@ inline bool clipApplyRect(const GRect& rect, const PixMapARGB32& destination, co
     return true;
 }
 
-// Runs body(row) for every row of the rectangle in bands, reporting progress in row order on the
-// calling thread when progress is given and the rectangle holds more than kProgressPixels pixels.
-template <class RowBody>
-void forEffectRows(PM::Effect* progress, const GRect& r, RowBody&& body)
+// Runs body(first, last) for bands of rows [first, last) of the rectangle (picture rows) that
+// together cover it once, on the worker pool, reporting progress in row order on the calling
+// thread when progress is given and the rectangle holds more than kProgressPixels pixels.
+template <class BandBody>
+void forEffectBands(PM::Effect* progress, const GRect& r, BandBody&& body)
 {
     const int rows = r.bottom - r.top;
     if (rows <= 0 || r.right <= r.left)
@@ -38,10 +39,7 @@ void forEffectRows(PM::Effect* progress, const GRect& r, RowBody&& body)
     const bool reports = progress && pixels > kProgressPixels;
     if (reports)
         progress->startProgress(rows - 1);
-    auto bands = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            body(r.top + y);
-    };
+    auto bands = [&](int first, int last) { body(r.top + first, r.top + last); };
     auto steps = [&](int first, int last) {
         for (int y = first; y < last; ++y)
             progress->stepProgress(y);
@@ -50,6 +48,16 @@ void forEffectRows(PM::Effect* progress, const GRect& r, RowBody&& body)
         GParallel::forRows(rows, pixels, bands, steps);
     else
         GParallel::forRows(rows, pixels, bands);
+}
+
+// Runs body(row) for every row of the rectangle, in bands as forEffectBands.
+template <class RowBody>
+void forEffectRows(PM::Effect* progress, const GRect& r, RowBody&& body)
+{
+    forEffectBands(progress, r, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            body(y);
+    });
 }
 
 // rgb(sourceWord) answers the new colour as 0x00RRGGBB; the destination keeps its own alpha.

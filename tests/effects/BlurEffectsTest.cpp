@@ -68,15 +68,54 @@ int channel(uint32_t pixel, int c)
     return int((pixel >> (8 * c)) & 0xFF);
 }
 
-// The weights each output pixel gives to the source columns x - R .. x + R (and rows alike).
+// The weights each output pixel gives to the source columns x - R .. x + R (and rows alike): the
+// bell at the centres of 2R + 1 equal bins over -3.3 .. 3.3 standard deviations, worked by hand.
 const std::vector<std::vector<double>> kWeights = {
-    {0.0039, 0.4963, 0.4998},
-    {0.0023, 0.0736, 0.4238, 0.4256, 0.0746},
+    {0.0755, 0.8490, 0.0755},
+    {0.0162, 0.2204, 0.5268, 0.2204, 0.0162},
 };
+
+// The blur of channel c in double precision, edge pixels repeated: what every byte must stay within
+// 1 of. Row sums first, then the column sums of those.
+std::vector<double> exactBlur(const GaussKernel& kernel, const PixMapARGB32& src, int c)
+{
+    const std::vector<double>& t = kernel.taps();
+    const int r = kernel.radius(), w = src.width(), h = src.height();
+    std::vector<double> across(size_t(w) * size_t(h)), result(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += t[size_t(i + r)] * channel(src.data()[y * w + std::clamp(x + i, 0, w - 1)], c);
+            across[size_t(y * w + x)] = sum;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double sum = 0;
+            for (int j = -r; j <= r; ++j)
+                sum += t[size_t(j + r)] * across[size_t(std::clamp(y + j, 0, h - 1) * w + x)];
+            result[size_t(y * w + x)] = sum / kernel.norm();
+        }
+    return result;
+}
+
+// The centroid of channel c's brightness above the background.
+std::pair<double, double> centroid(const PixMapARGB32& map, int c, int background)
+{
+    double sx = 0, sy = 0, mass = 0;
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x) {
+            const double v = channel(map.data()[y * map.width() + x], c) - background;
+            sx += v * x;
+            sy += v * y;
+            mass += v;
+        }
+    return {sx / mass, sy / mass};
+}
 
 } // namespace
 
-TEST(GaussBlur, NormalisedTapsLeanToTheRight)
+TEST(GaussBlur, TapsAreTheBellAtTheCentresOfTheirBinsAndSymmetric)
 {
     for (size_t k = 0; k < kWeights.size(); ++k) {
         const GaussKernel kernel(float(k + 1));
@@ -88,6 +127,12 @@ TEST(GaussBlur, NormalisedTapsLeanToTheRight)
         for (size_t i = 0; i < kWeights[k].size(); ++i)
             EXPECT_NEAR(kernel.taps()[i] / sum, kWeights[k][i], 0.00005) << "radius " << k + 1 << " tap " << i;
     }
+    for (float sigma : {3.0f, 10.0f, 57.0f, 100.0f}) {
+        const GaussKernel kernel(sigma);
+        const std::vector<double>& t = kernel.taps();
+        for (size_t i = 0; i < t.size(); ++i)
+            ASSERT_EQ(t[i], t[t.size() - 1 - i]) << sigma << " " << i;
+    }
     EXPECT_EQ(GaussKernel(1.9995f).radius(), 2); // trunc(Sigma + 0.001)
     EXPECT_EQ(GaussKernel(1.998f).radius(), 1);
 }
@@ -95,7 +140,7 @@ TEST(GaussBlur, NormalisedTapsLeanToTheRight)
 TEST(GaussBlur, AnImpulseLineSpreadsByTheWeights)
 {
     // A white line on black, across and down: the pixel at offset o from the line takes
-    // 255 x weight[R - o], truncated.
+    // 255 x weight[R - o], rounded.
     constexpr int N = 15, line = 7;
     for (size_t k = 0; k < kWeights.size(); ++k) {
         const int r = int(k) + 1;
@@ -110,14 +155,81 @@ TEST(GaussBlur, AnImpulseLineSpreadsByTheWeights)
                 const int tap = r - o;
                 const double w = tap >= 0 && tap <= 2 * r ? kWeights[k][size_t(tap)] : 0.0;
                 // The weights are given to four places: allow what that leaves open.
-                const int lo = int(std::floor(255 * std::max(0.0, w - 0.00005)));
-                const int hi = int(std::floor(255 * (w + 0.00005)));
+                const int lo = int(std::lround(255 * std::max(0.0, w - 0.00005)));
+                const int hi = int(std::lround(255 * (w + 0.00005)));
                 for (int c = 0; c < 3; ++c) {
                     EXPECT_GE(channel(p, c), lo) << r << " " << vertical << " " << o;
                     EXPECT_LE(channel(p, c), hi) << r << " " << vertical << " " << o;
                 }
                 EXPECT_EQ(p >> 24, 0x40u);
             }
+        }
+    }
+}
+
+TEST(GaussBlur, EveryByteIsWithinOneOfTheExactSum)
+{
+    // Noise, so that every rounding is met; odd sizes, radii beyond the map, rectangles that read
+    // their surroundings, and blocks of rows that do not fill.
+    struct Case {
+        int w, h, radius;
+        GRect rect;
+    } cases[] = {
+        {1, 1, 1, GRect(0, 0, 1, 1)},      {37, 23, 1, GRect(0, 0, 37, 23)}, {37, 23, 5, GRect(3, 2, 31, 21)},
+        {40, 33, 16, GRect(0, 0, 40, 33)}, {9, 70, 25, GRect(2, 17, 7, 52)}, {130, 19, 100, GRect(0, 0, 130, 19)},
+    };
+    for (const Case& c : cases) {
+        const PixMapARGB32 src = patternMap(c.w, c.h, uint32_t(c.radius * 31 + c.w));
+        const GaussKernel kernel(float(c.radius));
+        PixMapARGB32 dst(src);
+        ASSERT_TRUE(gauss(float(c.radius))->apply(c.rect, dst, src, nullptr));
+        const std::vector<double> exact[3] = {exactBlur(kernel, src, 0), exactBlur(kernel, src, 1), exactBlur(kernel, src, 2)};
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const uint32_t p = dst.data()[y * c.w + x];
+                const bool in = x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom;
+                if (!in) {
+                    ASSERT_EQ(p, src.data()[y * c.w + x]);
+                    continue;
+                }
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_LE(std::abs(channel(p, ch) - exact[ch][size_t(y * c.w + x)]), 1.0)
+                        << c.w << "x" << c.h << " r" << c.radius << " at " << x << "," << y << " channel " << ch;
+                ASSERT_EQ(p >> 24, src.data()[y * c.w + x] >> 24);
+            }
+    }
+}
+
+TEST(GaussBlur, TenBlursAndTenUnsharpMasksNeitherMoveNorDarkenThePicture)
+{
+    // A bright spot off the centre on a grey ground, far from the edges: its centroid stays put.
+    constexpr int N = 61, background = 40;
+    PixMapARGB32 spot = filledMap(N, N, argb(background, background, background, 255));
+    for (int y = 20; y < 27; ++y)
+        for (int x = 31; x < 36; ++x)
+            spot.data()[y * N + x] = argb(240, 200, 160, 255);
+    // A flat picture keeps its value exactly.
+    const PixMapARGB32 flat = filledMap(33, 27, argb(117, 118, 119, 9));
+    for (int radius : {1, 2, 3}) {
+        for (bool sharpen : {false, true}) {
+            auto fx = [&]() -> std::unique_ptr<PM::Effect> {
+                if (sharpen)
+                    return unsharp(float(radius), 0);
+                return gauss(float(radius));
+            }();
+            PixMapARGB32 a(spot), f(flat);
+            const auto before = centroid(a, 0, background);
+            for (int i = 0; i < 10; ++i) {
+                const PixMapARGB32 nextA = applied(*fx, a), nextF = applied(*fx, f);
+                ASSERT_TRUE(a.assign(&nextA));
+                ASSERT_TRUE(f.assign(&nextF));
+            }
+            for (int c = 0; c < 3; ++c) {
+                const auto after = centroid(a, c, background);
+                EXPECT_NEAR(after.first, before.first, 0.05) << radius << " " << sharpen << " " << c;
+                EXPECT_NEAR(after.second, before.second, 0.05) << radius << " " << sharpen << " " << c;
+            }
+            EXPECT_EQ(pixels(f), pixels(flat)) << radius << " " << sharpen;
         }
     }
 }
@@ -215,7 +327,7 @@ TEST(UnsharpMask, ThresholdDecidesWhichChannelsMoveAwayFromTheBlur)
             EXPECT_EQ(channel(applied(*unsharp(3, std::abs(d) - 1), src).data()[i], c), d > 0 ? s - 1 : s + 1) << i;
         }
     }
-    EXPECT_EQ(checked, 6);
+    EXPECT_GE(checked, 6); // the channels of the last pixel may pass six
 }
 
 TEST(UnsharpMask, FlatPicturesStayAndMaskedRunsKeepTheirNeighboursResults)
