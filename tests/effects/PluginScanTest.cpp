@@ -196,7 +196,7 @@ TEST_F(PluginScan, ModulesOthersCouldChangeAreSkippedWithTheReason)
         const char* file;
         mode_t mode;
         bool otherOwner;
-        const char* folder;   // made first with folderMode, when not empty
+        const char* folder;   // made first, when not empty; its first component gets folderMode
         mode_t folderMode;
         const char* reason;   // the reason's text, or null when the module is offered
     };
@@ -209,7 +209,7 @@ TEST_F(PluginScan, ModulesOthersCouldChangeAreSkippedWithTheReason)
         {"f wide/in.8bf", 0644, false, "f wide", 0777, "it lies in a folder other users can change"},
         {"g group/in.8bf", 0644, false, "g group", 0775, "it lies in a folder other users can change"},
         {"h sticky/in.8bf", 0644, false, "h sticky", 01777, nullptr},
-        {"i wide/deeper/in.8bf", 0644, false, "i wide/deeper", 0755, "it lies in a folder other users can change"},
+        {"i wide/deeper/in.8bf", 0644, false, "i wide/deeper", 0777, "it lies in a folder other users can change"},
     };
     ino_t foreignInode = 0;
     std::vector<std::string> offered, skipped;
