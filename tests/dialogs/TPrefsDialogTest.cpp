@@ -316,7 +316,7 @@ TEST_F(TPrefsDialogTest, SkippedPluginModulesAreListedButNeverStored)
         clickItem(*dialog.Dirs(), 1);
         EXPECT_FALSE(dialog.DeleteButton()->isEnabled()) << "a skipped module is no folder to remove";
         click(dialog.AddButton());
-        EXPECT_EQ(dialog.Dirs()->Items()[1], "/srv/more");
+        EXPECT_EQ(dialog.Dirs()->Items()[1], "/srv/more/");
         EXPECT_EQ(dialog.Dirs()->Items()[2], "Skipped /tmp/x.8bf: other users can change it");
         click(dialog.OkButton());
     }, [&] {
@@ -327,5 +327,5 @@ TEST_F(TPrefsDialogTest, SkippedPluginModulesAreListedButNeverStored)
     });
     ASSERT_EQ(dialog.ShowModal(), mrOk);
     pmwin32::setFolderChooserHook(previous);
-    EXPECT_EQ(std::string(theConfig.filterPluginDirs.c_str()), "/opt/filters;/srv/more");
+    EXPECT_EQ(std::string(theConfig.filterPluginDirs.c_str()), "/opt/filters;/srv/more/");
 }
