@@ -48,12 +48,17 @@ public:
     int pluginCount() const { return int(plugins_.size()); }
     // The filter of that index, or null.
     const PSPluginInfo* plugin(int index) const;
+    // The modules the last scan found but skipped because someone else could have changed them
+    // (see effects/plugins/PluginTrust.h), one text each naming the module and the reason, in
+    // scan order. Their filters are not registered.
+    const std::vector<GString>& skippedPlugins() const { return skipped_; }
     // The filter's name; "" for an index the last scan did not register.
     GString pluginName(int index) const;
     GString pluginMenuName(int index) const override { return pluginName(index); }
     // Runs the filter of that index on the layer (the whole layer; the calling undo step keeps
-    // rect). The module is loaded now, after its file was read again and still describes the
-    // filter, and stays loaded. On success the layer takes the result; false leaves it as it was.
+    // rect). The module is opened, judged again as the scan judged it, read again (it must still
+    // describe the filter) and loaded from that same open file, and stays loaded. On success the
+    // layer takes the result; false leaves it as it was.
     bool runPlugin(int index, PM::Layer& layer, const ClipRect& rect) override;
 
 private:
@@ -65,6 +70,7 @@ private:
 
     EffectIdVector ids_;
     std::vector<std::unique_ptr<PSPluginInfo>> plugins_;
+    std::vector<GString> skipped_;
     // Loaded modules by path, kept for the rest of the run.
     std::map<std::string, std::unique_ptr<GLibrary>> modules_;
 };

@@ -4,6 +4,7 @@
 #include "imageio/loaders/SafeFileWriter.h"
 #include "libs/GCL/GDirScan.h"
 #include "libs/GCL/GFileLocations.h"
+#include "libs/GCL/GSmallFile.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GUtf8.h"
 #include "libs/GUI/GcSystemDialogs.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -170,26 +170,18 @@ void Gradients::loadAll()
 
 Gradient* Gradients::loadFile(const char* fileName) const
 {
-    FILE* f = std::fopen(fileName, "rb");
-    if (!f)
+    // The stops a file can hold are bounded by its size, so no more than that is ever read; a
+    // pipe or device under a gradient's name is refused without waiting on it.
+    constexpr std::uint64_t kMostBytes = std::min<std::uint64_t>(smallfile::kGradientCap, 8 + 12 * kMaxStops);
+    std::string bytes;
+    if (readSmallFile(fileName, kMostBytes, bytes) != GSmallFileRead::Read)
         return nullptr;
-    struct stat st {};
-    Gradient* g = nullptr;
-    // The stops a file can hold are bounded by its size, so the size is checked before anything
-    // is read.
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 8 && st.st_size <= 8 + 12 * kMaxStops) {
-        std::vector<unsigned char> bytes(std::size_t(st.st_size));
-        if (std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size()) {
-            std::string name = fileName;
-            const std::size_t slash = name.rfind('/');
-            if (slash != std::string::npos)
-                name.erase(0, slash + 1);
-            name.resize(name.size() >= 4 ? name.size() - 4 : 0);
-            g = parse(bytes.data(), bytes.size(), name);
-        }
-    }
-    std::fclose(f);
-    return g;
+    std::string name = fileName;
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    name.resize(name.size() >= 4 ? name.size() - 4 : 0);
+    return parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), name);
 }
 
 Gradient* Gradients::parse(const unsigned char* data, std::size_t size, const std::string& name)

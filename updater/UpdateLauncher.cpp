@@ -4,6 +4,7 @@
 #include "libs/GCL/GFileLocations.h"
 #include "libs/GCL/GLibrary.h"
 #include "libs/GCL/GModule.h"
+#include "libs/GCL/GSmallFile.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GSysUtils.h"
 #include "libs/GCL/StringIds.h"
@@ -47,22 +48,13 @@ UpdaterHost* self(void* context)
     return static_cast<UpdaterHost*>(context);
 }
 
-std::string readWholeFile(const GFileName& path, std::size_t limit)
+// The whole of a small file of the download folder; "" when it is not a plain file within limit
+// bytes (then it fails the signature check, as any damaged list does).
+std::string readWholeFile(const GFileName& path, std::uint64_t limit)
 {
     std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || bytes.size() + std::size_t(n) > limit)
-            break;
-        bytes.append(buffer, std::size_t(n));
-    }
-    ::close(fd);
+    if (readSmallFile(path.c_str(), limit, bytes) != GSmallFileRead::Read)
+        bytes.clear();
     return bytes;
 }
 
@@ -205,17 +197,19 @@ bool runQueuedInstaller(const GFileName& path, const GFileName& downloadFolder, 
         why = formatText(StrId::kInstallerNotInDownloads, file);
         return false;
     }
-    const std::string manifestText = readWholeFile(GFileName(downloadFolder + update::kManifestFile), 1 << 20);
+    const std::string manifestText = readWholeFile(GFileName(downloadFolder + update::kManifestFile), smallfile::kManifestCap);
     const std::string signature = readWholeFile(GFileName(downloadFolder + update::kSignatureFile), 1024);
     update::Manifest manifest;
     if (!update::verifySignature(manifestText, signature, keyHex) || !update::parseManifest(manifestText, manifest)) {
         why = formatText(StrId::kUpdateListUnverified, file);
         return false;
     }
-    // Opened once: the bytes that are checked are the bytes that start.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Opened once: the bytes that are checked are the bytes that start. The open never waits on
+    // a pipe or device put there; only a plain file goes on (read blocking from then on).
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         if (fd >= 0)
             ::close(fd);
         why = formatText(StrId::kInstallerNotAFile, file);
@@ -224,7 +218,12 @@ bool runQueuedInstaller(const GFileName& path, const GFileName& downloadFolder, 
     update::Sha256 hash{};
     std::uint64_t size = 0;
     bool listed = false;
-    if (update::sha256OfDescriptor(fd, hash, size)) {
+    // Only a file of a size the list names is worth hashing: anything else is not listed, and a
+    // huge one would keep the launcher reading.
+    bool sizeListed = false;
+    for (const update::Installer& item : manifest.installers)
+        sizeListed = sizeListed || item.size == std::uint64_t(st.st_size);
+    if (sizeListed && update::sha256OfDescriptor(fd, hash, size)) {
         for (const update::Installer& item : manifest.installers)
             listed = listed || (item.hash == hash && item.size == size);
     }

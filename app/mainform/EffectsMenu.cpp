@@ -191,7 +191,7 @@ void TMainForm::ScanPlugins()
 
 void TMainForm::PluginPrefsItemClick()
 {
-    TPluginPrefs dialog(this);
+    TPluginPrefs dialog(this, services.effects ? services.effects->skippedPlugins() : std::vector<GString>{});
     if (dialog.ShowModal() != mrOk)
         return;
     GTmpWaitCursor waitCursor;

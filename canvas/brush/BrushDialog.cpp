@@ -6,6 +6,7 @@
 #include "canvas/tools/ToolModeSrv.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GModule.h"
+#include "libs/GCL/GSmallFile.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcSystemDialogs.h"
@@ -195,15 +196,11 @@ TBitmapChooser::TBitmapChooser(TBrushDialog* dialog, const GFileName& tipFile) :
     scroll_->OnScroll = [this](TScrollBar*, TScrollCode, int&) { scrolled(); };
 
     const std::string path = (tipFile.isEmpty() ? defaultTipFile() : tipFile).c_str();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff length = in ? std::streamoff(in.tellg()) : -1;
-    if (length > 0 && in.seekg(0)) {
-        // The chooser takes at most 256 tips of at most 200 x 200 bytes: read no more than that.
+    std::string bytes;
+    if (readSmallFile(path, smallfile::kBrushesCap, bytes) == GSmallFileRead::Read && !bytes.empty()) {
+        // The chooser takes at most 256 tips of at most 200 x 200 bytes: no more than that counts.
         constexpr std::size_t kMostBytes = std::size_t(kMaxTips) * (8 + 200 * 200);
-        std::vector<std::uint8_t> bytes(std::min(kMostBytes, std::size_t(length)));
-        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-        bytes.resize(std::size_t(in.gcount()));
-        tips_ = readTips(bytes.data(), bytes.size());
+        tips_ = readTips(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::min(kMostBytes, bytes.size()));
     }
     for (int i = 0; i < TipCount(); ++i) {
         auto button = std::make_unique<TSpeedButton>();

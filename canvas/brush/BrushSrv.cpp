@@ -4,6 +4,7 @@
 #include "canvas/brush/Brush.h"
 
 #include "libs/GCL/GFileLocations.h"
+#include "libs/GCL/GSmallFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,26 +42,13 @@ void writeLe32(uint8_t* p, int32_t v)
 
 bool readWhole(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // A pipe or device under the brushes file's name is refused without waiting on it.
+    std::string read;
+    if (readSmallFile(path, std::min(smallfile::kBrushesCap, std::uint64_t(maxFileBytes)), read) !=
+        GSmallFileRead::Read)
         return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxFileBytes;
-    if (ok) {
-        bytes.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break; // the file grew shorter: what arrived is what there is
-            done += size_t(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    return ok;
+    bytes.assign(read.begin(), read.end());
+    return true;
 }
 
 bool writeAll(int fd, const uint8_t* data, size_t size)

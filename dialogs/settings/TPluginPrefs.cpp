@@ -25,7 +25,7 @@ constexpr int kMsgPluginFolder = 49905;
 
 } // namespace
 
-TPluginPrefs::TPluginPrefs(TForm*)
+TPluginPrefs::TPluginPrefs(TForm*, const std::vector<GString>& skipped)
     : OkCancelDialog(LoadRStrG(kMsgPluginFilter), 321, 235, GPoint(16, 208), GPoint(104, 208))
 {
     group_ = std::make_unique<TGroupBox>();
@@ -68,12 +68,16 @@ TPluginPrefs::TPluginPrefs(TForm*)
     while (start < dirs.size()) {
         const std::size_t end = dirs.find(';', start);
         const std::string part = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!part.empty())
+        if (!part.empty()) {
             dirs_->Items().Add(part);
+            ++folders_;
+        }
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
+    for (const GString& line : skipped)
+        dirs_->Items().Add(line.c_str());
     typeBox_->SetChecked(theConfig.filterPluginType != 0);
     subBox_->SetChecked(theConfig.filterPluginSubs != 0);
     UpdateButtons();
@@ -83,23 +87,30 @@ TPluginPrefs::~TPluginPrefs() = default;
 
 void TPluginPrefs::UpdateButtons()
 {
-    delete_->setEnabled(dirs_->SelCount() > 0);
+    // Only folders can be removed; the skipped modules' lines are there to be read.
+    bool folderSelected = false;
+    for (int i = 0; i < folders_ && !folderSelected; ++i)
+        folderSelected = dirs_->Selected(i);
+    delete_->setEnabled(folderSelected);
 }
 
 void TPluginPrefs::AddClick(GcButton*)
 {
     GcFolderBrowser browser(pmvcl::publicHandle(this), LoadRStrG(kMsgPluginFolder) + ":");
     GString folder;
-    if (browser.browse(folder))
-        dirs_->Items().Add(folder.c_str());
+    if (browser.browse(folder)) {
+        dirs_->Items().Insert(folders_, folder.c_str());
+        ++folders_;
+    }
     UpdateButtons();
 }
 
 void TPluginPrefs::DeleteClick(GcButton*)
 {
-    for (int i = 0; i < dirs_->Items().Count(); ++i)
+    for (int i = 0; i < folders_; ++i)
         if (dirs_->Selected(i)) {
             dirs_->Items().Delete(i);
+            --folders_;
             break;
         }
     UpdateButtons();
@@ -108,7 +119,7 @@ void TPluginPrefs::DeleteClick(GcButton*)
 void TPluginPrefs::Confirm()
 {
     std::string joined;
-    for (int i = 0; i < dirs_->Items().Count(); ++i) {
+    for (int i = 0; i < folders_; ++i) {
         if (i > 0)
             joined += ';';
         joined += dirs_->Items()[i];

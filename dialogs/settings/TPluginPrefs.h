@@ -1,13 +1,18 @@
 // The filter plug-in settings: the folders searched for plug-ins, whether only "*.8bf" files
-// count and whether sub-folders are searched. OK writes them into the settings.
+// count and whether sub-folders are searched. OK writes them into the settings. Below the
+// folders, the list names the modules the last scan skipped, each with its reason; those lines
+// cannot be selected for removal and are not stored.
 //
-//     TPluginPrefs dialog(this);
+//     TPluginPrefs dialog(this, effects.skippedPlugins());
 //     if (dialog.ShowModal() == mrOk)
 //         scan the plug-ins again.
 #pragma once
 #include "dialogs/OkCancelDialog.h"
 
+#include "libs/GCL/GString.h"
+
 #include <memory>
+#include <vector>
 
 class GcButton;
 class TCheckBox;
@@ -17,7 +22,7 @@ class TListBox;
 
 class TPluginPrefs : public OkCancelDialog {
 public:
-    explicit TPluginPrefs(TForm* owner);
+    explicit TPluginPrefs(TForm* owner, const std::vector<GString>& skipped = {});
     ~TPluginPrefs() override;
 
     TListBox* Dirs() const { return dirs_.get(); }
@@ -28,6 +33,8 @@ public:
 
     // Asks for a folder and appends it to the list.
     void AddClick(GcButton* = nullptr);
+    // The number of folders at the top of the list; the skipped modules' lines follow them.
+    int FolderCount() const { return folders_; }
     // Removes the first selected folder.
     void DeleteClick(GcButton* = nullptr);
 
@@ -42,4 +49,5 @@ private:
     std::unique_ptr<TListBox> dirs_;
     std::unique_ptr<TCheckBox> typeBox_, subBox_;
     std::unique_ptr<GcButton> add_, delete_;
+    int folders_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "imageio/loaders/SafeFileWriter.h"
 #include "libs/GCL/GFileLocations.h"
+#include "libs/GCL/GSmallFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,17 +82,11 @@ std::vector<uint8_t> convolutionPresetBytes(const GParamSetVector& presets)
 
 void loadConvolutionPresets(const std::string& path, GParamSetVector& presets)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (readSmallFile(path, std::min(smallfile::kPresetsCap, std::uint64_t(kMaxFileSize)), bytes) !=
+        GSmallFileRead::Read)
         return;
-    std::vector<uint8_t> bytes;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (bytes.size() > kMaxFileSize)
-            return;
-    }
-    parseConvolutionPresets(bytes.data(), bytes.size(), presets);
+    parseConvolutionPresets(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), presets);
 }
 
 bool saveConvolutionPresets(const std::string& path, const GParamSetVector& presets)

@@ -2,11 +2,13 @@
 // 32 bits. The palette is never applied: indexed files give their indices.
 #include "effects/painting/CharMap.h"
 
+#include "libs/GCL/GSmallFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-// Where the bytes come from: a file or a buffer. A move past the end succeeds (as on a file);
+// Where the bytes come from. A move past the end succeeds (as on a file);
 // reads there give nothing.
 class CharMap::Input {
 public:
@@ -23,22 +25,6 @@ public:
 };
 
 namespace {
-
-class FileInput : public CharMap::Input {
-public:
-    explicit FileInput(const char* path) : file_(std::fopen(path, "rb")) {}
-    ~FileInput() override
-    {
-        if (file_)
-            std::fclose(file_);
-    }
-    bool isOpen() const { return file_ != nullptr; }
-    size_t read(uint8_t* to, size_t n) override { return std::fread(to, 1, n, file_); }
-    bool skip(int64_t n) override { return fseeko(file_, off_t(n), SEEK_CUR) == 0; }
-
-private:
-    FILE* file_;
-};
 
 class MemoryInput : public CharMap::Input {
 public:
@@ -110,9 +96,12 @@ void CharMap::loadBmp(const GString& path)
     clear();
     if (path.isEmpty())
         return;
-    FileInput in(path.c_str());
-    if (in.isOpen())
-        load(in);
+    // The character maps lie in the fx folder beside the presets; a pipe or device there is
+    // refused without waiting on it.
+    std::string bytes;
+    if (readSmallFile(path.c_str(), smallfile::kPresetsCap, bytes) != GSmallFileRead::Read)
+        return;
+    loadBmpBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void CharMap::loadBmpBytes(const uint8_t* data, size_t size)

@@ -9,6 +9,7 @@
 
 #include "libs/GCL/GFileLocations.h"
 #include "libs/GCL/GModule.h"
+#include "libs/GCL/GSmallFile.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GSysUtils.h"
 
@@ -179,13 +180,14 @@ bool FxPenvara::loadPreset(const std::string& name)
 {
     if (presetsFolder_.isEmpty() || !penvara::isPresetFileName(name))
         return false;
-    std::ifstream in(std::string(presetsFolder_.c_str()) + name, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (readSmallFile(std::string(presetsFolder_.c_str()) + name, smallfile::kPresetsCap, bytes) !=
+        GSmallFileRead::Read)
         return false;
-    uint8_t bytes[penvara::kPresetFileSize] = {};
-    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
     penvara::Preset preset{brushName.c_str(), paperName.c_str(), settings()};
-    if (!penvara::parsePreset(bytes, size_t(in.gcount()), preset))
+    // A preset is its first kPresetFileSize bytes.
+    if (!penvara::parsePreset(reinterpret_cast<const uint8_t*>(bytes.data()),
+                              std::min(bytes.size(), size_t(penvara::kPresetFileSize)), preset))
         return false;
     brushName = bareName(preset.brush.c_str());
     paperName = bareName(preset.paper.c_str());

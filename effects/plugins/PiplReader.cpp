@@ -204,21 +204,27 @@ private:
 
 } // namespace
 
+std::vector<std::unique_ptr<PSPluginInfo>> readModuleFile(int fd, const GFileName& path)
+{
+    std::vector<std::unique_ptr<PSPluginInfo>> records;
+    struct stat st {};
+    std::vector<uint8_t> section;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        readElfSection(FileSource(fd, uint64_t(st.st_size)), ".pipl", section))
+        records = readSection(section.data(), section.size());
+    for (auto& record : records)
+        record->file = path;
+    return records;
+}
+
 std::vector<std::unique_ptr<PSPluginInfo>> readModuleFile(const GFileName& path)
 {
     // Not following a link, and not blocking on a pipe or device that happens to lie there.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return {};
-    std::vector<std::unique_ptr<PSPluginInfo>> records;
-    struct stat st {};
-    std::vector<uint8_t> section;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        readElfSection(FileSource(fd, uint64_t(st.st_size)), ".pipl", section))
-        records = readSection(section.data(), section.size());
+    auto records = readModuleFile(fd, path);
     ::close(fd);
-    for (auto& record : records)
-        record->file = path;
     return records;
 }
 

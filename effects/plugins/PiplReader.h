@@ -57,5 +57,8 @@ bool readElfSection(const ByteSource& file, const char* name, std::vector<uint8_
 // The filters described in the regular file at path (symbolic links are not followed); none when
 // it cannot be opened or is not such a module.
 std::vector<std::unique_ptr<PSPluginInfo>> readModuleFile(const GFileName& path);
+// The same from a descriptor already open on the module (read with pread, so its position is
+// not used); each record's file is path.
+std::vector<std::unique_ptr<PSPluginInfo>> readModuleFile(int fd, const GFileName& path);
 
 } // namespace pipl

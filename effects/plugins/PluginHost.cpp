@@ -39,6 +39,13 @@ struct Block {
 
 int theLiveBlocks = 0;
 
+// The canvases handed out to plug-ins, with how often each is handed out now.
+std::unordered_multiset<TCanvas*>& handedCanvases()
+{
+    static std::unordered_multiset<TCanvas*> canvases;
+    return canvases;
+}
+
 Block* newBlock(int32_t size)
 {
     if (size < 0)
@@ -319,6 +326,13 @@ OSErr hostDisplayPixels(const PSPixelMap* map, const PMRect* srcRect, int32_t ds
 {
     if (!theHost || !map || !srcRect || !context || !map->baseAddr)
         return noErr;
+    // Only a surface the host handed out is drawn on; anything else is a pointer the plug-in
+    // made up.
+    auto* canvas = static_cast<TCanvas*>(context);
+    if (!handedCanvases().count(canvas)) {
+        theHost->faulted = true;
+        return filterBadParameters;
+    }
     const Rect src = fromRecord(*srcRect);
     const Rect bounds = fromRecord(map->bounds);
     const int w = src.width(), h = src.height();
@@ -364,7 +378,7 @@ OSErr hostDisplayPixels(const PSPixelMap* map, const PMRect* srcRect, int32_t ds
             line[c] = 0xff000000u | uint32_t(channel[0]) << 16 | uint32_t(channel[1]) << 8 | uint32_t(channel[2]);
         }
     }
-    static_cast<TCanvas*>(context)->Draw(dstCol, dstRow, &bitmap);
+    canvas->Draw(dstCol, dstRow, &bitmap);
     return noErr;
 }
 
@@ -715,6 +729,21 @@ int liveBlocks()
     return theLiveBlocks;
 }
 
+HandedCanvas::HandedCanvas(TCanvas* canvas) : canvas_(canvas)
+{
+    if (canvas_)
+        handedCanvases().insert(canvas_);
+}
+
+HandedCanvas::~HandedCanvas()
+{
+    if (!canvas_)
+        return;
+    auto& canvases = handedCanvases();
+    if (const auto at = canvases.find(canvas_); at != canvases.end())
+        canvases.erase(at);
+}
+
 bool runFilterPlugin(PluginRunRecord& run)
 {
     if (theHost || !run.entryPoint || !run.source || !run.target || run.width <= 0 || run.height <= 0 ||
@@ -741,8 +770,14 @@ bool runFilterPlugin(PluginRunRecord& run)
 
     intptr_t data = 0;
     int16_t result = 0;
+    // The plug-in is outside code: whatever it throws, of whatever type, ends the run as failed
+    // here, where its blocks are still known and the host can be freed for the next run.
     auto call = [&](int16_t selector) {
-        run.entryPoint(selector, &host.fr, &data, &result);
+        try {
+            run.entryPoint(selector, &host.fr, &data, &result);
+        } catch (...) {
+            host.faulted = true;
+        }
         return result == 0 && !host.faulted;
     };
     bool ok = call(filterSelectorParameters) && call(filterSelectorPrepare) && call(filterSelectorStart);

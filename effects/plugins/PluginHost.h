@@ -6,6 +6,7 @@
 #include <functional>
 
 class PixMapARGB32;
+class TCanvas;
 class PixChannel;
 struct FilterRecord;
 
@@ -40,7 +41,8 @@ inline constexpr int kMaxSide = 32767;
 // more data, finish; then the last output is stored and, on the background with a selection,
 // blended through it. True when the plug-in reported success and handed back nothing unusable
 // (a foreign handle or buffer, a row length that does not fit its buffer); the target may be
-// partly written either way. One run at a time: a run started inside another fails.
+// partly written either way. One run at a time: a run started inside another fails. Whatever
+// the plug-in throws ends the run as failed, with its blocks freed.
 bool runFilterPlugin(PluginRunRecord& record);
 
 // Picks the filter case (1, 2 or 3) for the layer; false when none can be used.
@@ -48,5 +50,19 @@ bool chooseFilterCase(const uint8_t info[7][4], bool isObject, bool hasSelection
 
 // Blocks the plug-ins allocated that are not freed yet (every run frees its own at its end).
 int liveBlocks();
+
+// A drawing surface handed to a plug-in (a preview in its dialog): while the object lives, the
+// plug-in's displayPixels may draw on that canvas. Any other context a plug-in passes is refused
+// and fails its run, so a plug-in cannot make the host write through a pointer of its choosing.
+class HandedCanvas {
+public:
+    explicit HandedCanvas(TCanvas* canvas);
+    ~HandedCanvas();
+    HandedCanvas(const HandedCanvas&) = delete;
+    HandedCanvas& operator=(const HandedCanvas&) = delete;
+
+private:
+    TCanvas* canvas_;
+};
 
 } // namespace pluginhost

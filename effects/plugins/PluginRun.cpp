@@ -4,6 +4,7 @@
 #include "effects/plugins/PiplReader.h"
 #include "effects/plugins/PluginHost.h"
 #include "effects/plugins/PSPluginInfo.h"
+#include "effects/plugins/PluginTrust.h"
 
 #include "effects/framework/EffectEnvStd.h"
 #include "libs/GCL/GLibrary.h"
@@ -17,7 +18,6 @@
 #include "ui/GammaTables.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -38,10 +38,10 @@ ClipRect opaqueBounds(const PixMapARGB32& map)
     return right > left ? ClipRect(left, top, right, bottom) : ClipRect();
 }
 
-// The module's file still describes this filter: a file replaced since the scan is not run.
-bool stillDescribes(const PSPluginInfo& info)
+// The module's open file still describes this filter: a file replaced since the scan is not run.
+bool stillDescribes(int fd, const PSPluginInfo& info)
 {
-    for (const auto& record : pipl::readModuleFile(info.file))
+    for (const auto& record : pipl::readModuleFile(fd, info.file))
         if (record->entryName.compare(info.entryName) == 0 && record->name.compare(info.name) == 0)
             return true;
     return false;
@@ -53,12 +53,18 @@ bool EffectSrv::runPlugin(int index, PM::Layer& layer, const ClipRect& /*rect*/)
 {
     const PSPluginInfo* info = plugin(index);
     PixMapARGB32* source = layer.pixMap(false);
-    if (!info || !source || !stillDescribes(*info))
+    if (!info || !source)
         return false;
 
     std::unique_ptr<GLibrary>& module = modules_[info->file.c_str()];
-    if (!module || !module->isLoaded())
-        module = std::make_unique<GLibrary>(info->file);
+    if (!module || !module->isLoaded()) {
+        // Opened once: judged, read and loaded through the one descriptor, so what runs is the
+        // very file that was judged, whatever lies under the path by now.
+        plugintrust::OpenedModule opened(info->file);
+        if (!opened.trusted() || !stillDescribes(opened.fd(), *info))
+            return false;
+        module = std::make_unique<GLibrary>(GLibrary::FromDescriptor{}, opened.release());
+    }
     auto entry = reinterpret_cast<FilterEntry>(module->symbol(info->entryName.c_str()));
     if (!entry)
         return false;
@@ -91,7 +97,8 @@ bool EffectSrv::runPlugin(int index, PM::Layer& layer, const ClipRect& /*rect*/)
     bool ok = false;
     try {
         ok = pluginhost::runFilterPlugin(run);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Any exception ends the run as failed, whatever its type.
         ok = false;
     }
     if (ok)

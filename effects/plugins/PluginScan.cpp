@@ -4,6 +4,7 @@
 #include "effects/EffectSrv.h"
 #include "effects/plugins/PiplReader.h"
 #include "effects/plugins/PSPluginInfo.h"
+#include "effects/plugins/PluginTrust.h"
 
 #include "libs/GCL/GStringTable.h"
 #include "ui/Config.h"
@@ -55,6 +56,7 @@ GString EffectSrv::pluginName(int index) const
 void EffectSrv::clearPlugins()
 {
     plugins_.clear();
+    skipped_.clear();
 }
 
 void EffectSrv::scanPlugins(TMenuItem* menu, const TMenuNotifyEvent& onFilterClick)
@@ -119,7 +121,17 @@ void EffectSrv::scanFolder(const GFileName& folder, int depth, TMenuItem* menu, 
 
 void EffectSrv::loadPluginFile(const GFileName& path, TMenuItem* menu, const TMenuNotifyEvent& onFilterClick)
 {
-    for (auto& record : pipl::readModuleFile(path))
+    const plugintrust::OpenedModule module(path);
+    auto records = pipl::readModuleFile(module.fd(), path);
+    if (records.empty())
+        return;
+    // Reading the description runs nothing; a module someone else could have changed is named
+    // with the reason instead of being offered.
+    if (!module.trusted()) {
+        skipped_.push_back(plugintrust::reasonText(module.verdict(), path));
+        return;
+    }
+    for (auto& record : records)
         addPluginMenuItem(std::move(record), menu, onFilterClick);
 }
 

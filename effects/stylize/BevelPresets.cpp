@@ -3,6 +3,7 @@
 
 #include "imageio/loaders/SafeFileWriter.h"
 #include "libs/GCL/GFileLocations.h"
+#include "libs/GCL/GSmallFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,11 +11,10 @@
 
 std::vector<BevelPreset> loadBevelFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (readSmallFile(path, smallfile::kPresetsCap, bytes) != GSmallFileRead::Read)
         return {};
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return readBevelPresets(bytes.data(), bytes.size());
+    return readBevelPresets(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 bool saveBevelFile(const std::string& path, const std::vector<BevelPreset>& presets)

@@ -26,9 +26,13 @@ std::string baseFolder(const char* variable, const char* fallback) {
     return std::string(home) + fallback;
 }
 
-bool writableFolder(const GFileName& folder) {
+// A folder the user may write and nobody else may: owned by the user, not writable by group or
+// others (not even with the sticky bit, which still lets others add files such as a settings
+// file of their making). Only such a program folder may hold the user's settings.
+bool writableByUserAlone(const GFileName& folder) {
     struct stat st {};
     return !folder.isEmpty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
            ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -51,7 +55,7 @@ GFileName userFileFolder(GFileKind kind) {
 }
 
 GFileName fileFolderFor(GFileKind kind, const GFileName& programFolder) {
-    if (writableFolder(programFolder))
+    if (writableByUserAlone(programFolder))
         return GFileName::withTrailingSeparator(programFolder);
     return userFileFolder(kind);
 }

@@ -6,8 +6,9 @@
 // presets, gradients, albums, scripts.
 enum class GFileKind { Settings, Data };
 
-// The folder for files of this kind, ending with "/": the program folder when it is writable (the
-// build tree, a portable copy); otherwise $XDG_CONFIG_HOME/PictoMender/ for settings and
+// The folder for files of this kind, ending with "/": the program folder when it is writable by
+// the user alone (owned by the user, not writable by group or others: the build tree, a portable
+// copy); otherwise $XDG_CONFIG_HOME/PictoMender/ for settings and
 // $XDG_DATA_HOME/PictoMender/ for data (each falling back on ~/.config and ~/.local/share when
 // unset or not absolute), created with mode 0700 when missing. "" when no such folder can be made.
 GFileName fileFolderFor(GFileKind kind);

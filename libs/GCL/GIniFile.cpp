@@ -8,14 +8,20 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "libs/GCL/GSmallFile.h"
 #include "libs/GCL/GUtf8.h"
 
 namespace {
@@ -55,35 +61,8 @@ std::string trim(const std::string& s) {
 std::atomic<std::uint64_t> g_fileReads{0};
 std::atomic<std::uint64_t> g_fileRewrites{0};
 
-// The lines of the file without their line ends; nullopt when the file cannot be read. Only a
-// plain file is read: the open never waits (a pipe, a device), and anything that is not a plain
-// file reads as missing, so that no settings file can hold up or flood the program.
-std::optional<Lines> readLines(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    ++g_fileReads;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string content;
-    content.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        content.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
+// The lines of a file's bytes without their line ends (and without a leading byte order mark).
+Lines splitLines(const std::string& content) {
     Lines lines;
     size_t at = 0;
     while (at < content.size()) {
@@ -156,22 +135,6 @@ Range findSection(const Lines& lines, const std::string& name) {
     return r;
 }
 
-// The file's lines with the range of the section's body; nothing for a missing file or section.
-struct SectionBody {
-    Lines lines;
-    Range range;
-};
-
-std::optional<SectionBody> readSectionBody(const char* path, const std::string& section) {
-    auto lines = readLines(path);
-    if (!lines)
-        return std::nullopt;
-    const Range r = findSection(*lines, section);
-    if (r.begin == std::string::npos)
-        return std::nullopt;
-    return SectionBody{std::move(*lines), r};
-}
-
 // Index of the line of the key inside the section, npos when absent.
 size_t findKey(const Lines& lines, const Range& r, const std::string& key, std::string* value) {
     if (r.begin == std::string::npos)
@@ -187,9 +150,133 @@ size_t findKey(const Lines& lines, const Range& r, const std::string& key, std::
     return std::string::npos;
 }
 
+// A file's lines with an index: the body of the first section of each name and the first value
+// of each key in it, so that a read is a look-up.
+struct Parsed {
+    Lines lines;
+    std::unordered_map<std::string, Range> sections;       // by lower-case name
+    std::unordered_map<std::string, std::string> values;   // by lower-case "section\nkey"
+
+    explicit Parsed(Lines l) : lines(std::move(l)) {
+        std::string current;   // the lower-case name of the section being indexed; "" outside one
+        bool indexing = false;
+        Range* open = nullptr;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (const auto s = sectionOf(lines[i])) {
+                if (open)
+                    open->end = i;
+                open = nullptr;
+                current = lowerAscii(*s);
+                const auto [at, inserted] = sections.emplace(current, Range{i, i + 1, lines.size()});
+                indexing = inserted;   // only the first section of a name counts
+                if (inserted)
+                    open = &at->second;
+                continue;
+            }
+            std::string k, v;
+            if (indexing && keyValueOf(lines[i], k, v))
+                values.emplace(current + '\n' + lowerAscii(k), std::move(v));
+        }
+    }
+    Range section(const std::string& name) const {
+        const auto at = sections.find(lowerAscii(name));
+        return at == sections.end() ? Range{} : at->second;
+    }
+    const std::string* value(const std::string& section, const std::string& key) const {
+        const auto at = values.find(lowerAscii(section) + '\n' + lowerAscii(key));
+        return at == values.end() ? nullptr : &at->second;
+    }
+};
+
+// The parsed files of this process, by path, each kept while the file on disk is the one read.
+//
+// A file counts as unchanged while its identity (device, inode, size, modification and change
+// time to the nanosecond) is the one read. The file system's clock runs in ticks, though: a file
+// changed again within the tick of the version read can keep every one of those. Such a version
+// is confirmed by its bytes at each use (a read, but no parse) until it is older than a second.
+struct CachedFile {
+    GFileIdentity identity;
+    std::int64_t keptAt = 0;   // realtime nanoseconds just before the bytes were read or written
+    std::size_t hash = 0;
+    std::shared_ptr<const Parsed> parsed;
+};
+
+constexpr std::int64_t kRacyNanoseconds = 1000000000;
+constexpr std::size_t kMostCachedFiles = 16;
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, CachedFile> g_cache;
+
+std::int64_t nowNanoseconds() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool racy(const CachedFile& file) {
+    const std::int64_t changed = file.identity.changedSec * 1000000000 + file.identity.changedNsec;
+    return changed >= file.keptAt - kRacyNanoseconds;
+}
+
+std::size_t hashOf(const std::string& bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
+
+void keep(const std::string& path, CachedFile file) {
+    const std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (g_cache.size() >= kMostCachedFiles && !g_cache.count(path))
+        g_cache.clear();
+    g_cache[path] = std::move(file);
+}
+
+void forget(const std::string& path) {
+    const std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_cache.erase(path);
+}
+
+// The parsed file at path: from what is kept while the file is unchanged, else read (a plain file
+// within the settings cap only; the open never waits) and parsed. Null when nothing is there or
+// what is there cannot be read; refused then tells which.
+std::shared_ptr<const Parsed> parsedFile(const std::string& path, bool* refused = nullptr) {
+    if (refused)
+        *refused = false;
+    std::optional<CachedFile> kept;
+    {
+        const std::lock_guard<std::mutex> lock(g_cacheMutex);
+        if (const auto at = g_cache.find(path); at != g_cache.end())
+            kept = at->second;
+    }
+    if (kept) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fileIdentityOf(st) == kept->identity &&
+            !racy(*kept))
+            return kept->parsed;
+    }
+    CachedFile fresh;
+    fresh.keptAt = nowNanoseconds();
+    std::string bytes;
+    const GSmallFileRead read = readSmallFile(path, smallfile::kSettingsCap, bytes, &fresh.identity);
+    if (read != GSmallFileRead::Read) {
+        forget(path);
+        if (refused)
+            *refused = read == GSmallFileRead::Refused;
+        return nullptr;
+    }
+    fresh.hash = hashOf(bytes);
+    if (kept && kept->hash == fresh.hash) {
+        fresh.parsed = kept->parsed;   // the same bytes: confirmed, not parsed again
+    } else {
+        ++g_fileReads;
+        fresh.parsed = std::make_shared<const Parsed>(splitLines(bytes));
+    }
+    auto parsed = fresh.parsed;
+    keep(path, std::move(fresh));
+    return parsed;
+}
+
 // Writes the lines to a temporary file beside path and renames it over path; the old file stays
 // as it was unless every step succeeded.
-bool replaceFile(const std::string& givenPath, const Lines& lines) {
+bool replaceFile(const std::string& givenPath, Lines lines) {
     // A settings file kept as a link elsewhere stays a link: the file it points at is replaced.
     std::string path = givenPath;
     if (char* real = ::realpath(givenPath.c_str(), nullptr)) {
@@ -206,8 +293,13 @@ bool replaceFile(const std::string& givenPath, const Lines& lines) {
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     std::string temp = folder + "/." + name + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    if (fd < 0) {
+        forget(givenPath);
         return false;
+    }
+    CachedFile written;
+    written.keptAt = nowNanoseconds();
+    written.hash = hashOf(content);
     bool ok = true;
     size_t done = 0;
     while (ok && done < content.size()) {
@@ -221,6 +313,8 @@ bool replaceFile(const std::string& givenPath, const Lines& lines) {
     struct stat old {};
     if (ok && ::stat(path.c_str(), &old) == 0)
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    struct stat mine {};
+    ok = ok && ::fstat(fd, &mine) == 0;
     ok = ::close(fd) == 0 && ok;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
@@ -228,6 +322,17 @@ bool replaceFile(const std::string& givenPath, const Lines& lines) {
         ++g_fileRewrites;
     if (!ok)
         ::unlink(temp.c_str());
+    // What was written is kept as the file's content, under the identity the file has now; should
+    // another writer have come in between, the file is read again at the next use.
+    struct stat now {};
+    if (ok && ::stat(givenPath.c_str(), &now) == 0 && now.st_ino == mine.st_ino && now.st_dev == mine.st_dev &&
+        std::uint64_t(now.st_size) == content.size()) {
+        written.identity = fileIdentityOf(now);
+        written.parsed = std::make_shared<const Parsed>(std::move(lines));
+        keep(givenPath, std::move(written));
+    } else {
+        forget(givenPath);
+    }
     return ok;
 }
 
@@ -256,12 +361,9 @@ bool validName(const GString& s, char forbidden) {
 
 GString GIniFile::readString(const GString& section, const GString& key, const GString& defaultValue) const {
     std::string value = defaultValue.c_str();
-    if (const auto lines = readLines(path_.c_str())) {
-        const Range r = findSection(*lines, nameOf(section));
-        std::string found;
-        if (findKey(*lines, r, nameOf(key), &found) != std::string::npos)
-            value = found;
-    }
+    if (const auto parsed = parsedFile(path_.c_str()))
+        if (const std::string* found = parsed->value(nameOf(section), nameOf(key)))
+            value = *found;
     return GString(utf8Prefix(value, kMaxValueCharacters).c_str());
 }
 
@@ -291,9 +393,10 @@ bool GIniFile::writeStrings(const std::vector<Entry>& entries) {
     if (edits.empty())
         return allTaken;
     Lines lines;
-    if (const auto existing = readLines(path_.c_str()))
-        lines = *existing;
-    else if (unwritableThere(path_.c_str()))
+    bool refused = false;
+    if (const auto existing = parsedFile(path_.c_str(), &refused))
+        lines = existing->lines;
+    else if (refused || unwritableThere(path_.c_str()))
         return false; // there but unreadable: never overwrite what could not be read
 
     // The edits by section, in the order each section is first named.
@@ -356,7 +459,7 @@ bool GIniFile::writeStrings(const std::vector<Entry>& entries) {
         merged.insert(merged.end(), appended.begin(), appended.end());
         lines = std::move(merged);
     }
-    return replaceFile(path_.c_str(), lines) && allTaken;
+    return replaceFile(path_.c_str(), std::move(lines)) && allTaken;
 }
 
 int32_t GIniFile::readInt(const GString& section, const GString& key, int32_t defaultValue) const {
@@ -394,13 +497,14 @@ void GIniFile::writeDouble(const GString& section, const GString& key, double va
 }
 
 void GIniFile::readKeys(const GString& section, GStringVector& keys) const {
-    const auto body = readSectionBody(path_.c_str(), nameOf(section));
-    if (!body)
+    const auto parsed = parsedFile(path_.c_str());
+    const Range r = parsed ? parsed->section(nameOf(section)) : Range{};
+    if (r.begin == std::string::npos)
         return;
     int32_t used = 1; // the list's final terminator
-    for (size_t i = body->range.begin; i < body->range.end; ++i) {
+    for (size_t i = r.begin; i < r.end; ++i) {
         std::string k, v;
-        if (!keyValueOf(body->lines[i], k, v))
+        if (!keyValueOf(parsed->lines[i], k, v))
             continue;
         used += static_cast<int32_t>(k.size()) + 1;
         if (used > kKeyListBytes)
@@ -410,14 +514,15 @@ void GIniFile::readKeys(const GString& section, GStringVector& keys) const {
 }
 
 void GIniFile::readSection(const GString& section, std::vector<Entry>& entries) const {
-    const auto body = readSectionBody(path_.c_str(), nameOf(section));
-    if (!body)
+    const auto parsed = parsedFile(path_.c_str());
+    const Range r = parsed ? parsed->section(nameOf(section)) : Range{};
+    if (r.begin == std::string::npos)
         return;
     std::unordered_map<std::string, bool> seen;
-    for (size_t i = body->range.begin; i < body->range.end; ++i) {
+    for (size_t i = r.begin; i < r.end; ++i) {
         std::string k, v;
         // The first of a key counts, as for readString.
-        if (keyValueOf(body->lines[i], k, v) && seen.emplace(lowerAscii(k), true).second)
+        if (keyValueOf(parsed->lines[i], k, v) && seen.emplace(lowerAscii(k), true).second)
             entries.push_back(Entry{section, GString(k.c_str()), GString(utf8Prefix(v, kMaxValueCharacters).c_str())});
     }
 }
@@ -431,13 +536,14 @@ std::uint64_t GIniFile::fileRewrites() {
 }
 
 bool GIniFile::deleteKey(const GString& section, const GString& key) {
-    auto lines = readLines(path_.c_str());
-    if (!lines)
-        return !unwritableThere(path_.c_str()); // nothing there, nothing to remove
-    const Range r = findSection(*lines, nameOf(section));
-    const size_t at = findKey(*lines, r, nameOf(key), nullptr);
+    bool refused = false;
+    const auto parsed = parsedFile(path_.c_str(), &refused);
+    if (!parsed)
+        return !refused && !unwritableThere(path_.c_str()); // nothing there, nothing to remove
+    const size_t at = findKey(parsed->lines, parsed->section(nameOf(section)), nameOf(key), nullptr);
     if (at == std::string::npos)
         return true;
-    lines->erase(lines->begin() + static_cast<std::ptrdiff_t>(at));
-    return replaceFile(path_.c_str(), *lines);
+    Lines lines = parsed->lines;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+    return replaceFile(path_.c_str(), std::move(lines));
 }

@@ -1,4 +1,5 @@
-// GIniFile: typed access to one ini file by section and key, read and written on every call.
+// GIniFile: typed access to one ini file by section and key; every write is in the file when the
+// call returns, every read sees the file as it is on disk.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -7,14 +8,17 @@
 
 // An ini file of "[section]" lines and "key=value" lines (blanks around names and values are not
 // part of them; lines starting with ";" are comments). Sections and keys are matched without
-// regard to ASCII case or surrounding blanks; the first matching section and key count. Nothing is cached: every read
-// sees the file as it is on disk, every write is in the file when the call returns. A write
+// regard to ASCII case or surrounding blanks; the first matching section and key count. Every
+// read sees the file as it is on disk, every write is in the file when the call returns. The
+// parsed file is kept (for every object of the same path) while the file on disk stays the one
+// read, so a read of an unchanged file is a look-up; writes keep what is kept up to date. A write
 // replaces the file safely: the new content goes to a temporary file in the same folder, which is
 // renamed over the old file only when everything was written.
 //
-// A missing file, section or key reads as the default. Only a plain file is read, and its open
-// never waits: anything else under the path (a pipe, a folder, a device, a link to one) reads as
-// missing and is never written over. Texts are UTF-8.
+// A missing file, section or key reads as the default. Only a plain file of at most
+// smallfile::kSettingsCap bytes is read, and its open never waits: anything else under the path
+// (a pipe, a folder, a device, a link to one, a larger file) reads as damaged: every read gives
+// the default, and it is never written over. Texts are UTF-8.
 class GIniFile {
 public:
     // Longest value text handed back, in characters; longer values arrive cut.
@@ -74,8 +78,9 @@ public:
     // be rewritten.
     [[nodiscard]] bool deleteKey(const GString& section, const GString& key);
 
-    // How often files were read and replaced by this process so far, for those who must keep the
-    // number of passes over a file small.
+    // How often files were read and parsed, and replaced, by this process so far, for those who
+    // must keep the number of passes over a file small. A read answered from the kept parse (also
+    // one that read the bytes again only to confirm them) does not count.
     static std::uint64_t fileReads();
     static std::uint64_t fileRewrites();
 

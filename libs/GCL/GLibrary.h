@@ -7,6 +7,11 @@
 class GLibrary {
 public:
     explicit GLibrary(const GFileName& path);
+    // Loads the library open at the descriptor, taking the descriptor over: through
+    // "/proc/self/fd/N", so that what is loaded is the very file that was opened (and checked),
+    // whatever lies under its path by now.
+    struct FromDescriptor {};
+    GLibrary(FromDescriptor, int fd);
     ~GLibrary();
     GLibrary(const GLibrary&) = delete;
     GLibrary& operator=(const GLibrary&) = delete;
@@ -18,6 +23,12 @@ public:
     const GString& error() const { return error_; }
 
 private:
+    void load(const char* path);
+
     void* handle_ = nullptr;
     GString error_;
+    // The descriptor of a library loaded through it, or -1. The loader knows such a library by
+    // the name "/proc/self/fd/N": the descriptor stays open as long as the library is loaded, so
+    // that the number never names another file to the loader.
+    int fd_ = -1;
 };

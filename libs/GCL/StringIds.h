@@ -35,6 +35,11 @@ inline constexpr int kDownloadingUpdate = 50813;
 inline constexpr int kUpdateNotValid = 50814;
 inline constexpr int kDownloadNotListed = 50815;
 inline constexpr int kNoDownloadFolder = 50816;
+// Effects: filter plug-in modules the scan skipped, as the plug-in settings list them (%s: the
+// module's path).
+constexpr int kPluginOfAnotherUser = 50640;
+constexpr int kPluginWritableByOthers = 50641;
+constexpr int kPluginInOpenFolder = 50642;
 // Colours and gradients.
 constexpr int kColorGroupRgb = 50720;
 constexpr int kColorGroupHsb = 50721;

@@ -2,6 +2,7 @@
 #include "libs/XML/PathAccessXmlDoc.h"
 
 #include "libs/GCL/GDebugMessage.h"
+#include "libs/GCL/GSmallFile.h"
 #include "libs/XML/XmlNesting.h"
 
 #include <cstdio>
@@ -11,21 +12,33 @@
 
 PathAccessXmlDoc::PathAccessXmlDoc(const GString& fileName)
 {
-    // The file is checked and then parsed through one open handle, so that what is parsed is
-    // what was checked.
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
-    if (!file) {
+    // Read once, whole and bounded, and parsed from those bytes, so that what is parsed is what
+    // was checked; a pipe or device under the name is refused without waiting on it.
+    std::string text;
+    switch (readSmallFile(fileName.c_str(), smallfile::kSkinCap, text)) {
+    case GSmallFileRead::Missing:
         LoadFile(fileName.c_str()); // the parser's own report of a file it cannot open
         fail(15);
+        break;
+    case GSmallFileRead::Refused: {
+        // There, but nothing a document can be read from: damaged, never missing.
+        GString description;
+        description.format("Error reading file: no plain file of at most %llu bytes.",
+                           static_cast<unsigned long long>(smallfile::kSkinCap));
+        fail(description, 0, 0, 15);
+        break;
     }
-    std::string text;
-    char block[65536];
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;)
-        text.append(block, n);
+    case GSmallFileRead::Read: break;
+    }
     checkNesting(text, 15);
     SetValue(fileName.c_str());
-    std::rewind(file.get());
-    if (!LoadFile(file.get()) || Error())
+    if (text.empty()) {
+        Parse("", nullptr, TIXML_DEFAULT_ENCODING);
+        fail(15);
+    }
+    // Through a stream over the bytes, so that the parser treats line ends as it does for files.
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(fmemopen(text.data(), text.size(), "rb"), &std::fclose);
+    if (!file || !LoadFile(file.get()) || Error())
         fail(15);
 }
 

@@ -3,6 +3,7 @@
 
 #include "effects/framework/EffectParamBlock.h"
 #include "imageio/loaders/SafeFileWriter.h"
+#include "libs/GCL/GSmallFile.h"
 #include "libs/GCL/GStringTable.h"
 #include "model/picture/Effect.h"
 #include "model/picture/EffectHooks.h"
@@ -112,15 +113,6 @@ private:
     std::size_t left_;
 };
 
-class FileSource : public Source {
-public:
-    explicit FileSource(std::FILE* file) : file_(file) {}
-    bool read(void* to, std::size_t n) override { return std::fread(to, 1, n, file_) == n; }
-
-private:
-    std::FILE* file_;
-};
-
 ScriptReadResult readScript(Source& source, std::vector<BatchAction>& actions)
 {
     char magic[4];
@@ -198,13 +190,15 @@ ScriptReadResult readBatchScript(const uint8_t* data, std::size_t length, std::v
 
 ScriptReadResult readBatchScriptFile(const std::string& path, std::vector<BatchAction>& actions)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return ScriptReadResult::CannotOpen;
-    FileSource source(file);
-    const ScriptReadResult result = readScript(source, actions);
-    std::fclose(file);
-    return result;
+    // A pipe, a device or a file larger than any script is there but holds no script: damaged,
+    // with the list left alone.
+    std::string bytes;
+    switch (readSmallFile(path, smallfile::kScriptCap, bytes)) {
+    case GSmallFileRead::Missing: return ScriptReadResult::CannotOpen;
+    case GSmallFileRead::Refused: return ScriptReadResult::Damaged;
+    case GSmallFileRead::Read: break;
+    }
+    return readBatchScript(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), actions);
 }
 
 std::vector<uint8_t> batchScriptBytes(const std::vector<BatchAction>& actions)

@@ -294,3 +294,38 @@ TEST_F(TPrefsDialogTest, PluginFoldersAreListedAddedRemovedAndStoredAfterOk)
     EXPECT_EQ(theConfig.filterPluginType, 1);
     EXPECT_EQ(theConfig.filterPluginSubs, 1);
 }
+
+// Modules the scan skipped are named below the folders, each with its reason: they can be read
+// but not removed, a folder added goes above them, and OK stores only the folders.
+TEST_F(TPrefsDialogTest, SkippedPluginModulesAreListedButNeverStored)
+{
+    theConfig.filterPluginDirs = "/opt/filters";
+    const auto clickItem = [](TListBox& list, int index) {
+        QListWidget* w = list.ListWidget();
+        const QRect r = w->visualItemRect(w->item(index));
+        const QPoint at = w->viewport()->mapTo(w, r.center());
+        pmtest::mouseClick(list, TPoint(at.x(), at.y()));
+    };
+    const pmwin32::FolderChooserHook previous = pmwin32::setFolderChooserHook(
+        [](const pmwin32::BROWSEINFOA&) -> std::optional<std::string> { return std::string("/srv/more"); });
+    TPluginPrefs dialog(nullptr, {"Skipped /tmp/x.8bf: other users can change it"});
+    ASSERT_EQ(dialog.Dirs()->Items().Count(), 2);
+    EXPECT_EQ(dialog.FolderCount(), 1);
+    EXPECT_EQ(dialog.Dirs()->Items()[1], "Skipped /tmp/x.8bf: other users can change it");
+    whenModal([&] {
+        clickItem(*dialog.Dirs(), 1);
+        EXPECT_FALSE(dialog.DeleteButton()->isEnabled()) << "a skipped module is no folder to remove";
+        click(dialog.AddButton());
+        EXPECT_EQ(dialog.Dirs()->Items()[1], "/srv/more/");
+        EXPECT_EQ(dialog.Dirs()->Items()[2], "Skipped /tmp/x.8bf: other users can change it");
+        click(dialog.OkButton());
+    }, [&] {
+        const bool open = dialog.Modal() && dialog.ModalResult() == mrNone;
+        if (open)
+            dialog.CancelClick();
+        return open;
+    });
+    ASSERT_EQ(dialog.ShowModal(), mrOk);
+    pmwin32::setFolderChooserHook(previous);
+    EXPECT_EQ(std::string(theConfig.filterPluginDirs.c_str()), "/opt/filters;/srv/more/");
+}

@@ -2,6 +2,7 @@
 #include "effects/EffectSrv.h"
 #include "effects/plugins/PluginHost.h"
 #include "effects/plugins/PSPluginInfo.h"
+#include "effects/plugins/PluginTrust.h"
 #include "outside/plugins/PMFilterPlugin.h"
 
 #include "model/picture/Layer.h"
@@ -9,6 +10,8 @@
 #include "model/pixels/Selection.h"
 #include "tests/effects/EffectTestSupport.h"
 
+#include "platform/vcl/Graphics.h"
+#include "tests/support/TestSupport.h"
 #include "ui/Config.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +20,10 @@
 #include <QWindow>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -182,6 +187,101 @@ TEST_F(PluginHost, WhatThePluginHandsBackIsCheckedBeforeUse)
     EXPECT_EQ(log("Unruly"), "1c1 2 3 4 in=0,0,48,64 out=0,0,48,64 4 in=0,0,48,64 out=46,62,48,64 5 size=0");
     EXPECT_EQ(fxtest::pixels(*background->pixMap()), original);
     EXPECT_EQ(pluginhost::liveBlocks(), 0);
+}
+
+// A plug-in that throws what is no standard exception ends its run as failed: the layer stays
+// as it was, the plug-in's blocks are freed and the host is free for the next run.
+TEST_F(PluginHost, AnythingThrownEndsTheRunAsFailed)
+{
+    bool ok = true;
+    EXPECT_NO_THROW(ok = run("Throws", *background));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(log("Throws"), "1c1 2 3");
+    EXPECT_EQ(fxtest::pixels(*background->pixMap()), original);
+    EXPECT_EQ(pluginhost::liveBlocks(), 0);
+    EXPECT_TRUE(run("Invert", *background)) << "a later run is not taken for one inside the failed one";
+}
+
+// displayPixels draws only on a canvas the host handed out; a context the plug-in made up is
+// refused and fails the run, with nothing drawn and the layer unchanged.
+TEST_F(PluginHost, DisplayPixelsDrawsOnlyOnAHandedOutCanvas)
+{
+    EXPECT_FALSE(run("Draws", *background));
+    EXPECT_EQ(log("Draws"), "1c1 2 3 shown=-30100");
+    EXPECT_EQ(fxtest::pixels(*background->pixMap()), original);
+
+    TBitmap surface;
+    surface.SetPixelFormat(pf32bit);
+    surface.SetSize(4, 4);
+    for (int y = 0; y < 4; ++y)
+        std::fill_n(static_cast<uint32_t*>(surface.ScanLine(y)), 4, 0xff000000u);
+    {
+        const pluginhost::HandedCanvas handed(surface.Canvas());
+        char address[32];
+        std::snprintf(address, sizeof address, "%llx",
+                      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(surface.Canvas())));
+        const pmtest::ScopedEnv given("PM_SAMPLE_SURFACE", address);
+        EXPECT_TRUE(run("Draws", *background));
+        EXPECT_EQ(log("Draws"), "1c1 2 3 shown=0 4 5");
+    }
+    // Red at (1, 1) .. (2, 2) through the display gamma, which keeps 0 and 255 as they are.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+            EXPECT_EQ(static_cast<uint32_t*>(surface.ScanLine(y))[x] & 0xffffffu, inside ? 0xff0000u : 0u)
+                << x << "," << y;
+        }
+
+    // Once the canvas is taken back it is refused like any other.
+    char address[32];
+    std::snprintf(address, sizeof address, "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(surface.Canvas())));
+    const pmtest::ScopedEnv given("PM_SAMPLE_SURFACE", address);
+    EXPECT_FALSE(run("Draws", *background));
+    EXPECT_EQ(log("Draws"), "1c1 2 3 shown=-30100");
+}
+
+// What runs is the very file that was checked: a module put in its place right after the check
+// (here from inside the check) is not loaded, and the checked one runs.
+TEST_F(PluginHost, AModuleReplacedAfterTheCheckDoesNotRun)
+{
+    const pmtest::ScratchDir dir;
+    const std::string path = dir.write("x.8bf", pmtest::ScratchDir::read(PM_BIN_DIR "/plugins/invert.8bf"));
+    const std::string intruder = dir.write("y.8bf", pmtest::ScratchDir::read(PM_BIN_DIR "/plugins/cancel.8bf"));
+    // A second name of the intruder's file, to ask the loader about it once it was moved.
+    ASSERT_EQ(::link(intruder.c_str(), dir.file("y-seen.8bf").c_str()), 0);
+    EffectSrv own;
+    TMenuItem ownMenu;
+    {
+        const Config saved = theConfig;
+        theConfig.filterPluginDirs = dir.path().c_str();
+        theConfig.filterPluginType = 0;
+        own.scanPlugins(&ownMenu, [](TMenuItem*) {});
+        theConfig.filterPluginDirs = saved.filterPluginDirs;
+        theConfig.filterPluginType = saved.filterPluginType;
+    }
+    int invert = -1;
+    for (int i = 0; i < own.pluginCount(); ++i)
+        if (own.pluginName(i).compare("Invert") == 0 && own.plugin(i)->file.compare(path.c_str()) == 0)
+            invert = i;
+    ASSERT_GE(invert, 0);
+
+    bool swapped = false;
+    plugintrust::setCheckedStatHook([&](struct stat&) {
+        if (!swapped)
+            swapped = ::rename(intruder.c_str(), path.c_str()) == 0;
+    });
+    const bool ran = own.runPlugin(invert, *background, ClipRect(0, 0, 1, 1));
+    plugintrust::setCheckedStatHook({});
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(ran) << "the checked module runs";
+    std::vector<uint32_t> expected = original;
+    std::transform(expected.begin(), expected.end(), expected.begin(), inverted);
+    EXPECT_EQ(fxtest::pixels(*background->pixMap()), expected);
+    void* intruderLoaded = dlopen(dir.file("y-seen.8bf").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(intruderLoaded, nullptr) << "the file put in its place was loaded";
+    if (intruderLoaded)
+        dlclose(intruderLoaded);
 }
 
 TEST(PluginHostCases, ChoiceByLayerAndSelection)

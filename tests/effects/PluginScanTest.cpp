@@ -3,6 +3,7 @@
 #include "effects/EffectSrv.h"
 #include "effects/plugins/PiplReader.h"
 #include "effects/plugins/PSPluginInfo.h"
+#include "effects/plugins/PluginTrust.h"
 
 #include "tests/effects/EffectTestSupport.h"
 #include "tests/effects/PluginTestSupport.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,77 @@ TEST_F(PluginScan, SubFoldersOnlyWhenAskedAndNeverThroughLinks)
 
     EXPECT_EQ(scan(dir.path(), true, false), (std::vector<std::string>{"C:", "C/Top#0"}));
     EXPECT_EQ(scan(dir.path(), true, true), (std::vector<std::string>{"C:", "C/Deep#0", "C/Top#1"}));
+}
+
+// A module runs as the user, so one that someone else could have changed is not offered: one of
+// another user, one that group or others may write, one in a folder that others may write
+// without the sticky bit. Each is named with its reason for the plug-in settings; its filters
+// are not registered. Another owner is real when the test runs as root, else it is what the
+// checked fstat answers.
+TEST_F(PluginScan, ModulesOthersCouldChangeAreSkippedWithTheReason)
+{
+    struct Case {
+        const char* file;
+        mode_t mode;
+        bool otherOwner;
+        const char* folder;   // made first, when not empty; its first component gets folderMode
+        mode_t folderMode;
+        const char* reason;   // the reason's text, or null when the module is offered
+    };
+    const Case cases[] = {
+        {"a own.8bf", 0644, false, "", 0, nullptr},
+        {"b root or mine, read only.8bf", 0444, false, "", 0, nullptr},
+        {"c foreign.8bf", 0644, true, "", 0, "it belongs to another user"},
+        {"d open to all.8bf", 0666, false, "", 0, "other users can change it"},
+        {"e open to the group.8bf", 0664, false, "", 0, "other users can change it"},
+        {"f wide/in.8bf", 0644, false, "f wide", 0777, "it lies in a folder other users can change"},
+        {"g group/in.8bf", 0644, false, "g group", 0775, "it lies in a folder other users can change"},
+        {"h sticky/in.8bf", 0644, false, "h sticky", 01777, nullptr},
+        {"i wide/deeper/in.8bf", 0644, false, "i wide/deeper", 0777, "it lies in a folder other users can change"},
+    };
+    ino_t foreignInode = 0;
+    std::vector<std::string> offered, skipped;
+    for (const Case& c : cases) {
+        if (*c.folder) {
+            std::filesystem::create_directories(dir.file(c.folder));
+            const std::string top = dir.file(std::string(c.folder).substr(0, std::string(c.folder).find('/')));
+            ASSERT_EQ(::chmod(top.c_str(), c.folderMode), 0);
+        }
+        const std::string path = dir.write(c.file, module({filter(c.file, "C")}));
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        if (c.otherOwner) {
+            struct stat st {};
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            foreignInode = st.st_ino;
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+            }
+        }
+        if (c.reason)
+            skipped.push_back("Skipped " + path + ": " + c.reason);
+        else
+            offered.push_back(c.file);
+    }
+    if (::geteuid() != 0)
+        plugintrust::setCheckedStatHook([foreignInode](struct stat& st) {
+            if (st.st_ino == foreignInode)
+                st.st_uid = 65534;
+        });
+    scan(dir.path(), true, true);
+    plugintrust::setCheckedStatHook({});
+
+    std::vector<std::string> names;
+    for (int i = 0; i < srv.pluginCount(); ++i)
+        names.push_back(srv.pluginName(i).c_str());
+    EXPECT_EQ(names, offered);
+    std::vector<std::string> reasons;
+    for (const GString& text : srv.skippedPlugins())
+        reasons.push_back(text.c_str());
+    EXPECT_EQ(reasons, skipped);
+
+    // A rescan starts the list afresh.
+    scan(pmtest::ScratchDir().path());
+    EXPECT_TRUE(srv.skippedPlugins().empty());
 }
 
 // Whether a shared object of that path is mapped into this process.

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "libs/GCL/GFileLocations.h"
 #include "tests/support/TestSupport.h"
 
@@ -67,4 +70,50 @@ TEST(GFileLocations, SeedsFromTheShippedCopyOnce) {
     const GFileName unwritable(shipped.file("brshs.dat/not-a-folder").c_str());
     EXPECT_EQ(filePathFor(GFileKind::Data, "gradients", unwritable),
               GFileName(user.file("xdg/PictoMender/gradients").c_str()));
+}
+
+// The program folder holds the settings only when nobody else can write it: a folder that group
+// or others may write (sticky or not), or that belongs to another user, would let another user
+// edit the settings (and through them, which plug-ins run). Those send both kinds to the user's
+// own folders.
+TEST(GFileLocations, ProgramFolderOthersCanWriteIsNotUsed) {
+    const pmtest::ScratchDir dir;
+    const ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+    const ScopedEnv data("XDG_DATA_HOME", dir.file("data"));
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool foreignOwner;
+        bool usesProgramFolder;
+    };
+    const Case cases[] = {
+        {"the user's alone", 0755, false, true},
+        {"writable by all", 0777, false, false},
+        {"writable by all, sticky", 01777, false, false},
+        {"writable by the group", 0775, false, false},
+        {"another user's", 0755, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.foreignOwner && ::geteuid() != 0)
+            continue;   // only root can give a folder away
+        const std::string folder = dir.file(c.what);
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0) << c.what;
+        if (c.foreignOwner) {
+            ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0) << c.what;
+        }
+        const GFileName prog(folder.c_str());
+        const GFileName settings = fileFolderFor(GFileKind::Settings, prog);
+        const GFileName files = fileFolderFor(GFileKind::Data, prog);
+        if (c.usesProgramFolder) {
+            EXPECT_EQ(settings, GFileName((folder + "/").c_str())) << c.what;
+            EXPECT_EQ(files, GFileName((folder + "/").c_str())) << c.what;
+        } else {
+            EXPECT_EQ(settings, GFileName((dir.file("config/PictoMender") + "/").c_str())) << c.what;
+            EXPECT_EQ(files, GFileName((dir.file("data/PictoMender") + "/").c_str())) << c.what;
+            EXPECT_EQ(filePathFor(GFileKind::Settings, "PictoMender.ini", prog),
+                      GFileName(dir.file("config/PictoMender/PictoMender.ini").c_str()))
+                << c.what;
+        }
+    }
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -224,6 +226,13 @@ TEST(GIniFile, AnythingButAPlainFileReadsAsMissingAndIsNotWritten) {
         {"a pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
         {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }},
         {"a link to an endless device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        // Larger than any settings file: a bounded read, never a rewrite of what was not read.
+        {"a file of 64 MiB",
+         [](const std::string& p) {
+             const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+             const bool made = fd >= 0 && ::ftruncate(fd, off_t(64) << 20) == 0;
+             return ::close(fd) == 0 && made;
+         }},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file(std::string(c.what) + ".ini");
@@ -290,4 +299,57 @@ TEST(GIniFile, ManyKeysAreReadAndWrittenInOnePass) {
     // An entry that would break the file is left out and reported; the others are written.
     EXPECT_FALSE(ini.writeStrings({{"Tail", "x", "3"}, {"Tail", "bad=key", "1"}}));
     EXPECT_EQ(ini.readInt("Tail", "x", 0), 3);
+}
+
+// A settings file is parsed once while it stays as it is on disk: every read after the first is a
+// look-up, for every object of that path, and a write keeps what is kept up to date. A change from
+// outside is seen even when it keeps the size and the modification time.
+TEST(GIniFile, ReadsOfAnUnchangedFileAreLookUps) {
+    const pmtest::ScratchDir dir;
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        char line[48];
+        std::snprintf(line, sizeof line, "[S%06d]\nKey=%d\n", i, i);
+        text += line;
+    }
+    const std::string path = dir.write("big.ini", text);
+    GIniFile ini(path.c_str());
+    auto section = [](int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%06d", i);
+        return GString(name);
+    };
+
+    const std::uint64_t reads = GIniFile::fileReads();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(ini.readInt(section(i * 3999), "key", -1), i * 3999) << i;
+    EXPECT_EQ(GIniFile::fileReads() - reads, 1u) << "50 reads, one parse";
+    EXPECT_EQ(GIniFile(path.c_str()).readInt(section(199999), "Key", -1), 199999);
+    EXPECT_EQ(GIniFile::fileReads() - reads, 1u) << "another object of the same file";
+
+    // Writes keep what is kept: the reads after them see them without parsing the file again.
+    GIniFile smaller(dir.write("smaller.ini", text.substr(0, text.find("[S002000]"))).c_str());
+    EXPECT_EQ(smaller.readInt("S000007", "Key", -1), 7);
+    const std::uint64_t readsBefore = GIniFile::fileReads();
+    ASSERT_TRUE(smaller.writeString("S000007", "Key", "seven"));
+    ASSERT_TRUE(smaller.writeStrings({{"S000008", "Added", "eight"}, {"Fresh", "x", "1"}}));
+    EXPECT_EQ(smaller.readString("S000007", "Key", ""), "seven");
+    EXPECT_EQ(smaller.readString("S000008", "Added", ""), "eight");
+    EXPECT_EQ(smaller.readString("Fresh", "x", ""), "1");
+    EXPECT_EQ(smaller.readInt("S000009", "Key", -1), 9);
+    ASSERT_TRUE(smaller.deleteKey("S000009", "Key"));
+    EXPECT_EQ(smaller.readInt("S000009", "Key", -1), -1);
+    EXPECT_EQ(GIniFile::fileReads() - readsBefore, 0u) << "our own writes are known without parsing";
+
+    // Rewritten in place to the same size, with the modification time put back: only the change
+    // time and the content tell.
+    const std::string small = dir.write("same.ini", "[A]\nx=1\n");
+    GIniFile same(small.c_str());
+    EXPECT_EQ(same.readInt("A", "x", 0), 1);
+    struct stat before {};
+    ASSERT_EQ(::stat(small.c_str(), &before), 0);
+    dir.write("same.ini", "[A]\nx=2\n");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, small.c_str(), times, 0), 0);
+    EXPECT_EQ(same.readInt("A", "x", 0), 2);
 }

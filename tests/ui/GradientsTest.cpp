@@ -5,6 +5,8 @@
 #include "libs/GCL/GStringTable.h"
 
 #include "platform/vcl/Graphics.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/RecordedBoxes.h"
 
 #include <QImage>
@@ -135,6 +137,29 @@ TEST(Gradients, FilesRoundTripAndTheFolderIsReadAsItStands)
     const std::string accented63 = accented.substr(0, 126);
     EXPECT_EQ(names, (std::vector<std::string>{"a", "Alpha", "alpha", "beta", std::string(63, 'x'), accented63}));
     EXPECT_EQ(read.at(1)->first->color, 1u) << "Alpha read before alpha (name order of the folder)";
+}
+
+// A pipe, a link to an endless device or an oversized file under a gradient's name is skipped
+// at once (the gradients are read while the main window is made, so a wait there would stop
+// every start); the good gradients beside it are read and the planted thing is left alone.
+TEST(Gradients, SpecialAndOversizedFilesAreSkippedAtOnce)
+{
+    for (const pmtest::HostileFile& hostile : pmtest::hostileFiles()) {
+        Folder folder;
+        folder.write("good.pgr", pgr(1, {{0, 0, 7}}));
+        const std::string path = (folder.path / "bad.pgr").string();
+        ASSERT_TRUE(pmtest::plantHostileFile(hostile, path, 8 + 12 * std::uint64_t(Gradients::kMaxStops) + 12))
+            << hostile.what;
+        const pmtest::PlantedState planted = pmtest::plantedState(path);
+        pmtest::ChildProcess child([&](int report) {
+            Gradients lib(folder.name());
+            const bool onlyGood = lib.count() == 1 && lib.at(0)->name == "good" && !lib.loadFile(path.c_str());
+            pmtest::ChildProcess::report(report, onlyGood ? "ok" : "no");
+            return 0;
+        });
+        EXPECT_EQ(child.readReport(2, 5000), "ok") << hostile.what;
+        EXPECT_EQ(pmtest::plantedState(path), planted) << hostile.what;
+    }
 }
 
 TEST(Gradients, AFailedSaveLeavesTheOldFileWholeAndTheGradientModified)

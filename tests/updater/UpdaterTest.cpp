@@ -1,4 +1,5 @@
 // The update launcher run by the editor's stand-in, with a recording update library.
+#include "tests/support/HostileFiles.h"
 #include "tests/updater/UpdaterFolder.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,31 @@ TEST(Updater, QueuedFilesThatAreNotTheUpdatesAreReportedKeptAndNotRun)
         EXPECT_NE(folder.errors().find(c.why), std::string::npos) << c.name << "\n" << folder.errors();
         // The editor starts again all the same.
         EXPECT_EQ(folder.count("editor-start"), 1) << c.name;
+    }
+}
+
+// A pipe, a link to an endless device or a huge file queued as an installer is refused at once
+// (neither opened waiting nor read through), kept as it is, and the editor starts again.
+TEST(Updater, SpecialAndHugeQueuedInstallersAreRefusedAtOnce)
+{
+    for (const pmtest::HostileFile& hostile : pmtest::hostileFiles()) {
+        UpdaterFolder folder;
+        std::string manifest;
+        (void)folder.placeInstaller("good", &manifest);
+        folder.signManifest(manifest);
+        const std::string path = folder.downloads() + "queued";
+        // Far more than any installer the list may name (4 GiB), and more than is read in the
+        // time the test waits.
+        ASSERT_TRUE(pmtest::plantHostileFile(hostile, path, std::uint64_t(64) << 30)) << hostile.what;
+        const pmtest::PlantedState planted = pmtest::plantedState(path);
+        folder.write("plan", "1\n" + path + "\n");
+        folder.handOver("https://updates.example/check");
+        EXPECT_EQ(folder.count("answer 100 1"), 1) << hostile.what << "\n" << folder.all();
+        EXPECT_NE(folder.errors().find("it was not started"), std::string::npos) << hostile.what << "\n"
+                                                                                 << folder.errors();
+        EXPECT_EQ(pmtest::plantedState(path), planted) << hostile.what;
+        EXPECT_EQ(folder.count("editor-start"), 1) << hostile.what;
+        ::unlink(path.c_str());
     }
 }
 

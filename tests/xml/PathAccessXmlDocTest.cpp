@@ -4,6 +4,9 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/support/TestSupport.h"
 
+#include "libs/GCL/GSmallFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/RecordedBoxes.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +122,32 @@ TEST(PathAccessXmlDoc, FilesLoadOrFailWithTheParsersReason)
 
     EXPECT_THROW(PathAccessXmlDoc(GString(dir.write("empty.xml", "").c_str())), ExPathAccessXmlDoc);
     EXPECT_EQ(recorded.boxes.size(), 2u);
+}
+
+// A skin or other document that is a pipe, a link to an endless device or larger than a skin
+// can be is refused at once as damaged (its message is no "Failed to open file"), never read.
+TEST(PathAccessXmlDoc, SpecialAndOversizedFilesFailAtOnceAsDamaged)
+{
+    pmtest::ScratchDir dir;
+    for (const pmtest::HostileFile& hostile : pmtest::hostileFiles()) {
+        const std::string path = dir.file(std::string(hostile.name) + ".skin");
+        ASSERT_TRUE(pmtest::plantHostileFile(hostile, path, smallfile::kSkinCap + 1)) << hostile.what;
+        pmtest::ChildProcess child([&](int report) {
+            pmtest::RecordedBoxes recorded;
+            bool thrown = false;
+            try {
+                PathAccessXmlDoc doc{GString(path.c_str())};
+            } catch (const ExPathAccessXmlDoc&) {
+                thrown = true;
+            }
+            const bool damaged = recorded.boxes.size() == 1 &&
+                                 recorded.boxes[0].text.find("(15)") != std::string::npos &&
+                                 recorded.boxes[0].text.find("Failed to open file") == std::string::npos;
+            pmtest::ChildProcess::report(report, thrown ? (damaged ? "ok" : "ms") : "no");
+            return 0;
+        });
+        EXPECT_EQ(child.readReport(2, 5000), "ok") << hostile.what << " (ms: reported as missing, no: no failure)";
+    }
 }
 
 namespace {

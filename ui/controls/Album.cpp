@@ -4,6 +4,7 @@
 #include "imageio/loaders/SafeFileWriter.h"
 #include "libs/GCL/GFileLocations.h"
 #include "libs/GCL/GFileName.h"
+#include "libs/GCL/GSmallFile.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -128,29 +129,12 @@ void Album::setFileName(const std::string& name)
 
 bool Album::load()
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // A pipe or device under an album's name is refused without waiting on it; a file larger
+    // than an album can be is not read at all.
+    std::string text;
+    if (readSmallFile(fileName, std::min<std::uint64_t>(smallfile::kAlbumCap, kMaxFileSize), text) !=
+        GSmallFileRead::Read)
         return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || std::uint64_t(st.st_size) > kMaxFileSize) {
-        ::close(fd);
-        return false;
-    }
-    // Read what the file holds, never more than it said it held.
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
     AlbumFiles read;
     for (const std::string& path : parseEntries(text.data(), text.size()))
         if (entryStays(path))
@@ -163,6 +147,11 @@ bool Album::save()
 {
     if (fileName.empty() || isDirectory(fileName))
         return true;
+    // Something that is no plain file (a pipe, a device) was never read as an album: it is not
+    // replaced by one.
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return false;
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || strcasecmp(fileName.c_str() + dot, ".plb") != 0)
         return true;

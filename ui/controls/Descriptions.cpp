@@ -2,11 +2,14 @@
 #include "ui/controls/Descriptions.h"
 
 #include "imageio/loaders/SafeFileWriter.h"
+#include "libs/GCL/GSmallFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <strings.h>
 
@@ -116,24 +119,15 @@ bool DescriptION::read()
     descriptions_.clear();
     loaded_ = false;
     const std::string path = folder_ + fileName;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
+    std::string content;
+    switch (readSmallFile(path, std::min(smallfile::kDescriptionsCap, std::uint64_t(maxFileSize)), content)) {
+    case GSmallFileRead::Missing:
         // No file is an empty store that may be written.
-        loaded_ = errno == ENOENT;
+        loaded_ = true;
         return false;
+    case GSmallFileRead::Refused: return false;   // kept as it is: never written over
+    case GSmallFileRead::Read: break;
     }
-    if (!S_ISREG(st.st_mode) || st.st_size > maxFileSize)
-        return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    std::string content(static_cast<std::size_t>(st.st_size), '\0');
-    const std::size_t got = std::fread(content.data(), 1, content.size(), f);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed)
-        return false;
-    content.resize(got);
     parse(content, names_, descriptions_);
     loaded_ = true;
     return true;

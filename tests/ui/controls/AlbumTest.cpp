@@ -1,5 +1,7 @@
 // Album files: reading entries, which entries stay, writing, and failures that keep the old file.
 #include "tests/ui/controls/BrowseFixtures.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HostileFiles.h"
 #include "ui/controls/Album.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +152,28 @@ TEST(Album, OversizedFilesAreNotRead)
     album.fileName = t.path("big.plb");
     EXPECT_FALSE(album.load());
     EXPECT_EQ(album.files.Count(), 1);
+}
+
+// A pipe, a link to an endless device or an oversized file under an album's name reads at once as
+// an album that cannot be read (the list stays as it was), and a save never writes over it.
+TEST(Album, SpecialAndOversizedFilesAreRefusedAtOnceAndKept)
+{
+    for (const pmtest::HostileFile& hostile : pmtest::hostileFiles()) {
+        pmtest::TempTree t;
+        const std::string pic = t.file("p.jpg");
+        const std::string path = t.path("bad.plb");
+        ASSERT_TRUE(pmtest::plantHostileFile(hostile, path, Album::kMaxFileSize + 1)) << hostile.what;
+        const pmtest::PlantedState planted = pmtest::plantedState(path);
+        pmtest::ChildProcess child([&](int report) {
+            Album album;
+            album.files.Add(pic);
+            album.fileName = path;
+            const bool refused = !album.load() && album.files.Count() == 1;
+            const bool kept = hostile.kind == pmtest::HostileFile::Oversized || !album.save();
+            pmtest::ChildProcess::report(report, refused ? (kept ? "ok" : "wr") : "rd");
+            return 0;
+        });
+        EXPECT_EQ(child.readReport(2, 5000), "ok") << hostile.what << " (rd: read as an album, wr: written over)";
+        EXPECT_EQ(pmtest::plantedState(path), planted) << hostile.what;
+    }
 }
