@@ -488,9 +488,10 @@ TEST_F(BatchDialogTest, AnOutputThatIsAnInputIsAskedAboutFirst)
         EXPECT_EQ(boxes.flags.size(), boxes.texts.size());
         for (unsigned flags : boxes.flags)
             EXPECT_EQ(flags & 0xF, unsigned(pmwin32::MB_YESNOCANCEL));
-        if (!boxes.texts.empty())
+        if (!boxes.texts.empty()) {
             EXPECT_EQ(boxes.texts[0], dir.file(folder) + "/" + fs::path(c.inputs[0]).stem().string() +
                                           ".jpg is already present.\n Replace existing file?");
+        }
         for (std::size_t i = 0; i < inputs.size(); ++i)
             EXPECT_EQ(inodeOf(inputs[i]) != inodes[i], c.replaced[i]) << inputs[i];
         EXPECT_EQ(converted, c.converted);

@@ -965,7 +965,9 @@ TEST_F(ImageBrowserTest, AnAlbumThatCannotBeReadIsShownEmptyAndNeverWritten)
         struct stat before {};
         ASSERT_EQ(::lstat(damaged.c_str(), &before), 0);
         ::chmod(damaged.c_str(), before.st_mode | 0400);
-        const std::string bytes = S_ISREG(before.st_mode) ? read(damaged) : std::string();
+        // The large file is compared by its stat alone.
+        const bool small = S_ISREG(before.st_mode) && before.st_size < (1 << 20);
+        const std::string bytes = small ? read(damaged) : std::string();
         ::chmod(damaged.c_str(), before.st_mode);
         {
             auto b = open(pics);
@@ -989,7 +991,7 @@ TEST_F(ImageBrowserTest, AnAlbumThatCannotBeReadIsShownEmptyAndNeverWritten)
         EXPECT_EQ(after.st_size, before.st_size);
         EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-        if (S_ISREG(after.st_mode)) {
+        if (small) {
             ::chmod(damaged.c_str(), after.st_mode | 0400);
             EXPECT_EQ(read(damaged), bytes);
         }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -124,26 +125,33 @@ void Album::setFileName(const std::string& name)
     if (!fileName.empty())
         (void)save();
     fileName = name;
+    damaged_ = false;
 }
 
-bool Album::load()
+Album::LoadResult Album::loadFile()
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    // Without blocking: a FIFO named like an album must not hang the browser.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        damaged_ = errno != ENOENT;
+        return damaged_ ? LoadResult::Damaged : LoadResult::NoFile;
+    }
+    damaged_ = true;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || std::uint64_t(st.st_size) > kMaxFileSize) {
         ::close(fd);
-        return false;
+        return LoadResult::Damaged;
     }
     // Read what the file holds, never more than it said it held.
     std::string text(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < text.size()) {
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             ::close(fd);
-            return false;
+            return LoadResult::Damaged;
         }
         if (n == 0)
             break;
@@ -151,16 +159,22 @@ bool Album::load()
     }
     ::close(fd);
     text.resize(got);
+    if (text.find('\0') != std::string::npos)
+        return LoadResult::Damaged;
     AlbumFiles read;
     for (const std::string& path : parseEntries(text.data(), text.size()))
         if (entryStays(path))
             read.Add(path);
     files = read;
-    return true;
+    damaged_ = false;
+    return LoadResult::Loaded;
 }
 
 bool Album::save()
 {
+    // What could not be read is not replaced by what little was.
+    if (damaged_)
+        return false;
     if (fileName.empty() || isDirectory(fileName))
         return true;
     const std::size_t dot = fileName.rfind('.');
