@@ -12,7 +12,12 @@
 #include "ui/MainWindowServices.h"
 #include "ui/skin/CaptureStatusDialog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -22,6 +27,50 @@ namespace {
 constexpr int kScreenshot = 50000;         // "Screenshot", the file and window name
 constexpr int kFolderInvalid = 50380;      // "Target directory invalid!"
 constexpr int kNotSaved = 49495;           // "Error while saving! Image has not been saved."
+
+// The number a name "<prefix><digits>..." carries; 0 when no digit follows the prefix, -1 when
+// the digits are too many to count on.
+long long captureNumber(const std::string& name, const std::string& prefix)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    // Fifteen digits count on exactly and leave room to count on from.
+    constexpr std::size_t kMostDigits = 15;
+    long long number = 0;
+    for (std::size_t i = prefix.size(); i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])); ++i) {
+        if (i - prefix.size() == kMostDigits)
+            return -1;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
+
+// Makes the capture's file, empty, under the next free number of the folder: one above the
+// highest number a "<prefix><digits>" entry has (at least 2, at least three digits). The file is
+// created exclusively, so that nothing that is there, whether listed or not, is written over; a
+// name taken meanwhile gives way to the next number. The path, or "" when none could be made.
+std::string reserveCaptureName(const std::string& folder, const std::string& prefix, const std::string& extension)
+{
+    long long highest = 1;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        highest = std::max(highest, captureNumber(it->path().filename().string(), prefix));
+    // Past this many taken names in a row something else is wrong with the folder.
+    constexpr int kTries = 10000;
+    for (long long number = highest + 1, tried = 0; tried < kTries; ++number, ++tried) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%03lld", number);
+        const std::string path = folder + prefix + digits + extension;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
 
 } // namespace
 
@@ -82,26 +131,21 @@ void TMainForm::SaveCapturedPicture(PM::Picture* picture, GImageFormat format, c
         errorBox(LoadRStrG(kFolderInvalid));
         return;
     }
-    const std::string prefix = LoadRStrG(kScreenshot).c_str();
-    // One above the highest number a "Screenshot<digits>" file of the folder has, at least 2.
-    int highest = 1;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.c_str(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        int number = 0;
-        for (std::size_t i = prefix.size(); i < name.size() && i < prefix.size() + 3 && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
-            number = number * 10 + (name[i] - '0');
-        highest = std::max(highest, number);
-    }
     LoaderSrv* loader = services.loader;
     if (!loader)
         return;
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", highest + 1);
-    const GFileName path(folder + prefix.c_str() + number + "." + loader->defaultExtension(format));
-    picture->setFileName(path);
-    if (loader->save(path, *picture, format, nullptr) != kLoadDone) {
+    const std::string prefix = LoadRStrG(kScreenshot).c_str();
+    const std::string extension = std::string(".") + loader->defaultExtension(format).c_str();
+    const std::string path = reserveCaptureName(folder.c_str(), prefix, extension);
+    if (path.empty()) {
+        BringToTop();
+        errorBox(LoadRStrG(kNotSaved));
+        return;
+    }
+    picture->setFileName(GFileName(path.c_str()));
+    if (loader->save(GString(path.c_str()), *picture, format, nullptr) != kLoadDone) {
+        // The name was ours only for this capture.
+        ::unlink(path.c_str());
         BringToTop();
         errorBox(LoadRStrG(kNotSaved));
     }

@@ -35,13 +35,24 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
+
+// The file a path names, by device and inode (links followed); none when there is no file.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino));
+}
 
 constexpr const char* kSection = "BatchConverter";
 constexpr int kDestDirKeys = 8;
@@ -732,6 +743,11 @@ void TBatchStatusDialog::StartRun()
         return;
     }
     targetFolder_ = absolute == "/" ? absolute : absolute + "/";
+    inputFiles_.clear();
+    for (const std::string& input : batchDialog->inputs())
+        if (const auto id = fileIdentity(input))
+            inputFiles_.insert(*id);
+    stopped_ = false;
     total_ = int(batchDialog->inputs().size());
     next_ = 0;
     converted_ = 0;
@@ -754,6 +770,10 @@ void TBatchStatusDialog::TimerTimer()
     ConvertFile(next_);
     ++next_;
     progress_->SetPosition(next_);
+    if (stopped_) {
+        FinishRun();
+        return;
+    }
     (void)timer_->start();
 }
 
@@ -805,8 +825,19 @@ bool TBatchStatusDialog::ConvertFile(int index)
     // An output this run wrote already is asked about too: two inputs of one name would
     // otherwise write one file silently.
     const bool writtenBefore = written_.count(output) > 0;
-    if ((writtenBefore || (batchDialog->overwritePrompt() && fileExists(output.c_str()))) &&
-        messageBox(GString((output + " " + text(StrId::BatchReplaceQuestion)).c_str()), 3, 2, false) != mbrYes) {
+    const GString question((output + " " + text(StrId::BatchReplaceQuestion)).c_str());
+    // One of this run's inputs, read already or still to come, is never replaced unasked; Cancel
+    // there ends the run.
+    const auto outputId = fileIdentity(output);
+    if (!writtenBefore && outputId && inputFiles_.count(*outputId)) {
+        const int answer = messageBox(question, 4, 2, false);
+        if (answer != mbrYes) {
+            stopped_ = answer == mbrCancel;
+            setStatus("");
+            return false;
+        }
+    } else if ((writtenBefore || (batchDialog->overwritePrompt() && fileExists(output.c_str()))) &&
+               messageBox(question, 3, 2, false) != mbrYes) {
         setStatus("");
         return false;
     }

@@ -8,9 +8,11 @@
 #include "manage/batch/BatchAction.h"
 #include "ui/skin/SkinFormKinds.h"
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GcButton;
@@ -175,6 +177,11 @@ private:
     std::string targetFolder_; // absolute, ending with "/"
     // The outputs this run wrote: a second input of the same name asks before replacing one.
     std::set<std::string> written_;
+    // The inputs' files by device and inode, taken at the start: an output that is one of them is
+    // asked about before it is written, whatever the overwrite setting says.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> inputFiles_;
+    // The user cancelled at a question: the run ends after this file.
+    bool stopped_ = false;
     bool started_ = false;
     std::unique_ptr<TMemo> log_;
     std::unique_ptr<TLabel> stateLabel_, status_;

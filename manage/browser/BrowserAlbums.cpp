@@ -2,6 +2,8 @@
 // making, renaming and deleting albums and album folders, and putting pictures into an album.
 #include "manage/browser/ImageBrowser.h"
 
+#include "imageio/service/LoaderSrv.h"
+#include "imageio/service/Thumbnail.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
@@ -9,14 +11,20 @@
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GcSystemDialogs.h"
 #include "libs/GUI/GuiContext.h"
+#include "platform/vcl/DropFiles.h"
 #include "platform/vcl/Keyboard.h"
 #include "ui/TImageSelector.h"
 #include "ui/controls/Descriptions.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <strings.h>
 
 namespace {
+
+// "The album %s cannot be read. ...": an album file that is there but cannot be read.
+constexpr int kAlbumUnreadable = 52601;
 
 bool hasAlbumExtension(const std::string& path)
 {
@@ -26,6 +34,16 @@ bool hasAlbumExtension(const std::string& path)
 std::string text(int id)
 {
     return LoadRStrG(id).c_str();
+}
+
+// Whether the loader service reads a picture header from the file.
+bool isPictureFile(const std::string& path)
+{
+    struct stat st;
+    LoaderSrv* loader = guiContext().loaderSrv;
+    Thumbnail info;
+    return loader && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           loader->readInfo(GString(path.c_str()), info, false, GSize(0, 0), nullptr);
 }
 
 } // namespace
@@ -105,7 +123,15 @@ bool TImageBrowser::AlbumMode() const
 
 bool TImageBrowser::albumOpen() const
 {
-    return hasAlbumExtension(albumTree_->SelectedPath());
+    // A damaged album takes no pictures: they could never be written.
+    return hasAlbumExtension(albumTree_->SelectedPath()) && !fileViewer_->album.damaged();
+}
+
+void TImageBrowser::tellAlbumMessage(int id, const std::string& path)
+{
+    char message[1200];
+    std::snprintf(message, sizeof message, LoadRStrG(id).c_str(), path.c_str());
+    messageBox(GString(message), 0, 2, false);
 }
 
 bool TImageBrowser::OpenAlbumFile(const std::string& path)
@@ -114,10 +140,13 @@ bool TImageBrowser::OpenAlbumFile(const std::string& path)
         return false;
     Album& album = fileViewer_->album;
     album.setFileName(path);
-    // An album that cannot be read opens empty; its file is only replaced by a later save.
-    (void)album.load();
+    // A missing file is an empty album; one that is there but cannot be read is shown empty,
+    // said so, and never written, so that the little that was read never replaces it.
+    const Album::LoadResult loaded = album.loadFile();
     fileViewer_->SetUseAlbum(false);
     fileViewer_->SetUseAlbum(true);
+    if (loaded == Album::LoadResult::Damaged)
+        tellAlbumMessage(kAlbumUnreadable, path);
     return true;
 }
 
@@ -162,6 +191,8 @@ void TImageBrowser::AlbumTreeDirChange(const std::string& path)
     if (auto* data = static_cast<TreeNodeData*>(node->Data)) {
         if (!data->IsFolder && !path.empty())
             OpenAlbumFile(path);
+        // The album's state decides what the buttons offer.
+        UpdateCaption();
         FileViewerChange();
     }
 }
@@ -254,6 +285,10 @@ void TImageBrowser::ATDeleteItemClick()
 
 void TImageBrowser::addToAlbum(const std::vector<std::string>& paths)
 {
+    if (fileViewer_->album.damaged()) {
+        tellAlbumMessage(kAlbumUnreadable, fileViewer_->album.fileName);
+        return;
+    }
     fileViewer_->BeginUpdate();
     for (const std::string& path : paths)
         fileViewer_->AddFile(path);
@@ -276,6 +311,8 @@ bool TImageBrowser::AddToAlbumFile(const std::string& albumPath, const std::vect
         return false;
     // The album open in the list takes them there: its next save would write over the file.
     if (fileViewer_->album.fileName == albumPath) {
+        if (fileViewer_->album.damaged())
+            return false;
         if (fileViewer_->UseAlbum())
             addToAlbum(paths);
         else
@@ -306,11 +343,67 @@ void TImageBrowser::AlbumTreeDragDrop(TWinControl* source, int x, int y)
     const std::string path = albumTree_->GetNodePath(albumTree_->GetNodeAt(x, y));
     if (source != fileViewer_.get() || !hasAlbumExtension(path))
         return;
-    if (!AddToAlbumFile(path, selectedPictures())) {
-        char message[600];
-        std::snprintf(message, sizeof message, LoadRStrG(StrId::AlbumNotWritten).c_str(), path.c_str());
-        messageBox(GString(message), 0, 2, false);
+    if (!AddToAlbumFile(path, selectedPictures()))
+        tellAlbumMessage(StrId::AlbumNotWritten, path);
+}
+
+void TImageBrowser::addPicturesToOpenAlbum(const std::vector<std::string>& paths)
+{
+    if (fileViewer_->album.damaged()) {
+        tellAlbumMessage(kAlbumUnreadable, fileViewer_->album.fileName);
+        return;
     }
+    bool refused = false;
+    fileViewer_->BeginUpdate();
+    for (const std::string& path : paths)
+        refused = !fileViewer_->AddPicture(path) || refused;
+    fileViewer_->EndUpdate();
+    if (refused)
+        messageBox(LoadRStrG(49605), 0, 2, false);
+    fileViewer_->StartThumbnailLoading();
+    FileViewerChange();
+}
+
+void TImageBrowser::FilesDropped(DropFileList* drop)
+{
+    TPoint at;
+    const bool placed = DragQueryPoint(drop, &at);
+    const std::vector<std::string> paths = drop->files;
+    DragFinish(drop);
+    if (!placed || !AlbumMode() || paths.empty())
+        return;
+    // On an album's node, that album; on another node, nothing; anywhere else on the album tab,
+    // the open album.
+    std::string album;
+    const TPoint inTree = albumTree_->ScreenToClient(TWinControl::ClientToScreen(at));
+    const TRect client = albumTree_->ClientRect();
+    const bool overTree = inTree.X >= client.Left && inTree.X < client.Right && inTree.Y >= client.Top && inTree.Y < client.Bottom;
+    TTreeNode* node = overTree ? albumTree_->GetNodeAt(inTree.X, inTree.Y) : nullptr;
+    if (node) {
+        album = albumTree_->GetNodePath(node);
+        if (!hasAlbumExtension(album))
+            return;
+    } else if (hasAlbumExtension(albumTree_->SelectedPath())) {
+        album = fileViewer_->album.fileName;
+    }
+    if (album.empty())
+        return;
+    if (album == fileViewer_->album.fileName && fileViewer_->UseAlbum()) {
+        addPicturesToOpenAlbum(paths);
+        return;
+    }
+    std::vector<std::string> pictures;
+    bool refused = false;
+    for (const std::string& path : paths) {
+        if (isPictureFile(path))
+            pictures.push_back(path);
+        else
+            refused = true;
+    }
+    if (!pictures.empty() && !AddToAlbumFile(album, pictures))
+        tellAlbumMessage(StrId::AlbumNotWritten, album);
+    if (refused)
+        messageBox(LoadRStrG(49605), 0, 2, false);
 }
 
 void TImageBrowser::AddImgItemClick()

@@ -277,6 +277,12 @@ bool TImageBrowser::RenameListItem(TListItem* item, const std::string& newName)
     desc->relativePidl.reset(pmwin32::copyPidl(&relative));
     desc->fullPidl.reset(pmwin32::copyPidl(&absolute));
     desc->name = newName;
+    // The open album keeps the picture under its new name; its next save would drop the old one.
+    AlbumFiles& album = fileViewer_->album.files;
+    if (const int at = album.IndexOf(oldPath); at >= 0) {
+        album.Delete(at);
+        album.Add(newPath);
+    }
     if (sharedDescriptions)
         sharedDescriptions->move(oldPath, newPath);
     desc->readInfo();
@@ -447,17 +453,8 @@ void TImageBrowser::ClipboardInsertItemClick()
     if (paths.empty())
         return;
     if (AlbumMode()) {
-        if (!albumOpen())
-            return;
-        bool refused = false;
-        fileViewer_->BeginUpdate();
-        for (const std::string& path : paths)
-            refused = !fileViewer_->AddPicture(path) || refused;
-        fileViewer_->EndUpdate();
-        if (refused)
-            messageBox(LoadRStrG(49605), 0, 2, false);
-        fileViewer_->StartThumbnailLoading();
-        FileViewerChange();
+        if (albumOpen())
+            addPicturesToOpenAlbum(paths);
         return;
     }
     std::string target = fileViewer_->Path();

@@ -13,6 +13,7 @@
 #include "libs/GUI/SkinSrv.h"
 #include "manage/browser/DescriptionDialog.h"
 #include "manage/print/TLayoutPrint.h"
+#include "platform/vcl/DropFiles.h"
 #include "platform/vcl/Messages.h"
 #include "ui/Config.h"
 #include "ui/MainWindowServices.h"
@@ -200,10 +201,13 @@ TImageBrowser::TImageBrowser(TForm* owner) : ResizeSkinForm(owner, true)
 
     loadSettings();
     Resize();
+    // Pictures dragged from the desktop's file manager onto the album tab.
+    DragAcceptFiles(Handle(), true);
 }
 
 TImageBrowser::~TImageBrowser()
 {
+    DragAcceptFiles(Handle(), false);
     saveSettings();
     treePage_->OnChange = nullptr;
     albumTree_->OnDirChange = nullptr;
@@ -438,6 +442,10 @@ GSizeConstraints TImageBrowser::GetSizeLimits()
 
 void TImageBrowser::WndProc(TMessage& m)
 {
+    if (m.Msg == WM_DROPFILES) {
+        FilesDropped(reinterpret_cast<HDROP>(m.WParam));
+        return;
+    }
     ResizeSkinForm::WndProc(m);
     if (m.Msg == WM_SHOWWINDOW && m.WParam)
         FormShow();

@@ -22,6 +22,7 @@
 #include <vector>
 
 class DescriptION;
+struct DropFileList;
 class GcButton;
 class GcToolBar;
 
@@ -154,13 +155,22 @@ private:
     void makeAlbumItem(bool folder);
     // Adds the paths to the open album, in their order.
     void addToAlbum(const std::vector<std::string>& paths);
+    // Offers the paths to the open album's list, which takes pictures only; says so once when it
+    // refused any.
+    void addPicturesToOpenAlbum(const std::vector<std::string>& paths);
+    // Files dropped from other programs: pictures dropped on an album node go into that album,
+    // anywhere else on the album tab into the open one.
+    void FilesDropped(DropFileList* drop);
     // The selected items that are pictures, as paths in list order.
     std::vector<std::string> selectedPictures() const;
     // The list's selected pictures dropped on an album node go into that album.
     void AlbumTreeDragOver(TWinControl* source, int x, int y, bool& accept);
     void AlbumTreeDragDrop(TWinControl* source, int x, int y);
-    // Whether the album tree's selected path names an album file.
+    // Whether the album tree's selected path names an album file that was read (a damaged one
+    // takes no pictures).
     bool albumOpen() const;
+    // A message box with the string's text, the path put in for its "%s".
+    void tellAlbumMessage(int id, const std::string& path);
     void FileViewerKeyDown(std::uint16_t& key);
     void FileViewerSortChange();
     void FileViewerEdited(TListItem* item, std::string& text);

@@ -633,9 +633,11 @@ PrintImgDef* PrintLayout::PlaceFilePicture(const HeaderReader& read, const std::
         JPX sidecar(path.c_str());
         if (sidecar.read()) {
             GSize size(w, h);
-            std::uint8_t* pixels = record->pixels.release();
+            // A crop or turn hands back a new block; the one read from the file is still ours.
+            std::uint8_t* pixels = record->pixels.get();
             sidecar.applyToPixels(size, pixels);
-            record->pixels.reset(pixels);
+            if (pixels != record->pixels.get())
+                record->pixels.reset(pixels);
             record->info.width = size.width;
             record->info.height = size.height;
         }

@@ -1,6 +1,7 @@
 // File drops: an event filter on the window's widget that takes drags of local file addresses.
 #include "platform/vcl/DropFiles.h"
 
+#include "platform/vcl/Controls.h"
 #include "platform/vcl/ThreadMessages.h"
 #include "platform/win32/WindowRegistry.h"
 
@@ -37,7 +38,7 @@ class FileDropFilter : public QObject {
 public:
     explicit FileDropFilter(HWND window) : window_(window) {}
 
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
         switch (e->type()) {
         case QEvent::DragEnter:
@@ -60,7 +61,8 @@ public:
             }
             d->setDropAction(Qt::CopyAction);
             d->accept();
-            auto* drop = new DropFileList{std::move(files)};
+            const QPoint at = static_cast<QWidget*>(watched)->mapToGlobal(d->position().toPoint());
+            auto* drop = new DropFileList{std::move(files), TPoint(at.x(), at.y()), window_};
             if (!PostMessage(window_, WM_DROPFILES, WPARAM(reinterpret_cast<std::uintptr_t>(drop)), 0))
                 delete drop;
             return true;
@@ -122,6 +124,17 @@ unsigned DragQueryFile(HDROP drop, unsigned index, char* buffer, unsigned size)
     std::memcpy(buffer, name.data(), n);
     buffer[n] = '\0';
     return unsigned(n);
+}
+
+bool DragQueryPoint(HDROP drop, TPoint* point)
+{
+    if (!drop || !point)
+        return false;
+    TPoint at = drop->screenPoint;
+    if (!ScreenToClient(drop->window, &at))
+        return false;
+    *point = at;
+    return true;
 }
 
 void DragFinish(HDROP drop)

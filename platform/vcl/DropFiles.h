@@ -8,9 +8,12 @@
 
 constexpr unsigned WM_DROPFILES = 0x0233;
 
-// The files of one drop: local paths, in the order the drop listed them.
+// The files of one drop: local paths, in the order the drop listed them; where it was dropped,
+// in screen coordinates, and on which window.
 struct DropFileList {
     std::vector<std::string> files;
+    TPoint screenPoint;
+    HWND window = 0;
 };
 using HDROP = DropFileList*;
 
@@ -21,5 +24,8 @@ void DragAcceptFiles(HWND window, bool accept);
 // when buffer is null, else the name copied into buffer (at most size - 1 bytes and a zero) and
 // the bytes copied; 0 for an index out of range.
 unsigned DragQueryFile(HDROP drop, unsigned index, char* buffer, unsigned size);
+// The point of the drop in its window's client coordinates; false (point unchanged) when the
+// window is gone.
+bool DragQueryPoint(HDROP drop, TPoint* point);
 // Frees the handle.
 void DragFinish(HDROP drop);

@@ -27,10 +27,14 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace mainwintest;
@@ -46,7 +50,8 @@ TEST_F(MainWindowTest, CapturesAreSavedUnderTheFolderNextNumber)
         {{"Screenshot041.jpg", "Screenshot007.png"}, "Screenshot042.jpg"},
         {{"Screenshot001.jpg"}, "Screenshot002.jpg"},
         {{"Screenshotabc.jpg", "Screenshot5x.jpg", "Other099.jpg"}, "Screenshot006.jpg"},
-        {{"Screenshot1234.jpg"}, "Screenshot124.jpg"},
+        {{"Screenshot1234.jpg"}, "Screenshot1235.jpg"},
+        {{"Screenshot99999999999999999999999.jpg", "Screenshot010.jpg"}, "Screenshot011.jpg"},
     };
     auto w = makeWindow();
     int n = 0;
@@ -59,6 +64,55 @@ TEST_F(MainWindowTest, CapturesAreSavedUnderTheFolderNextNumber)
         w->SaveCapturedPicture(&picture, 5, (folder + "/").c_str());
         EXPECT_TRUE(std::filesystem::exists(folder + "/" + c.written)) << c.written;
         EXPECT_EQ(std::string(picture.fileName().c_str()), folder + "/" + c.written);
+    }
+}
+
+// Past three digits the numbers go on, and a file that is there is never written over: not when
+// the count crosses to four digits, and not when the folder cannot be listed.
+TEST_F(MainWindowTest, CapturesNeverReplaceAFile)
+{
+    auto w = makeWindow();
+    auto capture = [&](const std::string& folder) {
+        PM::Picture picture(GSize(5, 4));
+        w->SaveCapturedPicture(&picture, GFormat::PNG, (folder + "/").c_str());
+        return std::filesystem::path(picture.fileName().c_str()).filename().string();
+    };
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+
+    const std::string crossing = dir.file("crossing");
+    std::filesystem::create_directories(crossing);
+    std::ofstream(crossing + "/Screenshot998.png") << "kept 998";
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i)
+        names.push_back(capture(crossing));
+    EXPECT_EQ(names, (std::vector<std::string>{"Screenshot999.png", "Screenshot1000.png", "Screenshot1001.png"}));
+    EXPECT_EQ(bytes(crossing + "/Screenshot998.png"), "kept 998");
+    for (const std::string& name : names)
+        EXPECT_EQ(bytes(crossing + "/" + name).substr(1, 3), "PNG") << name;
+
+    const std::string full = dir.file("full");
+    std::filesystem::create_directories(full);
+    std::ofstream(full + "/Screenshot999.png") << "kept 999";
+    std::ofstream(full + "/Screenshot1000.png") << "kept 1000";
+    EXPECT_EQ(capture(full), "Screenshot1001.png");
+    EXPECT_EQ(capture(full), "Screenshot1002.png");
+    EXPECT_EQ(bytes(full + "/Screenshot999.png"), "kept 999");
+    EXPECT_EQ(bytes(full + "/Screenshot1000.png"), "kept 1000");
+
+    // A folder that can be written but not listed: the first free name is found by trying.
+    if (::geteuid() != 0) {
+        const std::string hidden = dir.file("hidden");
+        std::filesystem::create_directories(hidden);
+        std::ofstream(hidden + "/Screenshot002.png") << "kept 002";
+        ::chmod(hidden.c_str(), 0300);
+        const std::string name = capture(hidden);
+        ::chmod(hidden.c_str(), 0700);
+        EXPECT_EQ(name, "Screenshot003.png");
+        EXPECT_EQ(bytes(hidden + "/Screenshot002.png"), "kept 002");
+        EXPECT_EQ(bytes(hidden + "/Screenshot003.png").substr(1, 3), "PNG");
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/app/DialogAnswers.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/WindowInput.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -64,20 +65,10 @@ protected:
     {
         return CopyDataRequest::path(CopyDataRequest::OpenFiles, path.c_str())->send(w.Handle());
     }
-    // Drags the files over the window and drops them, through its top-level window.
+    // Drags the files over the middle of the window and drops them, through its top-level window.
     static void drop(TMainForm& w, const std::vector<std::string>& paths)
     {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const std::string& p : paths)
-            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
-        data.setUrls(urls);
-        QWindow* window = pmtest::windowOf(w);
-        const QPoint at(w.Width() / 2, w.Height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &enter);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &dropped);
+        pmtest::dropFiles(w, TPoint(w.Width() / 2, w.Height() / 2), paths);
     }
     static void settle()
     {

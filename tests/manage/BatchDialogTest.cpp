@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -56,6 +58,7 @@ public:
     {
         previous_ = pmwin32::setMessageBoxHook([this](const MessageBoxRequest& r) {
             texts.push_back(r.text);
+            flags.push_back(r.flags);
             if (answers_.empty())
                 return int(pmwin32::IDOK);
             const int a = answers_.front();
@@ -65,6 +68,7 @@ public:
     }
     ~Answers() { pmwin32::setMessageBoxHook(previous_); }
     std::vector<std::string> texts;
+    std::vector<unsigned> flags;
 
 private:
     std::deque<int> answers_;
@@ -87,6 +91,12 @@ public:
 private:
     PM::EffectHooks* inner_;
 };
+
+ino_t inodeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 TMenuItem* item(TMenuItem* parent, const std::string& caption, int tag = -1)
 {
@@ -429,6 +439,63 @@ TEST_F(BatchDialogTest, TwoInputsOfOneNameAskBeforeTheSecondWriteAndCountOnce)
         ASSERT_EQ(boxes.texts.size(), 1u) << "asked once, for the second input";
         EXPECT_EQ(boxes.texts[0], target + "/p.jpg is already present.\n Replace existing file?");
         EXPECT_EQ(converted, 1) << "one file was written";
+    }
+}
+
+// An output that is one of the run's own inputs, read already or still waiting, is asked about
+// before it is written, whatever the overwrite setting says: No keeps it, Cancel ends the run.
+TEST_F(BatchDialogTest, AnOutputThatIsAnInputIsAskedAboutFirst)
+{
+    pmtest::TestClock clock;
+    struct Case {
+        const char* what;
+        std::vector<const char*> inputs;
+        std::deque<int> answers;
+        std::vector<bool> replaced; // per input, whether its file was written over
+        int questions, converted;
+    } cases[] = {
+        {"No, then Yes", {"a.jpg", "b.jpg"}, {pmwin32::IDNO, pmwin32::IDYES}, {false, true}, 2, 1},
+        {"Cancel ends the run", {"a.jpg", "b.jpg"}, {pmwin32::IDCANCEL}, {false, false}, 1, 0},
+        {"an input not read yet", {"c.png", "c.jpg"}, {pmwin32::IDNO, pmwin32::IDNO}, {false, false}, 2, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "same" + std::to_string(n++);
+        std::vector<std::string> inputs;
+        std::vector<ino_t> inodes;
+        for (const char* name : c.inputs) {
+            const GImageFormat f = fs::path(name).extension() == ".png" ? GFormat::PNG : GFormat::JPG;
+            inputs.push_back(picture(folder + "/" + name, 1, f));
+            inodes.push_back(inodeOf(inputs.back()));
+        }
+        TBatchDialog d(nullptr);
+        d.AddImages(inputs);
+        d.DestDirBox()->SetText(dir.file(folder));
+        d.TypeCombo()->SetItemIndex(formatIndex(d, GFormat::JPG));
+        ASSERT_FALSE(d.overwritePrompt());
+        Answers boxes(c.answers);
+        int converted = -1;
+        bool finished = false;
+        runStatus(d, [&](TBatchStatusDialog& s) {
+            for (std::size_t i = 0; i <= inputs.size() && !s.OkButton()->isEnabled(); ++i)
+                clock.advance(100);
+            finished = s.OkButton()->isEnabled();
+            converted = s.converted();
+            click(s.OkButton());
+        });
+        EXPECT_EQ(int(boxes.texts.size()), c.questions);
+        EXPECT_EQ(boxes.flags.size(), boxes.texts.size());
+        for (unsigned flags : boxes.flags)
+            EXPECT_EQ(flags & 0xF, unsigned(pmwin32::MB_YESNOCANCEL));
+        if (!boxes.texts.empty()) {
+            EXPECT_EQ(boxes.texts[0], dir.file(folder) + "/" + fs::path(c.inputs[0]).stem().string() +
+                                          ".jpg is already present.\n Replace existing file?");
+        }
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            EXPECT_EQ(inodeOf(inputs[i]) != inodes[i], c.replaced[i]) << inputs[i];
+        EXPECT_EQ(converted, c.converted);
+        EXPECT_TRUE(finished) << "the run came to its end";
     }
 }
 

@@ -36,13 +36,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,10 +163,66 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    // The next batch-renaming dialog is given the template and OK.
+    void renameWith(const char* templ)
+    {
+        whenModal(
+            [templ] {
+                TBatchrenaming* d = TBatchrenaming::current();
+                ASSERT_NE(d, nullptr);
+                pmtest::typeAndLeave(*d->TemplateEdit(), templ);
+                click(d->OkButton());
+            },
+            [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
+    }
+    // The album tree's node of a name in the albums folder; null when none.
+    static TTreeNode* albumNode(TImageBrowser& b, const std::string& name)
+    {
+        TAlbumTree& tree = *b.AlbumTree();
+        for (TTreeNode* c = tree.GetFirstNode()->getFirstChild(); c; c = c->getNextSibling())
+            if (c->Text == name)
+                return c;
+        return nullptr;
+    }
+    static TPoint centreOf(TImageBrowser& b, TTreeNode* node)
+    {
+        const TRect r = b.AlbumTree()->NodeRect(node, true);
+        return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    // A click on the album's row in the tree, as the user chooses it.
+    static void chooseAlbum(TImageBrowser& b, const std::string& name)
+    {
+        TTreeNode* node = albumNode(b, name);
+        ASSERT_NE(node, nullptr) << name;
+        pmtest::mouseClick(*b.AlbumTree(), centreOf(b, node));
+        ASSERT_EQ(b.AlbumTree()->SelectedPath(), albumsFolder() + name);
+    }
+    static std::string albumLines(const std::string& folder, const std::vector<std::string>& names)
+    {
+        std::string text;
+        for (const std::string& name : names)
+            text += "\"" + folder + "/" + name + "\"\r\n";
+        return text;
+    }
+
     pmtest::TempTree t;
     std::unique_ptr<pmtest::TempHome> home;
     std::string oldData;
     std::vector<std::string> opened;
+};
+
+// The albums folder belongs to the build: a test removes the albums it makes, before and after.
+struct TidyAlbums {
+    explicit TidyAlbums(std::vector<std::string> n) : names(std::move(n)) { clear(); }
+    ~TidyAlbums() { clear(); }
+    void clear()
+    {
+        for (const std::string& name : names) {
+            ::chmod((albumsFolder() + name).c_str(), 0600);
+            std::filesystem::remove(albumsFolder() + name);
+        }
+    }
+    std::vector<std::string> names;
 };
 
 } // namespace
@@ -546,14 +606,7 @@ TEST_F(ImageBrowserTest, BatchRenamingRenamesTheSelectionInOrder)
         auto b = open(folder);
         select(*b, {"a.png", "b.png", "c.png"});
         Answers answers;
-        whenModal(
-            [&] {
-                TBatchrenaming* d = TBatchrenaming::current();
-                ASSERT_NE(d, nullptr);
-                pmtest::typeAndLeave(*d->TemplateEdit(), "N#");
-                click(d->OkButton());
-            },
-            [] { return TBatchrenaming::current() && TBatchrenaming::current()->ModalResult() == mrNone; });
+        renameWith("N#");
         std::vector<std::string> order;
         for (int i = 0; i < b->FileViewer()->Count(); ++i)
             if (b->FileViewer()->Item(i)->Selected())
@@ -869,6 +922,154 @@ TEST_F(ImageBrowserTest, DroppingOnAnAlbumNodeFillsItAndDeletingANodeTrashesIt)
     EXPECT_EQ(b->FileViewer()->Count(), 0);
     EXPECT_EQ(DescriptION().get(root + "Trip.plb"), "");
     EXPECT_TRUE(std::filesystem::exists(pics + "/a.png")) << "its pictures stay";
+}
+
+// An album file that is there but cannot be read is shown empty with a message, takes no pictures,
+// and is left byte for byte as it was when another album is chosen and the browser closes.
+TEST_F(ImageBrowserTest, AnAlbumThatCannotBeReadIsShownEmptyAndNeverWritten)
+{
+    const std::string pics = t.folder("pics");
+    savePicture(pics + "/a.png", 4, 4, GFormat::PNG);
+    const std::string root = albumsFolder();
+    ASSERT_FALSE(root.empty());
+    TidyAlbums tidy({"Damaged.plb", "Other.plb"});
+    const std::string damaged = root + "Damaged.plb";
+    struct Case {
+        const char* what;
+        // Makes the file; answers why the row cannot run here ("" when it can).
+        std::function<std::string()> make;
+    } cases[] = {
+        {"a zero byte", [&] {
+             std::ofstream(damaged, std::ios::binary) << albumLines(pics, {"a.png"}) << std::string("\0\x01garbage", 9);
+             return std::string();
+         }},
+        {"larger than an album can be", [&] {
+             std::ofstream(damaged, std::ios::binary) << albumLines(pics, {"a.png"});
+             return ::truncate(damaged.c_str(), off_t(Album::kMaxFileSize) + 1) == 0 ? std::string() : "no sparse file";
+         }},
+        {"a FIFO", [&] { return ::mkfifo(damaged.c_str(), 0600) == 0 ? std::string() : "no FIFO"; }},
+        {"no permission to read", [&] {
+             std::ofstream(damaged, std::ios::binary) << albumLines(pics, {"a.png"});
+             ::chmod(damaged.c_str(), 0);
+             return ::access(damaged.c_str(), R_OK) == 0 ? "this user reads files without permission" : std::string();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tidy.clear();
+        std::ofstream(root + "Other.plb", std::ios::binary) << "";
+        const std::string skip = c.make();
+        if (!skip.empty()) {
+            std::cout << "[ skipped row ] " << c.what << ": " << skip << "\n";
+            continue;
+        }
+        // A writer holds the FIFO open, so that a reader that opens it blocking cannot hang.
+        const int writer = ::open(damaged.c_str(), O_RDWR | O_NONBLOCK);
+        struct stat before {};
+        ASSERT_EQ(::lstat(damaged.c_str(), &before), 0);
+        ::chmod(damaged.c_str(), before.st_mode | 0400);
+        // The large file is compared by its stat alone.
+        const bool small = S_ISREG(before.st_mode) && before.st_size < (1 << 20);
+        const std::string bytes = small ? read(damaged) : std::string();
+        ::chmod(damaged.c_str(), before.st_mode);
+        {
+            auto b = open(pics);
+            b->AlbumTree()->RefreshChildren(b->AlbumTree()->GetFirstNode());
+            b->ShowTreePage(1);
+            Answers answers;
+            chooseAlbum(*b, "Damaged.plb");
+            EXPECT_EQ(answers.texts, std::vector<std::string>{"The album " + damaged +
+                                                              " cannot be read. It is shown empty and left as it is."});
+            EXPECT_EQ(b->FileViewer()->Count(), 0);
+            EXPECT_FALSE(b->AlbumButtonOf(TImageBrowser::AddImgButton)->isEnabled()) << "it takes no pictures";
+            chooseAlbum(*b, "Other.plb");
+            chooseAlbum(*b, "Damaged.plb");
+        }
+        if (writer >= 0)
+            ::close(writer);
+        struct stat after {};
+        ASSERT_EQ(::lstat(damaged.c_str(), &after), 0) << "the file is gone";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (small) {
+            ::chmod(damaged.c_str(), after.st_mode | 0400);
+            EXPECT_EQ(read(damaged), bytes);
+        }
+    }
+}
+
+// A picture renamed on the album tab, alone or in a batch, stays in the album under its new name.
+TEST_F(ImageBrowserTest, RenamingOnTheAlbumTabKeepsThePictureInTheAlbum)
+{
+    const std::string pics = t.folder("pics");
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        savePicture(pics + "/" + name, 4, 4, GFormat::PNG);
+    const std::string root = albumsFolder();
+    ASSERT_FALSE(root.empty());
+    TidyAlbums tidy({"Trip.plb", "Other.plb"});
+    std::ofstream(root + "Trip.plb", std::ios::binary) << albumLines(pics, {"a.png", "b.png", "c.png", "d.png"});
+    std::ofstream(root + "Other.plb", std::ios::binary) << "";
+    auto b = open(pics);
+    b->AlbumTree()->RefreshChildren(b->AlbumTree()->GetFirstNode());
+    b->ShowTreePage(1);
+    chooseAlbum(*b, "Trip.plb");
+    ASSERT_EQ(b->FileViewer()->Count(), 4);
+
+    EXPECT_TRUE(b->RenameListItem(itemOf(*b, "a.png"), "z.png"));
+    select(*b, {"b.png", "c.png"});
+    renameWith("N#");
+    b->BatchrenameItemClick();
+    for (const char* name : {"z.png", "N0.png", "N1.png", "d.png"})
+        EXPECT_TRUE(itemOf(*b, name)) << name;
+
+    chooseAlbum(*b, "Other.plb");
+    EXPECT_EQ(read(root + "Trip.plb"), albumLines(pics, {"d.png", "N0.png", "N1.png", "z.png"}));
+}
+
+// Pictures dropped from the desktop's file manager go into the album whose node they are dropped
+// on, or, dropped on the list, into the open album; other files are refused with one message.
+TEST_F(ImageBrowserTest, FilesDroppedFromTheDesktopGoIntoAnAlbum)
+{
+    const std::string pics = t.folder("pics");
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        savePicture(pics + "/" + name, 4, 4, GFormat::PNG);
+    const std::string notes = t.file("pics/notes.txt", "no picture");
+    const std::string root = albumsFolder();
+    ASSERT_FALSE(root.empty());
+    TidyAlbums tidy({"Trip.plb", "Home.plb"});
+    std::ofstream(root + "Trip.plb", std::ios::binary) << albumLines(pics, {"c.png"});
+    std::ofstream(root + "Home.plb", std::ios::binary) << "";
+    auto b = open(pics);
+    b->AlbumTree()->RefreshChildren(b->AlbumTree()->GetFirstNode());
+    b->ShowTreePage(1);
+    chooseAlbum(*b, "Trip.plb");
+    ASSERT_EQ(b->FileViewer()->Count(), 1);
+
+    // Two pictures onto another album's node.
+    {
+        Answers answers;
+        pmtest::dropFiles(*b->AlbumTree(), centreOf(*b, albumNode(*b, "Home.plb")), {pics + "/b.png", pics + "/a.png"});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(answers.texts.empty());
+    }
+    EXPECT_EQ(read(root + "Home.plb"), albumLines(pics, {"a.png", "b.png"}));
+    EXPECT_EQ(b->AlbumTree()->SelectedPath(), root + "Trip.plb") << "the open album stays open";
+
+    // A picture and a text file onto the list: the open album takes the picture.
+    {
+        Answers answers;
+        pmtest::dropFiles(*b->FileViewer(), TPoint(b->FileViewer()->Width() / 2, b->FileViewer()->Height() - 10),
+                          {pics + "/a.png", notes});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers.texts, std::vector<std::string>{"only pic-files selectable"});
+    }
+    EXPECT_EQ(b->FileViewer()->Count(), 2);
+    EXPECT_TRUE(itemOf(*b, "a.png"));
+    chooseAlbum(*b, "Home.plb");
+    EXPECT_EQ(read(root + "Trip.plb"), albumLines(pics, {"a.png", "c.png"}));
 }
 
 // Print hands the selected pictures to the layout window, without the pictures open in the

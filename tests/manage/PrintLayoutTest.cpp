@@ -10,6 +10,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "tests/manage/PrintLayoutSupport.h"
+#include "tests/support/TestInChild.h"
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
@@ -319,6 +320,53 @@ TEST_F(PrintLayoutTest, ResolutionsWithoutSenseAreTakenAt72Dpi)
     EXPECT_EQ(wide->caption, "\n300.00; 10.00 dpi") << "the caption shows the file's own values";
     // One inch by the millimetre factor is a hair under 600 pixels, truncated.
     EXPECT_EQ(wide->rect, TRect(0, 0, 599, 599));
+}
+
+// A sidecar that crops or turns gives the placement a new block of pixels; the block read from the
+// file must go. The child runs without an application object, so that whatever leak detection
+// finds there is the layout's own.
+TEST_F(PrintLayoutTest, DISABLED_SidecarsCropAndTurnThePlacedPixels)
+{
+    QImage page = page600(8000, 8000);
+    PrintLayout layout;
+    layout.setPrinter(&page);
+    // From a 40 x 30 picture: narrower, turned, both; the corrections alone keep the size.
+    struct Case {
+        const char* name;
+        const char* sidecar;
+        bool narrower, turned;
+    } cases[] = {
+        {"cropped", "[Detail]\nLeft=0.5\n", true, false},
+        {"turned", "[Detail]\nRotation=90\n", false, true},
+        {"both", "[Detail]\nLeft=0.5\nRotation=-90\n", true, true},
+        {"corrected only", "[ColorPalette]\nbUseColorPalette=1\nColorPalette=BlackWhite\n", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = saved((std::string(c.name) + ".jpg").c_str(), 40, 30, 72, 72);
+        dir.write(std::string(c.name) + ".jpx", c.sidecar);
+        PrintImgDef* placed = layout.PlaceFilePicture(PrintLayout::readerOf(loader), path, "", TPoint(), true);
+        ASSERT_NE(placed, nullptr) << c.name;
+        const int across = c.turned ? placed->info.height : placed->info.width;
+        const int down = c.turned ? placed->info.width : placed->info.height;
+        EXPECT_EQ(across < 40, c.narrower) << c.name;
+        EXPECT_GT(across, 0) << c.name;
+        EXPECT_EQ(down, 30) << c.name;
+        ASSERT_NE(placed->pixels, nullptr) << c.name;
+    }
+}
+
+TEST(PrintLayoutLeaks, ASidecarLeavesNoPixelsBehind)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const pmtest::ChildRun run = pmtest::runTestInChild(
+        "PrintLayoutTest.DISABLED_SidecarsCropAndTurnThePlacedPixels",
+        {std::string(pmtest::kWithoutApplication) + "=1", "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1",
+         "LSAN_OPTIONS=suppressions=" PM_SOURCE_DIR "/tools/lsan.supp:print_suppressions=0"});
+    EXPECT_TRUE(run.passed()) << run.output;
+    EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
+#else
+    GTEST_SKIP() << "leaks are found only in the AddressSanitizer build";
+#endif
 }
 
 TEST_F(PrintLayoutTest, FirstGeometry)

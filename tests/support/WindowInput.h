@@ -7,11 +7,17 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <string>
+#include <vector>
 
 namespace pmtest {
 
@@ -119,6 +125,23 @@ inline void typeAndLeave(TWinControl& field, const char* text)
     for (const char* c = text; *c; ++c)
         QTest::sendKeyEvent(QTest::Click, windowOf(field), Qt::Key_unknown, QString(QChar(*c)), Qt::NoModifier);
     keyClick(field, Qt::Key_Tab);
+}
+
+// Files dragged from another program (as file URIs) over the control's point and dropped there,
+// through the top-level window, with the copy action a file manager offers.
+inline void dropFiles(TWinControl& c, TPoint p, const std::vector<std::string>& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data.setUrls(urls);
+    QWindow* window = windowOf(c);
+    const QPoint at = inWindow(c, p);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &dropped);
 }
 
 // Text committed by an input method, to the object that has the focus.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -125,26 +126,37 @@ void Album::setFileName(const std::string& name)
     if (!fileName.empty())
         (void)save();
     fileName = name;
+    damaged_ = false;
 }
 
-bool Album::load()
+Album::LoadResult Album::loadFile()
 {
     // A pipe or device under an album's name is refused without waiting on it; a file larger
-    // than an album can be is not read at all.
+    // than an album can be is not read at all. Only a missing file is an empty album.
     std::string text;
-    if (readSmallFile(fileName, std::min<std::uint64_t>(smallfile::kAlbumCap, kMaxFileSize), text) !=
-        GSmallFileRead::Read)
-        return false;
+    const GSmallFileRead got =
+        readSmallFile(fileName, std::min<std::uint64_t>(smallfile::kAlbumCap, kMaxFileSize), text);
+    if (got == GSmallFileRead::Missing) {
+        damaged_ = false;
+        return LoadResult::NoFile;
+    }
+    damaged_ = true;
+    if (got != GSmallFileRead::Read || text.find('\0') != std::string::npos)
+        return LoadResult::Damaged;
     AlbumFiles read;
     for (const std::string& path : parseEntries(text.data(), text.size()))
         if (entryStays(path))
             read.Add(path);
     files = read;
-    return true;
+    damaged_ = false;
+    return LoadResult::Loaded;
 }
 
 bool Album::save()
 {
+    // What could not be read is not replaced by what little was.
+    if (damaged_)
+        return false;
     if (fileName.empty() || isDirectory(fileName))
         return true;
     // Something that is no plain file (a pipe, a device) was never read as an album: it is not

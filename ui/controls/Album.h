@@ -40,15 +40,25 @@ public:
     std::string fileName;
     AlbumFiles files;
 
+    // What reading the album file came to.
+    enum class LoadResult { Loaded, NoFile, Damaged };
+
     // Writes the album to its current file first (when there is one), then attaches the name.
     // The list is kept.
     void setFileName(const std::string& name);
-    // Replaces the list by the entries of the file. False (list unchanged) when the file cannot
-    // be read or is larger than an album can be.
-    [[nodiscard]] bool load();
+    // Replaces the list by the entries of the file. NoFile (list unchanged) when there is no file
+    // of that name. Damaged (list unchanged) for any other failure: a file that cannot be opened
+    // or read, is no regular file, is larger than an album can be, or holds a zero byte (no album
+    // text does). A damaged album is never written (see save) until another name is attached.
+    [[nodiscard]] LoadResult loadFile();
+    // As loadFile, true when the file was read.
+    [[nodiscard]] bool load() { return loadFile() == LoadResult::Loaded; }
+    // Whether the attached file's last load found it damaged.
+    bool damaged() const { return damaged_; }
     // Writes the list to the file, replacing it only when every byte was written. Nothing (and
     // true) for an empty name, a name not ending in ".plb" (any case), or a folder. False when the
-    // file cannot be written; the old file then stays as it was.
+    // file cannot be written, the old file then staying as it was, and false without writing for
+    // an album whose file was found damaged.
     [[nodiscard]] bool save();
 
     // The paths of an album file's text, in the file's order (empty ones left out).
@@ -58,6 +68,9 @@ public:
     static bool entryStays(const std::string& path);
     // The largest album file read.
     static constexpr std::size_t kMaxFileSize = 64u << 20;
+
+private:
+    bool damaged_ = false;
 };
 
 // The albums folder (the data folder "albums"), made when missing, with a trailing "/"; "" when

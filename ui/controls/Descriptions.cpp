@@ -32,6 +32,15 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the file form can hold the name so that it reads back: a line break never can; a
+// double quote only in a name that is written bare (no blank, not in front).
+bool writableName(const std::string& name)
+{
+    if (name.find_first_of("\r\n") != std::string::npos)
+        return false;
+    return name.find('"') == std::string::npos || (name[0] != '"' && name.find(' ') == std::string::npos);
+}
+
 } // namespace
 
 std::string DescriptION::cleaned(const std::string& text)
@@ -102,6 +111,9 @@ std::string DescriptION::format(const std::vector<std::string>& names, const std
     std::string out;
     for (std::size_t i = 0; i < names.size() && i < descriptions.size(); ++i) {
         const std::string& name = names[i];
+        // Left out rather than written as lines that would read back as other entries.
+        if (!writableName(name))
+            continue;
         if (name.find(' ') != std::string::npos)
             out += '"' + name + '"';
         else
@@ -164,8 +176,16 @@ bool DescriptION::setFolder(const std::string& folder)
 int DescriptION::indexOf(const std::string& name) const
 {
     for (std::size_t i = 0; i < names_.size(); ++i)
-        if (::strcasecmp(names_[i].c_str(), name.c_str()) == 0)
+        if (names_[i] == name)
             return int(i);
+    // An entry in another case (as written on a system that ignores case) belongs to this file
+    // only when no file of the entry's own name is there: two files that differ in case each
+    // keep their own.
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        struct stat st;
+        if (::strcasecmp(names_[i].c_str(), name.c_str()) == 0 && ::lstat((folder_ + names_[i]).c_str(), &st) != 0)
+            return int(i);
+    }
     return -1;
 }
 
@@ -179,11 +199,12 @@ std::string DescriptION::get(const std::string& path)
 bool DescriptION::set(const std::string& path, const std::string& text)
 {
     setFolder(folderOf(path));
-    if (!loaded_)
+    if (!loaded_ || !writableName(nameOf(path)))
         return false;
     const std::string value = cleaned(text);
     const int i = indexOf(nameOf(path));
     if (i >= 0) {
+        names_[std::size_t(i)] = nameOf(path);
         descriptions_[std::size_t(i)] = value;
     } else {
         names_.push_back(nameOf(path));

@@ -3,7 +3,8 @@
 // operation first switches to the folder of its path.
 //
 // File form: one line per described file, "name description", or "\"name with blanks\" description";
-// the writer ends every line with CR LF, the reader takes CR, LF and CR LF each as a line end.
+// the writer ends every line with CR LF, the reader takes CR, LF and CR LF each as a line end. A
+// name the form cannot hold is left out when writing, so that it never corrupts the other lines.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,9 +27,12 @@ public:
     // failed write (the old file then stays).
     bool write();
 
-    // The description of the file (names compared without regard to case); "" for none.
+    // The description of the file; "" for none. A name is looked up exactly first; an entry that
+    // differs only in case counts when there is no exact one and no file of the entry's own name.
     std::string get(const std::string& path);
-    // Gives the file the text (line ends become blanks, cut to maxLength characters) and writes.
+    // Gives the file the text (line ends become blanks, cut to maxLength characters) and writes;
+    // false, with nothing changed, for a name the file form cannot hold (a line break, or a double
+    // quote with a blank or in front).
     bool set(const std::string& path, const std::string& text);
     // Moves the description from one path to the other; false when the old one has none.
     bool move(const std::string& oldPath, const std::string& newPath);

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -66,6 +72,68 @@ TEST(Album, LoadKeepsOfflineEntriesAndDropsFilesThatAreGone)
     album.fileName = t.path("albums/missing.plb");
     EXPECT_FALSE(album.load());
     EXPECT_EQ(paths(album), std::vector<std::string>{here});
+}
+
+// Only a missing file is an empty album that may be written; a file that is there but cannot be
+// read as an album is damaged, keeps the list as it was and is never written over.
+TEST(Album, AFileThatCannotBeReadIsDamagedAndNeverWritten)
+{
+    pmtest::TempTree t;
+    const std::string here = t.file("pics/here.jpg");
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> make; // makes the album file, answers a reason to skip
+        Album::LoadResult result;
+    } cases[] = {
+        {"no file", [](const std::string&) { return std::string(); }, Album::LoadResult::NoFile},
+        {"a zero byte", [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "\"" << here << "\"\r\n" << std::string("\0\x01\x02", 3);
+             return std::string();
+         }, Album::LoadResult::Damaged},
+        {"larger than an album can be", [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "";
+             return ::truncate(p.c_str(), off_t(Album::kMaxFileSize) + 1) == 0 ? std::string() : "no sparse file";
+         }, Album::LoadResult::Damaged},
+        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0 ? std::string() : "no FIFO"; },
+         Album::LoadResult::Damaged},
+        {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0 ? std::string() : "no folder"; },
+         Album::LoadResult::Damaged},
+        {"no permission to read", [&](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "\"" << here << "\"\r\n";
+             ::chmod(p.c_str(), 0);
+             return ::access(p.c_str(), R_OK) == 0 ? "this user reads files without permission" : std::string();
+         }, Album::LoadResult::Damaged},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = t.path("albums/" + std::to_string(n++) + ".plb");
+        t.folder("albums");
+        const std::string skip = c.make(path);
+        if (!skip.empty()) {
+            std::cout << "[ skipped row ] " << c.what << ": " << skip << "\n";
+            continue;
+        }
+        struct stat before {};
+        const bool there = ::lstat(path.c_str(), &before) == 0;
+        Album album;
+        album.files.Add(kOffline);
+        album.setFileName(path);
+        EXPECT_EQ(album.loadFile(), c.result);
+        EXPECT_EQ(album.damaged(), c.result == Album::LoadResult::Damaged);
+        EXPECT_EQ(paths(album), std::vector<std::string>{kOffline}) << "the list stays as it was";
+        EXPECT_EQ(album.save(), c.result != Album::LoadResult::Damaged);
+        album.setFileName("");
+        struct stat after {};
+        EXPECT_EQ(::lstat(path.c_str(), &after) == 0, there || c.result == Album::LoadResult::NoFile);
+        if (there) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_size, before.st_size);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        }
+        ::chmod(path.c_str(), 0600);
+    }
 }
 
 TEST(Album, PathsDifferingInCaseAreTwoEntriesInCaseInsensitiveOrder)

@@ -98,6 +98,70 @@ TEST(Descriptions, FileFormAndTextRules)
     EXPECT_EQ(DescriptION().get(folder + "IMG_1.JPG"), "lower");
 }
 
+// Names that differ only in case are two files with a description each; a name looked up in
+// another case finds an entry only when the entry's own file is not there.
+TEST(Descriptions, NamesThatDifferInCaseKeepTheirOwnTexts)
+{
+    pmtest::TempTree t;
+    const std::string folder = t.folder("p") + "/";
+    t.file("p/IMG_1.JPG", "upper file");
+    t.file("p/img_1.jpg", "lower file");
+    {
+        DescriptION store;
+        ASSERT_TRUE(store.set(folder + "IMG_1.JPG", "upper"));
+        EXPECT_EQ(store.get(folder + "img_1.jpg"), "") << "the other file has no description yet";
+        ASSERT_TRUE(store.set(folder + "img_1.jpg", "lower"));
+    }
+    DescriptION store;
+    EXPECT_EQ(store.get(folder + "IMG_1.JPG"), "upper");
+    EXPECT_EQ(store.get(folder + "img_1.jpg"), "lower");
+    EXPECT_TRUE(store.remove(folder + "img_1.jpg"));
+    EXPECT_FALSE(store.remove(folder + "img_1.jpg"));
+    EXPECT_EQ(DescriptION().get(folder + "IMG_1.JPG"), "upper");
+    EXPECT_TRUE(store.move(folder + "IMG_1.JPG", folder + "Img_1.jpg"));
+    EXPECT_EQ(t.read("p/descript.ion"), "Img_1.jpg upper\r\n");
+
+    // An entry written in another case than its file's name still belongs to that file.
+    t.file("p/descript.ion", "photo.jpg taken by hand\r\n");
+    t.file("p/PHOTO.JPG", "x");
+    DescriptION fresh;
+    EXPECT_EQ(fresh.get(folder + "PHOTO.JPG"), "taken by hand");
+    ASSERT_TRUE(fresh.set(folder + "PHOTO.JPG", "retold"));
+    EXPECT_EQ(t.read("p/descript.ion"), "PHOTO.JPG retold\r\n");
+}
+
+// A name the file form can hold reads back as it was; one it cannot (a line break; a quote with a
+// blank or in front) is left out, and the file's other entries stay as they were.
+TEST(Descriptions, NamesWithQuotesAndLineBreaksNeverCorruptTheFile)
+{
+    const struct {
+        const char* name;
+        bool kept;
+    } cases[] = {
+        {"mid\"quote.jpg", true},
+        {"trailing\".jpg", true},
+        {"say \"hi\".jpg", false},
+        {"\"lead.jpg", false},
+        {"line\nbreak.jpg", false},
+        {"carriage\rreturn.jpg", false},
+        {"two words.jpg", true},
+    };
+    for (const auto& c : cases) {
+        pmtest::TempTree t;
+        const std::string folder = t.folder("p") + "/";
+        t.file("p/descript.ion", "keep.jpg kept\r\n");
+        DescriptION store;
+        EXPECT_EQ(store.set(folder + c.name, "its text"), c.kept) << c.name;
+        std::vector<std::string> names, descriptions;
+        DescriptION::parse(t.read("p/descript.ion"), names, descriptions);
+        const std::vector<std::string> expected =
+            c.kept ? std::vector<std::string>{"keep.jpg", c.name} : std::vector<std::string>{"keep.jpg"};
+        EXPECT_EQ(names, expected) << c.name;
+        EXPECT_EQ(descriptions.front(), "kept") << c.name;
+        EXPECT_EQ(DescriptION().get(folder + c.name), c.kept ? "its text" : "") << c.name;
+    }
+}
+
 TEST(Descriptions, ReadingLines)
 {
     const struct {
