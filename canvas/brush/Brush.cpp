@@ -18,7 +18,14 @@ namespace {
 
 constexpr int nameChars = 63;
 
+std::uint64_t tipWorkDone = 0;
+
 } // namespace
+
+std::uint64_t Brush::tipWork()
+{
+    return tipWorkDone;
+}
 
 Brush::Brush(const BrushParams& params, const uint8_t* tip, const GString& name) : p_(params)
 {
@@ -162,6 +169,7 @@ bool Brush::resampleTip()
     }
     const int k = p_.pressure * 255 / 100;
     const double scale = double(p_.size) / p_.tipSize;
+    tipWorkDone += std::uint64_t(s) * std::uint64_t(s);
     for (int y = 0; y < s; ++y) {
         for (int x = 0; x < s; ++x)
             out[size_t(y) * s + x] = uint8_t(k * sampleGrayMap(x, y, scale, source_.data(), p_.tipSize) / 255);
@@ -190,6 +198,7 @@ void Brush::flattenTip()
         const int64_t last = d >> 16;
         const int64_t count = last - first + 1;
         if (r >= 0 && r < s) {
+            tipWorkDone += std::uint64_t(s) * std::uint64_t(std::max<int64_t>(0, std::min<int64_t>(last + 1, s) - first));
             for (int x = 0; x < s; ++x) {
                 int64_t sum = 0;
                 for (int64_t row = first; row <= last && row < s; ++row)
@@ -240,6 +249,7 @@ void Brush::softenTip()
         }
         for (size_t i = 0; i < roots.size(); ++i)
             roots[i] = root[in[i]];
+        tipWorkDone += 2 * std::uint64_t(s) * std::uint64_t(s) * std::uint64_t(win);
         // Both sums run over the window in ascending order, as the per-pixel formula does, but
         // row by row so that the inner loops stay contiguous.
         for (int y = 0; y < s; ++y) {
@@ -318,6 +328,7 @@ void Brush::rotateTip()
     } catch (const std::bad_alloc&) {
         return;
     }
+    tipWorkDone += 2 * std::uint64_t(n) * std::uint64_t(n);
     const double m = n * 0.5;
     const double c = std::cos(theta), sn = std::sin(theta);
     for (int i = 0; i < n; ++i) {

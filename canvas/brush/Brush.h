@@ -166,6 +166,11 @@ public:
     // when shrunk.
     void drawPreview(TBitmap& bitmap) const;
 
+    // The steps the tip pipeline has taken in this process, over every brush: pixels resampled,
+    // flattened and rotated, and window taps of the softening. Main thread only; for measuring
+    // what building tips costs.
+    static std::uint64_t tipWork();
+
     // Bilinear sample of an s x s map, 0 outside; for the rotation.
     static int sampleTip(const std::vector<uint8_t>& map, int s, double x, double y);
     // The side of the turned map before it is cropped: n for an s x s tip turned by the degrees.
