@@ -27,7 +27,7 @@ std::uint64_t Brush::tipWork()
     return tipWorkDone;
 }
 
-Brush::Brush(const BrushParams& params, const uint8_t* tip, const GString& name) : p_(params)
+Brush::Brush(const BrushParams& params, const uint8_t* tip, const GString& name, TipBuild build) : p_(params)
 {
     setName(name);
     if (p_.size == 0)
@@ -38,7 +38,18 @@ Brush::Brush(const BrushParams& params, const uint8_t* tip, const GString& name)
     } else {
         source_.assign(tip, tip + size_t(p_.tipSize) * size_t(p_.tipSize));
     }
-    rebuildOrTakeTipSize();
+    if (build == TipBuild::OnFirstUse)
+        tipPending_ = true;
+    else
+        rebuildOrTakeTipSize();
+}
+
+void Brush::makePendingTip() const
+{
+    // Only what the block and the source tip already determine is made here, so the brush stays
+    // the same brush to every caller; it is never a const object (see the constructor).
+    if (tipPending_)
+        const_cast<Brush*>(this)->rebuildOrTakeTipSize();
 }
 
 Brush::~Brush()
@@ -86,6 +97,8 @@ void Brush::setTipParam(int32_t& field, int value)
 {
     if (field == value)
         return;
+    // A refused value keeps the tip in hand, so there must be one.
+    makePendingTip();
     const int32_t old = field;
     field = value;
     // A value whose tip cannot be made is refused whole: the brush keeps the value that made the
@@ -116,6 +129,7 @@ void Brush::setTip(const uint8_t* bytes, int n)
 
 void Brush::rebuildOrTakeTipSize()
 {
+    tipPending_ = false;
     // A size whose tip cannot be made falls back to the source tip's own side, so that the working
     // tip always comes from the source tip in hand.
     if (rebuildTip())
@@ -384,6 +398,7 @@ void Brush::rotateTip()
 
 void Brush::drawPreview(TBitmap& bitmap) const
 {
+    makePendingTip();
     constexpr int side = 64;
     bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(side, side);

@@ -378,7 +378,9 @@ std::vector<std::string> pathsOfUriList(const std::string& list)
             path += char(hi * 16 + lo);
             i += 2;
         }
-        if (ok && !path.empty() && path[0] == '/')
+        // A NUL, escaped or not, would split the path in the NUL-separated lists the file
+        // operations take.
+        if (ok && !path.empty() && path[0] == '/' && path.find('\0') == std::string::npos)
             out.push_back(path);
     }
     return out;
