@@ -269,10 +269,13 @@ void applyToSmallMaps(PM::Effect& fx, const std::string& what)
             (void)fx.apply(rect, a, src, m);
             (void)fx.apply(rect, b, src, m);
             EXPECT_EQ(pixels(a), pixels(b)) << where;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom)
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) {
                         ASSERT_EQ(a.data()[y * w + x], src.data()[y * w + x]) << where << " at " << x << "," << y;
+                    }
+                }
+            }
         }
     }
 }
