@@ -18,9 +18,16 @@ namespace {
 
 constexpr int nameChars = 63;
 
+std::uint64_t tipWorkDone = 0;
+
 } // namespace
 
-Brush::Brush(const BrushParams& params, const uint8_t* tip, const GString& name) : p_(params)
+std::uint64_t Brush::tipWork()
+{
+    return tipWorkDone;
+}
+
+Brush::Brush(const BrushParams& params, const uint8_t* tip, const GString& name, TipBuild build) : p_(params)
 {
     setName(name);
     if (p_.size == 0)
@@ -31,7 +38,18 @@ Brush::Brush(const BrushParams& params, const uint8_t* tip, const GString& name)
     } else {
         source_.assign(tip, tip + size_t(p_.tipSize) * size_t(p_.tipSize));
     }
-    rebuildOrTakeTipSize();
+    if (build == TipBuild::OnFirstUse)
+        tipPending_ = true;
+    else
+        rebuildOrTakeTipSize();
+}
+
+void Brush::makePendingTip() const
+{
+    // Only what the block and the source tip already determine is made here, so the brush stays
+    // the same brush to every caller; it is never a const object (see the constructor).
+    if (tipPending_)
+        const_cast<Brush*>(this)->rebuildOrTakeTipSize();
 }
 
 Brush::~Brush()
@@ -79,6 +97,8 @@ void Brush::setTipParam(int32_t& field, int value)
 {
     if (field == value)
         return;
+    // A refused value keeps the tip in hand, so there must be one.
+    makePendingTip();
     const int32_t old = field;
     field = value;
     // A value whose tip cannot be made is refused whole: the brush keeps the value that made the
@@ -109,6 +129,7 @@ void Brush::setTip(const uint8_t* bytes, int n)
 
 void Brush::rebuildOrTakeTipSize()
 {
+    tipPending_ = false;
     // A size whose tip cannot be made falls back to the source tip's own side, so that the working
     // tip always comes from the source tip in hand.
     if (rebuildTip())
@@ -162,6 +183,7 @@ bool Brush::resampleTip()
     }
     const int k = p_.pressure * 255 / 100;
     const double scale = double(p_.size) / p_.tipSize;
+    tipWorkDone += std::uint64_t(s) * std::uint64_t(s);
     for (int y = 0; y < s; ++y) {
         for (int x = 0; x < s; ++x)
             out[size_t(y) * s + x] = uint8_t(k * sampleGrayMap(x, y, scale, source_.data(), p_.tipSize) / 255);
@@ -190,6 +212,7 @@ void Brush::flattenTip()
         const int64_t last = d >> 16;
         const int64_t count = last - first + 1;
         if (r >= 0 && r < s) {
+            tipWorkDone += std::uint64_t(s) * std::uint64_t(std::max<int64_t>(0, std::min<int64_t>(last + 1, s) - first));
             for (int x = 0; x < s; ++x) {
                 int64_t sum = 0;
                 for (int64_t row = first; row <= last && row < s; ++row)
@@ -240,6 +263,7 @@ void Brush::softenTip()
         }
         for (size_t i = 0; i < roots.size(); ++i)
             roots[i] = root[in[i]];
+        tipWorkDone += 2 * std::uint64_t(s) * std::uint64_t(s) * std::uint64_t(win);
         // Both sums run over the window in ascending order, as the per-pixel formula does, but
         // row by row so that the inner loops stay contiguous.
         for (int y = 0; y < s; ++y) {
@@ -318,6 +342,7 @@ void Brush::rotateTip()
     } catch (const std::bad_alloc&) {
         return;
     }
+    tipWorkDone += 2 * std::uint64_t(n) * std::uint64_t(n);
     const double m = n * 0.5;
     const double c = std::cos(theta), sn = std::sin(theta);
     for (int i = 0; i < n; ++i) {
@@ -373,6 +398,7 @@ void Brush::rotateTip()
 
 void Brush::drawPreview(TBitmap& bitmap) const
 {
+    makePendingTip();
     constexpr int side = 64;
     bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(side, side);

@@ -67,9 +67,14 @@ enum DabMode : uint8_t { dmPaint = 0, dmErase = 1, dmSelectAdd = 2, dmSelectSubt
 
 class Brush : public StrokeBrush {
 public:
+    // When a new brush makes its working tip: at once, or when something first asks for it. The
+    // templates of the brush list take the second: they are copied before anyone draws with them,
+    // and reading the list must cost what its bytes cost, not what the sizes they state would.
+    enum class TipBuild { Now, OnFirstUse };
+
     // Copies the block and tipSize^2 tip bytes; a size of 0 takes workSize. A tipSize below 1 is
-    // taken as a 1 x 1 empty tip.
-    Brush(const BrushParams& params, const uint8_t* tip, const GString& name);
+    // taken as a 1 x 1 empty tip. A brush whose tip is made on first use is made on the heap.
+    Brush(const BrushParams& params, const uint8_t* tip, const GString& name, TipBuild build = TipBuild::Now);
     Brush(const Brush&) = delete;
     Brush& operator=(const Brush&) = delete;
     ~Brush() override;
@@ -146,12 +151,25 @@ public:
     // notifying.
     void setTip(const uint8_t* bytes, int n);
 
-    const BrushParams& parameterBlock() const { return p_; }
+    // The block as the tip pipeline left it (workSize is the working tip's side).
+    const BrushParams& parameterBlock() const
+    {
+        makePendingTip();
+        return p_;
+    }
     const uint8_t* sourceTip() const { return source_.data(); }
-    const uint8_t* workingTip() const { return working_.data(); }
-    int workSize() const { return p_.workSize; }
-    int width() const override { return p_.workSize; }
-    int height() const override { return p_.workSize; }
+    const uint8_t* workingTip() const
+    {
+        makePendingTip();
+        return working_.data();
+    }
+    int workSize() const
+    {
+        makePendingTip();
+        return p_.workSize;
+    }
+    int width() const override { return workSize(); }
+    int height() const override { return workSize(); }
     // Dots scatter and orbit around the line by up to their two radii.
     int spread() const override { return p_.dotRadius + p_.orbitRadius; }
 
@@ -165,6 +183,11 @@ public:
     // The working tip dark on white in a 64 x 64 bitmap, shrunk by whole factors, with "kx" in red
     // when shrunk.
     void drawPreview(TBitmap& bitmap) const;
+
+    // The steps the tip pipeline has taken in this process, over every brush: pixels resampled,
+    // flattened and rotated, and window taps of the softening. Main thread only; for measuring
+    // what building tips costs.
+    static std::uint64_t tipWork();
 
     // Bilinear sample of an s x s map, 0 outside; for the rotation.
     static int sampleTip(const std::vector<uint8_t>& map, int s, double x, double y);
@@ -206,6 +229,8 @@ public:
     static constexpr int orbitSlots = 101;
 
 private:
+    // Makes the working tip of a brush made with TipBuild::OnFirstUse that has none yet.
+    void makePendingTip() const;
     void setTipParam(int32_t& field, int value);
     void setParam(int32_t& field, int value);
     void rebuildOrTakeTipSize();
@@ -218,6 +243,8 @@ private:
     char name_[64] = {};
     std::vector<uint8_t> source_;
     std::vector<uint8_t> working_;
+    // The working tip (and workSize) are still to be made from the block and the source tip.
+    bool tipPending_ = false;
     // The tip's pixels stamped once at (x, y) with the dab's amounts and colour; the first dab of
     // a mixing brush sums up the colours it made.
     struct DabInk;

@@ -125,7 +125,10 @@ void BrushSrv::readRecords(const uint8_t* data, size_t size, std::vector<PM::Bru
         holdToRanges(params);
         const char* nameField = reinterpret_cast<const char*>(head);
         const std::string name(nameField, strnlen(nameField, nameBytes));
-        auto brush = std::make_unique<PM::Brush>(params, head + headBytes, GString(name.c_str()));
+        // The tip is made when the template is first used: what a record states (its size,
+        // softness, turn) can cost far more than its bytes.
+        auto brush = std::make_unique<PM::Brush>(params, head + headBytes, GString(name.c_str()),
+                                                 PM::Brush::TipBuild::OnFirstUse);
         out.push_back(brush.release());
         at += headBytes + size_t(n) * size_t(n);
     }

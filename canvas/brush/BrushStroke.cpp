@@ -74,6 +74,7 @@ struct Brush::DabInk {
 
 void Brush::beginStroke()
 {
+    makePendingTip();
     fade_ = 65280;
     const GColor drawing = currentPaintColor();
     const int r = drawing.red >> 8, g = drawing.green >> 8, b = drawing.blue >> 8;
@@ -92,6 +93,7 @@ void Brush::beginStroke()
 
 bool Brush::stepReached(int x, int y) const
 {
+    makePendingTip();
     if (!lastPointSet_)
         return true;
     const int64_t d = int64_t(std::max(p_.step, 1)) * p_.workSize / 100;
@@ -102,6 +104,7 @@ bool Brush::stepReached(int x, int y) const
 
 bool Brush::strokeLine(Layer& layer, int x1, int y1, int x2, int y2, int mode, bool colour)
 {
+    makePendingTip();
     auto visit = [&](int x, int y) {
         if (stepReached(x, y))
             stampDab(layer, x, y, mode, colour);
@@ -322,6 +325,7 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
 
 void Brush::paintDab(Layer& layer, int x, int y, bool erase, bool colour)
 {
+    makePendingTip();
     DabInk ink;
     ink.erase = erase;
     ink.colour = colour;
@@ -408,6 +412,7 @@ void Brush::paintDab(Layer& layer, int x, int y, bool erase, bool colour)
 
 void Brush::maskDab(Layer& layer, int x, int y, bool subtract)
 {
+    makePendingTip();
     lastPoint_ = GPoint(x, y);
     lastPointSet_ = true;
     orbitIndex_ = 0;
@@ -438,6 +443,7 @@ void Brush::maskDab(Layer& layer, int x, int y, bool subtract)
 
 GRect Brush::segmentBounds(GPoint from, GPoint to, const Effect* effect) const
 {
+    makePendingTip();
     const int h = p_.workSize / 2;
     const int e = p_.dotRadius + p_.orbitRadius + 1;
     const int m = effect ? effect->renderMargin() : 0;

@@ -25,15 +25,15 @@ public:
     enum Border { Black = 0, Modulo = 1, Maintain = 2 };
 
     // Row waves: the phase advances by hwl x 90 / height degrees per row; the amplitude is a
-    // percentage of the width. The amplitudes and the border are held in their ranges when they
-    // come from outside: larger shifts overflow the pixel positions and another border reads
-    // outside the map.
-    IntParam hwl{*this, "HWL", 0, 100, 30};
+    // percentage of the width. Every value is held in its range when it comes from outside:
+    // larger wave counts overflow the phase step, larger shifts the pixel positions, and another
+    // border reads outside the map.
+    IntParam hwl{*this, "HWL", 0, 100, 30, true};
     IntParam ha{*this, "HA", 0, 100, 2, true};
-    IntParam hOffset{*this, "HOffset", 0, 100, 0};
-    IntParam vwl{*this, "VWL", 0, 100, 30};
+    IntParam hOffset{*this, "HOffset", 0, 100, 0, true};
+    IntParam vwl{*this, "VWL", 0, 100, 30, true};
     IntParam va{*this, "VA", 0, 100, 2, true};
-    IntParam vOffset{*this, "VOffset", 0, 100, 0};
+    IntParam vOffset{*this, "VOffset", 0, 100, 0, true};
     IntParam border{*this, "Border", 0, 2, 0, true};
     BoolParam hq{*this, "HQ", true};
 

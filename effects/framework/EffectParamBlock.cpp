@@ -97,6 +97,15 @@ bool takeStoredBlock(PM::Effect& effect, const uint8_t* stored, size_t storedLen
     if (readBlockInt(stored) != size || size_t(size) > storedLength || stored[8] != fresh[8] ||
         readBlockInt(stored + 12) != readBlockInt(fresh + 12))
         return false;
+    // Entry by entry the kinds of the effect's own block: the values are read at the offsets
+    // those kinds give, so a block of another shape would hand over wrong ones.
+    size_t at = size_t(kBlockHeaderSize);
+    for (int32_t n = readBlockInt(fresh + 12); n > 0; --n) {
+        const int32_t kind = readBlockInt(fresh + at);
+        if (readBlockInt(stored + at) != kind)
+            return false;
+        at += size_t(blockEntrySize(BlockEntryKind(kind)));
+    }
     std::memcpy(fresh, stored, size_t(size));
     effect.takeParamBlock();
     return true;

@@ -59,8 +59,8 @@ void writeBlockInt(uint8_t* at, int32_t value);
 
 // Runs a stored block into an effect: paramBlock(), then the stored bytes over it, then
 // takeParamBlock(). Refused (false, the effect unchanged) when the effect has no block, or the
-// stored bytes are not a block of this effect's id and size (storedLength counts the bytes the
-// holder really has).
+// stored bytes are not a block of this effect's id, size and entry kinds (storedLength counts
+// the bytes the holder really has).
 [[nodiscard]] bool takeStoredBlock(PM::Effect& effect, const uint8_t* stored, size_t storedLength);
 
 // Renews the labels and integer ranges of a stored block from the effect's fresh block, keeping

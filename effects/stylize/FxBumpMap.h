@@ -16,13 +16,14 @@ public:
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
 
-    // Percent of the width and height.
-    IntParam horzPos{*this, "HorzPos", 0, 100, 50};
-    IntParam vertPos{*this, "VertPos", 0, 100, 50};
-    IntParam lightWidth{*this, "LightWidth", 1, 100, 90};
-    IntParam lightHeight{*this, "LightHeight", 1, 100, 90};
-    IntParam roughness{*this, "Roughness", 1, 100, 20};
-    IntParam intensity{*this, "Intensity", 1, 100, 30};
+    // Percent of the width and height. Every value is held in the panel's range when it comes
+    // from outside: the light's fall-off and sheen are products that overflow beyond it.
+    IntParam horzPos{*this, "HorzPos", 0, 100, 50, true};
+    IntParam vertPos{*this, "VertPos", 0, 100, 50, true};
+    IntParam lightWidth{*this, "LightWidth", 1, 100, 90, true};
+    IntParam lightHeight{*this, "LightHeight", 1, 100, 90, true};
+    IntParam roughness{*this, "Roughness", 1, 100, 20, true};
+    IntParam intensity{*this, "Intensity", 1, 100, 30, true};
     BoolParam metallic{*this, "Metallic", true};
     // 0x00RRGGBB, used in metallic mode.
     IntParam color{*this, "Color", 0, 0xFFFFFF, 0xFFFFFF, true};

@@ -705,6 +705,18 @@ std::string TBatchStatusDialog::OutputName(const std::string& input, const std::
     return name + extension;
 }
 
+std::string TBatchStatusDialog::TargetFolder(const std::string& text)
+{
+    if (text.empty())
+        return std::string();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(text, error);
+    if (error)
+        return std::string();
+    const std::string normal = withoutTrailingSeparator(absolute.lexically_normal().string());
+    return normal == "/" ? normal : normal + "/";
+}
+
 void TBatchStatusDialog::WndProc(TMessage& m)
 {
     DialogSkinForm::WndProc(m);
@@ -736,13 +748,14 @@ void TBatchStatusDialog::StartRun()
         FinishRun();
         return;
     }
-    const std::string absolute = withoutTrailingSeparator(std::filesystem::absolute(folder).lexically_normal().string());
-    if (!directoryExists(absolute.c_str()) && mkdir(absolute.c_str(), 0777) != 0) {
+    const std::string target = TargetFolder(folder);
+    const std::string absolute = target.empty() ? folder : withoutTrailingSeparator(target);
+    if (target.empty() || (!directoryExists(absolute.c_str()) && mkdir(absolute.c_str(), 0777) != 0)) {
         log(formatted(StrId::BatchCannotCreate, absolute));
         FinishRun();
         return;
     }
-    targetFolder_ = absolute == "/" ? absolute : absolute + "/";
+    targetFolder_ = target;
     inputFiles_.clear();
     for (const std::string& input : batchDialog->inputs())
         if (const auto id = fileIdentity(input))

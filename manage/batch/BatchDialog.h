@@ -145,6 +145,9 @@ public:
     // The output's file name: the input's name without its folder, cut before its last "." when
     // that stands after the first character, then "." and the extension.
     static std::string OutputName(const std::string& input, const std::string& extension);
+    // The folder the outputs go to for a target folder text: absolute, without "." and ".."
+    // parts, ending with "/". Empty for an empty text or when a relative one cannot be resolved.
+    static std::string TargetFolder(const std::string& text);
 
     void StartRun();
     void TimerTimer();

@@ -111,6 +111,23 @@ bool clearStale(const std::string& path, const sockaddr_un& address)
 
 } // namespace
 
+bool readCopyDataFrame(const void* frame, std::size_t length, CopyDataMessage& message)
+{
+    if (!frame || length < kHeaderBytes || length - kHeaderBytes > kCopyDataMaxBytes)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(frame);
+    std::uint32_t header[4];
+    std::memcpy(header, bytes, sizeof header);
+    if (header[3] != length - kHeaderBytes)
+        return false;
+    message.message = header[0];
+    message.wParam = header[1];
+    message.code = header[2];
+    message.size = header[3];
+    message.data = bytes + kHeaderBytes;
+    return true;
+}
+
 std::string copyDataSocketPath(std::uint32_t window)
 {
     const std::string folder = runtimeFolder();
@@ -287,21 +304,10 @@ struct CopyDataReceiver::Impl {
         } while (got < 0 && errno == EINTR);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return false;
-        if (got < ssize_t(kHeaderBytes) || std::size_t(got) > capacity)
-            return true;
-        std::uint32_t header[4];
-        std::memcpy(header, frame.get(), sizeof header);
-        const std::uint32_t code = header[2], size = header[3];
-        if (size != std::size_t(got) - kHeaderBytes)
-            return true;
-
         CopyDataMessage message;
+        if (got < 0 || !readCopyDataFrame(frame.get(), std::size_t(got), message))
+            return true;
         message.window = window;
-        message.message = header[0];
-        message.wParam = header[1];
-        message.code = code;
-        message.data = frame.get() + kHeaderBytes;
-        message.size = size;
         message.senderPid = pid;
         // A copy: the handler may end this receiver, and its own function object with it.
         const CopyDataHandler call = handler;

@@ -31,6 +31,13 @@ struct CopyDataMessage {
 // Answers the message's 32-bit result; called on the main thread.
 using CopyDataHandler = std::function<std::uint32_t(const CopyDataMessage&)>;
 
+// Reads one frame as it came from a sender: length is the frame's true length (it may exceed the
+// bytes in hand only when it also exceeds the largest frame, which is refused unread). The header
+// fields fill the message and its data points into frame. False for a frame shorter than its
+// header, one with more than kCopyDataMaxBytes of payload, or one whose size field differs from
+// the payload bytes that came; the message is then left as it was.
+[[nodiscard]] bool readCopyDataFrame(const void* frame, std::size_t length, CopyDataMessage& message);
+
 // Where the receiver of a window listens: the runtime folder and "window-" and the handle in
 // decimal; "" when there is no runtime folder.
 std::string copyDataSocketPath(std::uint32_t window);

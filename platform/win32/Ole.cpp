@@ -326,7 +326,13 @@ bool setClipboardBlocks(const CLIPFORMAT* fmts, const HGLOBAL* blocks, std::size
 
 namespace {
 
-// A local path as a file URI, every byte outside the unreserved ones escaped.
+int hexValue(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+} // namespace
+
 std::string fileUri(const std::string& path)
 {
     static const char hex[] = "0123456789ABCDEF";
@@ -340,7 +346,45 @@ std::string fileUri(const std::string& path)
     return out;
 }
 
-} // namespace
+std::vector<std::string> pathsOfUriList(const std::string& list)
+{
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < list.size()) {
+        std::size_t end = list.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = list.size();
+        std::string line = list.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::string rest;
+        if (line.rfind("file:///", 0) == 0)
+            rest = line.substr(7);
+        else if (line.rfind("file://localhost/", 0) == 0)
+            rest = line.substr(16);
+        else
+            continue;
+        std::string path;
+        bool ok = true;
+        for (std::size_t i = 0; i < rest.size() && ok; ++i) {
+            if (rest[i] != '%') {
+                path += rest[i];
+                continue;
+            }
+            const int hi = i + 2 < rest.size() ? hexValue(rest[i + 1]) : -1;
+            const int lo = i + 2 < rest.size() ? hexValue(rest[i + 2]) : -1;
+            ok = hi >= 0 && lo >= 0 && (hi | lo) != 0;
+            path += char(hi * 16 + lo);
+            i += 2;
+        }
+        // A NUL, escaped or not, would split the path in the NUL-separated lists the file
+        // operations take.
+        if (ok && !path.empty() && path[0] == '/' && path.find('\0') == std::string::npos)
+            out.push_back(path);
+    }
+    return out;
+}
 
 bool setClipboardFiles(const std::vector<std::string>& paths)
 {

@@ -194,6 +194,12 @@ bool setClipboardBlocks(const CLIPFORMAT* formats, const HGLOBAL* blocks, std::s
 // Puts the files on the clipboard as a file drop another program can paste, copied not cut;
 // false (clipboard unchanged) for no files or no clipboard.
 bool setClipboardFiles(const std::vector<std::string>& paths);
+// A local path as a "file://" URI, every byte but letters, digits and "/-_.~" escaped.
+std::string fileUri(const std::string& path);
+// The local paths of a text/uri-list, one URI a line: "file:///" and "file://localhost/" lines
+// with their escapes undone. Anything else (comments, other hosts and schemes, broken escapes,
+// NUL) is left out.
+std::vector<std::string> pathsOfUriList(const std::string& list);
 // Whether the clipboard holds the format (a DIB: any image).
 bool isClipboardFormatAvailable(CLIPFORMAT format);
 // A new block with the clipboard's data in the format, owned by the caller; null when absent.

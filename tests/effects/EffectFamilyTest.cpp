@@ -1,13 +1,22 @@
 // Promises every effect of the service keeps, one row per effect: the same result twice, alpha
 // untouched unless the effect moves it, a mask byte of 0 copies the source, any other byte acts
 // as 255, nothing written outside the rectangle. Add a row for each effect the service makes.
+// Then every effect with every stored parameter at the extremes of its type, from a parameter set
+// and from a flat block, applied to small and odd maps (run under the sanitizers).
 #include "effects/EffectSrv.h"
+#include "effects/framework/EffectParamBlock.h"
+#include "effects/framework/InternEffect.h"
 #include "model/picture/Effect.h"
 #include "tests/effects/EffectTestSupport.h"
 
+#include "libs/GCL/GParamSet.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <string>
 
 using namespace fxtest;
 
@@ -148,3 +157,181 @@ TEST_P(EffectFamily, PointOperationsWorkInPlace)
 INSTANTIATE_TEST_SUITE_P(Rows, EffectFamily, ::testing::ValuesIn(kRows), [](const auto& info) {
     return "Id" + std::to_string(info.param.id) + (info.param.preset >= 0 ? "Preset" + std::to_string(info.param.preset) : "");
 });
+
+// ---- outside parameters at the extremes of their types ------------------------------------------
+
+namespace {
+
+// One value for every kind a parameter set holds; each row sets every parameter of an effect to it.
+struct Extreme {
+    const char* name;
+    int32_t i;
+    float f;
+    double d;
+    uint32_t u;
+    unsigned char byte;
+    bool flag;
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const Extreme kExtremes[] = {
+    {"Lowest", INT32_MIN, std::numeric_limits<float>::lowest(), std::numeric_limits<double>::lowest(), 0, 0, false},
+    {"Highest", INT32_MAX, std::numeric_limits<float>::max(), std::numeric_limits<double>::max(), UINT32_MAX, 255, true},
+    {"NaN", INT32_MIN, kNaN, double(kNaN), UINT32_MAX, 255, true},
+    {"Infinite", INT32_MAX, kInf, double(kInf), 0x80000000u, 128, false},
+    {"MinusInfinite", INT32_MIN, -kInf, -double(kInf), 0x7FFFFFFFu, 1, true},
+    {"Zero", 0, 0.0f, 0.0, 0, 0, false},
+    {"MinusOne", -1, -1.0f, -1.0, UINT32_MAX, 255, true},
+};
+
+// Every effect the service makes by id.
+const int kEffectIds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                          19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
+                          38, 39, 40, 41, 42, 44, 45, 46, 47, 50, 51, 53, 54, 55, 56, 57};
+
+template <class Kind, class T>
+void fillParam(GParamSet& set, const GString& name, const GParam& stored, T value)
+{
+    const int32_t n = static_cast<const Kind&>(stored).count();
+    std::unique_ptr<T[]> values(new T[size_t(n > 0 ? n : 1)]);
+    for (int32_t k = 0; k < n; ++k)
+        values[size_t(k)] = value;
+    set.setValues(name, values.get(), n);
+}
+
+// Keys an effect stores besides its declared parameters.
+const std::vector<GString> kOwnKeys = {"Kernel", "InLow", "InHigh", "OutLow", "OutHigh", "Gamma", "Mode", "Map", "Data"};
+
+// The effect's own stored set with every value, of every kind and count, set to the extreme
+// (texts stay as they are: names of files are checked by their own tests).
+GParamSet extremeSet(const PM::Effect& fx, const Extreme& e)
+{
+    GParamSet stored;
+    fx.storeParams(stored);
+    GParamSet out(stored);
+    std::vector<GString> names = kOwnKeys;
+    if (const auto* intern = dynamic_cast<const InternEffect*>(&fx))
+        for (const EffectParam* p : intern->params())
+            names.push_back(p->key());
+    for (const GString& name : names) {
+        if (!stored.param(name))
+            continue;
+        const GParam& p = *stored.param(name);
+        switch (p.typeId()) {
+        case GParamUChar::kKind: fillParam<GParamUChar>(out, name, p, e.byte); break;
+        case GParamInt::kKind: fillParam<GParamInt>(out, name, p, e.i); break;
+        case GParamUInt::kKind: fillParam<GParamUInt>(out, name, p, e.u); break;
+        case GParamFloat::kKind: fillParam<GParamFloat>(out, name, p, e.f); break;
+        case GParamDouble::kKind: fillParam<GParamDouble>(out, name, p, e.d); break;
+        case GParamBool::kKind: fillParam<GParamBool>(out, name, p, e.flag); break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+// The effect's block with every integer and switch value set to the extreme; empty without a block.
+std::vector<uint8_t> extremeBlock(PM::Effect& fx, const Extreme& e)
+{
+    const uint8_t* fresh = fx.paramBlock();
+    if (!fresh)
+        return {};
+    std::vector<uint8_t> block(fresh, fresh + readBlockInt(fresh));
+    size_t at = size_t(kBlockHeaderSize);
+    for (int32_t n = readBlockInt(block.data() + 12); n > 0; --n) {
+        const int32_t kind = readBlockInt(block.data() + at);
+        if (kind == int32_t(BlockEntryKind::Int))
+            writeBlockInt(block.data() + at + 12, e.i);
+        else if (kind == int32_t(BlockEntryKind::Switch))
+            writeBlockInt(block.data() + at + 4, e.i);
+        at += size_t(blockEntrySize(BlockEntryKind(kind)));
+    }
+    return block;
+}
+
+// Applies the effect to maps of 1 x 1 and odd sizes, with and without a mask of 0, 128 and 255
+// bytes: the same result twice, nothing written outside the rectangle.
+void applyToSmallMaps(PM::Effect& fx, const std::string& what)
+{
+    for (const GSize size : {GSize(1, 1), GSize(1, 5), GSize(5, 1), GSize(3, 7), GSize(13, 9)}) {
+        const int w = size.width, h = size.height;
+        const PixMapARGB32 src = patternMap(w, h, 13);
+        PixChannel mask(size);
+        for (int k = 0; k < w * h; ++k)
+            mask.data()[k] = uint8_t((k % 3) * 255 / 2);
+        // The larger maps keep a border of one pixel outside the rectangle.
+        const GRect rect = w > 2 && h > 2 ? GRect(1, 1, w - 1, h - 1) : GRect(0, 0, w, h);
+        for (const PixChannel* m : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+            const std::string where = what + " on " + std::to_string(w) + " x " + std::to_string(h) + (m ? " masked" : "");
+            PixMapARGB32 a(src), b(src);
+            (void)fx.apply(rect, a, src, m);
+            (void)fx.apply(rect, b, src, m);
+            EXPECT_EQ(pixels(a), pixels(b)) << where;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    if (x < rect.left || x >= rect.right || y < rect.top || y >= rect.bottom) {
+                        ASSERT_EQ(a.data()[y * w + x], src.data()[y * w + x]) << where << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
+class ExtremeParams : public ::testing::TestWithParam<std::tuple<int, Extreme>> {
+protected:
+    static void SetUpTestSuite() { loadStrings(); }
+    std::unique_ptr<PM::Effect> make() { return std::unique_ptr<PM::Effect>(srv.createEffect(std::get<0>(GetParam()))); }
+    EffectSrv srv;
+};
+
+} // namespace
+
+TEST_P(ExtremeParams, FromAParameterSetAndABlockEveryEffectStaysSound)
+{
+    const Extreme& e = std::get<1>(GetParam());
+    auto fromSet = make();
+    ASSERT_NE(fromSet, nullptr);
+    fromSet->loadParams(extremeSet(*fromSet, e));
+    applyToSmallMaps(*fromSet, std::string("parameter set at ") + e.name);
+
+    auto fromBlock = make();
+    const std::vector<uint8_t> block = extremeBlock(*fromBlock, e);
+    if (block.empty())
+        return;
+    ASSERT_TRUE(takeStoredBlock(*fromBlock, block.data(), block.size()));
+    applyToSmallMaps(*fromBlock, std::string("block at ") + e.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExtremeParams, ::testing::Combine(::testing::ValuesIn(kEffectIds), ::testing::ValuesIn(kExtremes)),
+                         [](const auto& info) {
+                             return "Id" + std::to_string(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
+
+// The even and the bump map take every integer parameter held to its range, from a set and a block.
+TEST(ExtremeParamsHeld, EvenWavesAndBumpMapHoldEveryIntegerToItsRange)
+{
+    loadStrings();
+    EffectSrv srv;
+    for (int id : {28, 44}) {
+        for (const Extreme& e : kExtremes) {
+            for (bool viaBlock : {false, true}) {
+                std::unique_ptr<PM::Effect> fx(srv.createEffect(id));
+                if (viaBlock) {
+                    const std::vector<uint8_t> block = extremeBlock(*fx, e);
+                    if (block.empty())
+                        continue;
+                    ASSERT_TRUE(takeStoredBlock(*fx, block.data(), block.size()));
+                } else {
+                    fx->loadParams(extremeSet(*fx, e));
+                }
+                for (const EffectParam* p : dynamic_cast<InternEffect&>(*fx).params()) {
+                    EXPECT_GE(p->get(), p->min()) << id << " " << p->key() << " at " << e.name << (viaBlock ? " from a block" : "");
+                    EXPECT_LE(p->get(), p->max()) << id << " " << p->key() << " at " << e.name << (viaBlock ? " from a block" : "");
+                }
+            }
+        }
+    }
+}

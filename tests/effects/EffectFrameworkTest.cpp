@@ -272,6 +272,44 @@ TEST_F(EffectFramework, StoredBlocksOfAnotherEffectOrSizeAreRefused)
     EXPECT_EQ(int(asBC(*fx).contrast), 0);
 }
 
+TEST_F(EffectFramework, StoredBlocksWhoseEntriesDifferInKindAreRefused)
+{
+    // Even waves: six integers (from byte 16, 80 bytes each), a switch at 496, an integer at 568.
+    auto fx = make(srv, 28);
+    std::vector<uint8_t> good(fx->paramBlock(), fx->paramBlock() + 648);
+    writeBlockInt(good.data() + 16 + 12, 77);
+    struct Case {
+        const char* what;
+        int at;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"an integer entry marked as a switch", 16, 1},
+        {"an integer entry marked as a text", 336, 2},
+        {"the switch marked as an integer", 496, 0},
+        {"the last integer marked as a switch", 568, 1},
+        {"a kind no block knows", 256, 7},
+        {"a negative kind", 96, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> stored = good;
+        writeBlockInt(stored.data() + c.at, c.kind);
+        auto target = make(srv, 28);
+        EXPECT_FALSE(takeStoredBlock(*target, stored.data(), stored.size())) << c.what;
+        GParamSet set;
+        target->storeParams(set);
+        int32_t hwl = 0;
+        ASSERT_TRUE(set.getInt("HWL", hwl));
+        EXPECT_EQ(hwl, 30) << c.what << ": the effect keeps its values";
+    }
+    EXPECT_TRUE(takeStoredBlock(*fx, good.data(), good.size()));
+    GParamSet set;
+    fx->storeParams(set);
+    int32_t hwl = 0;
+    ASSERT_TRUE(set.getInt("HWL", hwl));
+    EXPECT_EQ(hwl, 77);
+}
+
 TEST_F(EffectFramework, RefreshingAStoredBlockRenewsLabelsAndRangesButKeepsValues)
 {
     auto fx = make(srv, 6);

@@ -327,6 +327,20 @@ TEST_F(BatchDialogTest, OutputNamesKeepAllButTheLastExtension)
         EXPECT_EQ(TBatchStatusDialog::OutputName(c.input, "png"), c.output) << c.input;
 }
 
+TEST_F(BatchDialogTest, TargetFoldersAreAbsoluteAndNormalWithOneTrailingSlash)
+{
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        std::string text;
+        std::string folder;
+    } cases[] = {
+        {"", ""},           {"/", "/"},           {"/out", "/out/"},       {"/out///", "/out/"},
+        {"//out//x", "/out/x/"}, {"/a/./b/../c", "/a/c/"}, {"/..", "/"},     {"rel/dir", here + "/rel/dir/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TBatchStatusDialog::TargetFolder(c.text), c.folder) << c.text;
+}
+
 TEST_F(BatchDialogTest, ARunConvertsLogsCountsAndRemembersTheFolder)
 {
     pmtest::TestClock clock;

@@ -248,3 +248,28 @@ TEST(Clipboard, ForeignBmpRowsAreReadFromWhereTheFileHeaderPuts)
     ASSERT_TRUE(readPackedDib(bytes.data(), bytes.size(), w, h, px));
     EXPECT_EQ(px, (std::vector<std::uint32_t>{pixel}));
 }
+
+TEST(Clipboard, UriListsGiveTheirLocalPathsOnly)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string list;
+        std::vector<std::string> paths;
+    };
+    const std::vector<Case> cases = {
+        {"two lines, escapes undone", "file:///tmp/a%20b.jpg\r\nfile://localhost/home/x/%C3%A9.png\r\n",
+         {"/tmp/a b.jpg", "/home/x/\xC3\xA9.png"}},
+        {"comments, other hosts and schemes", "# comment\nfile://host/x\nhttp://a/b\nfile:///ok\n", {"/ok"}},
+        {"broken and cut escapes", "file:///a%zz\nfile:///b%4\nfile:///c%\nfile:///d%41\n", {"/dA"}},
+        {"an escaped NUL", "file:///a%00b\nfile:///c\n", {"/c"}},
+        {"a raw NUL inside a line", "file:///a\0b\nfile:///c\n"s, {"/c"}},
+        {"no trailing line break", "file:///last", {"/last"}},
+        {"nothing", "", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pathsOfUriList(c.list), c.paths) << c.what;
+    // What the clipboard writer makes reads back as the same path, whatever bytes it holds.
+    for (const std::string& path : {"/tmp/a b%c\r\n#.jpg"s, "/\x01\xFF/x"s, "/"s})
+        EXPECT_EQ(pathsOfUriList(fileUri(path)), std::vector<std::string>{path});
+}

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -234,4 +236,46 @@ TEST(BrushSrv, ListenersAndNames)
     EXPECT_EQ(first.calls, 2);
     EXPECT_EQ(second.calls, 3);
     EXPECT_EQ(srv.brushes().size(), 1u);
+}
+
+TEST(BrushSrv, AListIsReadWithinTheCostOfItsBytes)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        size_t templates;
+    };
+    // The slow list: two small templates, then one whose single tip byte states a large, fully
+    // softened and turned tip.
+    const Case cases[] = {
+        {"the slow list", PM_TEST_DATA_DIR "/brushes/slow-3-records.dat", 3},
+        {"the shipped list", PM_RESOURCES_DIR "/data/Brushes/brshs.dat", 24},
+    };
+    for (const Case& c : cases) {
+        std::ifstream in(c.file, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty()) << c.what;
+        const std::uint64_t before = PM::Brush::tipWork();
+        std::vector<PM::Brush*> read;
+        BrushSrv::readRecords(bytes.data(), bytes.size(), read);
+        const std::uint64_t work = PM::Brush::tipWork() - before;
+        EXPECT_EQ(read.size(), c.templates) << c.what;
+        EXPECT_LE(work, bytes.size()) << c.what << ": tip work while reading " << bytes.size() << " bytes";
+        // A template used gives the very tip a brush made at once from its record gives (the
+        // large one of the slow list is left alone: making it is what takes the time).
+        for (PM::Brush* brush : read) {
+            if (brush->size() <= 100) {
+                const BrushParams p = brush->parameterBlock();
+                const PM::Brush direct(p, brush->sourceTip(), brush->name());
+                ASSERT_EQ(brush->workSize(), direct.workSize()) << c.what << " " << brush->name().c_str();
+                const size_t n = size_t(direct.workSize()) * size_t(direct.workSize());
+                EXPECT_EQ(std::vector<uint8_t>(brush->workingTip(), brush->workingTip() + n),
+                          std::vector<uint8_t>(direct.workingTip(), direct.workingTip() + n))
+                    << c.what << " " << brush->name().c_str();
+                std::unique_ptr<PM::Brush> copy(brush->clone());
+                EXPECT_EQ(copy->workSize(), direct.workSize()) << c.what << " " << brush->name().c_str();
+            }
+            delete brush;
+        }
+    }
 }
