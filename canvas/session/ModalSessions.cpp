@@ -195,6 +195,11 @@ GString TextToolModalSession::caption() const
     return LoadRStrG(50365);
 }
 
+bool TextToolModalSession::start()
+{
+    return tool_ && picture_;
+}
+
 PictureAction* TextToolModalSession::finish(bool apply, bool keepUndo)
 {
     return tool_ ? tool_->finishEditing(apply, keepUndo) : nullptr;
