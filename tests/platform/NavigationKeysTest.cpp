@@ -10,6 +10,7 @@
 
 #include "tests/support/WindowInput.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -171,6 +172,9 @@ TEST(NavigationKeys, EveryKeyReachesEachKindOfControlOnceAndEndsThere)
                 counter.vk = formVk = key.vk;
                 counter.presses = counter.nested = formPresses = 0;
                 pmtest::keyClick(*control, key.qt, mods.qt);
+                // Alt with an arrow opens a drop-down list, which then takes the keys itself.
+                if (auto* box = dynamic_cast<TComboBox*>(control.get()))
+                    box->ComboBox()->hidePopup();
                 EXPECT_EQ(counter.presses, 1);
                 EXPECT_EQ(counter.nested, 0) << "the key came back to the control while it handled it";
                 EXPECT_LE(formPresses, 1) << "the key reached the form more than once";
@@ -233,7 +237,8 @@ TEST(NavigationKeys, MemoScrollsReadOnlyAndMovesTheCaretEditable)
     QScrollBar* bar = static_cast<QPlainTextEdit*>(log.InnerWidget())->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     pmtest::keyClick(log, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(bar->value(), bar->maximum()) << "Ctrl+End shows the last lines";
+    // The caret's last line comes into view at the bottom; the bar may keep part of a line more.
+    EXPECT_GE(bar->value(), bar->maximum() - 1) << "Ctrl+End shows the last lines";
     pmtest::keyClick(log, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), 0) << "Ctrl+Home shows the first lines";
     pmtest::keyClick(log, Qt::Key_PageDown);
