@@ -1024,7 +1024,11 @@ TEST_F(ImageBrowserTest, TheRenameBoxKeepsItsKeysAndTheFileItsThumbnail)
     TFileListView& list = *b->FileViewer();
     ASSERT_EQ(list.Count(), 3);
     FileDescBase* desc = list.DescOf(itemOf(*b, "a.png"));
-    ASSERT_TRUE(desc->makeThumbnail(90, 74));
+    // The list may have made the thumbnail in an idle pass already.
+    if (!desc->preview) {
+        ASSERT_TRUE(desc->makeThumbnail(90, 74));
+    }
+    ASSERT_TRUE(desc->preview);
     ASSERT_EQ(desc->info.previewWidth, 40);
 
     Answers answers;

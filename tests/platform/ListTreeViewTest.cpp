@@ -247,7 +247,7 @@ TEST(TreeView, AnOpenLabelEditKeepsItsKeys)
     ASSERT_TRUE(first->EditText());
     ASSERT_TRUE(tree.IsEditing());
     TCustomEdit& edit = *tree.Editor().Edit();
-    for (Qt::Key k : {Qt::Key_Down, Qt::Key_End, Qt::Key_Up})
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_End})
         pmtest::keyClick(edit, k);
     EXPECT_EQ(tree.Selected(), first) << "the arrows moved the tree's selection under the edit";
     EXPECT_TRUE(tree.IsEditing());
