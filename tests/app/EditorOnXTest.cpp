@@ -246,11 +246,12 @@ Image readPpm(const std::string& path)
     return img;
 }
 
-// Whether the image holds a block of at least size x size pixels, each within tolerance of c.
-bool hasBlock(const Image& img, const Rgb& c, int size, int tolerance)
+// The top left corner of the first block (in rows from the top) of size x size pixels, each
+// within tolerance of c; x -1 when there is none.
+std::pair<int, int> blockAt(const Image& img, const Rgb& c, int size, int tolerance)
 {
     if (img.width < size || img.height < size)
-        return false;
+        return {-1, -1};
     const int w = img.width, h = img.height;
     std::vector<int> sum(std::size_t(w + 1) * (h + 1), 0);
     for (int y = 0; y < h; ++y)
@@ -267,9 +268,15 @@ bool hasBlock(const Image& img, const Rgb& c, int size, int tolerance)
             const int s = sum[std::size_t(y + size) * (w + 1) + x + size] - sum[std::size_t(y) * (w + 1) + x + size] -
                           sum[std::size_t(y + size) * (w + 1) + x] + sum[std::size_t(y) * (w + 1) + x];
             if (s == size * size)
-                return true;
+                return {x, y};
         }
-    return false;
+    return {-1, -1};
+}
+
+// Whether the image holds a block of at least size x size pixels, each within tolerance of c.
+bool hasBlock(const Image& img, const Rgb& c, int size, int tolerance)
+{
+    return blockAt(img, c, size, tolerance).first >= 0;
 }
 
 // The screen of the display (or, given its id, one window as it drew itself) as an image,
@@ -689,7 +696,7 @@ TEST(EditorOnX, ExitDuringATextEditAsksToSaveAndKeepsTheText)
     ASSERT_TRUE(waitFor(
         [&] {
             const Image screen = grabScreen(x.display, dir.path());
-            origin = hasBlock(screen, kSky, 200, 8) ? firstPixelOf(screen, kSky, 8) : std::pair<int, int>{-1, -1};
+            origin = blockAt(screen, kSky, 200, 8);
             return origin.first >= 0;
         },
         30))

@@ -538,6 +538,8 @@ TEST_F(PictureWindowsTest, AnOpenTextEditEndsByExitAnotherToolOrItsKeysFromAnywh
     };
 
     startEdit("Hello");
+    const TRect nc = frame->NcInsets();
+    pmtest::mouseMove(*frame, TPoint(nc.Left + 60, nc.Top + 50));
     EXPECT_NE(std::string(w->getStatusBar()->getCaption().c_str()).find("Ctrl+Enter"), std::string::npos)
         << w->getStatusBar()->getCaption().c_str();
     {
