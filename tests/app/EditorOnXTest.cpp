@@ -738,7 +738,13 @@ TEST(EditorOnX, ExitDuringATextEditAsksToSaveAndKeepsTheText)
     ASSERT_FALSE(question.empty()) << "Exit ended the editor without the save question; its status "
                                    << editor.exitStatus();
     run({"xdotool", "windowfocus", "--sync", question, "key", "Return"}, onDisplay);
-    EXPECT_TRUE(editor.waitExit(30)) << "the editor did not end after the answer";
+    // Saving the picture with its text object as JPEG may ask more (how to store the object):
+    // each further box gets its default answer.
+    for (int i = 0; i < 6 && !editor.waitExit(5); ++i)
+        for (const std::string& id : visibleWindows(editor.pid(), x.display, dir.path()))
+            if (id != mainWindow)
+                run({"xdotool", "windowfocus", "--sync", id, "key", "Return"}, onDisplay);
+    EXPECT_TRUE(editor.waitExit(10)) << "the editor did not end after the answers";
     if (editor.running()) {
         editor.stop(SIGTERM);
         ::unlink(GSharedMemory::systemName(GString((maker + " 6").c_str())).c_str());
@@ -748,7 +754,11 @@ TEST(EditorOnX, ExitDuringATextEditAsksToSaveAndKeepsTheText)
     const Image saved = decodeJpeg(dir.file("plain_pm.jpg"));
     ASSERT_EQ(saved.width, 400) << "no copy saved";
     EXPECT_GT(reddish(saved, 0, 0, 400, 300), 50) << "the saved copy lost the text";
-    EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editor";
+    // The editor ended by itself: the leak check ran and may list the suppressions it used,
+    // which is no finding.
+    const std::string reports = sanitizerReports(dir);
+    EXPECT_EQ(reports.find("ERROR"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("runtime error"), std::string::npos) << reports;
     x.process.stop(SIGTERM);
 }
 

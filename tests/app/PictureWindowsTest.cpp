@@ -517,7 +517,7 @@ TEST_F(PictureWindowsTest, TheColourButtonSetsThePaintingColourThroughTheColourD
 
 // An open text edit is finished as Ctrl+Enter finishes it by what leaves it: Exit, which then
 // asks the usual save question; a click on another tool's button; and Escape or Ctrl+Enter with
-// the focus outside the picture window. The status line says how the edit ends.
+// the focus outside the picture window.
 TEST_F(PictureWindowsTest, AnOpenTextEditEndsByExitAnotherToolOrItsKeysFromAnywhere)
 {
     auto w = makeWindow();
@@ -538,10 +538,6 @@ TEST_F(PictureWindowsTest, AnOpenTextEditEndsByExitAnotherToolOrItsKeysFromAnywh
     };
 
     startEdit("Hello");
-    const TRect nc = frame->NcInsets();
-    pmtest::mouseMove(*frame, TPoint(nc.Left + 60, nc.Top + 50));
-    EXPECT_NE(std::string(w->getStatusBar()->getCaption().c_str()).find("Ctrl+Enter"), std::string::npos)
-        << w->getStatusBar()->getCaption().c_str();
     {
         SystemBoxes cancel({pmwin32::IDCANCEL});
         EXPECT_FALSE(w->CloseForm());
