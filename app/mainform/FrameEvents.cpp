@@ -21,6 +21,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// Ends the picture's open modes, each as it ends when nobody chose: a task-assistant page stays;
+// effect, paint, text, lasso and crop sessions end.
+void endSessionsImplicitly(PM::Picture* picture)
+{
+    PM::ModalSession* session = picture->currentModalSession();
+    if (session && session->kind() == 5)
+        return;
+    while ((session = picture->currentModalSession()) && session->kind() != 4)
+        if (!picture->endModalSession(session->implicitEndMode()))
+            break;
+}
+
+} // namespace
+
 TPicFrame* TMainForm::ActivePictureFrame() const
 {
     TPicFrame* frame = framePanel ? framePanel->activeFrame() : nullptr;
@@ -173,13 +189,7 @@ void TMainForm::OnPictureFrameDeactivate(TPicFrame* frame)
     PM::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return;
-    PM::ModalSession* session = picture->currentModalSession();
-    // A task-assistant page stays; effect, paint, text, lasso and crop sessions end.
-    if (session && session->kind() == 5)
-        return;
-    while ((session = picture->currentModalSession()) && session->kind() != 4)
-        if (!picture->endModalSession(session->implicitEndMode()))
-            break;
+    endSessionsImplicitly(picture);
 }
 
 void TMainForm::OnPictureAction(PM::Picture* picture, PictureAction* action)
@@ -230,6 +240,16 @@ bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
     // A filter plug-in works on the picture's pixels until its call returns.
     if (picture && picture == pluginPicture)
         return false;
+    // A mode still open on the picture ends first, so that the save question covers its work: a
+    // running effect asks whether to apply it, a text edit is finished as Ctrl+Enter finishes it,
+    // the others end as when the window is left.
+    if (picture) {
+        PM::ModalSession* session = picture->currentModalSession();
+        if (session && session->kind() == 6 && picture == ActivePicture() && services.endEffectSession
+            && !services.endEffectSession(2, false))
+            return false;
+        endSessionsImplicitly(picture);
+    }
     if (picture && picture->isModified()) {
         const GString text = withArgument(LoadRStrG(49225), picture->title());
         const int answer = messageBox(text, closeCancellable ? 4 : 3, 2, false);

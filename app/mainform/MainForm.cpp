@@ -431,8 +431,13 @@ void TMainForm::ChildCloseClicked()
 bool TMainForm::FormShortCut(unsigned key, TShiftState shift)
 {
     const TShiftState modifiers = shift & (ssShift | ssCtrl | ssAlt);
-    if (!ActivePictureFrame())
+    TPicFrame* frame = ActivePictureFrame();
+    if (!frame)
         return false;
+    // The way out of an open text edit, Escape or Ctrl+Enter, works wherever the focus is.
+    if (key == VK_ESCAPE || (key == VK_RETURN && (modifiers & ssCtrl)))
+        if (ToolMode* tool = services.toolModes ? services.toolModes->current(true) : nullptr; tool && tool->isEditing())
+            return tool->keyDown(frame, ToolKey{int(key), true, uint8_t(shift)});
     if (key == VK_F1 + 3 && modifiers == TShiftState(ssCtrl)) {
         (void)framePanel->closeActiveFrame();
         return true;

@@ -195,14 +195,24 @@ GString TextToolModalSession::caption() const
     return LoadRStrG(50365);
 }
 
+bool TextToolModalSession::start()
+{
+    if (!tool_ || !picture_)
+        return false;
+    Shell::showToolOkCancel(LoadRStrG(50350), LoadRStrG(50352));
+    return true;
+}
+
 PictureAction* TextToolModalSession::finish(bool apply, bool keepUndo)
 {
+    Shell::hideToolOkCancel();
     return tool_ ? tool_->finishEditing(apply, keepUndo) : nullptr;
 }
 
 bool TextToolModalSession::disablesControl(ControlID id) const
 {
-    return !inControls(id, {{32, 33}, {57, 57}, {98, 103}});
+    // The tool buttons (9-26) and their bar (29) stay on: another tool is the way out of the edit.
+    return !inControls(id, {{9, 26}, {29, 29}, {32, 33}, {57, 57}, {98, 103}});
 }
 
 bool CropModalSession::start()

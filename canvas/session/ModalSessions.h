@@ -141,7 +141,8 @@ private:
 };
 
 // One text edit of the text tool: ending it hands the tool's undo step (the new text object or
-// the changed text) to the list below. Without a tool it refuses to start.
+// the changed text) to the list below. Without a tool it refuses to start. The tool buttons stay
+// usable: choosing another tool finishes the edit.
 class TextToolModalSession : public ToolModalSession {
 public:
     TextToolModalSession() : ToolModalSession(GString()) {}
@@ -150,7 +151,8 @@ public:
     {
     }
     SessionKind kind() const override { return 8; }
-    bool start() override { return tool_ && picture_; }
+    // Shows the tool bar's confirm and cancel buttons.
+    bool start() override;
     GString caption() const override;
     PictureAction* finish(bool apply, bool keepUndo) override;
     uint8_t implicitEndMode() const override { return 1; }

@@ -5,6 +5,8 @@
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/ModalSessions.h"
 #include "libs/GCL/GFunctor.h"
+#include "libs/GCL/GStringTable.h"
+#include "libs/GCL/StringIds.h"
 #include "libs/GCL/GTimer.h"
 #include "model/picture/Picture.h"
 #include "model/text/AttribTag.h"
@@ -89,11 +91,23 @@ TextToolMode::TextToolMode()
 
 TextToolMode::~TextToolMode()
 {
-    if (picture_ && text_)
-        if (auto* session = dynamic_cast<PM::TextToolModalSession*>(picture_->findModalSession(textSessionKind)))
-            if (session->tool() == this)
-                picture_->endModalSession(2);
+    endOpenEdit(2);
     (void)caretTimer_->stop();
+}
+
+void TextToolMode::endOpenEdit(int mode)
+{
+    if (!picture_ || !text_)
+        return;
+    // Only this tool's own edit, and only while it is the picture's top session.
+    auto* session = dynamic_cast<PM::TextToolModalSession*>(picture_->findModalSession(textSessionKind));
+    if (session && session->tool() == this && picture_->currentModalSession() == session)
+        (void)picture_->endModalSession(mode);
+}
+
+GString TextToolMode::editHint()
+{
+    return LoadRStrG(StrId::TextEditHint);
 }
 
 ToolParamsDlg* TextToolMode::optionPanel()
@@ -181,6 +195,7 @@ void TextToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint& 
     }
     restartCaret();
     frame->invalidateAll();
+    showStatus(editHint());
 }
 
 void TextToolMode::mouseMove(PictureWindow*, const GPoint&, const GPoint& p, uint8_t shift)
@@ -188,7 +203,7 @@ void TextToolMode::mouseMove(PictureWindow*, const GPoint&, const GPoint& p, uin
     if (isEditing() && text_ && (shift & leftHeld) && text_->placeCursorAt(p))
         restartCaret();
     showCursor(-6);
-    showStatus(positionText(p));
+    showStatus(isEditing() ? positionText(p) + "   " + editHint() : positionText(p));
 }
 
 void TextToolMode::mouseUp(PictureWindow* frame, const GPoint& windowPoint, const GPoint&, uint8_t, int button)
@@ -257,6 +272,8 @@ void TextToolMode::keyPress(PictureWindow*, char character)
 void TextToolMode::deactivate(PictureWindow*)
 {
     panel_->closeTextDialog();
+    // Choosing another tool finishes an open edit as Ctrl+Enter does: the typed text stays.
+    endOpenEdit(1);
 }
 
 void TextToolMode::setAlignment(int alignment)

@@ -43,8 +43,10 @@ public:
                  int button) override;
     bool keyDown(PictureWindow* frame, const ToolKey& key) override;
     void keyPress(PictureWindow* frame, char character) override;
-    // Closes the text effects dialog.
+    // Closes the text effects dialog and finishes an open edit as Ctrl+Enter does.
     void deactivate(PictureWindow* frame) override;
+    // The status line's word on how an open edit ends.
+    static GString editHint();
 
     // From the panel, on the text being edited (nothing without one).
     void setAlignment(int alignment);
@@ -67,6 +69,8 @@ public:
     void caretTick(GTimer* = nullptr);
 
 private:
+    // Ends this tool's open edit (1 apply, 2 discard) while it is its picture's top session.
+    void endOpenEdit(int mode);
     void restartCaret();
     void repaint();
     void showSelectionAttributes();

@@ -17,6 +17,8 @@ namespace StrId {
 inline constexpr int FileNameTooLong = 50560;
 inline constexpr int PathTooLongToHandOver = 50561;
 inline constexpr int PcdResolutionMissing = 50562;
+// The status line while a text is edited: how the edit ends.
+inline constexpr int TextEditHint = 50574;
 // Companion programs: the update launcher and the update library.
 inline constexpr int kUpdateErrorIntro = 50800;
 inline constexpr int kUpdateErrorDetail = 50801;

@@ -49,9 +49,10 @@ bool LabelEditor::HandleKey(std::uint16_t key)
 {
     if (!edit_)
         return false;
-    if (key == VK_RETURN || key == VK_ESCAPE) {
+    if (key == VK_RETURN || key == VK_ESCAPE)
         End(key == VK_ESCAPE);
-        return true;
-    }
-    return false;
+    // Tab goes on to move the focus, which ends the edit with its text. The field's other keys
+    // that came up to the host are the field's alone: the host must not select, move or delete
+    // its items under an open edit (nor the form take them as short cuts).
+    return key != VK_TAB;
 }

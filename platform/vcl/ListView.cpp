@@ -695,6 +695,10 @@ void TCustomListView::KeyDown(std::uint16_t& key, TShiftState shift)
     const int at = IndexOf(focused_);
     const bool columnMajor = style_ == vsList || (style_ != vsReport && arrangement_ == arAlignLeft);
     const int across = columnMajor ? rowsPerColumn() : perRow();
+    // PgUp and PgDn move over the whole rows the view shows; where the items run down the
+    // columns, over the whole columns it shows.
+    const int page = columnMajor ? rowsPerColumn() * std::max(1, ClientRect().Width() / std::max(1, cellSize().cx))
+                                 : rowsPerColumn() * perRow();
     int next = -2;
     switch (key) {
     case VK_UP: next = columnMajor ? at - 1 : at - across; break;
@@ -711,6 +715,8 @@ void TCustomListView::KeyDown(std::uint16_t& key, TShiftState shift)
         break;
     case VK_HOME: next = 0; break;
     case VK_END: next = count - 1; break;
+    case VK_PRIOR: next = at - page; break;
+    case VK_NEXT: next = at + page; break;
     default: break;
     }
     if (next == -2 || count == 0) {

@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -85,10 +86,27 @@ bool editCommand(QLineEdit* edit, char16_t c)
 
 } // namespace
 
+// Watches the inner widget, whose keys and commits it turns into messages, and the control's own
+// window, where a key the inner widget refused arrives next.
 class InnerWidgetFilter : public QObject {
 public:
     explicit InnerWidgetFilter(TQtInnerControl* c) : control(c) {}
-    bool eventFilter(QObject*, QEvent* e) override { return control && control->filter(e); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (!control)
+            return false;
+        if (watched == control->inner_)
+            return control->filter(e);
+        // Qt hands a key the inner widget ignored on to its parent, the control's window, which
+        // would deliver it to the window procedure as a new key, forward it again and so on
+        // without end. The default handling of a key the control has no use for is to do
+        // nothing: it ends here.
+        if (control->passing_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+            e->accept();
+            return true;
+        }
+        return false;
+    }
     TQtInnerControl* control;
 };
 
@@ -109,6 +127,7 @@ void TQtInnerControl::releaseInner()
     if (!inner_)
         return;
     filter_->control = nullptr;
+    Widget()->removeEventFilter(filter_);
     Widget()->setFocusProxy(nullptr);
     QWidget* inner = std::exchange(inner_, nullptr);
     delete inner;
@@ -123,6 +142,7 @@ void TQtInnerControl::adoptInner(QWidget* inner, bool takesFocus)
     inner->setParent(Widget());
     inner->setGeometry(0, 0, Width(), Height());
     inner->installEventFilter(filter_);
+    Widget()->installEventFilter(filter_);
     if (takesFocus) {
         inner->setFocusPolicy(Qt::ClickFocus);
         Widget()->setFocusProxy(inner);
@@ -150,9 +170,9 @@ void TQtInnerControl::forwardEvent(QEvent* e)
 {
     if (!inner_)
         return;
-    passing_ = true;
+    const bool was = std::exchange(passing_, true);
     QCoreApplication::sendEvent(inner_, e);
-    passing_ = false;
+    passing_ = was;
 }
 
 void TQtInnerControl::typeCharUnit(char16_t& key)
@@ -335,6 +355,10 @@ void TCustomEdit::KeyDown(std::uint16_t& key, TShiftState shift)
 {
     TWinControl::KeyDown(key, shift);
     if (const int qtKey = key ? editingKey(key, shift) : 0) {
+        // A one-line field is its whole text: Ctrl+Home and Ctrl+End go to its ends as Home and
+        // End do (the Qt field has no use for them).
+        if (qtKey == Qt::Key_Home || qtKey == Qt::Key_End)
+            shift = TShiftState(shift & ~ssCtrl);
         forwardKey(qtKey, shift);
         key = 0;
     }
@@ -415,7 +439,9 @@ void TMemo::SetReadOnly(bool readOnly)
 {
     readOnly_ = readOnly;
     edit_->setReadOnly(readOnly);
-    edit_->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse : Qt::TextEditorInteraction);
+    // Read-only, the caret still walks the text, so that the navigation keys scroll it.
+    edit_->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                            : Qt::TextEditorInteraction);
     edit_->setVerticalScrollBarPolicy(readOnly ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
 }
 

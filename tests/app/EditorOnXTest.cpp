@@ -1,7 +1,8 @@
 // The editor end to end on a real X server: started with a picture, it shows the picture's four
 // quadrants on the screen, Ctrl+S with a kept "Make copy" writes the "_pm" copy beside it, its
 // modal dialogs (Ctrl+N, Ctrl+O) show on the screen as they draw themselves, centred on the main
-// window, and Alt+F opens the File menu, from which the pointer slides to the Edit menu.
+// window, and Alt+F opens the File menu, from which the pointer slides to the Edit menu. Exit
+// during a text edit asks to save and keeps the text.
 #include "PMBuildInfo.h"
 #include "canvas/clipboard/Clipboard.h"
 #include "imageio/loaders/GImageFormat.h"
@@ -245,11 +246,12 @@ Image readPpm(const std::string& path)
     return img;
 }
 
-// Whether the image holds a block of at least size x size pixels, each within tolerance of c.
-bool hasBlock(const Image& img, const Rgb& c, int size, int tolerance)
+// The top left corner of the first block (in rows from the top) of size x size pixels, each
+// within tolerance of c; x -1 when there is none.
+std::pair<int, int> blockAt(const Image& img, const Rgb& c, int size, int tolerance)
 {
     if (img.width < size || img.height < size)
-        return false;
+        return {-1, -1};
     const int w = img.width, h = img.height;
     std::vector<int> sum(std::size_t(w + 1) * (h + 1), 0);
     for (int y = 0; y < h; ++y)
@@ -266,9 +268,15 @@ bool hasBlock(const Image& img, const Rgb& c, int size, int tolerance)
             const int s = sum[std::size_t(y + size) * (w + 1) + x + size] - sum[std::size_t(y) * (w + 1) + x + size] -
                           sum[std::size_t(y + size) * (w + 1) + x] + sum[std::size_t(y) * (w + 1) + x];
             if (s == size * size)
-                return true;
+                return {x, y};
         }
-    return false;
+    return {-1, -1};
+}
+
+// Whether the image holds a block of at least size x size pixels, each within tolerance of c.
+bool hasBlock(const Image& img, const Rgb& c, int size, int tolerance)
+{
+    return blockAt(img, c, size, tolerance).first >= 0;
 }
 
 // The screen of the display (or, given its id, one window as it drew itself) as an image,
@@ -662,6 +670,95 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
         EXPECT_EQ(editor.exitStatus(), 0);
     }
     EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editor";
+    x.process.stop(SIGTERM);
+}
+
+// Text typed into a picture survives File > Exit: the open edit is finished as Ctrl+Enter
+// finishes it and the usual save question comes; answered Yes (with the stored "Make copy"), the
+// saved copy shows the text and the editor ends.
+TEST(EditorOnX, ExitDuringATextEditAsksToSaveAndKeepsTheText)
+{
+    const std::string program = PM_BIN_DIR "/PictoMender";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    pmtest::ScratchDir dir;
+    const std::string maker = "TextExit" + std::to_string(getpid());
+    const fs::path bin = editorFolder(dir, "bin", maker, "[MessageDlgResult]\n1=4\n[Misc]\nStartupTool=9\n");
+    ASSERT_FALSE(bin.empty());
+    constexpr Rgb kSky{60, 140, 200};
+    const std::string picture = dir.write("plain.jpg", jpegOf(400, 300, [&](int, int) { return kSky; }));
+
+    XServer x(110);
+    ASSERT_TRUE(x.ready());
+    const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
+    Process editor({(bin / "PictoMender").string(), picture}, editorEnv(x.display, dir));
+    ASSERT_TRUE(editor.started());
+    std::pair<int, int> origin{-1, -1};
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const Image screen = grabScreen(x.display, dir.path());
+            origin = blockAt(screen, kSky, 200, 8);
+            return origin.first >= 0;
+        },
+        30))
+        << "the picture never showed";
+    const std::string mainWindow = mainWindowOf(editor.pid(), x.display, dir.path());
+    ASSERT_FALSE(mainWindow.empty());
+
+    // The text's colour (red 209, green 29, blue 53) among the picture's pixels on the screen or
+    // in a file.
+    auto reddish = [](const Image& img, int left, int top, int width, int height) {
+        int n = 0;
+        for (int y = std::max(0, top); y < std::min(img.height, top + height); ++y)
+            for (int x = std::max(0, left); x < std::min(img.width, left + width); ++x) {
+                const unsigned char* p = &img.rgb[(std::size_t(y) * img.width + x) * 3];
+                n += p[0] > 150 && p[1] < 100 && p[2] < 120;
+            }
+        return n;
+    };
+    ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", mainWindow, "mousemove", std::to_string(origin.first + 120),
+                   std::to_string(origin.second + 100), "click", "1", "sleep", "0.5", "type", "--delay", "80", "Hello"},
+                  onDisplay),
+              0);
+    EXPECT_TRUE(waitFor(
+        [&] { return reddish(grabScreen(x.display, dir.path()), origin.first, origin.second, 400, 300) > 50; }, 20))
+        << "the typed text never showed";
+
+    // File > Exit: the File menu of the menu bar, then its last item.
+    run({"xdotool", "mousemove", "--window", mainWindow, "19", "37", "click", "1"}, onDisplay);
+    run({"xdotool", "key", "--delay", "100", "Up", "Return"}, onDisplay);
+    std::string question;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const std::string& id : visibleWindows(editor.pid(), x.display, dir.path()))
+                if (id != mainWindow)
+                    question = id;
+            return !question.empty() || !editor.running();
+        },
+        20));
+    ASSERT_FALSE(question.empty()) << "Exit ended the editor without the save question; its status "
+                                   << editor.exitStatus();
+    run({"xdotool", "windowfocus", "--sync", question, "key", "Return"}, onDisplay);
+    // Saving the picture with its text object as JPEG may ask more (how to store the object):
+    // each further box gets its default answer.
+    for (int i = 0; i < 6 && !editor.waitExit(5); ++i)
+        for (const std::string& id : visibleWindows(editor.pid(), x.display, dir.path()))
+            if (id != mainWindow)
+                run({"xdotool", "windowfocus", "--sync", id, "key", "Return"}, onDisplay);
+    EXPECT_TRUE(editor.waitExit(10)) << "the editor did not end after the answers";
+    if (editor.running()) {
+        editor.stop(SIGTERM);
+        ::unlink(GSharedMemory::systemName(GString((maker + " 6").c_str())).c_str());
+    } else {
+        EXPECT_EQ(editor.exitStatus(), 0);
+    }
+    const Image saved = decodeJpeg(dir.file("plain_pm.jpg"));
+    ASSERT_EQ(saved.width, 400) << "no copy saved";
+    EXPECT_GT(reddish(saved, 0, 0, 400, 300), 50) << "the saved copy lost the text";
+    // The editor ended by itself: the leak check ran and may list the suppressions it used,
+    // which is no finding.
+    const std::string reports = sanitizerReports(dir);
+    EXPECT_EQ(reports.find("ERROR"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("runtime error"), std::string::npos) << reports;
     x.process.stop(SIGTERM);
 }
 

@@ -514,3 +514,68 @@ TEST_F(PictureWindowsTest, TheColourButtonSetsThePaintingColourThroughTheColourD
     EXPECT_EQ(theConfig.paintColor.toARGB() & 0xFFFFFFu, 0xCC6633u);
     EXPECT_EQ(button->getColor(), 0xCC6633u);
 }
+
+// An open text edit is finished as Ctrl+Enter finishes it by what leaves it: Exit, which then
+// asks the usual save question; a click on another tool's button; and Escape or Ctrl+Enter with
+// the focus outside the picture window.
+TEST_F(PictureWindowsTest, AnOpenTextEditEndsByExitAnotherToolOrItsKeysFromAnywhere)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    const std::string path = picture("text.png", GSize(240, 160));
+    TPicFrame* frame = w->OpenImageFile(path.c_str());
+    ASSERT_NE(frame, nullptr);
+    PM::Picture* p = frame->GetPicture();
+    ASSERT_FALSE(p->isModified());
+    auto editing = [&] { return p->findModalSession(8) != nullptr; };
+    auto startEdit = [&](const char* text) {
+        ASSERT_TRUE(w->SetToolMode(tmText, false));
+        const TRect nc = frame->NcInsets();
+        pmtest::mouseClick(*frame, TPoint(nc.Left + 40, nc.Top + 40));
+        ASSERT_TRUE(editing());
+        for (const char* c = text; *c; ++c)
+            QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(*w), Qt::Key_unknown, QString(QChar(*c)), Qt::NoModifier);
+    };
+
+    startEdit("Hello");
+    {
+        SystemBoxes cancel({pmwin32::IDCANCEL});
+        EXPECT_FALSE(w->CloseForm());
+        settle();
+        ASSERT_EQ(cancel.shown.size(), 1u) << "Exit ended the editor without asking";
+        EXPECT_EQ(cancel.shown[0].text, "Save changes in " + path + "?");
+    }
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(w->PictureWindowCount(), 1);
+    ASSERT_EQ(p->layerCount(), 2) << "the typed text is kept";
+    EXPECT_EQ(p->undoActionName(), GString("new text object"));
+
+    // The tool buttons stay usable; a click on one finishes the edit.
+    startEdit("A");
+    GcButton* mover = w->button(Bt::Mover);
+    ASSERT_TRUE(mover->isEnabled());
+    const TPoint middle(mover->getWidth() / 2, mover->getHeight() / 2);
+    pmtest::mousePress(*mover->getHost(), middle);
+    pmtest::mouseRelease(*mover->getHost(), middle);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(toolModes.current(false)->id(), tmMover);
+    EXPECT_EQ(p->layerCount(), 3);
+
+    // Escape and Ctrl+Enter with the focus in the zoom box.
+    TWinControl* zoomBox = w->getZoomComboBox()->getBox();
+    startEdit("B");
+    zoomBox->SetFocus();
+    pmtest::keyClick(*zoomBox, Qt::Key_Escape);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(p->layerCount(), 3) << "Escape discards the edit";
+    startEdit("C");
+    zoomBox->SetFocus();
+    pmtest::keyClick(*zoomBox, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(p->layerCount(), 4) << "Ctrl+Enter finishes the edit";
+
+    SystemBoxes no({pmwin32::IDNO});
+    EXPECT_TRUE(w->CloseForm());
+    settle();
+    EXPECT_EQ(no.shown.size(), 1u);
+}

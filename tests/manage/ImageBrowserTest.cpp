@@ -1215,3 +1215,55 @@ TEST_F(ImageBrowserTest, SlideshowShowsTheSelectionOrTheWholeListWithItsSettings
     EXPECT_EQ(shown.windows, 0);
     EXPECT_EQ(answers.texts, (std::vector<std::string>{"Folder/album does not contain pictures"}));
 }
+
+// While a file's name is edited in place its keys stay in the edit: Ctrl+A selects the name, not
+// every file, and the Delete after it deletes that text instead of asking to trash the files;
+// the arrows leave the selection alone. The renamed file keeps the thumbnail it had.
+TEST_F(ImageBrowserTest, TheRenameBoxKeepsItsKeysAndTheFileItsThumbnail)
+{
+    const std::string folder = t.folder("keys");
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        savePicture(folder + "/" + name, 40, 30, GFormat::PNG);
+    auto b = open(folder);
+    TFileListView& list = *b->FileViewer();
+    ASSERT_EQ(list.Count(), 3);
+    FileDescBase* desc = list.DescOf(itemOf(*b, "a.png"));
+    // The list may have made the thumbnail in an idle pass already.
+    if (!desc->preview) {
+        ASSERT_TRUE(desc->makeThumbnail(90, 74));
+    }
+    ASSERT_TRUE(desc->preview);
+    ASSERT_EQ(desc->info.previewWidth, 40);
+
+    Answers answers;
+    select(*b, {"a.png"});
+    pmtest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    TCustomEdit& edit = *list.Editor().Edit();
+    pmtest::keyClick(edit, Qt::Key_End);
+    pmtest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit.SelLength(), 5) << "Ctrl+A selects the name";
+    EXPECT_EQ(list.SelCount(), 1) << "Ctrl+A in the rename box selected the files";
+    pmtest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.Text(), "");
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up})
+        pmtest::keyClick(edit, k);
+    ASSERT_TRUE(list.IsEditing()) << "a key of the edit ended it";
+    EXPECT_EQ(list.SelCount(), 1);
+    for (Qt::Key k : {Qt::Key_D, Qt::Key_Period, Qt::Key_P, Qt::Key_N, Qt::Key_G})
+        pmtest::keyClick(edit, k);
+    pmtest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(answers.texts.empty()) << "asked: " << (answers.texts.empty() ? "" : answers.texts.front());
+    for (const char* name : {"d.png", "b.png", "c.png"})
+        EXPECT_EQ(read(folder + "/" + name).substr(1, 3), "PNG") << name;
+    TListItem* renamed = itemOf(*b, "d.png");
+    ASSERT_NE(renamed, nullptr);
+    desc = list.DescOf(renamed);
+    ASSERT_TRUE(desc->preview) << "the renamed file lost its thumbnail";
+    EXPECT_EQ(desc->info.previewWidth, 40);
+    EXPECT_EQ(desc->info.previewHeight, 30);
+    TBitmap cell;
+    cell.SetPixelFormat(pf32bit);
+    cell.SetSize(94, 90);
+    EXPECT_TRUE(desc->drawThumbnail(0, 0, 94, 90, false, true, cell.Canvas()));
+}

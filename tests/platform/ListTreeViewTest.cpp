@@ -261,4 +261,111 @@ TEST(ListView, ListColumnsBeyondTheViewScrollSideways)
     const TRect target = list.ItemRect(rows + 1, drLabel);
     pmtest::mouseClick(list, TPoint{target.Left + 4, (target.Top + target.Bottom) / 2});
     EXPECT_EQ(list.ItemFocused(), list.Item(rows + 1));
+
+// PgDn and PgUp move the selection a page of items at a time: as many whole rows as the view
+// shows, in the same column of the icons; at the ends they stop at the first and last item.
+TEST(ListView, PageKeysMoveTheSelectionByAPage)
+{
+    Host host;
+    TCustomListView list;
+    host.place(list);
+    list.SetViewStyle(vsIcon);
+    for (int i = 0; i < 200; ++i)
+        list.Add()->Caption = "i" + std::to_string(i);
+    const TRect first = list.ItemRect(0, drBounds);
+    int perRow = 1;
+    while (perRow < list.Count() && list.ItemRect(perRow, drBounds).Top == first.Top)
+        ++perRow;
+    const int rowHeight = list.ItemRect(perRow, drBounds).Top - first.Top;
+    ASSERT_GT(rowHeight, 0);
+    const int rowsShown = (list.ClientRect().Height() - first.Top) / rowHeight;
+    ASSERT_GT(rowsShown, 0);
+    ASSERT_LT(rowsShown * perRow * 2, list.Count()) << "the test needs more than two pages of items";
+    const TRect r = list.ItemRect(1, drLabel);
+    pmtest::mouseClick(list, TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    ASSERT_EQ(list.Selected(), list.Item(1));
+    const int page = rowsShown * perRow;
+    pmtest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list.IndexOf(list.Selected()), 1 + page);
+    EXPECT_EQ(list.ItemFocused(), list.Selected());
+    pmtest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list.IndexOf(list.Selected()), 1 + 2 * page);
+    const TRect shown = list.ItemRect(1 + 2 * page, drBounds);
+    EXPECT_TRUE(shown.Top >= 0 && shown.Bottom <= list.ClientRect().Height()) << "the selected item is scrolled into view";
+    pmtest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_EQ(list.IndexOf(list.Selected()), 1 + page);
+    pmtest::keyClick(list, Qt::Key_PageUp);
+    pmtest::keyClick(list, Qt::Key_PageUp);
+    EXPECT_EQ(list.IndexOf(list.Selected()), 0);
+    pmtest::keyClick(list, Qt::Key_End);
+    pmtest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list.IndexOf(list.Selected()), list.Count() - 1);
+    int selectedCount = 0;
+    for (int i = 0; i < list.Count(); ++i)
+        selectedCount += list.Item(i)->Selected();
+    EXPECT_EQ(selectedCount, 1);
+}
+
+// While a label is edited in place, the field keeps every key: Ctrl+A selects the label's text,
+// not the view's items; the arrows and Delete work in the text and move no selection; only
+// Return and Escape end the edit.
+TEST(ListView, AnOpenLabelEditKeepsItsKeys)
+{
+    Host host;
+    TCustomListView list;
+    host.place(list);
+    list.SetViewStyle(vsReport);
+    list.MultiSelect = true;
+    list.InsertColumn(0, TListColumn{"Name", taLeftJustify, 150});
+    for (int i = 0; i < 4; ++i)
+        list.Add()->Caption = "item" + std::to_string(i);
+    list.OnEditing = [](TWinControl*, TListItem*, bool& allow) { allow = true; };
+    std::vector<std::uint16_t> listKeys;
+    list.OnKeyDown = [&](TWinControl*, std::uint16_t& key, TShiftState) { listKeys.push_back(key); };
+    const TRect r = list.ItemRect(1, drLabel);
+    pmtest::mouseClick(list, TPoint{r.Left + 4, (r.Top + r.Bottom) / 2});
+    pmtest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(list.IsEditing());
+    TCustomEdit& edit = *list.Editor().Edit();
+    listKeys.clear();
+    pmtest::keyClick(edit, Qt::Key_End);
+    pmtest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit.SelStart(), 0);
+    EXPECT_EQ(edit.SelLength(), 5) << "Ctrl+A selects the label's text";
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(list.Item(i)->Selected(), i == 1) << "item " << i;
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End})
+        pmtest::keyClick(edit, k);
+    EXPECT_EQ(list.Selected(), list.Item(1));
+    EXPECT_EQ(list.ItemFocused(), list.Item(1));
+    pmtest::keyClick(edit, Qt::Key_Left);
+    pmtest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.Text(), "item");
+    EXPECT_TRUE(list.IsEditing());
+    EXPECT_TRUE(listKeys.empty()) << "the view saw keys of the edit";
+    pmtest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(list.Item(1)->Caption, "item");
+}
+
+TEST(TreeView, AnOpenLabelEditKeepsItsKeys)
+{
+    Host host;
+    TCustomTreeView tree;
+    host.place(tree);
+    tree.OnEditing = [](TWinControl*, TTreeNode*, bool& allow) { allow = true; };
+    TTreeNode* first = tree.AddChild(nullptr, "first");
+    tree.AddChild(nullptr, "second");
+    pmtest::mouseClick(tree, TPoint{25, TCustomTreeView::RowHeight / 2});
+    ASSERT_EQ(tree.Selected(), first);
+    ASSERT_TRUE(first->EditText());
+    ASSERT_TRUE(tree.IsEditing());
+    TCustomEdit& edit = *tree.Editor().Edit();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_End})
+        pmtest::keyClick(edit, k);
+    EXPECT_EQ(tree.Selected(), first) << "the arrows moved the tree's selection under the edit";
+    EXPECT_TRUE(tree.IsEditing());
+    pmtest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(tree.IsEditing());
+    EXPECT_EQ(first->Text, "first");
 }

@@ -162,6 +162,8 @@ void FileDesc::readInfo()
 
 void FileDesc::readFileInfo(const std::string& path)
 {
+    const FileStamp before = stamp_;
+    stamp_ = FileStamp();
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         // The file went away: nothing is known of it.
@@ -174,6 +176,8 @@ void FileDesc::readFileInfo(const std::string& path)
         st = {};
     } else {
         isFolder = S_ISDIR(st.st_mode);
+        stamp_ = FileStamp{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
+                           std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec)};
         fileSize = std::uint64_t(st.st_size);
         writeTime = st.st_mtime;
         attributes = isFolder ? FILE_ATTRIBUTE_DIRECTORY : 0;
@@ -191,9 +195,17 @@ void FileDesc::readFileInfo(const std::string& path)
     LoaderSrv* loader = guiContext().loaderSrv;
     if (isFolder || !loader || path.empty())
         return;
-    preview.reset();
+    // The same file under another name (a rename) keeps its preview; a changed file gets a new one.
+    const bool samePicture = preview && stamp_.inode != 0 && stamp_ == before;
+    const Thumbnail shown = info;
+    if (!samePicture)
+        preview.reset();
     info.clear();
     if (loader->readInfo(GString(path.c_str()), info, false, GSize(0, 0), nullptr)) {
+        if (samePicture) {
+            info.previewWidth = shown.previewWidth;
+            info.previewHeight = shown.previewHeight;
+        }
         formatName = loader->formatName(info.format).c_str();
         isPicture = true;
         isJpeg = info.format == GFormat::JPG;
@@ -201,6 +213,7 @@ void FileDesc::readFileInfo(const std::string& path)
         imgHeight = info.height;
         imgBpp = info.bitsPerPixel;
     } else {
+        preview.reset();
         isPicture = isJpeg = false;
         imgWidth = imgHeight = imgBpp = 0;
     }

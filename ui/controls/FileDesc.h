@@ -104,7 +104,8 @@ public:
 
     // Icon, type, the file's facts, its picture header and its description.
     void readInfo() override;
-    // The file's size, date and picture header; drops an earlier preview.
+    // The file's size, date and picture header; drops an earlier preview unless the file is the
+    // one it was made of, unchanged (as after a rename).
     void readFileInfo(const std::string& path);
     std::string sizeText() const override { return sizeText_; }
     std::string typeText() const override { return typeName_; }
@@ -124,8 +125,16 @@ protected:
     int kind() const override { return 1; }
 
 private:
+    // What tells one file's content from another's: device, inode, size and modification time.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = 0, seconds = 0, nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
     TCanvas* dc_;
     std::string sizeText_, typeName_, dateText_;
+    // The file as readFileInfo last found it.
+    FileStamp stamp_;
 };
 
 // A picture open in the editor, listed beside files (print layout, panorama).

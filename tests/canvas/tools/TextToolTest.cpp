@@ -132,6 +132,45 @@ TEST_F(TextTool, EscapeLeavesThePictureAsItWas)
     EXPECT_EQ(picture()->undoActionName(), GString("new text object"));
 }
 
+// Choosing another tool finishes an open edit as Ctrl+Enter does: the typed text stays as one
+// undo step. While the edit is open the tool bar offers its confirm and cancel buttons and the
+// status line says how the edit ends.
+TEST_F(TextTool, AnotherToolFinishesTheEditAsCtrlEnterDoes)
+{
+    std::string status, okCancel;
+    shell.hooks.showStatus = [&](const GString& t) { status = t.c_str(); };
+    shell.hooks.showToolOkCancel = [&](const GString& ok, const GString& cancel) {
+        okCancel = std::string(ok.c_str()) + " / " + cancel.c_str();
+    };
+    shell.hooks.hideToolOkCancel = [&] { okCancel = "hidden"; };
+    shell.hooks.activeWindow = [this]() -> PictureWindow* { return &frame; };
+    click(100, 80);
+    ASSERT_TRUE(textSessionOpen());
+    EXPECT_EQ(okCancel, "Confirm text edit / Cancel text edit");
+    const std::string hint = "Text edit: Ctrl+Enter or another tool finishes the text, Escape discards it";
+    EXPECT_EQ(status, hint);
+    move(frame, 120, 90);
+    EXPECT_NE(status.find(hint), std::string::npos) << status;
+    type("Hello");
+    tools.setMode(tmZoom);
+    EXPECT_FALSE(textSessionOpen());
+    EXPECT_FALSE(text->isEditing());
+    EXPECT_EQ(okCancel, "hidden");
+    ASSERT_EQ(picture()->layerCount(), 2);
+    EXPECT_EQ(charactersOf(dynamic_cast<TextObject*>(picture()->layer(1))), "Hello\n");
+    EXPECT_TRUE(picture()->isModified());
+    EXPECT_EQ(picture()->undoActionName(), GString("new text object"));
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_EQ(picture()->layerCount(), 1);
+    EXPECT_FALSE(picture()->canUndo()) << "one step";
+
+    // Back to the text tool without an edit: switching away changes nothing.
+    tools.setMode(tmText);
+    tools.setMode(tmZoom);
+    EXPECT_EQ(picture()->layerCount(), 1);
+    EXPECT_FALSE(picture()->canUndo());
+}
+
 TEST_F(TextTool, KeysColourAndCaret)
 {
     // Not editing, no key is the tool's.
