@@ -261,6 +261,7 @@ TEST(ListView, ListColumnsBeyondTheViewScrollSideways)
     const TRect target = list.ItemRect(rows + 1, drLabel);
     pmtest::mouseClick(list, TPoint{target.Left + 4, (target.Top + target.Bottom) / 2});
     EXPECT_EQ(list.ItemFocused(), list.Item(rows + 1));
+}
 
 // PgDn and PgUp move the selection a page of items at a time: as many whole rows as the view
 // shows, in the same column of the icons; at the ends they stop at the first and last item.
