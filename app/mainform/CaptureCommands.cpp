@@ -33,6 +33,11 @@ void TMainForm::CreateCaptureAndScan()
         SaveCapturedPicture(picture, GImageFormat(format), folder);
     };
     s.showCapturedPicture = [this](PM::Picture* picture, bool bringToFront) { ShowCapturedPicture(picture, bringToFront); };
+    s.showCaptureFailure = [this](const GString& message) {
+        ComeBackFromCapture();
+        BringToTop();
+        errorBox(message);
+    };
 }
 
 void TMainForm::DeleteCaptureAndScan()
@@ -41,6 +46,7 @@ void TMainForm::DeleteCaptureAndScan()
     MainWindowServices& s = mainWindowServices();
     s.saveCapturedPicture = nullptr;
     s.showCapturedPicture = nullptr;
+    s.showCaptureFailure = nullptr;
 }
 
 void TMainForm::FileCaptureItemClick()
@@ -59,6 +65,7 @@ void TMainForm::FileCaptureItemClick()
     const bool looped = params.hotkeyMode && params.repeat;
     if (!looped) {
         // Out of the way of what is to be captured; a capture shown brings the editor back.
+        maximizedBeforeCapture = IsMaximized();
         SetWindowState(swsMinimized);
         return;
     }
@@ -66,7 +73,7 @@ void TMainForm::FileCaptureItemClick()
         TCaptureStatusDialog status(this);
         status.ShowModal();
     }
-    SetWindowState(swsNormal);
+    ComeBackFromCapture();
     BringToTop();
     if (capture)
         capture->stop();
@@ -119,7 +126,18 @@ void TMainForm::ShowCapturedPicture(PM::Picture* picture, bool bringToFront)
     }
     CountUsage("CapturedImages");
     if (bringToFront) {
-        SetWindowState(swsNormal);
+        ComeBackFromCapture();
         BringToTop();
     }
+}
+
+void TMainForm::ComeBackFromCapture()
+{
+    if (!IsMinimized())
+        return;
+    // Normal first, at the bounds the window keeps for that state; a window that was maximized
+    // then maximizes from there, so that its own restore later returns to that place too.
+    SetWindowState(swsNormal);
+    if (maximizedBeforeCapture)
+        SetWindowState(swsMaximized);
 }
