@@ -198,7 +198,8 @@ bool PixMapARGB32::rotate(bool crop, double angle, int progressFrom, int progres
         pixelrows::turnWindow(data(), width, height, quarters, window, reinterpret_cast<uint32_t*>(storage->data()));
         if (channel)
             pixelrows::turnWindow(channel->data(), width, height, quarters, window, turnedChannel->data());
-        envProgress(progressFrom, 100);
+        for (int y = 0; y < result.height; y += 5)
+            envProgress(progressFrom + int(int64_t(y) * (progressTo - progressFrom) / result.height), 100);
     } else {
         // Background bytes in memory order blue, green, red, alpha: the high bytes of the channels.
         const uint8_t bg[4] = {uint8_t(background.blue >> 8), uint8_t(background.green >> 8),

@@ -331,6 +331,7 @@ TEST_F(CaptureTest, AnActiveWindowCaptureWithoutAWindowSaysSo)
     }
     // A window of no width is no picture and no message.
     failures.clear();
+    shown.clear();
     desktop->hasWindow = true;
     desktop->client = ScreenRect{10, 10, 10, 40};
     CaptureParams p;

@@ -231,8 +231,9 @@ TEST(PrintPlaces, APictureCornerLandsWhereTheLayoutPutsIt)
         }
         PrintLayout layout;
         layout.setPrinter(printer.Device());
-        EXPECT_NEAR(layout.PixelsToMm(layout.PageWidth, PrintLayout::Horizontal), 210, 0.1);
-        EXPECT_NEAR(layout.PixelsToMm(layout.PageHeight, PrintLayout::Vertical), 297, 0.1);
+        // A4 as the PDF page holds it, in whole points (595 x 842).
+        EXPECT_NEAR(layout.PixelsToMm(layout.PageWidth, PrintLayout::Horizontal), 210, 0.5);
+        EXPECT_NEAR(layout.PixelsToMm(layout.PageHeight, PrintLayout::Vertical), 297, 0.5);
         EXPECT_EQ(printer.PageRect(), TRect(0, 0, layout.PageWidth, layout.PageHeight));
 
         auto red = solid(60, 40, 0xFFFF0000u);
