@@ -37,6 +37,8 @@ struct MainWindowServices {
     // Opens a screen capture in a new picture window, which takes it over; with bringToFront the
     // editor comes up.
     std::function<void(PM::Picture* picture, bool bringToFront)> showCapturedPicture;
+    // Brings the editor up and tells why a screen capture took nothing.
+    std::function<void(const GString& message)> showCaptureFailure;
     // Gives a new picture a window, which takes it over; false (the caller keeps it) when it
     // could not.
     std::function<bool(PM::Picture* picture)> addPictureWindow;

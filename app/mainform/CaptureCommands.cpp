@@ -82,6 +82,11 @@ void TMainForm::CreateCaptureAndScan()
         SaveCapturedPicture(picture, GImageFormat(format), folder);
     };
     s.showCapturedPicture = [this](PM::Picture* picture, bool bringToFront) { ShowCapturedPicture(picture, bringToFront); };
+    s.showCaptureFailure = [this](const GString& message) {
+        ComeBackFromCapture();
+        BringToTop();
+        errorBox(message);
+    };
 }
 
 void TMainForm::DeleteCaptureAndScan()
@@ -90,6 +95,7 @@ void TMainForm::DeleteCaptureAndScan()
     MainWindowServices& s = mainWindowServices();
     s.saveCapturedPicture = nullptr;
     s.showCapturedPicture = nullptr;
+    s.showCaptureFailure = nullptr;
 }
 
 void TMainForm::FileCaptureItemClick()
@@ -108,6 +114,7 @@ void TMainForm::FileCaptureItemClick()
     const bool looped = params.hotkeyMode && params.repeat;
     if (!looped) {
         // Out of the way of what is to be captured; a capture shown brings the editor back.
+        maximizedBeforeCapture = IsMaximized();
         SetWindowState(swsMinimized);
         return;
     }
@@ -115,7 +122,7 @@ void TMainForm::FileCaptureItemClick()
         TCaptureStatusDialog status(this);
         status.ShowModal();
     }
-    SetWindowState(swsNormal);
+    ComeBackFromCapture();
     BringToTop();
     if (capture)
         capture->stop();
@@ -163,7 +170,18 @@ void TMainForm::ShowCapturedPicture(PM::Picture* picture, bool bringToFront)
     }
     CountUsage("CapturedImages");
     if (bringToFront) {
-        SetWindowState(swsNormal);
+        ComeBackFromCapture();
         BringToTop();
     }
+}
+
+void TMainForm::ComeBackFromCapture()
+{
+    if (!IsMinimized())
+        return;
+    // Normal first, at the bounds the window keeps for that state; a window that was maximized
+    // then maximizes from there, so that its own restore later returns to that place too.
+    SetWindowState(swsNormal);
+    if (maximizedBeforeCapture)
+        SetWindowState(swsMaximized);
 }

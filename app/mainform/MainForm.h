@@ -708,6 +708,10 @@ private:
     void CreateCaptureAndScan();
     void DeleteCaptureAndScan();
     std::unique_ptr<CaptureClass> capture;
+    // Brings the window back from where a capture put it out of the way: maximized or normal at
+    // its place, as it was when the capture started.
+    void ComeBackFromCapture();
+    bool maximizedBeforeCapture = false;
     // Whether scanning can be offered, the source chosen last, and the import.
     void CreateScanner(GIniFile* user);
     void DeleteScanner();

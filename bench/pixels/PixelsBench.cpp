@@ -105,14 +105,16 @@ void resampleBy(benchmark::State& state, double factor)
     }
 }
 
-void rotateFive(benchmark::State& state)
+// Turned by the angle: 5 degrees samples bilinearly, 90 moves whole pixels as the quarter-turn
+// command does.
+void rotateBy(benchmark::State& state, double degrees)
 {
     useThreads(state);
     for (auto _ : state) {
         state.PauseTiming();
         PixMapARGB32 map(baseMap());
         state.ResumeTiming();
-        if (!map.rotate(false, 5 * std::numbers::pi / 180, 0, 100, GColor(0, 0, 0, 255), nullptr))
+        if (!map.rotate(false, degrees * std::numbers::pi / 180, 0, 100, GColor(0, 0, 0, 255), nullptr))
             state.SkipWithError("rotate failed");
         benchmark::DoNotOptimize(map.data());
     }
@@ -206,6 +208,7 @@ const std::pair<const char*, const char*> kPairs[] = {
     {"ours/reduce/50%/area", "vips/shrink/2/area"},
     {"ours/enlarge/200%/cubic", "vips/resize/2.0/cubic"},
     {"ours/rotate/5deg/bilinear", "vips/rotate/5deg/bilinear"},
+    {"ours/rotate/90deg/exact", "vips/rot/d90"},
     {"ours/featherPlane/channel/21taps", "vips/gaussblur/channel"},
 };
 
@@ -221,7 +224,8 @@ void registerAll()
     rows(benchmark::RegisterBenchmark("ours/mixMaps/Color", mixMaps, 8, 0));
     rows(benchmark::RegisterBenchmark("ours/reduce/50%/area", resampleBy, 0.5));
     rows(benchmark::RegisterBenchmark("ours/enlarge/200%/cubic", resampleBy, 2.0));
-    rows(benchmark::RegisterBenchmark("ours/rotate/5deg/bilinear", rotateFive));
+    rows(benchmark::RegisterBenchmark("ours/rotate/5deg/bilinear", rotateBy, 5.0));
+    rows(benchmark::RegisterBenchmark("ours/rotate/90deg/exact", rotateBy, 90.0));
     rows(benchmark::RegisterBenchmark("ours/featherPlane/channel/21taps", gaussChannel));
     rows(benchmark::RegisterBenchmark("ours/feather/50", featherFifty));
     rows(benchmark::RegisterBenchmark("ours/grow/99", growNinetyNine));

@@ -120,6 +120,13 @@ void vipsRotate(benchmark::State& state)
     });
 }
 
+void vipsRotateQuarter(benchmark::State& state)
+{
+    vipsRun(state, g_base, [](VipsImage* base, VipsImage*, VipsImage** out) {
+        return vips_rot(base, out, VIPS_ANGLE_D90, nullptr);
+    });
+}
+
 void vipsGauss(benchmark::State& state)
 {
     vipsRun(state, g_channel, [](VipsImage* channel, VipsImage*, VipsImage** out) {
@@ -170,6 +177,7 @@ void registerVipsBenchmarks(BenchImage base, BenchImage overlay, BenchImage chan
         {"vips/composite2/over", vipsOver},     {"vips/add+cast", vipsAdd},
         {"vips/shrink/2/area", vipsShrink},     {"vips/resize/2.0/cubic", vipsEnlarge},
         {"vips/rotate/5deg/bilinear", vipsRotate}, {"vips/gaussblur/channel", vipsGauss},
+        {"vips/rot/d90", vipsRotateQuarter},
     };
     for (const auto& [name, run] : rows)
         benchmark::RegisterBenchmark(name, run)

@@ -123,6 +123,36 @@ void SaveDialogEx::setFilterIndex(int index)
     }
 }
 
+void SaveDialogEx::showType(int index)
+{
+    filterIndex_ = index;
+    if (!dialog_)
+        return;
+    if (dialog_->FilterIndex() - 1 != index)
+        dialog_->SetFilterIndex(index + 1);
+    dialog_->SetDefaultSuffix(extensionOf(index).c_str());
+    updateOptions();
+}
+
+std::string SaveDialogEx::confirmedName(const std::string& name)
+{
+    if (name.empty())
+        return name;
+    if (namesType(name, filterIndex_))
+        return name;
+    const int types = int(filter_.formats().size());
+    for (int index = 0; index < types; ++index) {
+        if (namesType(name, index)) {
+            showType(index);
+            return name;
+        }
+    }
+    const GString ext = extensionOf(filterIndex_);
+    if (ext.isEmpty())
+        return name;
+    return name + (name.back() == '.' ? "" : ".") + ext.c_str();
+}
+
 void SaveDialogEx::typeChanged()
 {
     filterIndex_ = dialog_->FilterIndex() - 1;
@@ -189,6 +219,7 @@ bool SaveDialogEx::execute()
     options_ = &options;
     updateOptions();
     dialog.OnTypeChange = [this](TWinControl*) { typeChanged(); };
+    dialog.OnConfirmName = [this](const std::string& typed) { return confirmedName(typed); };
     // A name the file system cannot hold is refused with a message; the dialog stays open with
     // it, to be shortened.
     dialog.OnCanAccept = [](const std::string& path) {
@@ -201,6 +232,7 @@ bool SaveDialogEx::execute()
     const bool chosen = dialog.Execute();
     shownDialog = outer;
     dialog.OnTypeChange = nullptr;
+    dialog.OnConfirmName = nullptr;
     dialog.OnCanAccept = nullptr;
     options_ = nullptr;
     dialog_ = nullptr;

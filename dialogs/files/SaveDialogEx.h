@@ -1,6 +1,7 @@
 // The editor's save dialog: the platform's file dialog with the writable file types; choosing a
-// type gives the name that type's extension, and a name confirmed without an extension gets it
-// before the dialog asks whether to replace an existing file. An "Options" button under Cancel
+// type gives the name that type's extension. A name confirmed with the extension of a writable
+// type is saved in that type (the type box follows); any other name gets the chosen type's
+// extension appended, before the dialog asks whether to replace an existing file. An "Options" button under Cancel
 // edits the chosen type's encoder settings; it is enabled for the types that have some.
 //
 // The main window uses it as:
@@ -58,9 +59,16 @@ public:
     // Whether the name's extension is one of the file type's, in any letter case.
     bool namesType(const std::string& name, int index) const;
 
+    // The name as it is saved when confirmed with the type on display: kept when it ends in an
+    // extension of a writable type (the chosen type first), which then becomes the type; else
+    // with the chosen type's extension appended.
+    std::string confirmedName(const std::string& name);
+
 private:
     // Every extension of a file type (0-based), without "*.", in the filter's order.
     std::vector<std::string> extensionsOf(int index) const;
+    // Shows the type (0-based) in the box and takes it as the chosen one.
+    void showType(int index);
     void typeChanged();
     // Enables "Options" for a type whose format has encoder settings.
     void updateOptions();

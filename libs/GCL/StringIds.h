@@ -157,6 +157,7 @@ inline constexpr int kCaptureSaveAsFile = 52011;
 inline constexpr int kCaptureTargetFolder = 52012;
 inline constexpr int kCaptureSelectFolder = 52013;  // the folder browser's title
 inline constexpr int kCaptureNoFolder = 52014;
+inline constexpr int kCaptureNoWindow = 52015;  // an active-window capture that found none
 // Print layouts and albums (52600..52649).
 constexpr int AlbumNotWritten = 52600;   // pictures dropped on an album that cannot be written
 inline constexpr int kScanningUnavailable = 52020;  // SANE could not be started

@@ -3,7 +3,9 @@
 
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GIniFile.h"
+#include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GSysUtils.h"
+#include "libs/GCL/StringIds.h"
 #include "libs/GCL/GTimer.h"
 #include "libs/GUI/GuiContext.h"
 #include "model/picture/Layer.h"
@@ -205,17 +207,30 @@ bool CaptureClass::timerRunning() const
 
 void CaptureClass::onHotKey()
 {
-    deliver(grab());
+    captureNow();
 }
 
 void CaptureClass::onTimer(GTimer*)
 {
-    deliver(grab());
+    captureNow();
+}
+
+void CaptureClass::captureNow()
+{
+    PM::Picture* picture = grab();
+    if (!picture && foundNoWindow_) {
+        // The user waited for a capture: an empty result without a word would look like one.
+        if (const MainWindowServices& services = mainWindowServices(); services.showCaptureFailure)
+            services.showCaptureFailure(LoadRStrG(StrId::kCaptureNoWindow));
+        return;
+    }
+    deliver(picture);
 }
 
 PM::Picture* CaptureClass::grab()
 {
     disarm(false);
+    foundNoWindow_ = false;
     pmwin32::ScreenRect frame, client;
     switch (params_.area) {
     case 0: {
@@ -223,9 +238,12 @@ PM::Picture* CaptureClass::grab()
         return grabRect({0, 0, size.width, size.height});
     }
     case 1:
-        return desktop_->foregroundWindow(frame, client) ? grabRect(frame) : nullptr;
     case 2:
-        return desktop_->foregroundWindow(frame, client) ? grabRect(client) : nullptr;
+        if (!desktop_->foregroundWindow(frame, client)) {
+            foundNoWindow_ = true;
+            return nullptr;
+        }
+        return grabRect(params_.area == 1 ? frame : client);
     default:
         return nullptr;
     }

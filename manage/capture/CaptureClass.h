@@ -67,14 +67,17 @@ public:
     bool setParams(const CaptureParams& params);
     // Leaves capture mode: timer and hot key off.
     void stop();
-    // A press of the hot key, or the timer's tick: grab, then deliver.
+    // A press of the hot key, or the timer's tick: grab, then deliver. A capture of the active
+    // window that finds none says so through the main window.
     void onHotKey();
     void onTimer(GTimer* timer);
 
     // The modifier (0, MOD_ALT, MOD_CONTROL) and virtual key of a hot-key list entry.
     static void hotKeyOf(int index, unsigned& modifiers, unsigned& virtualKey);
-    // The grab as a picture of 0xFFRRGGBB pixels, or null for an empty area; the caller owns it.
+    // The grab as a picture of 0xFFRRGGBB pixels, or null for an empty area or when the active
+    // window's area finds no window (foundNoWindow then tells); the caller owns it.
     PM::Picture* grab();
+    bool foundNoWindow() const { return foundNoWindow_; }
 
     bool timerRunning() const;
     bool hotKeyRegistered() const { return hotKeyRegistered_; }
@@ -83,6 +86,7 @@ private:
     bool arm();
     void disarm(bool force);
     PM::Picture* grabRect(const pmwin32::ScreenRect& rect);
+    void captureNow();
     void deliver(PM::Picture* picture);
     void readSettings();
     void writeSettings() const;
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<GTimer> timer_;
     CaptureParams params_;
     bool hotKeyRegistered_ = false;
+    bool foundNoWindow_ = false;
 };
 
 // Draws the cursor (premultiplied 0xAARRGGBB) into pixels of width x height that show the screen

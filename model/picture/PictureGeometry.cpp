@@ -6,6 +6,7 @@
 #include "model/pixels/MemChunk.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/ProgressListener.h"
+#include "model/pixels/Rotation.h"
 #include "model/pixels/Selection.h"
 
 #include "libs/GCL/P2D.h"
@@ -133,6 +134,16 @@ bool Picture::rotateNoUndo(bool cropFlag, int quality, double angle)
 {
     if (angle == 0)
         return true;
+    // Whole quarter turns are the quarter-turn commands, objects and all.
+    if (!cropFlag) {
+        switch (exactQuarterTurns(angle)) {
+        case 0: return true;
+        case 1: return turnQuarterNoUndo(true);
+        case 2: return rotate180NoUndo();
+        case 3: return turnQuarterNoUndo(false);
+        default: break;
+        }
+    }
     const int W = width();
     const int H = height();
     const int cx = W / 2;

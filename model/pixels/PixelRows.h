@@ -12,25 +12,44 @@
 
 namespace pixelrows {
 
-// Quarter turn counter-clockwise into a new buffer: target (x, y) = source (width - 1 - y, x);
-// the target is height wide and width high. Worked in tiles so that both sides stay in cache.
+// A window of the map turned clockwise by whole quarters (0..3) into a buffer of the window's
+// size: target (x, y) = turned (window.left + x, window.top + y), where the turned map is height
+// wide and width high for an odd number of quarters. The window lies inside the turned map.
+// Worked in tiles so that both sides stay in cache.
 template <typename T>
-void rotateCounterClockwise(const T* source, int width, int height, T* target)
+void turnWindow(const T* source, int width, int height, int quarters, const GRect& window, T* target)
 {
+    // The source element of turned (X, Y) is origin + X * stepX + Y * stepY.
+    const ptrdiff_t w = width, lastRow = ptrdiff_t(height - 1) * w;
+    ptrdiff_t origin = 0, stepX = 1, stepY = w;
+    switch (quarters & 3) {
+    case 1: origin = lastRow, stepX = -w, stepY = 1; break;                 // source (Y, height - 1 - X)
+    case 2: origin = lastRow + w - 1, stepX = -1, stepY = -w; break;        // source (width - 1 - X, height - 1 - Y)
+    case 3: origin = w - 1, stepX = w, stepY = -1; break;                   // source (width - 1 - Y, X)
+    default: break;
+    }
     constexpr int kTile = 64;
-    const size_t targetWidth = size_t(height);
-    for (int ty = 0; ty < width; ty += kTile) {
-        const int yEnd = std::min(width, ty + kTile);
-        for (int tx = 0; tx < height; tx += kTile) {
-            const int xEnd = std::min(height, tx + kTile);
+    const int targetWidth = window.right - window.left, targetHeight = window.bottom - window.top;
+    for (int ty = 0; ty < targetHeight; ty += kTile) {
+        const int yEnd = std::min(targetHeight, ty + kTile);
+        for (int tx = 0; tx < targetWidth; tx += kTile) {
+            const int xEnd = std::min(targetWidth, tx + kTile);
             for (int y = ty; y < yEnd; ++y) {
-                T* out = target + size_t(y) * targetWidth;
-                const T* column = source + (width - 1 - y);
+                T* out = target + size_t(y) * size_t(targetWidth);
+                const T* line = source + origin + ptrdiff_t(window.top + y) * stepY + ptrdiff_t(window.left) * stepX;
                 for (int x = tx; x < xEnd; ++x)
-                    out[x] = column[size_t(x) * size_t(width)];
+                    out[x] = line[ptrdiff_t(x) * stepX];
             }
         }
     }
+}
+
+// Quarter turn counter-clockwise into a new buffer: target (x, y) = source (width - 1 - y, x);
+// the target is height wide and width high.
+template <typename T>
+void rotateCounterClockwise(const T* source, int width, int height, T* target)
+{
+    turnWindow(source, width, height, 3, GRect(0, 0, height, width), target);
 }
 
 template <typename T>

@@ -8,3 +8,8 @@ struct RotatedHalfSize {
     double halfHeight = 0.0;
 };
 RotatedHalfSize rotatedCropHalfSize(double width, double height, double angle);
+
+// The number of clockwise quarter turns (0..3) that the angle (radians) makes when it is a whole
+// multiple of a quarter turn, as an angle in degrees converted to radians is; else -1. Such a turn
+// moves whole pixels and is made exactly.
+int exactQuarterTurns(double angle);

@@ -3,6 +3,8 @@
 
 #include "platform/vcl/NonClient.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QPushButton>
 
 #include <algorithm>
@@ -48,6 +52,27 @@ QStringList nameFilters(const std::string& filter)
     return out;
 }
 
+// A list that drops down below its box, whichever entry is current. (Styles that open it over
+// the current entry put the entries at another place each time, so that a click where the user
+// saw a type a moment ago picks another.)
+class DropDownListStyle : public QProxyStyle {
+public:
+    // Over the application's own style, so that the list looks as every other one does.
+    DropDownListStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QComboBox* typeList(QFileDialog* dialog)
+{
+    return dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+}
+
 constexpr int kChooserWidth = 760;
 constexpr int kChooserHeight = 400;
 
@@ -58,6 +83,13 @@ public:
 
     void accept() override
     {
+        if (acceptMode() == QFileDialog::AcceptSave && owner_.OnConfirmName) {
+            if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); edit && !edit->text().isEmpty()) {
+                const QString confirmed = qs(owner_.OnConfirmName(utf8(edit->text())));
+                if (confirmed != edit->text())
+                    edit->setText(confirmed);
+            }
+        }
         // A save name the file system cannot hold is otherwise refused without a word.
         if (acceptMode() == QFileDialog::AcceptSave && owner_.OnCanAccept) {
             const QStringList files = selectedFiles();
@@ -114,6 +146,11 @@ TFileDialog::TFileDialog(TForm* owner, Kind kind)
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
     }
+    if (QComboBox* types = typeList(d)) {
+        auto* style = new DropDownListStyle;
+        style->setParent(types);
+        types->setStyle(style);
+    }
     chooser_->SetParent(this);
     extension_->SetParent(this);
     QObject::connect(d, &QFileDialog::finished, [this](int result) {
@@ -135,6 +172,7 @@ TFileDialog::TFileDialog(TForm* owner, Kind kind)
 
 TFileDialog::~TFileDialog()
 {
+    OnConfirmName = nullptr;
     OnCanAccept = nullptr;
     OnSelectionChange = nullptr;
     OnTypeChange = nullptr;
@@ -153,6 +191,9 @@ QFileDialog* TFileDialog::Chooser() const
 void TFileDialog::SetFilter(const std::string& filter)
 {
     chooser_->dialog->setNameFilters(nameFilters(filter));
+    // Every type in view at once: nothing scrolls by the current one either.
+    if (QComboBox* types = typeList(chooser_->dialog))
+        types->setMaxVisibleItems(std::max(types->maxVisibleItems(), types->count()));
 }
 
 void TFileDialog::SetFilterIndex(int index)

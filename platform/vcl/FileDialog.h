@@ -50,6 +50,10 @@ public:
     std::string CurrentPath() const;
     TNotifyEvent OnSelectionChange;
     TNotifyEvent OnTypeChange;
+    // Asked with the text of the file-name box when a save is confirmed, before anything else
+    // (the default suffix, the question whether to replace an existing file, OnCanAccept); its
+    // answer replaces the text, so that the name completed is the one checked and chosen.
+    std::function<std::string(const std::string& name)> OnConfirmName;
     // Asked with the absolute path before a save choice is taken; false keeps the dialog open
     // (the caller tells the user why).
     std::function<bool(const std::string& path)> OnCanAccept;

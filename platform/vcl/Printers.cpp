@@ -42,6 +42,15 @@ struct PrinterChoice {
     int resolution = 0;
 };
 
+// The page the program draws on is the whole sheet, origin at its top-left corner: the layout
+// places pictures by their distance from the paper's edges, and a page origin at the printable
+// area would move them by the printer's margins (or by the margins a PDF file's page has by
+// default, which no printer needs). What lies in a printer's unprintable edges is left out.
+void drawOnWholeSheet(QPrinter& printer)
+{
+    printer.setFullPage(true);
+}
+
 PrinterChoice& choice()
 {
     static auto* c = new PrinterChoice;
@@ -73,13 +82,14 @@ void applyChoice(QPrinter& printer)
     }
     printer.setResolution(c.resolution);
     printer.setPageLayout(c.layout);
+    drawOnWholeSheet(printer);
 }
 
 } // namespace
 
 TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    printer_->setFullPage(false);
+    drawOnWholeSheet(*printer_);
     if (const pmvcl::PrinterProvider& p = provider(); p && p.setUp)
         p.setUp(*this);
 }
@@ -103,6 +113,7 @@ void TPrinter::SetPrinterName(const std::string& name)
 {
     printer_->setOutputFormat(QPrinter::NativeFormat);
     printer_->setPrinterName(qs(name));
+    drawOnWholeSheet(*printer_);
 }
 
 std::string TPrinter::PrinterName() const
@@ -115,6 +126,7 @@ void TPrinter::SetOutputFile(const std::string& pdfPath)
     printer_->setOutputFileName(qs(pdfPath));
     if (!pdfPath.empty())
         printer_->setOutputFormat(QPrinter::PdfFormat);
+    drawOnWholeSheet(*printer_);
 }
 
 std::string TPrinter::OutputFile() const
@@ -218,7 +230,9 @@ bool ExecutePrintDialog(TPrinter& printer, HWND owner)
         return false;
     TWinControl* ownerControl = FindControl(owner);
     QPrintDialog dialog(printer.printer_.get(), ownerControl ? ownerControl->Widget() : nullptr);
-    return dialog.exec() == QDialog::Accepted;
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    drawOnWholeSheet(*printer.printer_);
+    return confirmed;
 }
 
 std::unique_ptr<TPrinter> CreateChosenPrinter()
@@ -229,6 +243,7 @@ std::unique_ptr<TPrinter> CreateChosenPrinter()
     if (TPrinter::Printers().empty())
         printer->printer_->setOutputFormat(QPrinter::PdfFormat);
     applyChoice(*printer->printer_);
+    drawOnWholeSheet(*printer->printer_);
     return printer;
 }
 
@@ -245,6 +260,7 @@ bool ExecutePrinterSetup(TPrinter& printer, HWND owner)
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         confirmed = dialog.exec() == QDialog::Accepted;
     }
+    drawOnWholeSheet(*printer.printer_);
     if (confirmed)
         keepChoice(*printer.printer_);
     return confirmed;

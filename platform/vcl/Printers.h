@@ -49,13 +49,14 @@ public:
     void Abort();
     bool Printing() const { return painter_ != nullptr; }
 
-    // The device to measure fonts and lengths on (its size is the printable area), and the
-    // painter that draws on the page while a job runs (null otherwise); origin at the top left
-    // of the printable area.
+    // The device to measure fonts and lengths on (its size is the whole sheet), and the painter
+    // that draws on the page while a job runs (null otherwise); origin at the sheet's top-left
+    // corner, whatever margins the printer's page has. What falls on a printer's unprintable
+    // edges is not printed.
     QPaintDevice* Device() const;
     QPainter* Painter() const { return painter_.get(); }
 
-    // The page's printable area and resolution, in the printer's pixels.
+    // The whole sheet and the resolution, in the printer's pixels.
     TRect PageRect() const;
     int DpiX() const;
     int DpiY() const;

@@ -91,6 +91,15 @@ bool rootRect(xcb_connection_t* c, xcb_window_t window, xcb_window_t root, Scree
     return true;
 }
 
+// Whether the window shows on the screen: mapped with all its ancestors, and with pixels of its
+// own. A window that is minimized, hidden or only takes input has nothing to capture.
+bool showsOnScreen(xcb_connection_t* c, xcb_window_t window)
+{
+    Reply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY;
+}
+
 } // namespace
 
 bool foregroundWindowRects(ScreenRect& frame, ScreenRect& client)
@@ -107,7 +116,7 @@ bool foregroundWindowRects(ScreenRect& frame, ScreenRect& client)
             return false;
         active = topLevelOf(c, focus->focus, root);
     }
-    if (active == XCB_NONE || !rootRect(c, active, root, client))
+    if (active == XCB_NONE || !showsOnScreen(c, active) || !rootRect(c, active, root, client))
         return false;
     std::uint32_t extents[4] = {0, 0, 0, 0};   // left, right, top, bottom
     if (readCardinals(c, active, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, extents, 4) == 4) {

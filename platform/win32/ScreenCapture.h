@@ -19,7 +19,8 @@ struct ScreenRect {
 
 // The active top-level window (_NET_ACTIVE_WINDOW, else the focus window's top level): its
 // whole rectangle with the window manager's frame, and its client area. False when no window
-// is active or the display cannot tell.
+// is active, when the active one does not show on the screen (minimized, hidden) or the display
+// cannot tell.
 bool foregroundWindowRects(ScreenRect& frame, ScreenRect& client);
 
 // A copy of the screen rectangle as 0xFFRRGGBB words, rows top first; what lies outside the

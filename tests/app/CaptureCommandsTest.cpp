@@ -11,6 +11,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/TestInChild.h"
 #include "tests/support/XvfbChild.h"
@@ -142,6 +143,86 @@ TEST_F(MainWindowTest, AShownCaptureIsAModifiedUnnamedWindow)
     EXPECT_EQ(std::string(shown->fileName().c_str()), "Screenshot" + std::to_string(number));
     EXPECT_TRUE(shown->isModified());
     EXPECT_EQ(usage.counts["CapturedImages"], 1);
+}
+
+namespace {
+
+template <typename Form>
+Form* modalForm();
+
+} // namespace
+
+// A capture started from the menu gives the main window back as it was before, maximized or
+// normal at its place: when the capture is shown (after a timer or a hot key), when a capture of
+// the active window finds none and says so, and when the looped mode ends.
+TEST_F(MainWindowTest, ACaptureGivesTheMainWindowBackItsStateAndPlace)
+{
+    enum Ending { kShown, kNoWindow, kLoopEnded };
+    const struct {
+        const char* what;
+        bool maximized;
+        bool hotKey, repeat;
+        Ending ending;
+    } cases[] = {
+        {"maximized, timer, the capture shown", true, false, false, kShown},
+        {"maximized, hot key, the capture shown", true, true, false, kShown},
+        {"maximized, timer, no active window", true, false, false, kNoWindow},
+        {"maximized, looped hot key ended", true, true, true, kLoopEnded},
+        {"normal, timer, the capture shown", false, false, false, kShown},
+        {"normal, timer, no active window", false, false, false, kNoWindow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettings(c.maximized ? "" : "[Form]\nLeft=20\nTop=30\nWidth=850\nHeight=640\nInitMax=0\n");
+        pmtest::TestClock clock;
+        pmtest::RecordedBoxes boxes;
+        auto w = makeWindow();
+        ASSERT_EQ(w->IsMaximized(), c.maximized);
+        const GRect before = w->GetBoundsRect();
+        CaptureClass* capture = w->Capture();
+        ASSERT_TRUE(capture);
+        CaptureParams params;
+        capture->getParams(params);
+        params.hotkeyMode = c.hotKey;
+        params.repeat = c.repeat;
+        params.timerSeconds = 5;
+        params.saveToFile = false;
+        params.area = c.ending == kNoWindow ? 1 : 0;
+        (void)capture->setParams(params);
+        capture->stop();
+
+        bool statusShown = false;
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (auto* settings = modalForm<TCaptureDialog>()) {
+                settings->StartClick();
+            } else if (auto* status = modalForm<TCaptureStatusDialog>()) {
+                statusShown = true;
+                EXPECT_EQ(w->IsMaximized(), c.maximized) << "the looped mode leaves the window as it is";
+                status->SetModalResult(mrOk);
+            }
+        });
+        driver.start();
+        w->FileCaptureItemClick();
+        driver.stop();
+        EXPECT_EQ(statusShown, c.ending == kLoopEnded);
+        if (c.ending != kLoopEnded) {
+            EXPECT_TRUE(w->IsMinimized()) << "out of the way of the capture";
+            if (c.ending == kShown) {
+                mainWindowServices().showCapturedPicture(new PM::Picture(GSize(6, 3)), true);
+            } else {
+                // Offscreen no window is active: the timer's capture of the active window finds none.
+                clock.advance(5000);
+                ASSERT_EQ(boxes.boxes.size(), 1u);
+                EXPECT_EQ(boxes.boxes[0].text, "No active window found! Nothing has been captured.");
+            }
+        }
+        EXPECT_FALSE(w->IsMinimized());
+        EXPECT_EQ(w->IsMaximized(), c.maximized);
+        EXPECT_EQ(w->GetBoundsRect(), before);
+        capture->stop();
+    }
 }
 
 namespace {

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 
 using namespace mainwintest;
@@ -226,6 +227,41 @@ TEST_F(FileCommandsTest, SaveAsKeepsALongFolderAndTheNamesOwnExtension)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
         << "one file, under the name it had";
     EXPECT_TRUE(std::filesystem::equivalent(picture->fileName().c_str(), path));
+}
+
+// Save as with PNG in the type box and "x.bmp" typed writes a BMP file under that name, and
+// the picture is a BMP from then on.
+TEST_F(FileCommandsTest, SaveAsWritesTheTypeOfATypedExtension)
+{
+    auto w = makeWindow();
+    auto* picture = new PM::Picture(GSize(5, 3));
+    picture->background()->pixMap()->fill(0xFF336699u);
+    picture->setFileName((dir.path() + "/x.png").c_str());
+    picture->setFormat(GFormat::PNG);
+    ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+    QString shownType;
+    ModalScript script({[&](TForm& f) {
+        TFileDialog* d = fileDialogOf(f);
+        ASSERT_NE(d, nullptr);
+        shownType = d->Chooser()->selectedNameFilter();
+        dialogtest::typeFileName(*d, "x.bmp");
+        dialogtest::clickStandardButton(*d, QDialogButtonBox::Save);
+    }});
+    w->FileSaveAsItemClick();
+    EXPECT_EQ(script.ran(), 1);
+    EXPECT_NE(shownType.indexOf("png", 0, Qt::CaseInsensitive), -1) << shownType.toStdString();
+    std::ifstream file(dir.file("x.bmp"), std::ios::binary);
+    ASSERT_TRUE(file.good());
+    char magic[2] = {};
+    file.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "BM") << "a BMP file, not PNG bytes under a BMP name";
+    const QImage written(QString::fromStdString(dir.file("x.bmp")), "BMP");
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(5, 3));
+    EXPECT_EQ(written.pixel(2, 1) & 0xFFFFFFu, 0x336699u);
+    EXPECT_EQ(picture->format(), GFormat::BMP);
+    EXPECT_EQ(theConfig.defaultSaveFormat, GFormat::BMP);
+    EXPECT_TRUE(std::filesystem::equivalent(picture->fileName().c_str(), dir.file("x.bmp")));
 }
 
 // A name longer than the file system holds is refused with a message (not only a Save button

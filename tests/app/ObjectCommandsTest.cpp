@@ -17,8 +17,10 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -325,4 +327,48 @@ TEST_F(ObjectCommands, FreeRotationThroughItsDialog)
     EXPECT_EQ(steps(p), before + 1);
     EXPECT_EQ(p->size(), GSize(40, 60));
     EXPECT_EQ(usage.counts["PicRotateFree"], 1);
+}
+
+// "Rotate freely" by a multiple of 90 degrees is the quarter-turn command, byte for byte, on a
+// picture of odd sides; undo gives the picture back.
+TEST_F(ObjectCommands, FreeRotationByQuartersIsTheQuarterTurnCommand)
+{
+    DialogMakersGuard guard;
+    auto rotate = std::make_shared<RotateAnswers>();
+    pictureDialogMakers().rotate = [rotate](TMainForm*) {
+        auto d = std::make_unique<RotateAnswers>();
+        d->angle = rotate->angle;
+        return d;
+    };
+    const struct {
+        double degrees;
+        bool (PM::Picture::*command)();
+    } turns[] = {{90, &PM::Picture::rotate270NoUndo},
+                 {180, &PM::Picture::rotate180NoUndo},
+                 {270, &PM::Picture::rotate90NoUndo},
+                 {-90, &PM::Picture::rotate90NoUndo}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.degrees);
+        TPicFrame* f = openPicture(301, 207);
+        PM::Picture* p = f->GetPicture();
+        PixMapARGB32* map = p->background()->pixMap();
+        for (int y = 0; y < 207; ++y)
+            for (int x = 0; x < 301; ++x)
+                map->row(y)[x] = 0xFF000000u | uint32_t(y) << 12 | uint32_t(x);
+        const std::vector<uint32_t> original(map->data(), map->data() + 301 * 207);
+        std::unique_ptr<PM::Picture> expected(p->clone());
+        ASSERT_TRUE(((*expected).*turn.command)());
+
+        rotate->angle = turn.degrees;
+        w->PicRotateItemClick();
+        ASSERT_EQ(p->size(), expected->size());
+        const PixMapARGB32* turned = p->background()->pixMap();
+        const PixMapARGB32* want = expected->background()->pixMap();
+        EXPECT_TRUE(std::equal(turned->data(), turned->data() + size_t(turned->width()) * size_t(turned->height()),
+                               want->data()))
+            << "not the quarter-turn command's pixels";
+        ASSERT_TRUE(p->undo());
+        ASSERT_EQ(p->size(), GSize(301, 207));
+        EXPECT_TRUE(std::equal(original.begin(), original.end(), p->background()->pixMap()->data()));
+    }
 }

@@ -14,6 +14,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMessageBox>
 
@@ -117,6 +118,98 @@ TEST_F(SaveDialogExTest, ChosenTypeCompletesATypedNameWithoutExtension)
     EXPECT_EQ(SaveDialogEx::shown(), nullptr);
     EXPECT_EQ(dialog.getFilterIndex(), filter.indexOf(GImageFormat(9)));
     EXPECT_EQ(std::string(dialog.getFileName().c_str()), std::filesystem::canonical(dir.path()).string() + "/sunset.pcx");
+}
+
+// A typed name that ends in an extension of a writable type is saved in that type, which the
+// type box then shows; any other name gets the chosen type's extension appended.
+TEST_F(SaveDialogExTest, ATypedExtensionChoosesItsTypeElseTheChosenTypesIsAppended)
+{
+    SaveFileDlgFilter filter(loaderSrv());
+    const int png = filter.indexOf(GFormat::PNG), bmp = filter.indexOf(GFormat::BMP);
+    const int jpeg = filter.indexOf(GFormat::JPG), tiff = filter.indexOf(GImageFormat(18));
+    ASSERT_GE(png, 0);
+    ASSERT_GE(bmp, 0);
+    ASSERT_GE(jpeg, 0);
+    ASSERT_GE(tiff, 0);
+    const struct {
+        const char* typed;
+        int shownType;
+        const char* saved;
+        int savedType;
+    } cases[] = {
+        {"x.bmp", png, "x.bmp", bmp},
+        {"Photo.JPEG", png, "Photo.JPEG", jpeg},
+        {"scan.Tif", jpeg, "scan.Tif", tiff},
+        {"x.png", png, "x.png", png},
+        {"x", png, "x.png", png},
+        {"holiday.2024", png, "holiday.2024.png", png},
+        {"notes.txt", bmp, "notes.txt.bmp", bmp},
+        {"photo.", jpeg, "photo.jpg", jpeg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SaveDialogEx dialog(filter, &loaderSrv());
+        dialog.setFolder(dir.path().c_str());
+        dialog.setFileName("Unnamed1");
+        dialog.setFilterIndex(c.shownType);
+        int shownAfter = -1;
+        whenModal([&] {
+            TFileDialog* d = dialog.dialog();
+            ASSERT_NE(d, nullptr);
+            dialogtest::typeFileName(*d, c.typed);
+            ASSERT_EQ(d->FilterIndex() - 1, c.shownType);
+            dialogtest::clickStandardButton(*d, QDialogButtonBox::Save);
+            shownAfter = d->FilterIndex() - 1;
+        }, dialogtest::closer(dialog));
+        ASSERT_TRUE(dialog.execute());
+        EXPECT_EQ(shownAfter, c.savedType) << "the type box shows the type saved";
+        EXPECT_EQ(dialog.getFilterIndex(), c.savedType);
+        EXPECT_EQ(std::string(dialog.getFileName().c_str()),
+                  std::filesystem::canonical(dir.path()).string() + "/" + c.saved);
+    }
+}
+
+// The type list opens at the same place whichever type is chosen, beside its box and showing
+// every type, so that a click at one spot always picks the same type.
+TEST_F(SaveDialogExTest, TheTypeListOpensAtASteadyPlace)
+{
+    SaveFileDlgFilter filter(loaderSrv());
+    SaveDialogEx dialog(filter, &loaderSrv());
+    dialog.setFolder(dir.path().c_str());
+    dialog.setFileName("Unnamed1");
+    dialog.setFilterIndex(0);
+    whenModal([&] {
+        TFileDialog* d = dialog.dialog();
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(pmtest::showActive(*d));
+        auto* types = d->Chooser()->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_GT(types->count(), 12);
+        QRect first;
+        for (int index : {0, types->count() - 1, types->count() / 2}) {
+            SCOPED_TRACE(index);
+            chooseType(*d, index);
+            dialogtest::clickWidget(types);
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr);
+            const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+            auto* list = popup->findChild<QAbstractItemView*>();
+            ASSERT_NE(list, nullptr);
+            // Every entry in view: nothing scrolled by the current one.
+            EXPECT_EQ(list->indexAt(QPoint(4, 4)).row(), 0);
+            EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->model()->index(types->count() - 1, 0))));
+            // Beside the box, never over it: below, or above where the screen ends below.
+            const int boxTop = types->mapToGlobal(QPoint(0, 0)).y(), boxBottom = boxTop + types->height();
+            EXPECT_TRUE(shown.top() >= boxBottom - 1 || shown.bottom() <= boxTop + 1)
+                << shown.top() << ".." << shown.bottom() << " over the box at " << boxTop << ".." << boxBottom;
+            if (first.isNull())
+                first = shown;
+            EXPECT_EQ(shown, first);
+            QTest::sendKeyEvent(QTest::Click, dialogtest::topWindowOf(popup), Qt::Key_Escape, QString(), Qt::NoModifier);
+        }
+        d->CloseDialog();
+    }, dialogtest::closer(dialog));
+    EXPECT_FALSE(dialog.execute());
 }
 
 TEST_F(SaveDialogExTest, CancelChoosesNothing)

@@ -132,6 +132,30 @@ TEST_F(BatchScriptTest, PageSizeAddsOpaquePaperAndRotateZeroChangesNothing)
               before);
 }
 
+// Rotate 90 followed by Mosaic: the turn is exact (207 x 301 from 301 x 207, no edge of the
+// background), so the mosaic's cells, each the colour of its first pixel, stay the picture's own.
+TEST_F(BatchScriptTest, RotateByAQuarterThenMosaicKeepsEveryEdge)
+{
+    constexpr int kMosaic = 32;
+    constexpr uint32_t kColour = 0xFF4080C0u;
+    for (int angle : {90, 270, 180, -90}) {
+        SCOPED_TRACE(angle);
+        PM::Picture picture(GSize(301, 207));
+        picture.layer(0)->pixMap()->fill(kColour);
+        BatchAction turn = BatchAction::newOfKind(BatchActionKind::Rotate);
+        turn.setWord(BatchField::kAngle, angle);
+        EXPECT_TRUE(batchRotate(&picture, turn));
+        EXPECT_TRUE(batchApplyEffect(&picture, effectRecord(kMosaic), nullptr));
+        EXPECT_EQ(picture.size(), angle == 180 ? GSize(301, 207) : GSize(207, 301));
+        const PixMapARGB32* map = picture.layer(0)->pixMap();
+        int other = 0;
+        for (int y = 0; y < map->height(); ++y)
+            for (int x = 0; x < map->width(); ++x)
+                other += map->row(y)[x] != kColour;
+        EXPECT_EQ(other, 0) << "pixels not of the picture's colour";
+    }
+}
+
 TEST_F(BatchScriptTest, AnEffectRunsOverEveryLayerEvenAfterOneRefusesIt)
 {
     PM::Picture picture(GSize(4, 4));

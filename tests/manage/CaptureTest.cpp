@@ -105,6 +105,7 @@ protected:
             shown.emplace_back(p);
             broughtToFront.push_back(front);
         };
+        s.showCaptureFailure = [this](const GString& message) { failures.push_back(message.c_str()); };
     }
     void TearDown() override
     {
@@ -134,6 +135,7 @@ protected:
     std::vector<Saved> saved;
     std::vector<std::unique_ptr<PM::Picture>> shown;
     std::vector<bool> broughtToFront;
+    std::vector<std::string> failures;
 };
 
 TEST_F(CaptureTest, HotKeyEntriesRegisterTheirFunctionKeyAndModifier)
@@ -281,6 +283,62 @@ TEST_F(CaptureTest, AnEmptyAreaDeliversNothing)
         capture->onHotKey();
     }
     EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(shown.empty());
+}
+
+// A capture of the active window (or its content) that finds no window says so, by timer and by
+// hot key, in either output mode; nothing is opened or saved. The whole screen always has pixels,
+// and a window whose area is empty is dropped without a word, as before.
+TEST_F(CaptureTest, AnActiveWindowCaptureWithoutAWindowSaysSo)
+{
+    pmtest::TestClock clock;
+    auto capture = makeCapture();
+    const std::string noWindow = "No active window found! Nothing has been captured.";
+    const struct {
+        int area;
+        bool window;
+        bool hotKey;
+        bool saveToFile;
+        std::size_t failures, results;
+    } cases[] = {
+        {1, false, false, false, 1, 0}, {2, false, false, true, 1, 0}, {1, false, true, false, 1, 0},
+        {2, false, true, true, 1, 0},   {0, false, false, false, 0, 1}, {1, true, false, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "area " << c.area << (c.window ? " with" : " without") << " a window"
+                                        << (c.hotKey ? " by hot key" : " by timer"));
+        failures.clear();
+        shown.clear();
+        saved.clear();
+        desktop->hasWindow = c.window;
+        CaptureParams p;
+        p.area = c.area;
+        p.hotkeyMode = c.hotKey;
+        p.timerSeconds = 2;
+        p.saveToFile = c.saveToFile;
+        p.folders.push_back(GFileName(folder("out").c_str()));
+        capture->setParams(p);
+        if (c.hotKey)
+            capture->onHotKey();
+        else
+            clock.advance(2000);
+        ASSERT_EQ(failures.size(), c.failures);
+        if (c.failures) {
+            EXPECT_EQ(failures[0], noWindow);
+        }
+        EXPECT_EQ(shown.size() + saved.size(), c.results);
+        EXPECT_FALSE(capture->timerRunning());
+    }
+    // A window of no width is no picture and no message.
+    failures.clear();
+    shown.clear();
+    desktop->hasWindow = true;
+    desktop->client = ScreenRect{10, 10, 10, 40};
+    CaptureParams p;
+    p.area = 2;
+    capture->setParams(p);
+    capture->onHotKey();
+    EXPECT_TRUE(failures.empty());
     EXPECT_TRUE(shown.empty());
 }
 

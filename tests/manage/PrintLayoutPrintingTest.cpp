@@ -15,6 +15,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,64 @@ TEST_F(PrintPages, PicturesHeaderAndFooterLandWhereTheLayoutPutsThem)
     EXPECT_TRUE(inked(image, m.Top, m.Top + layout.HeaderBand()));
     EXPECT_TRUE(inked(image, m.Bottom - layout.FooterBand(), m.Bottom));
     EXPECT_FALSE(inked(image, m.Top + layout.HeaderBand() + 12, 880));
+}
+
+// The layout's page is the whole sheet: a picture's corner lands where the layout puts it, within
+// 0.1 mm, on a PDF file (whose page has margins of its own by default) and on a printer whose page
+// has margins (its unprintable edges).
+TEST(PrintPlaces, APictureCornerLandsWhereTheLayoutPutsIt)
+{
+    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    const struct {
+        const char* what;
+        bool margins;
+    } printers[] = {{"a PDF file", false}, {"a printer with margins of 4.2, 6.5, 5 and 12 mm", true}};
+    for (const auto& kind : printers) {
+        SCOPED_TRACE(kind.what);
+        pmtest::ScratchDir dir;
+        const std::string pdf = dir.file("corner.pdf");
+        TPrinter printer;
+        printer.SetOutputFile(pdf);
+        printer.SetResolution(600);
+        printer.SetPaperSize(210, 297);
+        if (kind.margins) {
+            auto* device = dynamic_cast<QPrinter*>(printer.Device());
+            ASSERT_NE(device, nullptr);
+            device->setPageMargins(QMarginsF(4.2, 6.5, 5, 12), QPageLayout::Millimeter);
+        }
+        PrintLayout layout;
+        layout.setPrinter(printer.Device());
+        // A4 as the PDF page holds it, in whole points (595 x 842).
+        EXPECT_NEAR(layout.PixelsToMm(layout.PageWidth, PrintLayout::Horizontal), 210, 0.5);
+        EXPECT_NEAR(layout.PixelsToMm(layout.PageHeight, PrintLayout::Vertical), 297, 0.5);
+        EXPECT_EQ(printer.PageRect(), TRect(0, 0, layout.PageWidth, layout.PageHeight));
+
+        auto red = solid(60, 40, 0xFFFF0000u);
+        PrintImgDef* record = layout.PlaceOpenPicture(red.get(), TPoint(0, 0));
+        ASSERT_NE(record, nullptr);
+        // From 50 mm, 75 mm (1181.1 and 1771.65 pixels at 600 dpi).
+        record->rect = TRect(1181, 1772, 2362, 2559);
+        ASSERT_EQ(layout.PrintPage(&printer, "Corner", nullptr, nullptr, true), PrintLayout::PrintResult::Printed);
+
+        // 1200 dpi around the corner: 0.1 mm is 4.7 pixels.
+        constexpr int kDpi = 1200, kArea = 400;
+        const double wantX = 1181.0 / 600 * 25.4, wantY = 1772.0 / 600 * 25.4;
+        const int areaX = int(wantX / 25.4 * kDpi) - kArea / 2, areaY = int(wantY / 25.4 * kDpi) - kArea / 2;
+        const QImage area = printtest::rasterisedArea(pdf, dir.path(), kDpi, areaX, areaY, kArea, kArea);
+        ASSERT_EQ(area.size(), QSize(kArea, kArea));
+        auto isRed = [&](int x, int y) { return qRed(area.pixel(x, y)) > 200 && qGreen(area.pixel(x, y)) < 60; };
+        int left = -1, top = -1;
+        for (int x = 0; x < kArea && left < 0; ++x)
+            if (isRed(x, kArea - 20))
+                left = x;
+        for (int y = 0; y < kArea && top < 0; ++y)
+            if (isRed(kArea - 20, y))
+                top = y;
+        ASSERT_GE(left, 0) << "no picture in the area";
+        ASSERT_GE(top, 0) << "no picture in the area";
+        EXPECT_NEAR((areaX + left) * 25.4 / kDpi, wantX, 0.1);
+        EXPECT_NEAR((areaY + top) * 25.4 / kDpi, wantY, 0.1);
+    }
 }
 
 TEST_F(PrintPages, CaptionsPrintBelowTheirPicturesInTheirColour)

@@ -35,6 +35,19 @@ inline QImage rasterisedPage(const std::string& pdf, const std::string& folder)
     return pages.size() == 1 ? QImage(QString::fromStdString(pages[0])).convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
+// A part of the one page of a printed PDF file, rasterised at the resolution without smoothing:
+// the area of width x height pixels whose top-left corner lies x, y pixels from the sheet's.
+inline QImage rasterisedArea(const std::string& pdf, const std::string& folder, int dpi, int x, int y, int width,
+                             int height)
+{
+    const std::string prefix = folder + "/area";
+    const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -x " + std::to_string(x) + " -y " +
+                                std::to_string(y) + " -W " + std::to_string(width) + " -H " + std::to_string(height) +
+                                " -aa no -aaVector no -singlefile -png '" + pdf + "' '" + prefix + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return QImage(QString::fromStdString(prefix + ".png")).convertToFormat(QImage::Format_RGB32);
+}
+
 // The pixel of a rasterised page at a point of a 600-dpi printable area of the given size, which
 // lies centred on the paper.
 inline QRgb pagePixel(const QImage& image, int pageWidth, int pageHeight, int x, int y)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <numbers>
 #include <set>
 
@@ -127,6 +129,46 @@ TEST(PictureGeometry, FreeRotationTurnsTheSelectionAlong)
     EXPECT_EQ(p.selection()->height(), p.height());
     EXPECT_EQ(p.selection()->bounds(), p.selection()->boundingRect());
     EXPECT_FALSE(p.selection()->isEmpty());
+}
+
+// Turning freely by a multiple of a quarter turn is the quarter-turn command: background,
+// selection and objects come out the same, byte for byte and place for place.
+TEST(PictureGeometry, FreeRotationByQuartersIsTheQuarterTurnCommand)
+{
+    const struct {
+        double degrees;
+        bool (PM::Picture::*command)();
+    } turns[] = {{90, &PM::Picture::rotate270NoUndo},
+                 {-270, &PM::Picture::rotate270NoUndo},
+                 {180, &PM::Picture::rotate180NoUndo},
+                 {270, &PM::Picture::rotate90NoUndo},
+                 {-90, &PM::Picture::rotate90NoUndo}};
+    auto make = [] {
+        auto p = std::make_unique<PM::Picture>(GSize(301, 207));
+        paintCoordinates(*p->background());
+        PM::Object* o = addObject(*p, 20, 11, 33, 17);
+        paintCoordinates(*o);
+        EXPECT_TRUE(p->selection()->selectRect(0, GRect(5, 7, 120, 90), 0));
+        return p;
+    };
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.degrees);
+        std::unique_ptr<PM::Picture> expected = make();
+        ASSERT_TRUE(((*expected).*turn.command)());
+        std::unique_ptr<PM::Picture> p = make();
+        ASSERT_TRUE(p->rotateNoUndo(false, 0, turn.degrees * std::numbers::pi / 180));
+        ASSERT_EQ(p->size(), expected->size());
+        EXPECT_EQ(pixelsOf(*p->background()), pixelsOf(*expected->background()));
+        const Selection& s = *p->selection();
+        const Selection& e = *expected->selection();
+        ASSERT_EQ(s.size(), e.size());
+        EXPECT_EQ(std::memcmp(s.data(), e.data(), size_t(s.width()) * size_t(s.height())), 0);
+        EXPECT_EQ(s.bounds(), e.bounds());
+        ASSERT_EQ(p->layerCount(), 2);
+        EXPECT_EQ(p->layer(1)->position(), expected->layer(1)->position());
+        EXPECT_EQ(p->layer(1)->size(), expected->layer(1)->size());
+        EXPECT_EQ(pixelsOf(*p->layer(1)), pixelsOf(*expected->layer(1)));
+    }
 }
 
 TEST(PictureGeometry, SelectionBoundsFollowEveryGeometricChange)

@@ -26,6 +26,44 @@ PixMapARGB32 quadrants()
     return map;
 }
 
+// A map whose every pixel differs (alpha too), and a channel to turn along with it.
+PixMapARGB32 numbered(GSize size)
+{
+    PixMapARGB32 map(size);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            map.row(y)[x] = uint32_t(y) << 16 | uint32_t(x) | uint32_t((x * 7 + y * 3) & 0xFF) << 24;
+    return map;
+}
+
+PixChannel numberedChannel(GSize size)
+{
+    PixChannel channel(size);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            channel.row(y)[x] = uint8_t(x * 31 + y * 17);
+    return channel;
+}
+
+std::vector<uint32_t> pixelsOf(const PixMapARGB32& map)
+{
+    return std::vector<uint32_t>(map.data(), map.data() + size_t(map.width()) * size_t(map.height()));
+}
+
+std::vector<uint8_t> bytesOf(const PixChannel& channel)
+{
+    return std::vector<uint8_t>(channel.data(), channel.data() + size_t(channel.width()) * size_t(channel.height()));
+}
+
+// Turns map and channel clockwise by whole quarters with the quarter-turn commands.
+void turnByCommands(PixMapARGB32& map, PixChannel& channel, int quarters)
+{
+    for (int i = 0; i < quarters; ++i) {
+        ASSERT_TRUE(map.rotateClockwise90());
+        ASSERT_TRUE(channel.rotateClockwise90());
+    }
+}
+
 class RecordingDisplay : public EnvProgressDisplay {
 public:
     void setProgress(int percent, bool visible) override { shown.push_back(visible ? percent : -1); }
@@ -66,11 +104,7 @@ TEST(Rotation, QuarterTurnEnlargedIsTheClockwiseTurn)
     channel.fill(0);
     channel.fillRect(GRect(0, 0, 50, 25), 200);
     ASSERT_TRUE(map.rotate(false, kPi / 2, 0, 100, GColor(0, 0, 0, 255), &channel));
-    // A side may be a pixel short where a turned corner lands just below a whole number.
-    EXPECT_GE(map.width(), 49);
-    EXPECT_LE(map.width(), 50);
-    EXPECT_GE(map.height(), 99);
-    EXPECT_LE(map.height(), 100);
+    EXPECT_EQ(map.size(), GSize(50, 100));
     EXPECT_EQ(channel.size(), map.size());
     // Clockwise: the source's left half is the top, its top half is the right.
     for (int y = 3; y < map.height() - 3; ++y) {
@@ -84,8 +118,95 @@ TEST(Rotation, QuarterTurnEnlargedIsTheClockwiseTurn)
             ASSERT_EQ(channel.valueAt(GPoint(x, y)), y < 50 && x >= 25 ? 200 : 0) << x << "," << y;
         }
     }
-    // The outermost source rows are mixed with the background: the left column is not pure green.
-    EXPECT_NE(map.row(20)[0], kGreen);
+    // A quarter turn moves whole pixels: the outermost column is the source's bottom row as it
+    // was, with nothing of the background.
+    EXPECT_EQ(map.row(20)[0], kGreen);
+    EXPECT_EQ(map.row(99)[49], kBlue);
+}
+
+// Turning by a multiple of a quarter turn gives the quarter-turn commands' pixels byte for byte,
+// the whole picture and nothing of the background, for odd and even sides and any such angle.
+TEST(Rotation, MultiplesOfAQuarterTurnAreTheQuarterTurnCommands)
+{
+    const struct {
+        double degrees;
+        int clockwiseQuarters;
+    } turns[] = {{90, 1}, {180, 2}, {270, 3}, {-90, 3}, {-180, 2}, {-270, 1}, {450, 1}, {360, 0}, {-720, 0}};
+    const GSize sizes[] = {{301, 207}, {207, 301}, {5, 3}, {2, 7}, {1, 1}, {100, 50}, {64, 64}};
+    for (const GSize size : sizes) {
+        for (const auto& turn : turns) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " by " << turn.degrees);
+            PixMapARGB32 expected = numbered(size);
+            PixChannel expectedChannel = numberedChannel(size);
+            turnByCommands(expected, expectedChannel, turn.clockwiseQuarters);
+
+            PixMapARGB32 map = numbered(size);
+            PixChannel channel = numberedChannel(size);
+            ASSERT_TRUE(map.rotate(false, turn.degrees * kPi / 180, 0, 100, GColor(0, 0, 0, 255), &channel));
+            ASSERT_EQ(map.size(), expected.size());
+            EXPECT_EQ(pixelsOf(map), pixelsOf(expected));
+            ASSERT_EQ(channel.size(), expected.size());
+            EXPECT_EQ(bytesOf(channel), bytesOf(expectedChannel));
+        }
+    }
+}
+
+// Cropped, a quarter turn keeps whole pixels of the turned picture: the centred rectangle of the
+// map's own proportions, cut from the quarter-turn command's result without resampling.
+TEST(Rotation, CroppedQuarterTurnsCutTheTurnedPixels)
+{
+    const struct {
+        GSize size;
+        double degrees;
+        int clockwiseQuarters;
+        GRect kept;   // in the turned map
+    } cases[] = {
+        // 207 wide turned, 207 x 207 / 301 = 142.36 high: rows 79 to 220 of 301.
+        {{301, 207}, 90, 1, GRect(0, 79, 207, 221)},
+        {{301, 207}, -90, 3, GRect(0, 79, 207, 221)},
+        {{100, 50}, 270, 3, GRect(0, 37, 50, 62)},
+        {{9, 9}, 90, 1, GRect(0, 0, 9, 9)},
+        {{301, 207}, 180, 2, GRect(0, 0, 301, 207)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width << " x " << c.size.height << " by " << c.degrees);
+        PixMapARGB32 expected = numbered(c.size);
+        PixChannel expectedChannel = numberedChannel(c.size);
+        turnByCommands(expected, expectedChannel, c.clockwiseQuarters);
+        ASSERT_TRUE(expected.crop(c.kept));
+        ASSERT_TRUE(expectedChannel.crop(c.kept));
+
+        PixMapARGB32 map = numbered(c.size);
+        PixChannel channel = numberedChannel(c.size);
+        ASSERT_TRUE(map.rotate(true, c.degrees * kPi / 180, 0, 100, GColor(0, 0, 0, 255), &channel));
+        ASSERT_EQ(map.size(), GSize(c.kept.right - c.kept.left, c.kept.bottom - c.kept.top));
+        EXPECT_EQ(pixelsOf(map), pixelsOf(expected));
+        ASSERT_EQ(channel.size(), map.size());
+        EXPECT_EQ(bytesOf(channel), bytesOf(expectedChannel));
+    }
+}
+
+// Enlarged by any other angle, the result holds the whole turned picture: no side is cut by
+// rounding, and the source's corners all lie inside it, centred.
+TEST(Rotation, EnlargedResultsHoldTheWholeTurnedPicture)
+{
+    for (const GSize size : {GSize(301, 207), GSize(100, 50), GSize(31, 13)}) {
+        for (double degrees : {1.0, 30.0, 45.0, 89.999, 90.001, 135.0, -60.0, 200.0}) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " by " << degrees);
+            const double a = degrees * kPi / 180;
+            const double extentX = std::fabs(size.width * std::cos(a)) + std::fabs(size.height * std::sin(a));
+            const double extentY = std::fabs(size.width * std::sin(a)) + std::fabs(size.height * std::cos(a));
+            PixMapARGB32 map(size);
+            map.fill(kWhite);
+            ASSERT_TRUE(map.rotate(false, a, 0, 100, GColor(0, 0, 0, 255), nullptr));
+            EXPECT_GE(map.width(), extentX - 1e-6);
+            EXPECT_LT(map.width(), extentX + 1);
+            EXPECT_GE(map.height(), extentY - 1e-6);
+            EXPECT_LT(map.height(), extentY + 1);
+            // The centre is the picture's.
+            EXPECT_EQ(map.row(map.height() / 2)[map.width() / 2], kWhite);
+        }
+    }
 }
 
 TEST(Rotation, CropKeepsTheProportionsAndCornersTakeTheBackground)
@@ -131,6 +252,12 @@ TEST(Rotation, CropHelper)
     EXPECT_DOUBLE_EQ(half.halfHeight, 60);
     const RotatedHalfSize none = rotatedCropHalfSize(300, 120, 0);
     EXPECT_DOUBLE_EQ(none.halfWidth, 150);
+    // Every odd quarter turn keeps the proportions, however its angle was reached.
+    for (double degrees : {90.0, -90.0, 270.0, -270.0, 450.0}) {
+        const RotatedHalfSize odd = rotatedCropHalfSize(200, 100, degrees * kPi / 180);
+        EXPECT_NEAR(odd.halfWidth, 50, 1e-9) << degrees;
+        EXPECT_NEAR(odd.halfHeight, 25, 1e-9) << degrees;
+    }
 
     // For other angles the rectangle keeps the proportions, touches the turned picture and lies
     // inside it: its corners turned back land inside the map.
