@@ -1,5 +1,6 @@
 // The undo steps of a text object's text and of the rotation centre of an object being deformed.
 #pragma once
+#include "model/text/TextEffectSettings.h"
 #include "model/undo/Action.h"
 
 #include "libs/GCL/GString.h"
@@ -23,10 +24,12 @@ public:
 
 } // namespace PM
 
-// Gives the text object at index its new runs, and the old ones when undone. Keeps copies of both.
+// Gives the text object at index its new runs and settings block (colour, alignment, shadow,
+// bevel), and the old ones when undone. Keeps copies of both.
 class ActnChangeTextLayer : public PictureAction {
 public:
-    ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText, const TextTag* newText);
+    ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText, const TextEffectSettings& oldSettings,
+                        const TextTag* newText, const TextEffectSettings& newSettings);
     ~ActnChangeTextLayer() override;
 
     GString name() const override;
@@ -42,6 +45,8 @@ private:
     int index_;
     TextTag* oldText_;
     TextTag* newText_;
+    TextEffectSettings oldSettings_;
+    TextEffectSettings newSettings_;
 };
 
 // Moves the rotation centre of the overlay (the overlay's, not owned) from before to after.
