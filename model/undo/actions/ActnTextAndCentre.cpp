@@ -17,6 +17,23 @@ ActnChangeTextLayer::ActnChangeTextLayer(PM::Picture* picture, int index, const 
 {
 }
 
+namespace {
+
+TextEffectSettings presentSettings(PM::Picture* picture, int index)
+{
+    const auto* text = picture ? dynamic_cast<const TextObject*>(picture->layer(index)) : nullptr;
+    return text ? text->settings() : TextEffectSettings();
+}
+
+} // namespace
+
+ActnChangeTextLayer::ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText,
+                                         const TextTag* newText)
+    : ActnChangeTextLayer(picture, index, oldText, presentSettings(picture, index), newText,
+                          presentSettings(picture, index))
+{
+}
+
 ActnChangeTextLayer::~ActnChangeTextLayer()
 {
     TextTag::deleteList(oldText_);

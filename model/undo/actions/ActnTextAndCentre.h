@@ -30,6 +30,8 @@ class ActnChangeTextLayer : public PictureAction {
 public:
     ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText, const TextEffectSettings& oldSettings,
                         const TextTag* newText, const TextEffectSettings& newSettings);
+    // A change of the runs alone: the object's present settings stand on both sides.
+    ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText, const TextTag* newText);
     ~ActnChangeTextLayer() override;
 
     GString name() const override;

@@ -168,11 +168,11 @@ TEST_F(PaintTools, AnOrbitStrokeUndoesByteForByte)
 {
     ASSERT_TRUE(loaded);
     PaintToolMode& paint = use(tmPaint);
-    // One orbit 20 pixels below the pointer whose radius swings by the largest step: every fourth
-    // dab lands a step past the orbit's radius before the swing turns.
+    // Two orbits 20 pixels below and above the pointer whose radius swings by the largest step:
+    // every fourth dab lands a step past the orbit's radius before the swing turns.
     PM::Brush& brush = *paint.brush();
     brush.setOrbits(true);
-    brush.setOrbitNum(1);
+    brush.setOrbitNum(2);
     brush.setOrbitRadius(20);
     brush.setOrbitsMiddle(true);
     brush.setOrbitRotSpeed(0);
