@@ -204,6 +204,13 @@ bool Picture::rotateNoUndo(bool cropFlag, int quality, double angle)
         std::unique_ptr<PixMapARGB32> map;
     };
     std::vector<Turned> turned;
+    // Untransformed copies made here go again when the turn gives up, so that nothing changed.
+    std::vector<Layer*> newBases;
+    const auto giveUp = [&newBases] {
+        for (Layer* o : newBases)
+            o->setDeformationBase(nullptr);
+        return false;
+    };
     try {
         for (int i = 1; i < layerCount(); ++i) {
             Layer* o = layers_[static_cast<size_t>(i)];
@@ -221,20 +228,22 @@ bool Picture::rotateNoUndo(bool cropFlag, int quality, double angle)
             const GRect B = D.boundingRect();
             D.translate((px - ax) - B.left, (py - ay) - B.top);
             // The deformation renders from the untransformed pixels into a map of its box.
-            if (!o->deformationBase())
+            if (!o->deformationBase()) {
                 o->setDeformationBase(new PixMapARGB32(*o->pixMap(false)));
+                newBases.push_back(o);
+            }
             const GRect box = D.boundingRect();
             auto map = std::make_unique<PixMapARGB32>(
                 GSize(std::max(1, box.right - box.left), std::max(1, box.bottom - box.top)));
             turned.push_back({o, D, GPoint(px - ax, py - ay), std::move(map)});
         }
         if (!background_->rotateByAngle(cropFlag, angle, GColor(0, 0, 0, 255), selection_))
-            return false;
+            return giveUp();
     } catch (const GExNoMemory&) {
         // A map could not be had; the background takes nothing until it has all it needs.
-        return false;
+        return giveUp();
     } catch (const std::bad_alloc&) {
-        return false;
+        return giveUp();
     }
     selection_->updateBounds();
     for (Turned& t : turned) {
