@@ -4,12 +4,15 @@
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
+#include "libs/GUI/GcSystemDialogs.h"
+#include "model/pixels/PixMap.h"
 #include "platform/vcl/Keyboard.h"
 
 namespace {
 
 constexpr int kMsgOk = 49860;
 constexpr int kMsgCancel = 49185;
+constexpr int kMsgNoMemory = 50381;
 constexpr int kButtonWidth = 73;
 constexpr int kButtonHeight = 25;
 
@@ -40,6 +43,8 @@ OkCancelDialog::~OkCancelDialog() = default;
 
 void OkCancelDialog::OkClick(GcButton*)
 {
+    if (!AcceptsInput())
+        return;
     Confirm();
     SetModalResult(mrOk);
 }
@@ -47,6 +52,15 @@ void OkCancelDialog::OkClick(GcButton*)
 void OkCancelDialog::CancelClick(GcButton*)
 {
     SetModalResult(mrCancel);
+}
+
+bool OkCancelDialog::PictureSizeAllowed(int width, int height)
+{
+    // The largest map of a picture is its 32-bit background.
+    if (checkedByteCount(GSize(width, height), 32) >= 0)
+        return true;
+    (void)errorBox(LoadRStrG(kMsgNoMemory));
+    return false;
 }
 
 bool OkCancelDialog::KeyDownHook(unsigned key, bool firstPress, TShiftState shift)

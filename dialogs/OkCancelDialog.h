@@ -25,6 +25,12 @@ protected:
     // Writes the controls' state where the dialog keeps its result, before the dialog ends with
     // mrOk.
     virtual void Confirm() = 0;
+    // Whether the controls' state may end the dialog with OK; a dialog that answers false has
+    // told the user why and stays open.
+    virtual bool AcceptsInput() { return true; }
+    // For the size dialogs' AcceptsInput: whether the maps of a picture of that size can be made;
+    // otherwise the user is told that the memory is not there.
+    static bool PictureSizeAllowed(int width, int height);
 
     bool KeyDownHook(unsigned key, bool firstPress, TShiftState shift) override;
 

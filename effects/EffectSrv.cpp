@@ -54,6 +54,7 @@
 #include "effects/stylize/FxPixelize.h"
 #include "effects/stylize/FxRelief.h"
 #include "ui/Config.h"
+#include "ui/Gradients.h"
 
 namespace {
 
@@ -121,6 +122,18 @@ PM::Effect* makeEffect(int id)
     }
 }
 
+// The library's current gradient at count evenly spaced places of its range, as the gradient fill
+// and the gradient effects take their colours; false while there is no current gradient.
+bool sampleCurrentLibraryGradient(uint32_t* table, int count)
+{
+    const Gradient* g = theConfig.theCurrentGradient;
+    if (!g || !table || count <= 0)
+        return false;
+    for (int i = 0; i < count; ++i)
+        table[i] = Gradients::colorAt(g, 0, uint32_t(count - 1), uint32_t(i));
+    return true;
+}
+
 } // namespace
 
 EffectSrv::EffectSrv()
@@ -129,6 +142,7 @@ EffectSrv::EffectSrv()
 {
     PM::setEffectHooks(this);
     PM::paintSourceHooks().paintColor = [] { return theConfig.paintColor; };
+    PM::paintSourceHooks().sampleGradient = sampleCurrentLibraryGradient;
     shellHooks().effectWhitePoint = pickEffectWhitePoint;
 }
 
@@ -137,6 +151,7 @@ EffectSrv::~EffectSrv()
     if (PM::effectHooks() == this) {
         PM::setEffectHooks(nullptr);
         PM::paintSourceHooks().paintColor = nullptr;
+        PM::paintSourceHooks().sampleGradient = nullptr;
         shellHooks().effectWhitePoint = nullptr;
     }
 }

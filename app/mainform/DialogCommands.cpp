@@ -17,6 +17,7 @@
 #include "ui/GammaTables.h"
 #include "libs/GCL/GColor.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GUI/GcSystemDialogs.h"
 #include "model/picture/Picture.h"
 #include "platform/vcl/ChoiceCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -30,6 +31,7 @@ constexpr int kMsgGrowSelection = 49263;
 constexpr int kMsgReduceSelection = 49264;
 constexpr int kMsgAroundMask = 50102;
 constexpr int kMsgAroundObject = 50103;
+constexpr int kMsgNoMemory = 50381;
 
 // The help page the news panel opens.
 constexpr const char* kNewsHelpTopic = "8949.htm";
@@ -150,7 +152,11 @@ void TMainForm::PicResizeItemClick()
     picture = ActivePicture();
     if (!picture || !frame)
         return;
-    (void)picture->scale(GSize(dialog.GetWidth(), dialog.GetHeight()), std::uint8_t(dialog.GetInterpolation()));
+    if (!picture->scale(GSize(dialog.GetWidth(), dialog.GetHeight()), std::uint8_t(dialog.GetInterpolation()))) {
+        // The new maps could not be had; the picture stays whole as it was.
+        (void)errorBox(LoadRStrG(kMsgNoMemory));
+        return;
+    }
     picture->setResolution(std::max(dialog.DpiX, 10), std::max(dialog.DpiY, 10));
     frame->UpdateCaption();
     frame->UpdateScrollBars();
@@ -173,8 +179,10 @@ void TMainForm::PageSizeItemClick()
     const std::uint32_t paper = dialog.PaperColorRGB;
     const GColor fill(std::uint8_t(paper >> 16), std::uint8_t(paper >> 8), std::uint8_t(paper), 255);
     const int anchor = dialog.PositionBox()->ItemIndex();
-    if (!picture->resizeCanvas(GSize(dialog.GetWidth(), dialog.GetHeight()), std::uint8_t(anchor), fill))
+    if (!picture->resizeCanvas(GSize(dialog.GetWidth(), dialog.GetHeight()), std::uint8_t(anchor), fill)) {
+        (void)errorBox(LoadRStrG(kMsgNoMemory));
         return;
+    }
     frame->UpdateCaption();
     frame->UpdateScrollBars();
     CountUsage("PicPageSize");

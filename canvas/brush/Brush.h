@@ -170,8 +170,9 @@ public:
     }
     int width() const override { return workSize(); }
     int height() const override { return workSize(); }
-    // Dots scatter and orbit around the line by up to their two radii.
-    int spread() const override { return p_.dotRadius + p_.orbitRadius; }
+    // Dots scatter and orbit around the line by up to their two radii; an orbit whose radius
+    // swings passes its radius by up to one step of the swing before it turns back.
+    int spread() const override;
 
     // Owns the callback; null allowed.
     void setChangeCallback(CbBrushChanged* callback);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace PM {
 
@@ -441,11 +442,20 @@ void Brush::maskDab(Layer& layer, int x, int y, bool subtract)
     });
 }
 
+int Brush::spread() const
+{
+    // The swing's step is in 1/32 pixel; a position floors toward the far side, so a part
+    // step counts whole.
+    const int64_t step = std::llabs(int64_t(p_.orbitSpeedGrow));
+    const int64_t overshoot = p_.orbits ? (step + 31) / 32 : 0;
+    return int(std::clamp<int64_t>(int64_t(p_.dotRadius) + p_.orbitRadius + overshoot, 0, 1 << 24));
+}
+
 GRect Brush::segmentBounds(GPoint from, GPoint to, const Effect* effect) const
 {
     makePendingTip();
     const int h = p_.workSize / 2;
-    const int e = p_.dotRadius + p_.orbitRadius + 1;
+    const int e = spread() + 1;
     const int m = effect ? effect->renderMargin() : 0;
     GRect r(std::min(from.x, to.x) - h - e, std::min(from.y, to.y) - h - e,
             std::max(from.x, to.x) - h + p_.workSize + e, std::max(from.y, to.y) - h + p_.workSize + e);

@@ -100,7 +100,9 @@ void BrushToolMode::selectTemplate(const GString& name)
 
 void BrushToolMode::paintLine(PM::Picture& picture, PM::Brush& brush, GPoint from, GPoint to, int mode)
 {
-    PM::Layer* layer = picture.currentLayer();
+    // Selection dabs go to the picture's selection, in the background's coordinates.
+    const bool intoSelection = mode == PM::dmSelectAdd || mode == PM::dmSelectSubtract;
+    PM::Layer* layer = intoSelection ? picture.background() : picture.currentLayer();
     if (!layer || !picture.paintLine(from, to, &brush, mode, false))
         return;
     const GPoint pos = layer->position();

@@ -174,6 +174,7 @@ void TextToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint& 
         text_ = static_cast<TextObject*>(q);
         newText_ = false;
         savedTags_ = TextTag::cloneList(text_->firstTag());
+        savedSettings_ = text_->settings();
         (void)text_->placeCursorAt(p);
         text_->beginSelection();
     } else {
@@ -335,11 +336,11 @@ PictureAction* TextToolMode::finishEditing(bool apply, bool keepUndo)
             if (apply) {
                 const int index = picture_->layerIndexOf(text_);
                 if (index > 0)
-                    result = done(new (std::nothrow) ActnChangeTextLayer(picture_, index, savedTags_,
-                                                                         text_->firstTag()),
+                    result = done(new (std::nothrow) ActnChangeTextLayer(picture_, index, savedTags_, savedSettings_,
+                                                                         text_->firstTag(), text_->settings()),
                                   keepUndo);
             } else {
-                text_->setTags(savedTags_);
+                text_->setContent(savedTags_, savedSettings_);
             }
         }
         picture_->invalidate(picture_->rect());

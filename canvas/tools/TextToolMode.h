@@ -81,6 +81,7 @@ private:
     bool newText_ = false;
     // The characters of an existing text as they were when the edit opened (owned).
     TextTag* savedTags_ = nullptr;
+    TextEffectSettings savedSettings_;
     PictureWindow* frame_ = nullptr;
     PM::Picture* picture_ = nullptr;
     std::unique_ptr<GTimer> caretTimer_;

@@ -61,6 +61,8 @@ public:
 
 protected:
     void Confirm() override;
+    // A size whose picture cannot be made is refused with a message.
+    bool AcceptsInput() override { return PictureSizeAllowed(GetWidth(), GetHeight()); }
     void WndProc(TMessage& message) override;
 
 private:

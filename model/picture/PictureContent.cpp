@@ -245,7 +245,10 @@ bool Picture::paintLine(GPoint from, GPoint to, StrokeBrush* brush, int mode, bo
     if (!brush)
         return false;
     const bool startOfStroke = brush->isStrokeStart();
-    PicOpDrawLine line(this, currentLayerIndex(), flag, from, to, brush, mode);
+    // The selection belongs to the picture: its modes draw in the background's coordinates,
+    // whichever layer is current.
+    const bool intoSelection = mode == 2 || mode == 3;
+    PicOpDrawLine line(this, intoSelection ? 0 : currentLayerIndex(), flag, from, to, brush, mode);
     if (!line.doIt())
         return false;
     if (stroke_.empty())

@@ -2,18 +2,22 @@
 #include "model/picture/Picture.h"
 
 #include "model/picture/Layer.h"
+#include "model/pixels/EnvProgress.h"
 #include "model/pixels/LayerDeformation.h"
 #include "model/pixels/MemChunk.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/ProgressListener.h"
 #include "model/pixels/Rotation.h"
+#include "model/pixels/Resample.h"
 #include "model/pixels/Selection.h"
 
+#include "libs/GCL/GExNoMemory.h"
 #include "libs/GCL/P2D.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace PM {
@@ -53,6 +57,14 @@ void carryObject(Layer& object, PointMap to)
     d.setCorners(0, to(d.corner(0)), to(d.corner(1)), to(d.corner(2)), to(d.corner(3)));
     object.setDeformation(d);
     placeAtDeformation(object, d);
+}
+
+// The source's pixels resampled into target, whose size is the new one.
+bool resampleInto(const PixMap& source, PixMap& target, int quality, ProgressListener* progress)
+{
+    const int channels = bitsPerPixel(source.format()) / 8;
+    return ::resample(source.bytes(), target.bytes(), target.width(), target.height(), source.width(), source.height(),
+                      channels, quality, progress);
 }
 
 } // namespace
@@ -111,20 +123,51 @@ bool Picture::scaleNoUndo(GSize newSize, int quality)
         return true;
     const double fx = static_cast<double>(newSize.width) / width();
     const double fy = static_cast<double>(newSize.height) / height();
+    // Every map is resampled into a new one before any of them is replaced: when one cannot be
+    // had, the picture stays whole as it was.
     ProgressListener progress;
-    progress.setRange(0, 50);
-    if (!selection_->resample(newSize, quality, &progress))
+    std::unique_ptr<Selection> scaledSelection;
+    struct Scaled {
+        Layer* layer;
+        std::unique_ptr<PixMapARGB32> map;
+    };
+    std::vector<Scaled> scaled;
+    try {
+        scaledSelection = std::make_unique<Selection>(newSize);
+        progress.setRange(0, 50);
+        if (!resampleInto(*selection_, *scaledSelection, quality, &progress))
+            return false;
+        for (int i = 0; i < layerCount(); ++i) {
+            Layer* l = layers_[static_cast<size_t>(i)];
+            const GSize target = i == 0 ? newSize
+                                        : GSize(std::max(1, static_cast<int>(l->width() * fx)),
+                                                std::max(1, static_cast<int>(l->height() * fy)));
+            if (target == l->size())
+                continue;
+            auto map = std::make_unique<PixMapARGB32>(target);
+            progress.setRange(i == 0 ? 50 : 0, 100);
+            if (!resampleInto(*l->pixMap(false), *map, quality, &progress))
+                return false;
+            scaled.push_back({l, std::move(map)});
+        }
+    } catch (const GExNoMemory&) {
         return false;
-    selection_->updateBounds();
-    progress.setRange(50, 100);
-    if (!background_->scale(newSize, quality, &progress))
+    } catch (const std::bad_alloc&) {
         return false;
+    }
     progress.setRange(0, 100);
+    envProgress(0, 1);
+    scaledSelection->updateBounds();
+    delete selection_;
+    selection_ = scaledSelection.release();
+    for (Scaled& s : scaled) {
+        const GSize target = s.map->size();
+        s.layer->takePixMap(s.map.release());
+        // The size is the map's already: this only fits the deformation to the new rectangle.
+        (void)s.layer->resize(target);
+    }
     for (int i = 1; i < layerCount(); ++i) {
         Layer* o = layers_[static_cast<size_t>(i)];
-        const GSize objectSize(std::max(1, static_cast<int>(o->width() * fx)),
-                               std::max(1, static_cast<int>(o->height() * fy)));
-        (void)o->scale(objectSize, quality, &progress); // an object that cannot follow keeps its size
         o->setPosition(GPoint(static_cast<int>(o->position().x * fx), static_cast<int>(o->position().y * fy)), true);
     }
     return true;
@@ -163,26 +206,62 @@ bool Picture::rotateNoUndo(bool cropFlag, int quality, double angle)
     const int hw = cropFlag ? (xs[2] - xs[1] + 1) / 2 : (xs[3] - xs[0] + 1) / 2;
     const int hh = cropFlag ? (ys[2] - ys[1] + 1) / 2 : (ys[3] - ys[0] + 1) / 2;
 
-    if (!background_->rotateByAngle(cropFlag, angle, GColor(0, 0, 0, 255), selection_))
+    // The objects' new places and maps come first: once the background has turned, nothing may
+    // fail any more.
+    struct Turned {
+        Layer* object;
+        LayerDeformation deformation;
+        GPoint position;
+        std::unique_ptr<PixMapARGB32> map;
+    };
+    std::vector<Turned> turned;
+    // Untransformed copies made here go again when the turn gives up, so that nothing changed.
+    std::vector<Layer*> newBases;
+    const auto giveUp = [&newBases] {
+        for (Layer* o : newBases)
+            o->setDeformationBase(nullptr);
         return false;
+    };
+    try {
+        for (int i = 1; i < layerCount(); ++i) {
+            Layer* o = layers_[static_cast<size_t>(i)];
+            const ClipRect R = o->rect();
+            const double w1 = R.right - R.left + 1;
+            const double h1 = R.bottom - R.top + 1;
+            const int px = static_cast<int>(c * (R.left - cx) + 0.5 + s * (R.top - cy) + 0.5) + hw;
+            const int py = static_cast<int>(-s * (R.left - cx) + 0.5 + c * (R.top - cy) + 0.5) + hh;
+            LayerDeformation D = o->deformation();
+            D.rotateAbout(angle, P2D(o->position().x, o->position().y));
+            const double qx = c * (-0.5 * w1) + 0.5 + s * (-0.5 * h1) + 0.5 + 0.5 * o->width();
+            const double qy = -s * (-0.5 * w1) + 0.5 + c * (-0.5 * h1) + 0.5 + 0.5 * o->height();
+            const int ax = static_cast<int>(qx + 0.5);
+            const int ay = static_cast<int>(qy + 0.5);
+            const GRect B = D.boundingRect();
+            D.translate((px - ax) - B.left, (py - ay) - B.top);
+            // The deformation renders from the untransformed pixels into a map of its box.
+            if (!o->deformationBase()) {
+                o->setDeformationBase(new PixMapARGB32(*o->pixMap(false)));
+                newBases.push_back(o);
+            }
+            const GRect box = D.boundingRect();
+            auto map = std::make_unique<PixMapARGB32>(
+                GSize(std::max(1, box.right - box.left), std::max(1, box.bottom - box.top)));
+            turned.push_back({o, D, GPoint(px - ax, py - ay), std::move(map)});
+        }
+        if (!background_->rotateByAngle(cropFlag, angle, GColor(0, 0, 0, 255), selection_))
+            return giveUp();
+    } catch (const GExNoMemory&) {
+        // A map could not be had; the background takes nothing until it has all it needs.
+        return giveUp();
+    } catch (const std::bad_alloc&) {
+        return giveUp();
+    }
     selection_->updateBounds();
-    for (int i = 1; i < layerCount(); ++i) {
-        Layer* o = layers_[static_cast<size_t>(i)];
-        const ClipRect R = o->rect();
-        const double w1 = R.right - R.left + 1;
-        const double h1 = R.bottom - R.top + 1;
-        const int px = static_cast<int>(c * (R.left - cx) + 0.5 + s * (R.top - cy) + 0.5) + hw;
-        const int py = static_cast<int>(-s * (R.left - cx) + 0.5 + c * (R.top - cy) + 0.5) + hh;
-        LayerDeformation D = o->deformation();
-        D.rotateAbout(angle, P2D(o->position().x, o->position().y));
-        const double qx = c * (-0.5 * w1) + 0.5 + s * (-0.5 * h1) + 0.5 + 0.5 * o->width();
-        const double qy = -s * (-0.5 * w1) + 0.5 + c * (-0.5 * h1) + 0.5 + 0.5 * o->height();
-        const int ax = static_cast<int>(qx + 0.5);
-        const int ay = static_cast<int>(qy + 0.5);
-        const GRect B = D.boundingRect();
-        D.translate((px - ax) - B.left, (py - ay) - B.top);
-        (void)o->applyDeformation(D, false);
-        o->setPosition(GPoint(px - ax, py - ay), false);
+    for (Turned& t : turned) {
+        // With a map of the deformation's size in place and the base kept, this cannot fail.
+        t.object->takePixMap(t.map.release());
+        (void)t.object->applyDeformation(t.deformation, false);
+        t.object->setPosition(t.position, false);
     }
     (void)quality; // the map rotation samples bilinearly whatever the quality
     return true;

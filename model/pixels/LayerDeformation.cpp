@@ -112,7 +112,14 @@ GRect LayerDeformation::boundingRect() const
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    return GRect(P2D(minX, minY), P2D(maxX, maxY));
+    // Corners found by intersecting lines (a corner dragged with the frame's sides following)
+    // miss their whole pixel by a rounding error: 99.99999 means 100, and truncated it would
+    // put the box a pixel off.
+    const auto whole = [](double v) {
+        const double nearest = std::nearbyint(v);
+        return std::fabs(v - nearest) < 1e-6 ? nearest : v;
+    };
+    return GRect(P2D(whole(minX), whole(minY)), P2D(whole(maxX), whole(maxY)));
 }
 
 bool LayerDeformation::equals(const LayerDeformation& other) const

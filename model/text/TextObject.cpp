@@ -629,11 +629,17 @@ void TextObject::setSettings(const TextEffectSettings &settings)
 
 void TextObject::setTags(const TextTag *head)
 {
+    setContent(head, settings_);
+}
+
+void TextObject::setContent(const TextTag *head, const TextEffectSettings &settings)
+{
     TextTag *copy = TextTag::cloneList(head);
     if (!copy)
         return;
     TextTag::deleteList(tags_);
     tags_ = copy;
+    settings_ = settings;
     cursor_ = tags_;
     anchor_ = nullptr;
     layout();

@@ -79,6 +79,9 @@ public:
     void setSettings(const TextEffectSettings &settings);
     // Replaces the run list by a deep copy of another one; caret at the start, no selection.
     void setTags(const TextTag *head);
+    // Both at once, as an edit is taken back or done again: the run list (as setTags) and the
+    // settings block.
+    void setContent(const TextTag *head, const TextEffectSettings &settings);
 
     // Formatting of the selection, and reading the attribute at the caret or over the selection.
     void setIntAttribute(TextAttribId id, int value);

@@ -18,6 +18,7 @@
 #include "libs/GUI/GcEdit.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
+#include "model/pixels/MemSrv.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
 #include "platform/vcl/ChoiceCtrls.h"
@@ -26,6 +27,7 @@
 #include "platform/vcl/Menus.h"
 #include "tests/app/DialogAnswers.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/RecordedBoxes.h"
 #include "ui/controls/Histogram.h"
 
 #include <string>
@@ -300,6 +302,122 @@ TEST_F(DialogCommandsTest, ScaleAndCanvasSizeChangeTheActivePictureAfterOk)
             EXPECT_EQ(pixelAt(*picture->background(), 10, 950), 0xFF0000FFu);
         }
     }
+}
+
+TEST_F(DialogCommandsTest, ASizeWhosePictureCannotBeMadeIsRefusedWithAMessage)
+{
+    TSizeDialog::ResetRemembered();
+    TPageSizeDialog::ResetRemembered();
+    const std::string noMemory = "Insufficient memory for selected operation.";
+    // 30000 x 30000 is past what a picture may hold.
+    for (Mi::Id item : {Mi::PicResizeItem, Mi::PageSizeItem}) {
+        SCOPED_TRACE(item == Mi::PicResizeItem ? "scale" : "canvas size");
+        usage.counts.clear();
+        auto w = makeWindow();
+        auto* picture = new PM::Picture(GSize(640, 480));
+        picture->setResolution(96, 96);
+        ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+        UndoOptions undoOff;
+        undoOff.enabled = false;
+        ASSERT_TRUE(picture->setUndoOptions(undoOff));
+        ASSERT_TRUE(picture->selectRectangle(0, ClipRect(10, 10, 50, 40), 0));
+        PixMapARGB32* map = picture->background()->pixMap(false);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                map->row(y)[x] = 0xFF000000u | std::uint32_t(y) << 12 | std::uint32_t(x);
+        auto pixelsNow = [picture] {
+            const PixMapARGB32* m = picture->background()->pixMap(false);
+            return std::vector<std::uint32_t>(m->data(), m->data() + size_t(m->width()) * size_t(m->height()));
+        };
+        const std::vector<std::uint32_t> pixels = pixelsNow();
+        pmtest::RecordedBoxes boxes;
+        bool stayedOpen = false;
+        ModalScript script({[&](TForm& f) {
+            TCustomEdit *width = nullptr, *height = nullptr;
+            GcButton *ok = nullptr, *cancel = nullptr;
+            if (auto* d = dynamic_cast<TSizeDialog*>(&f)) {
+                width = d->PixelX();
+                height = d->PixelY();
+                ok = d->OkButton();
+                cancel = d->CancelButton();
+            } else if (auto* d = dynamic_cast<TPageSizeDialog*>(&f)) {
+                width = d->WidthEdit();
+                height = d->HeightEdit();
+                ok = d->OkButton();
+                cancel = d->CancelButton();
+            }
+            ASSERT_NE(width, nullptr);
+            retypeText(*width, "30000");
+            retypeText(*height, "30000");
+            clickButton(ok);
+            stayedOpen = f.ModalResult() == mrNone;
+            clickButton(cancel);
+        }});
+        w->MenuOpened(Mi::PictureMI);
+        w->menuItem(item)->Click();
+        ASSERT_EQ(script.ran(), 1);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, noMemory);
+        EXPECT_TRUE(stayedOpen) << "the dialog waits for another size";
+        EXPECT_EQ(picture->size(), GSize(640, 480));
+        EXPECT_EQ(pixelsNow(), pixels);
+        EXPECT_EQ(picture->selection()->bounds(), ClipRect(10, 10, 50, 40));
+        EXPECT_EQ(usage.counts["PicScale"] + usage.counts["PicPageSize"], 0);
+    }
+}
+
+namespace {
+
+// A memory service that refuses blocks of one size while it is told to.
+class RefusingMemSrv : public MemSrv {
+public:
+    void* allocate(uint32_t size, bool zeroed) override
+    {
+        return size == refused ? nullptr : MemSrv::allocate(size, zeroed);
+    }
+    uint32_t refused = 0;
+};
+
+} // namespace
+
+TEST_F(DialogCommandsTest, AScaleWhoseMemoryIsRefusedLeavesThePictureWholeAndSaysSo)
+{
+    TSizeDialog::ResetRemembered();
+    RefusingMemSrv memory;
+    setCoreMemSrv(&memory);
+    struct Uninstall {
+        ~Uninstall() { setCoreMemSrv(nullptr); }
+    } uninstall;
+    auto w = makeWindow();
+    auto* picture = new PM::Picture(GSize(640, 480));
+    picture->setResolution(96, 96);
+    ASSERT_NE(w->AddPictureWindow(picture), nullptr);
+    UndoOptions undoOff;
+    undoOff.enabled = false;
+    ASSERT_TRUE(picture->setUndoOptions(undoOff));
+    ASSERT_TRUE(picture->selectRectangle(0, ClipRect(10, 10, 50, 40), 0));
+    usage.counts.clear();
+    pmtest::RecordedBoxes boxes;
+    ModalScript script({[](TForm& f) {
+        auto* d = dynamic_cast<TSizeDialog*>(&f);
+        ASSERT_NE(d, nullptr);
+        retypeText(*d->PixelX(), "320");
+        retypeText(*d->DpiXEdit(), "300");
+        clickButton(d->OkButton());
+    }});
+    // The selection's new map can be had, the background's cannot.
+    memory.refused = 320 * 240 * 4;
+    w->MenuOpened(Mi::PictureMI);
+    w->menuItem(Mi::PicResizeItem)->Click();
+    memory.refused = 0;
+    ASSERT_EQ(script.ran(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Insufficient memory for selected operation.");
+    EXPECT_EQ(picture->size(), GSize(640, 480));
+    EXPECT_EQ(picture->selection()->size(), GSize(640, 480)) << "the selection did not change alone";
+    EXPECT_EQ(picture->selection()->bounds(), ClipRect(10, 10, 50, 40));
+    EXPECT_DOUBLE_EQ(picture->resolutionX(), 96) << "nor the resolution";
+    EXPECT_EQ(usage.counts["PicScale"], 0);
 }
 
 TEST_F(DialogCommandsTest, FreeRotationTurnsThePictureByTheAngleAfterOk)

@@ -10,8 +10,27 @@
 PM::RotationCentreHolder::~RotationCentreHolder() = default;
 
 ActnChangeTextLayer::ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText,
+                                         const TextEffectSettings& oldSettings, const TextTag* newText,
+                                         const TextEffectSettings& newSettings)
+    : PictureAction(picture), index_(index), oldText_(TextTag::cloneList(oldText)), newText_(TextTag::cloneList(newText)),
+      oldSettings_(oldSettings), newSettings_(newSettings)
+{
+}
+
+namespace {
+
+TextEffectSettings presentSettings(PM::Picture* picture, int index)
+{
+    const auto* text = picture ? dynamic_cast<const TextObject*>(picture->layer(index)) : nullptr;
+    return text ? text->settings() : TextEffectSettings();
+}
+
+} // namespace
+
+ActnChangeTextLayer::ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText,
                                          const TextTag* newText)
-    : PictureAction(picture), index_(index), oldText_(TextTag::cloneList(oldText)), newText_(TextTag::cloneList(newText))
+    : ActnChangeTextLayer(picture, index, oldText, presentSettings(picture, index), newText,
+                          presentSettings(picture, index))
 {
 }
 
@@ -39,7 +58,10 @@ bool ActnChangeTextLayer::run(bool reverse)
     auto* text = picture_ ? dynamic_cast<TextObject*>(picture_->layer(index_)) : nullptr;
     if (!text || !oldText_ || !newText_)
         return false;
-    text->setTags(reverse ? oldText_ : newText_);
+    if (reverse)
+        text->setContent(oldText_, oldSettings_);
+    else
+        text->setContent(newText_, newSettings_);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The undo steps of a text object's text and of the rotation centre of an object being deformed.
 #pragma once
+#include "model/text/TextEffectSettings.h"
 #include "model/undo/Action.h"
 
 #include "libs/GCL/GString.h"
@@ -23,9 +24,13 @@ public:
 
 } // namespace PM
 
-// Gives the text object at index its new runs, and the old ones when undone. Keeps copies of both.
+// Gives the text object at index its new runs and settings block (colour, alignment, shadow,
+// bevel), and the old ones when undone. Keeps copies of both.
 class ActnChangeTextLayer : public PictureAction {
 public:
+    ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText, const TextEffectSettings& oldSettings,
+                        const TextTag* newText, const TextEffectSettings& newSettings);
+    // A change of the runs alone: the object's present settings stand on both sides.
     ActnChangeTextLayer(PM::Picture* picture, int index, const TextTag* oldText, const TextTag* newText);
     ~ActnChangeTextLayer() override;
 
@@ -42,6 +47,8 @@ private:
     int index_;
     TextTag* oldText_;
     TextTag* newText_;
+    TextEffectSettings oldSettings_;
+    TextEffectSettings newSettings_;
 };
 
 // Moves the rotation centre of the overlay (the overlay's, not owned) from before to after.

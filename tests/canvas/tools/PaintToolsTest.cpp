@@ -164,6 +164,34 @@ TEST_F(PaintTools, DragsAndLines)
     EXPECT_EQ(pixels(), before) << "the line was one step";
 }
 
+TEST_F(PaintTools, AnOrbitStrokeUndoesByteForByte)
+{
+    ASSERT_TRUE(loaded);
+    PaintToolMode& paint = use(tmPaint);
+    // Two orbits 20 pixels below and above the pointer whose radius swings by the largest step:
+    // every fourth dab lands a step past the orbit's radius before the swing turns.
+    PM::Brush& brush = *paint.brush();
+    brush.setOrbits(true);
+    brush.setOrbitNum(2);
+    brush.setOrbitRadius(20);
+    brush.setOrbitsMiddle(true);
+    brush.setOrbitRotSpeed(0);
+    brush.setOrbitSpeedGrow(100);
+    brush.setOrbitGrowAm(0);
+    for (bool lineStyle : {false, true}) {
+        SCOPED_TRACE(lineStyle ? "line" : "free-hand");
+        paint.panel().setLineStyle(lineStyle ? 1 : 0);
+        press(frame, 100, 150);
+        move(frame, 200, 150);
+        move(frame, 300, 150);
+        release(frame, 300, 150);
+        EXPECT_EQ(pixel(200, 170), 0xFF0000u) << "the orbit painted";
+        ASSERT_TRUE(picture()->undo());
+        EXPECT_EQ(pixels(), before) << "undo takes every dab back";
+        EXPECT_FALSE(picture()->canUndo());
+    }
+}
+
 TEST_F(PaintTools, StartTemplatesAndEditedBrushes)
 {
     ASSERT_TRUE(loaded);

@@ -17,11 +17,14 @@
 #include "model/picture/EditorPictures.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 #include "toolpanels/GradientToolModeDlg.h"
+#include "ui/Config.h"
+#include "ui/Gradients.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,51 @@ TEST_F(PictureTools, TheCropFrameResizesAndMovesTheRectangleWithinTheSession)
     EXPECT_FALSE(picture()->canUndo());
 }
 
+TEST_F(PictureTools, ACornerDraggedCropTakesThePixelsTheFrameShows)
+{
+    tools.setMode(tmCrop);
+    auto& crop = *dynamic_cast<CropToolMode*>(tools.mode(tmCrop));
+    // The whole picture in view, so that every corner is dragged inside the window.
+    frame.SetBounds(0, 0, 760, 600);
+    frame.ScrollTo(GPoint(0, 0));
+    ASSERT_EQ(frame.viewToPicture(frame.pictureToView(GPoint(471, 433))), GPoint(471, 433));
+    struct Case {
+        GPoint from, to;
+        GRect rect;
+    };
+    // Each starts from the rectangle (100, 100, 200, 150); a corner goes where the pointer is.
+    // The sides that follow a dragged corner meet where a rounding error can put them a hair
+    // short of a whole pixel: the first three of these did so.
+    const Case cases[] = {
+        {{200, 150}, {401, 322}, {100, 100, 401, 322}},
+        {{200, 150}, {337, 210}, {100, 100, 337, 210}},
+        {{200, 150}, {106, 343}, {100, 100, 106, 343}},
+        {{200, 150}, {401, 301}, {100, 100, 401, 301}},
+        {{100, 100}, {33, 17}, {33, 17, 200, 150}},
+        {{200, 100}, {471, 7}, {100, 7, 471, 150}},
+        {{100, 150}, {9, 433}, {9, 100, 200, 433}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.to.x << "," << c.to.y);
+        drag({100, 100}, {199, 149});
+        ASSERT_EQ(sessionKind(), 11);
+        drag(c.from, c.to);
+        EXPECT_EQ(sides(crop.cropRect()), sides(c.rect));
+        EXPECT_EQ(dragStatus, CropToolMode::cropStatusText(c.rect).c_str());
+        pmtest::keyClick(frame, Qt::Key_Return);
+        ASSERT_EQ(sessionKind(), 4);
+        const int w = c.rect.right - c.rect.left, h = c.rect.bottom - c.rect.top;
+        ASSERT_EQ(picture()->width(), w);
+        ASSERT_EQ(picture()->height(), h);
+        const PixMapARGB32* m = picture()->background()->pixMap(false);
+        for (GPoint q : {GPoint(0, 0), GPoint(w - 1, 0), GPoint(0, h - 1), GPoint(w - 1, h - 1)})
+            EXPECT_EQ(m->row(q.y)[q.x], original[size_t(q.y + c.rect.top) * 640 + size_t(q.x + c.rect.left)])
+                << q.x << "," << q.y;
+        ASSERT_TRUE(picture()->undo());
+        ASSERT_EQ(pixels(), original);
+    }
+}
+
 TEST_F(PictureTools, AnAdjustedCropFrameDarkensAndCropsItsNewRectangle)
 {
     tools.setMode(tmCrop);
@@ -357,6 +405,35 @@ TEST_F(PictureTools, AGradientReleaseFillsTheCurrentLayerAsOneStep)
     drag({50, 100}, {350, 100});
     const int was = int(original[size_t(100) * 640 + 200] & 0xFF);
     EXPECT_NEAR(grey(200, 100), (was + 127) / 2, 4);
+}
+
+TEST_F(PictureTools, AGradientDragFillsWithTheLibrarysCurrentGradientAndUndoes)
+{
+    // The program's own gradient source, as the main window sets it up, with a gradient from
+    // opaque black at its start to opaque white at its end.
+    std::unique_ptr<Gradient> current(Gradients::newDefaultGradient());
+    current->first->color = 0x00000000u;
+    current->first->next->color = 0x00FFFFFFu;
+    struct Restore {
+        Gradient* saved = theConfig.theCurrentGradient;
+        ~Restore() { theConfig.theCurrentGradient = saved; }
+    } restore;
+    theConfig.theCurrentGradient = current.get();
+    tools.setMode(tmGradient);
+    drag({100, 100}, {300, 100});
+    ASSERT_TRUE(picture()->canUndo()) << "the drag filed a step";
+    EXPECT_EQ(picture()->undoActionName(), GString("Fill with color gradient"));
+    const PixMapARGB32* m = picture()->background()->pixMap(false);
+    auto at = [&](int x, int y) { return m->row(y)[x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(50, 200), 0x000000u) << "before the start: the start colour";
+    // The last of the sampled places lies a hair before the gradient's end.
+    for (int shift : {0, 8, 16})
+        EXPECT_GE(int(at(400, 30) >> shift & 0xFF), 253) << "past the end: the end colour";
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(int(at(200, 300) >> shift & 0xFF), 127, 3) << "half-way: half-way grey";
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_EQ(pixels(), original);
+    EXPECT_FALSE(picture()->canUndo()) << "one step";
 }
 
 namespace {

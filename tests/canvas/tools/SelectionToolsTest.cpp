@@ -158,6 +158,34 @@ TEST_F(SelectionTools, TheBrushClearsAddsAndSubtracts)
     EXPECT_EQ(picture()->stroke().size(), 0u);
 }
 
+TEST_F(SelectionTools, ABrushLineStartedOnAnObjectSelectsUnderThePointer)
+{
+    ASSERT_TRUE(loaded);
+    auto* object = new PM::Object(GPoint(300, 50), GSize(60, 60), picture());
+    object->fill(GColor(0, 255, 0, 255));
+    ASSERT_TRUE(picture()->insertLayer(object, 0));
+    frame.InvalidateAll();
+    auto& brush = *dynamic_cast<SelPaintToolMode*>(tools.mode(tmSelPaint));
+    tools.setMode(tmSelPaint);
+    brush.panel().setLineStyle(1);
+    const std::vector<uint8_t> objectBefore(object->pixMap(false)->bytes(),
+                                            object->pixMap(false)->bytes() + 60 * 60 * 4);
+    // From inside the object out across its right edge onto the background.
+    drag(frame, {320, 80}, {400, 80});
+    EXPECT_EQ(picture()->undoActionName(), GString("Mask with brush"));
+    for (int x : {320, 340, 359, 360, 380, 400})
+        EXPECT_EQ(selection().row(80)[x], 255) << x << ": selected where the line ran";
+    EXPECT_EQ(selection().row(30)[20], 0) << "nothing where the line lies in the object's own pixels";
+    const ClipRect b = bounds();
+    EXPECT_GE(b.left, 320 - brush.brush()->workSize());
+    EXPECT_LE(b.right, 400 + brush.brush()->workSize());
+    EXPECT_EQ(std::vector<uint8_t>(object->pixMap(false)->bytes(), object->pixMap(false)->bytes() + 60 * 60 * 4),
+              objectBefore)
+        << "the object's pixels stay";
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_EQ(selectedCount(), 0) << "undo takes the whole line back";
+}
+
 TEST_F(SelectionTools, TheWandSelectsLikeColoursOrPicksAnObject)
 {
     // A uniform square in the gradient picture.

@@ -171,6 +171,59 @@ TEST_F(TextTool, AnotherToolFinishesTheEditAsCtrlEnterDoes)
     EXPECT_FALSE(picture()->canUndo());
 }
 
+TEST_F(TextTool, EscapeAndUndoBringBackTheTextsColourAlignmentShadowAndBevel)
+{
+    click(100, 80);
+    type("ab");
+    ctrlEnter();
+    ASSERT_EQ(picture()->layerCount(), 2);
+    auto* made = dynamic_cast<TextObject*>(picture()->layer(1));
+    ASSERT_NE(made, nullptr);
+    struct Look {
+        TextEffectSettings settings;
+        GSize size;
+        std::vector<uint32_t> pixels;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [&] {
+        const PixMapARGB32* m = made->pixMap(false);
+        return Look{made->settings(), m->size(),
+                    std::vector<uint32_t>(m->data(), m->data() + size_t(m->width()) * size_t(m->height()))};
+    };
+    const Look before = look();
+    const ClipRect r = made->rect();
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    // Colour, alignment, a shadow and a bevel: each a part of the settings block an edit changes.
+    auto restyle = [&] {
+        click(cx, cy);
+        ASSERT_EQ(text->editedText(), made);
+        text->setAlignment(3);
+        TextEffectSettings& s = text->effectSettings();
+        s.shadowOn = 1;
+        s.shadowDistance = 6;
+        s.shadowDirection = 135;
+        s.bevelOn = 1;
+        s.bevelWidth = 3;
+        text->setColor(0x2080FF);
+        ASSERT_NE(look(), before) << "the edit shows";
+    };
+
+    restyle();
+    pmtest::keyClick(frame, Qt::Key_Escape);
+    ASSERT_FALSE(textSessionOpen());
+    EXPECT_TRUE(look() == before) << "Escape leaves the text as it was, pixel for pixel";
+    EXPECT_EQ(picture()->undoActionName(), GString("new text object")) << "and files no step";
+
+    restyle();
+    const Look after = look();
+    ctrlEnter();
+    EXPECT_TRUE(look() == after);
+    ASSERT_TRUE(picture()->undo());
+    EXPECT_TRUE(look() == before) << "undo takes the whole edit back";
+    ASSERT_TRUE(picture()->redo());
+    EXPECT_TRUE(look() == after) << "and redo brings it again";
+}
+
 TEST_F(TextTool, KeysColourAndCaret)
 {
     // Not editing, no key is the tool's.

@@ -336,3 +336,61 @@ TEST(PictureGeometry, QuarterTurnsTurnEverythingOrNothing)
         }
     }
 }
+
+TEST(PictureGeometry, EveryGeometryCommandChangesEverythingOrNothing)
+{
+    RefusingMemSrv memory;
+    InstalledMemSrv installed(memory);
+    struct Row {
+        const char* what;
+        bool (*change)(PM::Picture&);
+    };
+    // Each command as the undo list runs it and as "Allow undo" off runs it.
+    const Row rows[] = {
+        {"scale", [](PM::Picture& p) { return p.scale(GSize(23, 13), 1); }},
+        {"free rotation", [](PM::Picture& p) { return p.rotate(0, 1, 0.3); }},
+        {"crop", [](PM::Picture& p) { return p.crop(ClipRect(1, 1, 9, 6)); }},
+        {"canvas size", [](PM::Picture& p) { return p.resizeCanvas(GSize(14, 12), 8, GColor(0, 0, 0, 255)); }},
+    };
+    const auto make = [] {
+        auto p = std::make_unique<PM::Picture>(GSize(11, 7));
+        paintCoordinates(*p->background());
+        EXPECT_TRUE(p->selection()->selectRect(0, GRect(1, 2, 6, 4), 0));
+        p->selection()->updateBounds();
+        paintCoordinates(*addObject(*p, 2, 1, 5, 3));
+        paintCoordinates(*addObject(*p, -1, 4, 3, 2));
+        EXPECT_TRUE(p->startDefaultSession());
+        return p;
+    };
+    for (const Row& r : rows) {
+        // The byte counts of the maps the command makes anew, learnt on a twin.
+        std::set<uint32_t> made;
+        {
+            auto twin = make();
+            const PictureState before = stateOf(*twin);
+            ASSERT_TRUE(r.change(*twin)) << r.what;
+            if (twin->selection()->size() != before.size)
+                made.insert(uint32_t(twin->selection()->width()) * uint32_t(twin->selection()->height()));
+            for (int i = 0; i < twin->layerCount(); ++i)
+                if (twin->layer(i)->size() != before.layers[size_t(i)].size)
+                    made.insert(uint32_t(twin->layer(i)->width()) * uint32_t(twin->layer(i)->height()) * 4);
+        }
+        ASSERT_GE(made.size(), 2u) << r.what;
+        for (bool undo : {false, true}) {
+            for (uint32_t bytes : made) {
+                SCOPED_TRACE(::testing::Message() << r.what << (undo ? ", undo on" : ", undo off") << ", refused "
+                                                  << bytes << " bytes");
+                auto p = make();
+                UndoOptions options;
+                options.enabled = undo;
+                ASSERT_TRUE(p->setUndoOptions(options));
+                const PictureState before = stateOf(*p);
+                memory.refused = {bytes};
+                EXPECT_FALSE(r.change(*p));
+                memory.refused.clear();
+                expectSameState(stateOf(*p), before);
+                EXPECT_FALSE(p->canUndo());
+            }
+        }
+    }
+}
