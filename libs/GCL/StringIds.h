@@ -160,6 +160,7 @@ inline constexpr int kCaptureNoFolder = 52014;
 inline constexpr int kCaptureNoWindow = 52015;  // an active-window capture that found none
 // Print layouts and albums (52600..52649).
 constexpr int AlbumNotWritten = 52600;   // pictures dropped on an album that cannot be written
+inline constexpr int AlbumUnreadable = 52601;  // %s: an album file that is there but cannot be read
 inline constexpr int kScanningUnavailable = 52020;  // SANE could not be started
 inline constexpr int kNoScanner = 52021;            // no device to scan with
 } // namespace StrId

@@ -23,9 +23,6 @@
 
 namespace {
 
-// "The album %s cannot be read. ...": an album file that is there but cannot be read.
-constexpr int kAlbumUnreadable = 52601;
-
 bool hasAlbumExtension(const std::string& path)
 {
     return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".plb") == 0;
@@ -146,7 +143,7 @@ bool TImageBrowser::OpenAlbumFile(const std::string& path)
     fileViewer_->SetUseAlbum(false);
     fileViewer_->SetUseAlbum(true);
     if (loaded == Album::LoadResult::Damaged)
-        tellAlbumMessage(kAlbumUnreadable, path);
+        tellAlbumMessage(StrId::AlbumUnreadable, path);
     return true;
 }
 
@@ -286,7 +283,7 @@ void TImageBrowser::ATDeleteItemClick()
 void TImageBrowser::addToAlbum(const std::vector<std::string>& paths)
 {
     if (fileViewer_->album.damaged()) {
-        tellAlbumMessage(kAlbumUnreadable, fileViewer_->album.fileName);
+        tellAlbumMessage(StrId::AlbumUnreadable, fileViewer_->album.fileName);
         return;
     }
     fileViewer_->BeginUpdate();
@@ -350,7 +347,7 @@ void TImageBrowser::AlbumTreeDragDrop(TWinControl* source, int x, int y)
 void TImageBrowser::addPicturesToOpenAlbum(const std::vector<std::string>& paths)
 {
     if (fileViewer_->album.damaged()) {
-        tellAlbumMessage(kAlbumUnreadable, fileViewer_->album.fileName);
+        tellAlbumMessage(StrId::AlbumUnreadable, fileViewer_->album.fileName);
         return;
     }
     bool refused = false;
