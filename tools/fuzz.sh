@@ -32,8 +32,10 @@ for src in "${targets[@]}"; do
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   echo "fuzz: $name for ${seconds}s"
-  # A failing input lands in the scratch corpus folder, not in the working tree.
-  "$build/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  # A failing input lands in the scratch corpus folder, not in the working tree. An input may take
+  # a minute before it counts as a hang: the largest, softest brush a list may hold costs its tip
+  # pipeline over ten seconds under the fuzzer's instrumentation, and that is work, not a hang.
+  "$build/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=60 \
     -artifact_prefix="$corpus/" -print_final_stats=0 "${args[@]}" 2> "$corpus.log" ||
     { tail -60 "$corpus.log"; echo "fuzz: failing input kept in $corpus"; exit 1; }
   rm -rf "$corpus" "$corpus.log"
