@@ -184,6 +184,10 @@ struct JpegObject {
 using Decompressor = JpegObject<jpeg_decompress_struct>;
 using Compressor = JpegObject<jpeg_compress_struct>;
 
+// What the library may allocate for one preview decode: the coefficients of a progressive picture
+// of well over 100 megapixels.
+constexpr long kPreviewDecodeMemory = 512L << 20;
+
 std::uint32_t dpiFromDensity(int unit, int density) {
     if (unit == 1)
         return static_cast<std::uint32_t>(density);
@@ -251,6 +255,9 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     if (setjmp(d.err.jump))
         return IoResult::CodecError;
     d.create();
+    // A progressive file keeps the coefficients of the whole picture whatever the preview's scale:
+    // a preview is not worth more than this, and a hostile header then fails as the codec's error.
+    cinfo->mem->max_memory_to_use = kPreviewDecodeMemory;
     jpeg_read_header(cinfo, TRUE);
 
     if (std::uint64_t(cinfo->image_width) * cinfo->image_height > kMaxImagePixels)
