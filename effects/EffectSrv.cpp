@@ -142,7 +142,9 @@ EffectSrv::EffectSrv()
 {
     PM::setEffectHooks(this);
     PM::paintSourceHooks().paintColor = [] { return theConfig.paintColor; };
-    PM::paintSourceHooks().sampleGradient = sampleCurrentLibraryGradient;
+    // A sampler installed before (a test's stand-in) stays; the library's is the default.
+    if (!PM::paintSourceHooks().sampleGradient)
+        PM::paintSourceHooks().sampleGradient = sampleCurrentLibraryGradient;
     shellHooks().effectWhitePoint = pickEffectWhitePoint;
 }
 
@@ -151,7 +153,10 @@ EffectSrv::~EffectSrv()
     if (PM::effectHooks() == this) {
         PM::setEffectHooks(nullptr);
         PM::paintSourceHooks().paintColor = nullptr;
-        PM::paintSourceHooks().sampleGradient = nullptr;
+        using Sampler = bool (*)(uint32_t*, int);
+        const Sampler* ours = PM::paintSourceHooks().sampleGradient.target<Sampler>();
+        if (ours && *ours == &sampleCurrentLibraryGradient)
+            PM::paintSourceHooks().sampleGradient = nullptr;
         shellHooks().effectWhitePoint = nullptr;
     }
 }

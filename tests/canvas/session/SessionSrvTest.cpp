@@ -196,7 +196,9 @@ TEST(SessionSrv, ModalSessionRules)
     };
     PM::TextToolModalSession text;
     for (int id = 0; id <= 125; ++id) {
-        const bool kept = id == 32 || id == 33 || id == 57 || (id >= 98 && id <= 103);
+        // The tool buttons and their bar stay: another tool is the way out of a text edit.
+        const bool kept = (id >= 9 && id <= 26) || id == 29 || id == 32 || id == 33 || id == 57 ||
+                          (id >= 98 && id <= 103);
         EXPECT_EQ(rulesWith(text, PM::ControlID(id)), kept && f.srv.isControlEnabled(PM::ControlID(id))) << id;
     }
     EXPECT_EQ(text.implicitEndMode(), 1);
