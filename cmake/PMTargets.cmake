@@ -109,8 +109,14 @@ endfunction()
 # pm_folder_tests(<folder> LIBS <targets...>)
 # One GoogleTest program per test folder, tests/<folder>/**/*.cpp, run by CTest with the offscreen
 # Qt platform so that windows can be tested without a display.
+# LOCK <name>: the program's tests share something of the program folder (the albums folder), so
+# CTest runs them one at a time, beside the other programs' tests.
 function(pm_folder_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "LIBS" ${ARGN})
+  set(lock "")
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
     return()
@@ -136,7 +142,7 @@ function(pm_folder_tests folder)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock})
 endfunction()
 
 # pm_thread_test_sources(<sources var> <gtest filter>): the ThreadSanitizer tree runs only the tests

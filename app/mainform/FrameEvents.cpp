@@ -241,15 +241,9 @@ bool TMainForm::QueryClosePictureFrame(TPicFrame* frame)
     if (picture && picture == pluginPicture)
         return false;
     // A mode still open on the picture ends first, so that the save question covers its work: a
-    // running effect asks whether to apply it, a text edit is finished as Ctrl+Enter finishes it,
-    // the others end as when the window is left.
-    if (picture) {
-        PM::ModalSession* session = picture->currentModalSession();
-        if (session && session->kind() == 6 && picture == ActivePicture() && services.endEffectSession
-            && !services.endEffectSession(2, false))
-            return false;
+    // text edit is finished as Ctrl+Enter finishes it, the others end as when the window is left.
+    if (picture)
         endSessionsImplicitly(picture);
-    }
     if (picture && picture->isModified()) {
         const GString text = withArgument(LoadRStrG(49225), picture->title());
         const int answer = messageBox(text, closeCancellable ? 4 : 3, 2, false);

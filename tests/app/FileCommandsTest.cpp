@@ -392,9 +392,10 @@ TEST_F(FileCommandsTest, ThePrintCommandsOpenTheLayoutWindowWithOrWithoutAPrinte
     ASSERT_GE(right, 0) << "the blue picture is on the page";
     EXPECT_NEAR(right - left + 1, 8.3, 1.5);
     EXPECT_NEAR(bottom - top + 1, 5.5, 1.5);
-    EXPECT_GT(left, int(8 / 25.4 * 20));
+    // From the layout's 8 mm margin on: the printer's own margins no longer move it.
+    EXPECT_GE(left, int(8 / 25.4 * 20));
     EXPECT_LT(left, int(30 / 25.4 * 20));
-    EXPECT_GT(top, int(8 / 25.4 * 20));
+    EXPECT_GE(top, int(8 / 25.4 * 20));
     EXPECT_LT(top, int(30 / 25.4 * 20));
 
     w->LayoutPrintItemClick();
