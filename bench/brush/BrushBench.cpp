@@ -5,7 +5,8 @@
 // render of its rectangle and the repaint of a 1920 x 1080 picture window (BM_DabAndRepaint),
 // beside QPainter blending a 100 x 100 image source-over onto the same places of a 6000 x 4000
 // image (BM_QPainterSourceOver, the anchor). The press that opens the paint session is timed
-// apart (BM_PaintSessionPress).
+// apart (BM_PaintSessionPress). BM_PaintDabPath takes the dab along each way of blending its row
+// spans, without and with a feathered selection edge through the dabs.
 //
 // Live-wire: a generated 12-megapixel picture with a wavy edge; the seed is set and the first path
 // 500 pixels away is found outside the timing; each iteration is one pointer move of 5 pixels along
@@ -15,6 +16,7 @@
 #include "bench/support/BenchSkins.h"
 #include "bench/support/FullHdFrame.h"
 #include "canvas/brush/Brush.h"
+#include "canvas/brush/DabSpans.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/ModalSessions.h"
 #include "canvas/tools/BrushToolMode.h"
@@ -23,12 +25,14 @@
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "model/pixels/Selection.h"
 #include "platform/win32/QueueStatus.h"
 #include "ui/Config.h"
 
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -114,6 +118,39 @@ void BM_PaintDab(benchmark::State& state)
         s.brush->paintDab(layer, p.x - tip / 2, p.y - tip / 2, false, true);
     }
     s.release();
+}
+
+// The same dabs along each way of blending a row span (the argument: 0 the per-pixel reference,
+// 1 plain, 2 SSE2); with the second argument 1, over a feathered selection whose edge runs through
+// the dabs, as a stroke along a selection's border meets it.
+void BM_PaintDabPath(benchmark::State& state)
+{
+    const auto path = PM::DabPath(state.range(0));
+    if (!PM::dabPathAvailable(path)) {
+        state.SkipWithError("the processor lacks this path");
+        return;
+    }
+    Scene& s = scene();
+    Selection& sel = *s.picture().selection();
+    if (state.range(1)) {
+        for (int y = 0; y < pictureH; ++y) {
+            uint8_t* row = sel.row(y);
+            for (int x = 0; x < pictureW; ++x)
+                row[x] = uint8_t(std::clamp((x - 2850) * 2, 0, 255));
+        }
+        sel.updateBounds();
+    }
+    PM::setDabPath(path);
+    s.press();
+    PM::Layer& layer = *s.picture().background();
+    int i = 0;
+    for (auto _ : state) {
+        const GPoint p = dabPoint(i++ % dabs);
+        s.brush->paintDab(layer, p.x - tip / 2, p.y - tip / 2, false, true);
+    }
+    s.release();
+    PM::resetDabPath();
+    sel.clear();
 }
 
 void BM_DabAndRepaint(benchmark::State& state)
@@ -208,6 +245,11 @@ void BM_LiveWireMove(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PaintDab)->Iterations(dabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintDabPath)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"path", "selection"})
+    ->Iterations(dabs)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DabAndRepaint)->Iterations(dabs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_QPainterSourceOver)->Iterations(dabs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintSessionPress)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -250,6 +250,9 @@ private:
     // a mixing brush sums up the colours it made.
     struct DabInk;
     void stampTip(Layer& layer, int x, int y, DabInk& ink);
+    // The same pixel by pixel, with the selection looked up for each: the reference the span
+    // paths are held to (DabPath::Reference).
+    void stampTipPerPixel(Layer& layer, int x, int y, DabInk& ink);
     // Every placement of one dab: the centre unless only the orbits paint, then each orbit, each
     // with its scattered dots.
     template <class Stamp>

@@ -2,6 +2,8 @@
 // does to a layer's paint mask, its paint colours or the picture's selection.
 #include "canvas/brush/Brush.h"
 
+#include "canvas/brush/DabSpans.h"
+
 #include "model/picture/Effect.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -273,6 +275,73 @@ void Brush::forEachPlacement(int x, int y, Stamp stamp)
 }
 
 void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
+{
+    const DabPath path = dabPath();
+    if (path == DabPath::Reference) {
+        stampTipPerPixel(layer, x, y, ink);
+        return;
+    }
+    Selection* mask = layer.paintMask();
+    PixMapARGB32* fx = ink.colour ? layer.effectPixMap() : nullptr;
+    PixMapARGB32* before = ink.colour && ink.erase ? layer.pixMap(true) : nullptr;
+    const int w = layer.width(), h = layer.height();
+    const int s = p_.workSize;
+    if (!(mask && mask->size().height == h && mask->size().width == w))
+        mask = nullptr;
+    if (!(fx && fx->size().height == h && fx->size().width == w))
+        fx = nullptr;
+    if (!(before && before->size().height == h && before->size().width == w))
+        before = nullptr;
+    if (!mask && !fx)
+        return;
+    // The tip's columns inside the layer, then, row by row, inside the selection's map: outside
+    // it nothing is selected and the dab changes nothing.
+    const int64_t k0 = std::max<int64_t>(0, -int64_t(x));
+    const int64_t k1 = std::min<int64_t>(s, int64_t(w) - x);
+    if (k0 >= k1)
+        return;
+    const Selection* sel = ink.selection;
+    const int64_t selX = int64_t(x) + layer.position().x;
+    const DabSpanInk spanInk{ink.erase, ink.fade, ink.paintAmount, ink.red, ink.green, ink.blue};
+    std::vector<uint8_t> weights(ink.pickUp && fx ? size_t(k1 - k0) : 0);
+    for (int j = 0; j < s; ++j) {
+        const int py = y + j;
+        if (py < 0 || py >= h)
+            continue;
+        int64_t lo = k0, hi = k1;
+        DabSpanRows rows;
+        if (sel) {
+            const int64_t sy = int64_t(py) + layer.position().y;
+            if (sy < 0 || sy >= sel->size().height)
+                continue;
+            lo = std::max<int64_t>(lo, -selX);
+            hi = std::min<int64_t>(hi, sel->size().width - selX);
+            if (lo >= hi)
+                continue;
+            rows.sel = sel->row(int(sy)) + (selX + lo);
+        }
+        const int64_t first = int64_t(x) + lo;
+        rows.tip = working_.data() + size_t(j) * size_t(s) + size_t(lo);
+        rows.mask = mask ? mask->row(py) + first : nullptr;
+        rows.fx = fx ? fx->row(py) + first : nullptr;
+        rows.before = before ? before->row(py) + first : nullptr;
+        rows.weights = weights.empty() ? nullptr : weights.data();
+        const int count = int(hi - lo);
+        blendDabSpan(rows, count, spanInk, path);
+        if (rows.weights && !ink.erase) {
+            for (int i = 0; i < count; ++i) {
+                const int64_t wt = rows.weights[i];
+                const uint32_t c = rows.fx[i];
+                ink.pickWeight += wt;
+                ink.pickRed += wt * channel(c, 16);
+                ink.pickGreen += wt * channel(c, 8);
+                ink.pickBlue += wt * channel(c, 0);
+            }
+        }
+    }
+}
+
+void Brush::stampTipPerPixel(Layer& layer, int x, int y, DabInk& ink)
 {
     Selection* mask = layer.paintMask();
     PixMapARGB32* fx = ink.colour ? layer.effectPixMap() : nullptr;

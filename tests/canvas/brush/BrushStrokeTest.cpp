@@ -1,6 +1,7 @@
 // Brush strokes: spacing along a segment, fading, orbits, colour variation and mixing, smear,
 // erasing, and how the selection limits or receives the dabs.
 #include "canvas/brush/Brush.h"
+#include "canvas/brush/DabSpans.h"
 
 #include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
@@ -8,9 +9,12 @@
 #include "model/pixels/ColorConversion.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
+#include "model/undo/ClipRect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <utility>
@@ -153,6 +157,56 @@ TEST(BrushStroke, OrbitsWithoutCentreStampAroundIt)
     brush->beginStroke();
     brush->maskDab(*second.background(), 30, 30, false);
     EXPECT_EQ(marked(*second.selection()), (Points{{30, 30}, {30, 50}, {47, 20}, {12, 20}}));
+}
+
+// An orbit's radius passes its limit by up to one step of the swing before it turns back. A tip
+// painted to its very edge shows every pixel a dab reaches: all of them lie inside the bounds that
+// the redraw and the undo step take from the brush and from the stroke record.
+TEST(BrushStroke, OrbitDabsStayInsideTheSegmentBounds)
+{
+    struct Case {
+        const char* what;
+        int radius, speedGrow, growAmount, rotSpeed, count;
+        bool middle;
+    };
+    const std::vector<Case> cases = {
+        {"the largest swing step, straight up and down", 20, 100, 0, 0, 2, true},
+        {"a step of part pixels, turning", 15, 45, 30, 7, 3, false},
+        {"a small step, many orbits", 8, 5, 50, 11, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PM::Picture picture(GSize(220, 160));
+        PM::Layer& bg = *picture.background();
+        ASSERT_TRUE(bg.prepareEffectState());
+        auto brush = fullBrush(9);
+        brush->setStep(1);
+        brush->setOrbits(true);
+        brush->setOrbitNum(c.count);
+        brush->setOrbitRadius(c.radius);
+        brush->setOrbitsMiddle(c.middle);
+        brush->setOrbitRotSpeed(c.rotSpeed);
+        brush->setOrbitSpeedGrow(c.speedGrow);
+        brush->setOrbitGrowAm(c.growAmount);
+        brush->beginStroke();
+        const GPoint from(70, 80), to(150, 80);
+        const int half = brush->workSize() / 2;
+        brush->strokeLine(bg, from.x - half, from.y - half, to.x - half, to.y - half, PM::dmPaint, false);
+        const GRect own = brush->segmentBounds(from, to, nullptr);
+        const ClipRect recorded = PM::strokeSegmentBounds(*brush, from, to, 0);
+        int painted = 0;
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 220; ++x) {
+                if (!bg.paintMask()->row(y)[x])
+                    continue;
+                ++painted;
+                ASSERT_TRUE(x >= own.left && x < own.right && y >= own.top && y < own.bottom)
+                    << "(" << x << ", " << y << ") outside the brush's bounds";
+                ASSERT_TRUE(x >= recorded.left && x < recorded.right && y >= recorded.top && y < recorded.bottom)
+                    << "(" << x << ", " << y << ") outside the recorded stroke's bounds";
+            }
+        EXPECT_GT(painted, 0);
+    }
 }
 
 TEST(BrushStroke, LinearHueVariationBouncesAtTheLimits)
@@ -314,4 +368,121 @@ TEST(BrushStroke, SelectionDabsAddAndSubtract)
     brush->resetStroke();
     brush->strokeLine(bg, -3, -3, -3, -3, PM::dmSelectAdd, false);
     EXPECT_EQ(picture.selection()->row(0)[0], 255) << "a dab over the edge keeps its inside part";
+}
+
+namespace {
+
+// A round tip falling off as a cosine from its middle to its rim.
+std::unique_ptr<PM::Brush> softBrush(int size)
+{
+    std::vector<uint8_t> tip(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) / (size / 2.0);
+            tip[size_t(y) * size + x] = d >= 1 ? 0 : uint8_t(255 * (0.5 + 0.5 * std::cos(3.14159265358979 * d)));
+        }
+    BrushParams p;
+    p.size = p.tipSize = p.workSize = size;
+    return std::make_unique<PM::Brush>(p, tip.data(), "soft");
+}
+
+struct DabPathChoice {
+    explicit DabPathChoice(PM::DabPath path) { PM::setDabPath(path); }
+    ~DabPathChoice() { PM::resetDabPath(); }
+};
+
+} // namespace
+
+// The span paths blend a dab row by row between the selection's edges; the per-pixel routine
+// looks the selection up for every pixel. Both must leave the same bytes in the paint mask and
+// the effect colours, and sum up the same colour for mixing.
+TEST(BrushStroke, SpanPathsPaintTheBytesOfThePerPixelDab)
+{
+    enum class Sel { None, HardEdge, Feathered };
+    struct Case {
+        const char* what;
+        bool soft;
+        int size;
+        Sel selection;
+        bool colour;
+        int change, smear, fader;
+        bool eraseAfter;
+    };
+    const std::vector<Case> cases = {
+        {"soft tip over a hard selection edge", true, 23, Sel::HardEdge, true, 0, 0, 0, false},
+        {"soft tip over a feathered edge", true, 23, Sel::Feathered, true, 0, 0, 0, false},
+        {"hard tip over a feathered edge", false, 16, Sel::Feathered, true, 0, 0, 0, false},
+        {"hard tip, no selection", false, 13, Sel::None, true, 0, 0, 0, false},
+        {"mask only, feathered", true, 19, Sel::Feathered, false, 0, 0, 0, false},
+        {"colour mixing picks up what it painted", true, 23, Sel::Feathered, true, 60, 0, 0, false},
+        {"smear lowers the paint amount", true, 17, Sel::HardEdge, true, 0, 30, 0, false},
+        {"fading dabs", false, 16, Sel::Feathered, true, 0, 0, 1000, false},
+        {"erase takes back colours and mask", true, 23, Sel::Feathered, true, 0, 0, 0, true},
+        {"erase of the mask only", false, 16, Sel::HardEdge, false, 0, 0, 0, true},
+    };
+    constexpr int w = 61, h = 47;
+    struct Result {
+        std::vector<uint32_t> fx;
+        std::vector<uint8_t> mask;
+        uint32_t brushColour = 0;
+    };
+    auto run = [&](const Case& c, PM::DabPath path) {
+        DabPathChoice choice(path);
+        PaintColour colour(GColor(230, 40, 90, 255));
+        PM::Picture picture(GSize(w, h));
+        PM::Layer& bg = *picture.background();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bg.pixMap()->row(y)[x] = 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x ^ y) * 3);
+        Selection& sel = *picture.selection();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (c.selection == Sel::HardEdge)
+                    sel.row(y)[x] = x < 30 && y > 8 ? 255 : 0;
+                else if (c.selection == Sel::Feathered)
+                    sel.row(y)[x] = uint8_t(std::clamp((x - 18) * 11 + y, 0, 255));
+            }
+        sel.updateBounds();
+        EXPECT_TRUE(bg.prepareEffectState());
+        auto brush = c.soft ? softBrush(c.size) : fullBrush(c.size);
+        brush->setStep(5);
+        brush->setChange(c.change);
+        brush->setHold(c.change ? 20 : 0);
+        brush->setSmear(c.smear);
+        brush->setFader(c.fader);
+        brush->beginStroke();
+        // From beyond the top-left corner across the selection's edge and out past the right
+        // and bottom edges, so that dabs are cut by every side of the layer.
+        const int half = c.size / 2;
+        brush->strokeLine(bg, -half - 4, -half - 3, w - half + 5, h / 2, PM::dmPaint, c.colour);
+        brush->strokeLine(bg, w - half + 5, h / 2, 10, h - half + 6, PM::dmPaint, c.colour);
+        if (c.eraseAfter) {
+            brush->beginStroke();
+            brush->strokeLine(bg, 0, 5, w - half, h - half, PM::dmErase, c.colour);
+        }
+        Result r;
+        const PixMapARGB32* fx = bg.effectPixMap();
+        for (int y = 0; y < h; ++y) {
+            r.fx.insert(r.fx.end(), fx->row(y), fx->row(y) + w);
+            r.mask.insert(r.mask.end(), bg.paintMask()->row(y), bg.paintMask()->row(y) + w);
+        }
+        r.brushColour = brush->brushColor();
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result reference = run(c, PM::DabPath::Reference);
+        ASSERT_GT(std::count_if(reference.mask.begin(), reference.mask.end(), [](uint8_t m) { return m != 0; }), 50)
+            << "the stroke painted";
+        ASSERT_LT(std::count(reference.mask.begin(), reference.mask.end(), uint8_t(255)), w * h) << "and not everywhere";
+        for (PM::DabPath path : {PM::DabPath::Plain, PM::DabPath::Sse2}) {
+            if (!PM::dabPathAvailable(path))
+                continue;
+            SCOPED_TRACE(path == PM::DabPath::Plain ? "plain" : "SSE2");
+            const Result r = run(c, path);
+            EXPECT_EQ(r.mask, reference.mask);
+            EXPECT_EQ(r.fx, reference.fx);
+            EXPECT_EQ(r.brushColour, reference.brushColour);
+        }
+    }
 }
