@@ -136,6 +136,14 @@ function(pm_folder_tests folder)
   # file's, and a helper that silently took another file's overload would weaken a test: test
   # units are compiled one by one, over the precompiled headers.
   pm_speed_up(${name} NO_UNITY)
+  # Every test runs in a process of its own, so a program's start-up is paid thousands of times.
+  # A sanitized program carries a quarter of a million relative relocations (the sanitizers'
+  # records of each check and global); linked position-dependent it has none for the loader to
+  # apply, and each process starts about a fifth cheaper. The ThreadSanitizer tree, which starts few
+  # processes, links as before.
+  if(NOT PM_TSAN)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   # Listing a large sanitizer-built program's tests takes seconds on a busy or small machine;
   # past the default five the whole program's tests would fail to be found.
   gtest_discover_tests(${name}

@@ -151,7 +151,10 @@ protected:
 
 TEST_F(ParallelPaths, SameBytesForEveryThreadCount)
 {
-    const GSize sizes[] = {GSize(1, 1), GSize(1, 100000), GSize(100000, 1), GSize(4097, 33), GSize(3001, 2003)};
+    // Thin strips for the one-row and one-column edges, and a picture of a few hundred rows so that
+    // every band holds many rows on every thread count: a band that leans on its neighbour's rows
+    // shows at this size as it would on a photograph's.
+    const GSize sizes[] = {GSize(1, 1), GSize(1, 100000), GSize(100000, 1), GSize(4097, 33), GSize(601, 403)};
     uint32_t seed = 1;
     for (const GSize& size : sizes) {
         const PixMapARGB32 base = randomMap(size, seed++), overlay = randomMap(size, seed++);
