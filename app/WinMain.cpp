@@ -11,6 +11,7 @@
 #include "model/picture/EditorPictures.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/OnScreen.h"
 #include "platform/vcl/ProcessWindows.h"
 
 #include <cerrno>
@@ -18,6 +19,10 @@
 #include <memory>
 
 namespace {
+
+// How long the start waits for the window system to put the main window on the screen before it
+// opens the pictures it was given: a window manager answers within a few frames.
+constexpr int kOnScreenWaitMs = 500;
 
 // The first instance's run, from the splash to the end of the message loop. ipc is null when the
 // single-instance block could not be had: the editor then runs without being found by later starts.
@@ -50,15 +55,18 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                 PM::TemplateEditorPicture::setSenderWindow(pmvcl::publicHandle(main));
                 const MainWindowHooks& hooks = mainWindowHooks();
                 if (hooks.startDefaultSession && hooks.startDefaultSession()) {
-                    // The own arguments take the way a later start's take, before the window shows.
-                    const GStringVector tooLong = forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
-                    if (hooks.openTakenRequests)
-                        hooks.openTakenRequests();
+                    // The window shows first, so that a large picture or a format's question does
+                    // not keep it away; then the own arguments take the way a later start's
+                    // take, and open before the start's offers come.
                     main->Show();
-                    reportPathsTooLong(tooLong);
                     SetForegroundWindow(main->Handle());
                     main->Repaint();
                     core->closeSplash();
+                    (void)pmvcl::waitUntilOnScreen(main, kOnScreenWaitMs);
+                    const GStringVector tooLong = forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
+                    if (hooks.openTakenRequests)
+                        hooks.openTakenRequests();
+                    reportPathsTooLong(tooLong);
                     if (hooks.showPromotionPanel)
                         hooks.showPromotionPanel();
                     Application->Run();

@@ -243,6 +243,9 @@ void TThumbBrowser::deleteItem(int index)
 
 void TThumbBrowser::layoutItems()
 {
+    // A hidden pane is laid out again when it shows.
+    if (Visible())
+        needItems();
     int x = spacing_.x, y = spacing_.y;
     const int clientWidth = GetSkinClientWidth();
     // The wrap test comes before every item, the first included.
@@ -265,22 +268,28 @@ void TThumbBrowser::layoutItems()
 }
 
 FXBrowser::FXBrowser(TForm* owner, LoaderSrv& loader, const GString& programFolder)
-    : TThumbBrowser(owner, GSize(134, 146), GPoint(0, 0))
+    : TThumbBrowser(owner, GSize(134, 146), GPoint(0, 0)), loader_(loader), folder_(programFolder)
 {
     SetCaption(LoadRStrG(kEffectBrowserCaption));
     SetFormSize(GSize(Width(), 146));
-    GString folder = programFolder;
-    if (!folder.isEmpty() && folder.at(folder.length() - 1) != '/')
-        folder += "/";
-    folder += "Media/EffectThumbs/";
+    if (!folder_.isEmpty() && folder_.at(folder_.length() - 1) != '/')
+        folder_ += "/";
+    folder_ += "Media/EffectThumbs/";
+}
+
+void FXBrowser::makeItems()
+{
+    if (made_)
+        return;
+    made_ = true;
     const auto& samples = browserSamples();
     for (int i = 0; i < kBrowserSampleCount; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%03d.jpg", i);
         PM::Picture* picture = nullptr;
-        GString path = folder;
+        GString path = folder_;
         path += name;
-        if (loader.load(path, picture, 3, false, false, nullptr) != kLoadDone || !picture) {
+        if (loader_.load(path, picture, 3, false, false, nullptr) != kLoadDone || !picture) {
             delete picture;
             continue;
         }

@@ -104,10 +104,18 @@ public:
     void FormResize(TWinControl* sender);
     // Places the items in rows; the vertical scroll bar shows when there is more than one row.
     void layoutItems();
-    int itemCount() const { return int(items_.size()); }
+    int itemCount() const
+    {
+        needItems();
+        return int(items_.size());
+    }
     BrowserItem* item(int index) const { return index >= 0 && index < itemCount() ? items_[size_t(index)] : nullptr; }
 
 protected:
+    // A pane whose items cost time to make makes them here, on their first need: a question about
+    // them or the pane's layout while it shows.
+    virtual void makeItems() {}
+    void needItems() const { const_cast<TThumbBrowser*>(this)->makeItems(); }
     // Owned from now on.
     void appendItem(BrowserItem* item);
     void deleteItem(int index);
@@ -118,10 +126,19 @@ protected:
 };
 
 // The effect samples, read from "Media/EffectThumbs/000.jpg" .. "067.jpg" below the program
-// folder; a sample that cannot be loaded is left out.
+// folder when the pane first needs them (not with the main window); a sample that cannot be
+// loaded is left out.
 class FXBrowser : public TThumbBrowser {
 public:
     FXBrowser(TForm* owner, LoaderSrv& loader, const GString& programFolder);
+
+protected:
+    void makeItems() override;
+
+private:
+    LoaderSrv& loader_;
+    GString folder_;
+    bool made_ = false;
 };
 
 // One item per open picture.

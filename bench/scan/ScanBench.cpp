@@ -1,7 +1,9 @@
 // A 300-dpi colour sheet of SANE's "test" device over its full area (200 x 200 mm) scanned
-// through the TWAIN stand-in into a new picture (the source dialog's Scan, the memory transfer,
-// the packed bitmap, the picture) beside reading the same frame with sane_read alone; and the
-// start-up of SANE and the source dialog alone, closed without scanning.
+// through the TWAIN stand-in into a new picture (SANE's start, the source dialog, its Scan, the
+// memory transfer, the packed bitmap, the picture) beside `scanimage` started fresh on the same
+// device and settings writing the sheet to /dev/null (the anchor: within 1.3 times), and beside
+// reading the same frame with sane_read alone on a device kept open; and the start-up of SANE and
+// the source dialog alone, closed without scanning.
 #include <benchmark/benchmark.h>
 
 #include "manage/scan/PImport.h"
@@ -14,6 +16,9 @@
 #include <QPushButton>
 
 #include <sane/sane.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +27,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -130,5 +137,29 @@ void BM_SaneReadAlone(benchmark::State& state)
     sane_exit();
 }
 BENCHMARK(BM_SaneReadAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The anchor: SANE's own command-line scanner, started fresh for each sheet, on the same device
+// and settings (the same configuration folder), writing the sheet as PNM to /dev/null.
+void BM_ScanimageFresh(benchmark::State& state)
+{
+    configured();
+    std::string program = "scanimage", device = "--device-name=test:0", format = "--format=pnm";
+    char* argv[] = {program.data(), device.data(), format.data(), nullptr};
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("scanimage did not scan the test device");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ScanimageFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

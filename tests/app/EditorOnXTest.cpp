@@ -2,7 +2,8 @@
 // quadrants on the screen, Ctrl+S with a kept "Make copy" writes the "_pm" copy beside it, its
 // modal dialogs (Ctrl+N, Ctrl+O) show on the screen as they draw themselves, centred on the main
 // window, and Alt+F opens the File menu, from which the pointer slides to the Edit menu. Exit
-// during a text edit asks to save and keeps the text.
+// during a text edit asks to save and keeps the text. The main window is on the screen before a
+// picture given on the command line has opened.
 #include "PMBuildInfo.h"
 #include "canvas/clipboard/Clipboard.h"
 #include "imageio/loaders/GImageFormat.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -670,6 +672,65 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
         EXPECT_EQ(editor.exitStatus(), 0);
     }
     EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editor";
+    x.process.stop(SIGTERM);
+}
+
+// The main window comes on the screen before a picture given on the command line has opened: a
+// Photo CD pack asks for its resolution while it opens, and the main window, drawn, stands behind
+// that question. Cancelled, the question goes and the window stays without a picture.
+TEST(EditorOnX, MainWindowShowsBeforeTheCommandLinePictureHasOpened)
+{
+    const std::string program = PM_BIN_DIR "/PictoMender";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    pmtest::ScratchDir dir;
+    const std::string maker = "ShowFirst" + std::to_string(getpid());
+    const fs::path bin = editorFolder(dir, "bin", maker, "");
+    ASSERT_FALSE(bin.empty());
+    std::string pack(786432, '\0');
+    std::memcpy(&pack[2048], "PCD_IPI", 7);
+    const std::string picture = dir.write("scan.pcd", pack);
+
+    XServer x(130);
+    ASSERT_TRUE(x.ready());
+    const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
+    Process editor({(bin / "PictoMender").string(), picture}, editorEnv(x.display, dir));
+    ASSERT_TRUE(editor.started());
+
+    // The question is up, so the picture has not opened yet; the main window must be shown by now.
+    std::string mainWindow, question;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            mainWindow = mainWindowOf(editor.pid(), x.display, dir.path());
+            question.clear();
+            for (const std::string& id : visibleWindows(editor.pid(), x.display, dir.path()))
+                if (id != mainWindow && geometryOf(id, x.display, dir.path()).width < 800)
+                    question = id;
+            return !mainWindow.empty() && !question.empty();
+        },
+        30))
+        << "no main window while the picture's question was open (main window \"" << mainWindow << "\", question \""
+        << question << "\"); the editor " << (editor.running() ? "runs" : "ended");
+    // Drawn, not only mapped: the screen shows what the window drew, but for the question over it.
+    double share = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const Image own = grabScreen(x.display, dir.path(), mainWindow);
+            share = shownShare(grabScreen(x.display, dir.path()), own, geometryOf(mainWindow, x.display, dir.path()));
+            return share >= 0.5;
+        },
+        10))
+        << "the screen shows only this share of the main window: " << share;
+
+    run({"xdotool", "windowfocus", "--sync", question, "key", "Escape"}, onDisplay);
+    EXPECT_TRUE(waitFor([&] { return visibleWindows(editor.pid(), x.display, dir.path()).size() == 1; }, 20))
+        << "the question did not go";
+    EXPECT_TRUE(editor.running());
+    EXPECT_EQ(mainWindowOf(editor.pid(), x.display, dir.path()), mainWindow);
+    editor.stop(SIGTERM);
+    ::unlink(GSharedMemory::systemName(GString((maker + " 6").c_str())).c_str());
+    const std::string reports = sanitizerReports(dir);
+    EXPECT_EQ(reports.find("ERROR"), std::string::npos) << reports;
+    EXPECT_EQ(reports.find("runtime error"), std::string::npos) << reports;
     x.process.stop(SIGTERM);
 }
 

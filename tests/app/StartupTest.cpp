@@ -101,10 +101,10 @@ TEST(Startup, RegistrationSwitchesEndAtOnceWithoutABlock)
 
 TEST(Startup, LaterStartsHandTheirArgumentsToTheFirstInOrderAndEnd)
 {
-    // The first instance opens its own arguments through the same requests, before it shows.
+    // The first instance opens its own arguments through the same requests, once it shows.
     EditorInstance first("/pics/own.jpg");
     EXPECT_EQ(first.nextLine(), "session");
-    EXPECT_EQ(first.nextLine(), "req 1 /pics/own.jpg hidden");
+    EXPECT_EQ(first.nextLine(), "req 1 /pics/own.jpg shown");
     const HWND window = first.waitReady();
     ASSERT_NE(window, 0u);
     EXPECT_TRUE(window & 0x80000000u) << "a handle unique to the user's processes";
@@ -156,7 +156,7 @@ TEST(Startup, AFirstInstanceKilledBeforePublishingLetsTheWaitingStartBecomeFirst
     dying.kill();
 
     EXPECT_EQ(next.nextLine(), "session");
-    EXPECT_EQ(next.nextLine(), "req 1 /pics/b.jpg hidden");
+    EXPECT_EQ(next.nextLine(), "req 1 /pics/b.jpg shown");
     const HWND window = next.waitReady();
     ASSERT_NE(window, 0u);
     EXPECT_EQ(closeFirst(next, window), 0);
@@ -176,7 +176,7 @@ TEST(Startup, AFirstInstanceKilledAfterPublishingLeavesNoStaleWindowBehind)
 
     EditorInstance next("/pics/b.jpg");
     EXPECT_EQ(next.nextLine(), "session");
-    EXPECT_EQ(next.nextLine(), "req 1 /pics/b.jpg hidden");
+    EXPECT_EQ(next.nextLine(), "req 1 /pics/b.jpg shown");
     const HWND window = next.waitReady();
     ASSERT_NE(window, 0u);
     EXPECT_FALSE(socketExists(stale)) << "the stale socket was taken away";

@@ -11,6 +11,7 @@
 #include "tests/ui/skin/SkinFormFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QWidget>
 
@@ -83,6 +84,40 @@ TEST_F(ThumbBrowsers, EffectBrowserShowsTheSamplesThereAreAndStartsTheirEffects)
     const QRgb inside = shown.pixel(20, 15);
     EXPECT_NEAR(qRed(inside), 200, 8);
     EXPECT_NEAR(qGreen(inside), 30, 8);
+}
+
+// The samples are read when the pane first needs them, not when it is made: a start whose pane
+// stays hidden (even when laid out) reads none. What the folder holds at that first need is what
+// the pane shows.
+TEST_F(ThumbBrowsers, EffectSamplesAreReadWhenThePaneFirstNeedsThem)
+{
+    pmtest::ScratchDir dir;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.path() + "/Media/EffectThumbs")));
+    for (int i : {0, 1})
+        writeSample(dir, i, qRgb(200, 30, 40));
+    LoaderSrv loader;
+    FXBrowser browser(nullptr, loader, GString(dir.path().c_str()));
+    browser.SetFormSize(GSize(700, 146 + browser.GetNcHeight(false)));
+    browser.layoutItems();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(dir.path() + "/Media/EffectThumbs/000.jpg")));
+    writeSample(dir, 1, qRgb(30, 200, 40));
+    writeSample(dir, 2, qRgb(30, 40, 200));
+
+    browser.Show();
+    browser.layoutItems();
+    ASSERT_EQ(browser.itemCount(), 2);
+    const int ids[] = {1, 2};
+    const QRgb colours[] = {qRgb(30, 200, 40), qRgb(30, 40, 200)};
+    for (int i = 0; i < 2; ++i) {
+        auto* item = static_cast<ThumbBrowserItem*>(browser.item(i));
+        EXPECT_EQ(item->id(), ids[i]);
+        const QRgb inside = grabItem(*item).pixel(20, 15);
+        EXPECT_NEAR(qRed(inside), qRed(colours[i]), 8) << i;
+        EXPECT_NEAR(qGreen(inside), qGreen(colours[i]), 8) << i;
+        EXPECT_NEAR(qBlue(inside), qBlue(colours[i]), 8) << i;
+    }
+    EXPECT_EQ(browser.item(0)->getPosition(), GPoint(0, 0)) << "laid out once read";
+    EXPECT_EQ(browser.item(1)->getPosition(), GPoint(134, 0));
 }
 
 TEST_F(ThumbBrowsers, RowsWrapWithTheWidthAndTheFirstRowOfANarrowPaneStaysEmpty)
