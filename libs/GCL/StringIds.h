@@ -19,6 +19,8 @@ inline constexpr int PathTooLongToHandOver = 50561;
 inline constexpr int PcdResolutionMissing = 50562;
 // The status line while a text is edited: how the edit ends.
 inline constexpr int TextEditHint = 50574;
+// The undo step of a free distortion drag (the option panel's hint asks "Distort object?").
+inline constexpr int DistortObjectStep = 50575;
 // Companion programs: the update launcher and the update library.
 inline constexpr int kUpdateErrorIntro = 50800;
 inline constexpr int kUpdateErrorDetail = 50801;

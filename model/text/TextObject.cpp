@@ -455,6 +455,7 @@ bool TextObject::insertText(char32_t character)
     insertTag(tag, cursor_);
     layout();
     updateCaretShapes();
+    return true;
 }
 
 void TextObject::setAnchorByShift(bool shift)
