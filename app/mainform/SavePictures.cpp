@@ -58,6 +58,7 @@ int TMainForm::SavePictureToFile(PM::Picture& picture, const GFileName& name, GI
         if (adoptName) {
             picture.setFormat(format);
             picture.setFileName(target);
+            PictureRenamed(picture);
         }
         CountUsage("SavedImages");
     }

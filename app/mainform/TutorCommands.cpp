@@ -257,6 +257,9 @@ void TMainForm::EndTutorPage(bool apply)
         if (page)
             break;
     }
+    // A cancelled page may give the picture back its earlier size (a turn taken back): its window
+    // places it again.
+    UpdateFrameGeometry(framePanel ? framePanel->findFrame(picture) : nullptr);
     UpdateControlStates(ActivePictureFrame(), false);
 }
 

@@ -228,4 +228,6 @@ private:
     std::unique_ptr<PictureView> ownView_;
     // The overlay lists handed to one render.
     OverlayObjectVectors renderOverlays_;
+    // The first half of a surrogate pair typed, until its second half comes.
+    char16_t highSurrogate_ = 0;
 };

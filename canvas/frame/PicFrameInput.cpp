@@ -267,8 +267,19 @@ bool TPicFrame::KeyUpHook(unsigned key, TShiftState shift)
 
 void TPicFrame::KeyPress(char16_t& key)
 {
-    if (ToolMode* tool = CurrentToolMode(true); tool && key < 256)
-        tool->keyPress(this, char(key));
+    // A character beyond the basic plane arrives as two UTF-16 units, one message each; the tool
+    // gets it whole. A unit out of pair goes on as it is, for the tool to refuse.
+    char32_t character = key;
+    const bool high = key >= 0xD800 && key <= 0xDBFF, low = key >= 0xDC00 && key <= 0xDFFF;
+    if (low && highSurrogate_)
+        character = 0x10000 + ((char32_t(highSurrogate_) - 0xD800) << 10) + (char32_t(key) - 0xDC00);
+    const char16_t pendingHigh = highSurrogate_;
+    highSurrogate_ = high ? key : 0;
+    ToolMode* tool = CurrentToolMode(true);
+    if (tool && pendingHigh && !low)
+        tool->keyPress(this, pendingHigh);
+    if (tool && !high)
+        tool->keyPress(this, character);
     PictureFrameSkinForm::KeyPress(key);
 }
 

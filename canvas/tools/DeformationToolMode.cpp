@@ -12,6 +12,7 @@
 #include "toolpanels/DeformationToolModeDlg.h"
 #include "ui/skin/SkinForm.h"
 
+#include "libs/GCL/StringIds.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
 
@@ -28,7 +29,7 @@ constexpr GMouseCursorIcon cursorCross = -3;
 constexpr GMouseCursorIcon cursorSizeAll = -8;
 
 // Undo step names of a deformation drag by transform mode, and of the commands.
-constexpr int kDragNames[5] = {49841, 49824, 50310, 50389, 50390};
+constexpr int kDragNames[5] = {49841, 49824, 50310, StrId::DistortObjectStep, 50390};
 constexpr int kRotate90LeftName = 49175;
 constexpr int kRotate90RightName = 49177;
 constexpr int kRotate180Name = 49179;

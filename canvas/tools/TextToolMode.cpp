@@ -14,6 +14,7 @@
 #include "model/text/TextTag.h"
 #include "model/undo/actions/ActnLayerList.h"
 #include "model/undo/actions/ActnTextAndCentre.h"
+#include "platform/vcl/CommonDialogs.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/ScreenFonts.h"
 #include "toolpanels/TextToolModeDlg.h"
@@ -259,14 +260,19 @@ bool TextToolMode::keyDown(PictureWindow*, const ToolKey& key)
     return ctrl && GetKeyState(VK_RMENU) >= 0;
 }
 
-void TextToolMode::keyPress(PictureWindow*, char character)
+void TextToolMode::keyPress(PictureWindow*, char32_t character)
 {
     if (!isEditing() || !text_)
         return;
     // Control characters come as keys (keyDown), not as text.
-    if (static_cast<unsigned char>(character) < 32)
+    if (character < 32)
         return;
-    text_->insertText(static_cast<uint8_t>(character));
+    // What the text cannot hold (half of a broken surrogate pair) is refused audibly, never
+    // dropped without a sign.
+    if (!text_->insertText(character)) {
+        MessageBeep(0);
+        return;
+    }
     restartCaret();
 }
 

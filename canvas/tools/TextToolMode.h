@@ -42,7 +42,7 @@ public:
     void mouseUp(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,
                  int button) override;
     bool keyDown(PictureWindow* frame, const ToolKey& key) override;
-    void keyPress(PictureWindow* frame, char character) override;
+    void keyPress(PictureWindow* frame, char32_t character) override;
     // Closes the text effects dialog and finishes an open edit as Ctrl+Enter does.
     void deactivate(PictureWindow* frame) override;
     // The status line's word on how an open edit ends.

@@ -82,7 +82,8 @@ public:
     virtual void mouseLeavePicture(PictureWindow*) {}
     virtual bool keyDown(PictureWindow*, const ToolKey&) { return false; }
     virtual bool keyUp(PictureWindow*, const ToolKey&) { return false; }
-    virtual void keyPress(PictureWindow*, char) {}
+    // A typed character, whole (a character beyond the basic plane arrives once, not in halves).
+    virtual void keyPress(PictureWindow*, char32_t) {}
     virtual void activate(PictureWindow*) {}
     virtual void deactivate(PictureWindow*) {}
     // Holding the space bar switches to the hand tool for a while.

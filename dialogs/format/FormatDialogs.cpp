@@ -6,10 +6,15 @@
 #include "dialogs/format/TLoaderPCDDecOptsDlg.h"
 #include "dialogs/format/TLoaderTGAEncOptsDlg.h"
 #include "imageio/service/LoaderSrv.h"
+#include "libs/GCL/GStringTable.h"
+#include "ui/skin/GcMessageDlg.h"
 
 #include <memory>
 
 namespace {
+
+constexpr int kMsgYes = 49615;
+constexpr int kMsgNo = 49789;
 
 std::unique_ptr<FormatOptionsDlg> makeDialog(FormatOptionsDialogs::Dialog dialog, GParamSet& options)
 {
@@ -47,6 +52,15 @@ int FormatDialogs::showModal(Dialog dialog, GParamSet& options)
     const TModalResult result = form->ShowModal();
     shownDialog = outer;
     return result == mrOk ? kOk : kCancel;
+}
+
+int FormatDialogs::askToContinue(const GString& text)
+{
+    MsgDlgButtons buttons;
+    buttons.push_back(MsgDlgButton{mdYes, LoadRStrG(kMsgYes)});
+    buttons.push_back(MsgDlgButton{mdNo, LoadRStrG(kMsgNo)});
+    GcMessageDlg box(nullptr, text, 0, 1, buttons);
+    return box.Execute() == mdYes ? kOk : kCancel;
 }
 
 void installFormatOptionsDialogs(LoaderSrv& loader)

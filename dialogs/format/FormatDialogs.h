@@ -11,6 +11,8 @@ class LoaderSrv;
 class FormatDialogs : public FormatOptionsDialogs {
 public:
     int showModal(Dialog dialog, GParamSet& options) override;
+    // The question in the program's message box with the warning icon, Yes and No.
+    int askToContinue(const GString& text) override;
     // The dialog on screen while showModal runs, else null.
     static FormatOptionsDlg* shown();
 };

@@ -535,7 +535,8 @@ LoadResult LoaderSrv::save(const GString &path, PM::Picture &picture, GImageForm
         GString question = LoadRStrG(messageId).replaceAll("%s", extension);
         question += " ";
         question += LoadRStrG(kMsgContinue);
-        if (!askYesNo(question)) {
+        const int answer = dialogs_ ? dialogs_->askToContinue(question) : FormatOptionsDialogs::kNotShown;
+        if (answer == FormatOptionsDialogs::kNotShown ? !askYesNo(question) : answer != FormatOptionsDialogs::kOk) {
             result = kLoadCancelled;
             break;
         }

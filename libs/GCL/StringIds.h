@@ -19,6 +19,8 @@ inline constexpr int PathTooLongToHandOver = 50561;
 inline constexpr int PcdResolutionMissing = 50562;
 // The status line while a text is edited: how the edit ends.
 inline constexpr int TextEditHint = 50574;
+// The undo step of a free distortion drag (the option panel's hint asks "Distort object?").
+inline constexpr int DistortObjectStep = 50575;
 // Companion programs: the update launcher and the update library.
 inline constexpr int kUpdateErrorIntro = 50800;
 inline constexpr int kUpdateErrorDetail = 50801;
@@ -93,6 +95,8 @@ constexpr int CopyingProgress = 51308;
 constexpr int MovingProgress = 51309;
 constexpr int TrashingProgress = 51310;
 constexpr int RenameFailed = 51311;
+constexpr int TrashQuestionOne = 51312;   // the trash question for a single item
+constexpr int RenamesFailed = 51313;      // %s: the refused names of a sequence renaming, one a line
 // Object tools (51650..51699).
 inline constexpr int kObjectAngleHint = 51650;       // the deformation panel's angle field
 inline constexpr int kObjectOrderUpHint = 51651;     // one layer forward

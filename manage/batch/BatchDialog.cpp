@@ -808,7 +808,7 @@ bool TBatchStatusDialog::ConvertFile(int index)
     PM::Picture* loaded = nullptr;
     if (!loader || loader->load(path.c_str(), loaded, 0, loader->settings().readExif, false, nullptr) != kLoadDone ||
         !loaded) {
-        log(three + text(StrId::BatchFormatUnknown) + " ' " + path + "' !");
+        log(three + text(StrId::BatchFormatUnknown) + " '" + path + "' !");
         setStatus("");
         return false;
     }

@@ -207,7 +207,20 @@ void TImageBrowser::DeleteItemClick()
     FileViewerChange();
 }
 
-bool TImageBrowser::RenameListItem(TListItem* item, const std::string& newName)
+namespace {
+
+void warnAboutRename(const std::string& text)
+{
+    pmwin32::MessageBoxRequest box;
+    box.caption = guiContext().productTitle(false, false).c_str();
+    box.text = text;
+    box.flags = pmwin32::MB_OK | pmwin32::MB_ICONWARNING;
+    pmwin32::messageBox(box);
+}
+
+} // namespace
+
+bool TImageBrowser::RenameListItem(TListItem* item, const std::string& newName, std::vector<std::string>* refused)
 {
     auto* desc = dynamic_cast<FileDesc*>(fileViewer_->DescOf(item));
     if (!desc)
@@ -217,13 +230,13 @@ bool TImageBrowser::RenameListItem(TListItem* item, const std::string& newName)
     if (oldPath.empty() || newName == nameOf(oldPath))
         return false;
     if (!pmwin32::isValidFileName(newName) || !pmwin32::renameNoReplace(oldPath, newPath)) {
+        if (refused) {
+            refused->push_back(newName);
+            return false;
+        }
         char message[1024];
         std::snprintf(message, sizeof message, LoadRStrG(StrId::RenameFailed).c_str(), newName.c_str());
-        pmwin32::MessageBoxRequest box;
-        box.caption = guiContext().productTitle(false, false).c_str();
-        box.text = message;
-        box.flags = pmwin32::MB_OK | pmwin32::MB_ICONWARNING;
-        pmwin32::messageBox(box);
+        warnAboutRename(message);
         return false;
     }
     pmwin32::ITEMIDLIST relative, absolute;
@@ -272,13 +285,27 @@ void TImageBrowser::BatchrenameItemClick()
     const std::string templ = dialog.Template();
     int n = dialog.StartNumber();
     fileViewer_->BeginUpdate();
-    // A file whose rename is refused keeps its name and its number is skipped.
+    // A file whose rename is refused keeps its name and its number is skipped; the refused names
+    // are told in one box after the run, not one box per file.
+    std::vector<std::string> refused;
     for (TListItem* item : dialog.items) {
         if (const FileDescBase* desc = fileViewer_->DescOf(item))
-            RenameListItem(item, TBatchrenaming::MakeName(desc->name, templ, n));
+            RenameListItem(item, TBatchrenaming::MakeName(desc->name, templ, n), &refused);
         ++n;
     }
     fileViewer_->EndUpdate();
+    if (refused.size() == 1) {
+        char message[1024];
+        std::snprintf(message, sizeof message, LoadRStrG(StrId::RenameFailed).c_str(), refused[0].c_str());
+        warnAboutRename(message);
+    } else if (!refused.empty()) {
+        std::string names;
+        for (const std::string& name : refused)
+            names += (names.empty() ? "" : "\n") + name;
+        const std::string form = LoadRStrG(StrId::RenamesFailed).c_str();
+        const std::size_t at = form.find("%s");
+        warnAboutRename(at == std::string::npos ? form + "\n" + names : form.substr(0, at) + names + form.substr(at + 2));
+    }
     fileViewer_->Invalidate();
     fileViewer_->Update();
     FileViewerChange();

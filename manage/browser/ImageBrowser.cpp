@@ -187,6 +187,7 @@ TImageBrowser::TImageBrowser(TForm* owner) : ResizeSkinForm(owner, true)
     // The file operations speak the user's language.
     pmwin32::FileOperationTexts t;
     t.trashQuestion = text(StrId::TrashQuestion);
+    t.trashQuestionOne = text(StrId::TrashQuestionOne);
     t.replaceQuestion = text(StrId::ReplaceQuestion);
     t.copyFailed = text(StrId::CopyFailed);
     t.moveFailed = text(StrId::MoveFailed);

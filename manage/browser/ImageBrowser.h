@@ -97,7 +97,7 @@ public:
     int DropFilesOnFolder(const std::string& target);
     int DropFolderOnFolder(const std::string& target);
     // Renames the item's file or folder; false when refused (the item stays as it was).
-    bool RenameListItem(TListItem* item, const std::string& newName);
+    bool RenameListItem(TListItem* item, const std::string& newName, std::vector<std::string>* refused = nullptr);
     void CopyToItemClick();
     void MoveToItemClick();
     void DeleteItemClick();

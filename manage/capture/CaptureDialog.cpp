@@ -56,6 +56,13 @@ TCaptureDialog::TCaptureDialog(TForm* owner, const CaptureParams& params)
     for (int i = 0; i < 3; ++i)
         areas_[i] = place<TRadioButton>(inputBox_.get(), 20, 24 + 24 * i, 193, 17, LoadRStrG(areaTexts[i]));
     cursorBox_ = place<TCheckBox>(inputBox_.get(), 212, 72, 153, 17, LoadRStrG(StrId::kCaptureCursor));
+    // Every choice is as wide as its caption; the cursor box shares the last choice's row and
+    // starts after it, so that neither caption is cut.
+    for (auto& area : areas_)
+        area->SetWidth(std::max(area->Width(), area->FittingWidth()));
+    const int cursorLeft = std::max(cursorBox_->Left(), areas_[2]->Left() + areas_[2]->Width() + 8);
+    cursorBox_->SetBounds(cursorLeft, cursorBox_->Top(), std::max(cursorBox_->Width(), cursorBox_->FittingWidth()),
+                          cursorBox_->Height());
 
     activateBox_ = place<TGroupBox>(this, 4, 112, 385, 133, LoadRStrG(StrId::kCaptureActivate));
     activateHotkey_ = place<TRadioButton>(activateBox_.get(), 20, 24, 345, 17, LoadRStrG(StrId::kCaptureHotkey));

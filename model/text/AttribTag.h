@@ -18,6 +18,9 @@ enum : TextAttribId {
     kTextAttribItalic = 11,   // int: italic when non-zero
     kTextAttribUnderline = 12, // int: underline when non-zero
     kTextAttribStrikeout = 13, // int: strikeout when non-zero
+    // int: in the stream form only, the Unicode character that the tag's stand-in "?" holds; never
+    // part of an attribute set in memory, so that editing never carries it to another tag.
+    kTextAttribWideCharacter = 100,
 };
 
 // Ordered by id, so that iteration and the stream forms run in ascending id order.

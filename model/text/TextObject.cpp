@@ -54,24 +54,11 @@ uint32_t nextCodePoint(const GString &text, int32_t &i)
     return cp;
 }
 
-// A tag holds one byte: the character in the 8-bit code page (ISO 8859-1 here). Characters beyond
-// it are kept as "?".
-uint8_t toTagCharacter(uint32_t cp)
+// The UTF-8 text of a tag's character for the platform's font calls; a line end measures as a
+// blank.
+std::string fontText(const TextTag &tag)
 {
-    return cp <= 0xFF ? uint8_t(cp) : uint8_t('?');
-}
-
-// The UTF-8 text of a tag's character for the platform's font calls.
-std::string fontText(uint8_t character)
-{
-    if (character == TextTag::kLineEnd)
-        return " ";
-    if (character < 0x80)
-        return std::string(1, char(character));
-    std::string s;
-    s += char(0xC0 | (character >> 6));
-    s += char(0x80 | (character & 0x3F));
-    return s;
+    return tag.isLineEnd() ? std::string(" ") : tag.utf8();
 }
 
 } // namespace
@@ -160,7 +147,9 @@ void TextObject::buildList(const GString &text, const GString &face, int size)
     measure(tags_, *tags_->attributes);
     for (int32_t i = 0; i < text.length();) {
         const uint32_t cp = nextCodePoint(text, i);
-        insertTag(new TextTag(toTagCharacter(cp)), cursor_);
+        auto *tag = new TextTag(0);
+        tag->setCodePoint(cp < 0x20 || TextTag::canHold(cp) ? char32_t(cp) : char32_t(TextTag::kStandIn));
+        insertTag(tag, cursor_);
     }
 }
 
@@ -201,7 +190,7 @@ AttribTag TextObject::effectiveAttributes(const TextTag *tag) const
 void TextObject::measure(TextTag *tag, const AttribTag &attributes)
 {
     applyAttributesToFont(attributes);
-    const TSize extent = bitmap_->Canvas()->TextExtent(fontText(tag->character));
+    const TSize extent = bitmap_->Canvas()->TextExtent(fontText(*tag));
     tag->width = extent.cx;
     tag->height = extent.cy;
 }
@@ -455,13 +444,18 @@ TextTag *TextObject::lineEnd(TextTag *tag) const
     return tag;
 }
 
-void TextObject::insertText(uint8_t character)
+bool TextObject::insertText(char32_t character)
 {
+    if (!TextTag::canHold(character))
+        return false;
     if (anchor_)
         deleteSelection();
-    insertTag(new TextTag(character), cursor_);
+    auto *tag = new TextTag(0);
+    tag->setCodePoint(character);
+    insertTag(tag, cursor_);
     layout();
     updateCaretShapes();
+    return true;
 }
 
 void TextObject::setAnchorByShift(bool shift)

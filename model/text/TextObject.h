@@ -66,7 +66,9 @@ public:
     virtual void moveTo(GPoint point);
 
     // Editing, as the text tool calls it.
-    void insertText(uint8_t character);
+    // Types one character at the cursor over the selection; false, with nothing changed, for a
+    // character a tag cannot hold (TextTag::canHold).
+    [[nodiscard]] bool insertText(char32_t character);
     void handleKey(int key, bool shift);
     void deleteSelection();
     // Moves the caret to the character boundary nearest to a picture point; true when it moved.

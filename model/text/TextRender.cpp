@@ -26,19 +26,6 @@ const double kPi = 3.14159265358979323846;
 const int kMaxShadowBlur = 100;
 const int kMaxShadowDistance = 4096;
 
-// One byte of text as UTF-8 (run lists hold Latin-1 characters).
-std::string latin1ToUtf8(std::uint8_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 } // namespace
 
 void layoutTags(TextTag* head, int alignment, LineVector& lines, int& maxWidth, int& textHeight)
@@ -129,7 +116,7 @@ void drawGlyphMask(TextTag* head, int maxWidth, int textHeight, TBitmap& bitmap,
             continue;
         c->Font->Assign(font);
         c->Font->Color = clBlack;
-        c->TextOut(t->x, t->y, latin1ToUtf8(t->character));
+        c->TextOut(t->x, t->y, t->utf8());
     }
     const int rows = std::min(textHeight, mask.height());
     const int cols = std::min(maxWidth, mask.width());

@@ -26,6 +26,46 @@ TextTag::~TextTag()
     delete attributes;
 }
 
+bool TextTag::canHold(char32_t cp)
+{
+    if (cp == kLineEnd)
+        return true;
+    return cp >= 0x20 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+}
+
+void TextTag::setCodePoint(char32_t cp)
+{
+    if (cp <= 0xFF) {
+        character = uint8_t(cp);
+        wide = 0;
+    } else {
+        character = kStandIn;
+        wide = cp;
+    }
+}
+
+std::string TextTag::utf8() const
+{
+    const char32_t cp = codePoint();
+    std::string s;
+    if (cp < 0x80) {
+        s += char(cp);
+    } else if (cp < 0x800) {
+        s += char(0xC0 | (cp >> 6));
+        s += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += char(0xE0 | (cp >> 12));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    } else {
+        s += char(0xF0 | (cp >> 18));
+        s += char(0x80 | ((cp >> 12) & 0x3F));
+        s += char(0x80 | ((cp >> 6) & 0x3F));
+        s += char(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
 TextTag *TextTag::clone(const TextTag *tag)
 {
     if (!tag)
@@ -33,6 +73,7 @@ TextTag *TextTag::clone(const TextTag *tag)
     TextTag *copy = new (std::nothrow) TextTag(tag->character);
     if (!copy)
         return nullptr;
+    copy->wide = tag->wide;
     copy->width = tag->width;
     copy->height = tag->height;
     if (tag->attributes) {
@@ -107,10 +148,18 @@ int TextTag::countList(const TextTag *head)
 
 bool TextTag::writeToStream(GStream &stream) const
 {
+    const AttribTag *stored = attributes;
+    AttribTag withWide;
+    if (wide) {
+        if (attributes)
+            withWide = *attributes;
+        withWide.ints[kTextAttribWideCharacter] = int32_t(wide);
+        stored = &withWide;
+    }
     bool ok = TextStream::writeByte(stream, character) && TextStream::writeInt32(stream, width) &&
-              TextStream::writeInt32(stream, height) && TextStream::writeByte(stream, attributes ? 1 : 0);
-    if (ok && attributes)
-        ok = attributes->writeToStream(stream);
+              TextStream::writeInt32(stream, height) && TextStream::writeByte(stream, stored ? 1 : 0);
+    if (ok && stored)
+        ok = stored->writeToStream(stream);
     return ok;
 }
 
@@ -122,10 +171,26 @@ bool TextTag::readFromStream(GStream &stream)
         return false;
     delete attributes;
     attributes = nullptr;
+    wide = 0;
     if (flag == 0)
         return true;
     attributes = new (std::nothrow) AttribTag;
     if (!attributes)
         return false;
-    return attributes->readFromStream(stream);
+    if (!attributes->readFromStream(stream))
+        return false;
+    const auto entry = attributes->ints.find(kTextAttribWideCharacter);
+    if (entry != attributes->ints.end()) {
+        // Honoured only behind its stand-in: a writer that edited the text without knowing the
+        // entry may have left it on another character.
+        const auto cp = char32_t(uint32_t(entry->second));
+        if (character == kStandIn && cp > 0xFF && canHold(cp))
+            wide = cp;
+        attributes->ints.erase(entry);
+        if (attributes->isEmpty()) {
+            delete attributes;
+            attributes = nullptr;
+        }
+    }
+    return true;
 }

@@ -250,11 +250,11 @@ void TScrollBar::Paint()
         Canvas->FillRect(r);
         drawEdge(Canvas, r, clBtnHighlight, clBtnShadow);
     }
-    // arrow triangles
+    // The arrow triangles point outwards: the row nearest the bar's end is the narrowest.
     Canvas->Pen->Color = clBtnText;
     const int m = b / 2;
     for (int i = 0; i < 3 && b >= 8; ++i) {
-        const int a = m - 1 + i, len = 2 - i;
+        const int a = m - 1 + i, len = i;
         if (kind_ == sbVertical) {
             Canvas->MoveTo(m - len, a);
             Canvas->LineTo(m + len + 1, a);

@@ -651,7 +651,8 @@ int SHFileOperationA(SHFILEOPSTRUCTA* op)
     Run run(op->wFunc, op->fFlags, sources.size());
     if (op->wFunc == FO_DELETE && !sources.empty()) {
         char question[512];
-        std::snprintf(question, sizeof question, run.texts().trashQuestion.c_str(), int(sources.size()));
+        const std::string& form = sources.size() == 1 ? run.texts().trashQuestionOne : run.texts().trashQuestion;
+        std::snprintf(question, sizeof question, form.c_str(), int(sources.size()));
         if (!run.confirm(question)) {
             op->fAnyOperationsAborted = true;
             return DE_CANCELLED;

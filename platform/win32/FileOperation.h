@@ -74,6 +74,7 @@ struct FileOperationProgress {
 // The texts the operation shows, in the user's language; "%s" and "%d" as noted.
 struct FileOperationTexts {
     std::string trashQuestion = "Move %d items to the trash?";
+    std::string trashQuestionOne = "Move %d item to the trash?";   // for a single item
     std::string replaceQuestion = "\"%s\" exists already. Replace it?";   // the target's path
     std::string copyFailed = "\"%s\" could not be copied: %s";          // path, reason
     std::string moveFailed = "\"%s\" could not be moved: %s";

@@ -45,6 +45,11 @@ TEST_F(MainWindowTest, PictureBrowserFollowsThePictureWindows)
 
     w->OnPictureFrameActivate(first);
     EXPECT_EQ(browser->currentItem(), browser->itemOf(a));
+    // Saved under another name, the picture's item shows the new name at once.
+    const std::string renamed = dir.file("renamed.png");
+    ASSERT_EQ(w->SavePictureToFile(*a, GFileName(renamed.c_str()), GImageFormat(10), false, true), 0);
+    EXPECT_EQ(std::string(browser->itemOf(a)->caption().c_str()), "renamed.png");
+    EXPECT_EQ(std::string(browser->itemOf(a)->getHint().c_str()), renamed) << "the hint names the file too";
     // A click on an item brings its window up.
     browserHooks().activatePictureWindow(b);
     EXPECT_EQ(w->ActivePictureFrame(), second);

@@ -125,14 +125,14 @@ TEST_F(MainCommandsTest, TheEffectsMenuListsTheOfferedEffectsByGroupWithoutTheBr
     TMenuItem* menu = w->GetMenuBarItems(kEffectsMenu);
     const std::vector<std::string> expected = {
         "Previous effect", "-", "Paint", "-", "Art filter", "Coarsening filter", "Color filter", "Deformation filter",
-        "Distortion filter", "Other filters", "Sharpen filter", "Soften filter", "Video filter", "stylization filter",
+        "Distortion filter", "Other filters", "Sharpen filter", "Soften filter", "Stylization filter", "Video filter",
         "-",               "Plug-in filter"};
     EXPECT_EQ(captions(menu), expected);
     TMenuItem* colour = child(menu, "Color filter");
     ASSERT_NE(colour, nullptr);
     ASSERT_NE(child(colour, "Channels"), nullptr);
     EXPECT_EQ(child(colour, "Channels")->Count(), 5);
-    EXPECT_EQ(captions(child(menu, "stylization filter")),
+    EXPECT_EQ(captions(child(menu, "Stylization filter")),
               (std::vector<std::string>{"Bumpmap", "Emboss", "Find edges", "Relief"}));
     // Brush-only effects have no item; only three effects have short-cuts.
     std::vector<std::pair<int, TShortCut>> shortcuts;

@@ -10,10 +10,15 @@
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GParamSet.h"
 #include "libs/GUI/NumberEdit.h"
+#include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "libs/GCL/GSysUtils.h"
 #include "platform/vcl/ChoiceCtrls.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/app/DialogAnswers.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/RecordedBoxes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QRadioButton>
@@ -319,6 +324,44 @@ TEST_F(FormatDialogsTest, PhotoCdLabelsAreNotCut)
         click(d->CancelButton());
     });
     EXPECT_EQ(dialogs.showModal(FormatOptionsDialogs::kPCDDecoder, options), FormatOptionsDialogs::kCancel);
+}
+
+// A format's restrictions are asked in the program's skinned message box, as the rest of the
+// program asks, never in the system's plain one: objects a one-layer format drops, an icon larger
+// than the format holds. Yes writes, No writes nothing.
+TEST_F(FormatDialogsTest, FormatRestrictionsAskInTheSkinnedMessageBox)
+{
+    installFormatOptionsDialogs(loaderSrv());
+    pmtest::ScratchDir dir;
+    PM::Picture layered(GSize(20, 10));
+    auto* object = new PM::Object(GPoint(2, 2), GSize(4, 4), &layered);
+    object->pixMap()->fill(0xFFFF0000u);
+    ASSERT_TRUE(layered.insertLayer(object, -1));
+    PM::Picture big(GSize(300, 200));
+    const struct {
+        PM::Picture* picture;
+        GImageFormat format;
+        const char* file;
+        const char* warning; // the start of the question
+    } cases[] = {
+        {&layered, GImageFormat(5), "objects.jpg", "Objects and masks are not saved"},
+        {&big, GImageFormat(3), "big.ico", "The ico file format only allows"},
+    };
+    for (const auto& c : cases) {
+        for (const int answer : {int(mdNo), int(mdYes)}) {
+            SCOPED_TRACE(std::string(c.file) + (answer == mdYes ? " yes" : " no"));
+            pmtest::RecordedBoxes plain;
+            mainwintest::DialogAnswers skinned({answer});
+            const std::string path = dir.file(c.file);
+            const LoadResult result = loaderSrv().save(path.c_str(), *c.picture, c.format, nullptr);
+            EXPECT_TRUE(plain.boxes.empty());
+            ASSERT_EQ(skinned.texts.size(), 1u);
+            EXPECT_EQ(skinned.texts[0].rfind(c.warning, 0), 0u) << skinned.texts[0];
+            EXPECT_EQ(result, answer == mdYes ? kLoadDone : kLoadCancelled);
+            EXPECT_EQ(fileExists(path.c_str()), answer == mdYes);
+        }
+    }
+    loaderSrv().setOptionsDialogs(nullptr);
 }
 
 TEST_F(FormatDialogsTest, LoaderServiceKeepsTheJpegDialogsChoiceOnlyOnOk)

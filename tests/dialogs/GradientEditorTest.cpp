@@ -6,6 +6,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/app/DialogAnswers.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/RecordedBoxes.h"
 #include "tests/ui/controls/ControlGrab.h"
@@ -14,6 +15,7 @@
 #include "ui/Gradients.h"
 #include "ui/controls/CtColorChooser.h"
 #include "ui/controls/MyColorDialog.h"
+#include "ui/skin/EditDlg.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -257,6 +259,26 @@ TEST_F(GradientEditorTest, NamesAreCheckedAndOkWritesWhatCancelLeaves)
     last.DeleteClick();
     EXPECT_EQ(last.WorkingCopy()->count(), 1);
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The editor's own name box for a new gradient: Enter in its field confirms the name as OK does.
+TEST_F(GradientEditorTest, EnterConfirmsTheNewGradientsName)
+{
+    TGradientEditor ed(nullptr);
+    const int before = ed.WorkingCopy()->count();
+    int boxes = 0;
+    mainwintest::ModalScript script({[&](TForm& form) {
+        auto* box = dynamic_cast<TEditDlg*>(&form);
+        if (!box)
+            return;
+        ++boxes;
+        box->SetText("Sea");
+        pmtest::keyClick(*box->GetEdit(), Qt::Key_Return);
+    }});
+    ed.NewClick();
+    EXPECT_EQ(boxes, 1);
+    ASSERT_EQ(ed.WorkingCopy()->count(), before + 1);
+    EXPECT_EQ(ed.CurrentGradient()->name, "Sea");
 }
 
 TEST_F(GradientEditorTest, TheChooserListsTheLibraryAndAnswersTheRowChosen)

@@ -381,7 +381,7 @@ TEST_F(BatchDialogTest, ARunConvertsLogsCountsAndRemembersTheFolder)
     EXPECT_TRUE(hasLine(log, "   Process image..."));
     EXPECT_TRUE(hasLine(log, "   Write: '" + dir.file("out/photo.png") + "'"));
     EXPECT_TRUE(hasLine(log, "   File " + dir.file("in/missing.jpg") + " not found!"));
-    EXPECT_TRUE(hasLine(log, "   Format unknown: ' " + text + "' !"));
+    EXPECT_TRUE(hasLine(log, "   Format unknown: '" + text + "' !"));
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "Conversion completed!");
     EXPECT_EQ(log.back(), "1 Image successfully converted.");

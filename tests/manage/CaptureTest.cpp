@@ -501,6 +501,23 @@ TEST_F(CaptureTest, DialogShowsAndReturnsTheSettings)
     EXPECT_FALSE(dialog.OptionsButton()->isEnabled());
 }
 
+// The area choices are as wide as their captions, and the cursor box beside the last one starts
+// after it and stays inside the group: no caption is cut by its neighbour.
+TEST_F(CaptureTest, AreaCaptionsAreNotCutByTheCursorBox)
+{
+    TCaptureDialog dialog(nullptr, CaptureParams());
+    for (int area = 0; area < 3; ++area) {
+        TRadioButton& b = *dialog.AreaButton(area);
+        EXPECT_GE(b.Width(), b.FittingWidth()) << b.Text();
+    }
+    const TRadioButton& last = *dialog.AreaButton(2);
+    const TCheckBox& cursor = *dialog.CursorBox();
+    EXPECT_EQ(cursor.Top(), last.Top()) << "one row";
+    EXPECT_GE(cursor.Left(), last.Left() + last.Width());
+    EXPECT_GE(cursor.Width(), cursor.FittingWidth());
+    EXPECT_LE(cursor.Left() + cursor.Width(), cursor.Parent()->ClientRect().Right);
+}
+
 TEST_F(CaptureTest, TypedFolderMovesToTheFrontWithItsSeparator)
 {
     struct Step {

@@ -400,7 +400,7 @@ TEST_F(ImageBrowserTest, TrashRenameMoveAndCopy)
         Answers answers({pmwin32::IDYES});
         select(*b, {"gone.png"});
         pmtest::keyClick(*b->FileViewer(), Qt::Key_Delete);
-        EXPECT_EQ(answers.texts, (std::vector<std::string>{"Move 1 items to the trash?"}));
+        EXPECT_EQ(answers.texts, (std::vector<std::string>{"Move 1 item to the trash?"}));
     }
     EXPECT_FALSE(itemOf(*b, "gone.png"));
     EXPECT_EQ(read(t.path("data/Trash/files/gone.png")).substr(1, 3), "PNG");
@@ -619,6 +619,23 @@ TEST_F(ImageBrowserTest, BatchRenamingRenamesTheSelectionInOrder)
         EXPECT_FALSE(std::filesystem::exists(folder + "/" + order[0]));
         EXPECT_FALSE(std::filesystem::exists(folder + "/" + order[2]));
         EXPECT_EQ(answers.texts.size(), 1u);
+    }
+
+    // Several clashes give one warning that names every refused name, not one box per file.
+    {
+        const std::string folder = t.folder("clashes");
+        for (const char* name : {"a.png", "b.png", "c.png", "M0.png", "M2.png"})
+            savePicture(folder + "/" + name, 4, 4, GFormat::PNG);
+        auto b = open(folder);
+        select(*b, {"a.png", "b.png", "c.png"});
+        Answers answers;
+        renameWith("M#");
+        b->MenuItem("BatchrenameItem")->Click();
+        ASSERT_EQ(answers.texts.size(), 1u);
+        EXPECT_NE(answers.texts[0].find("M0.png"), std::string::npos) << answers.texts[0];
+        EXPECT_NE(answers.texts[0].find("M2.png"), std::string::npos) << answers.texts[0];
+        EXPECT_EQ(answers.texts[0].find("M1.png"), std::string::npos) << "M1.png was renamed";
+        EXPECT_TRUE(std::filesystem::exists(folder + "/M1.png"));
     }
 
     // Cancel renames nothing.

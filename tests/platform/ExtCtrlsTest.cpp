@@ -111,6 +111,42 @@ TEST(ExtCtrls, ScrollBarCodesAndPositions)
     EXPECT_EQ(bar.Position(), 3);
 }
 
+// Each arrow points outwards, to the end of the bar it scrolls towards: its three rows narrow
+// towards that end, in both kinds of bar.
+TEST(ExtCtrls, ScrollBarArrowsPointToTheirEnds)
+{
+    for (TScrollBarKind kind : {sbVertical, sbHorizontal}) {
+        const bool vertical = kind == sbVertical;
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        TForm form;
+        form.SetBounds(0, 0, 300, 300);
+        form.Show();
+        TScrollBar bar;
+        bar.SetKind(kind);
+        bar.SetBounds(10, 10, vertical ? 16 : 200, vertical ? 200 : 16);
+        bar.SetParent(&form);
+        QCoreApplication::processEvents();
+        const QImage img = bar.Widget()->grab().toImage();
+        ASSERT_EQ(img.width(), vertical ? 16 : 200);
+        // The arrow's pixels across the bar at a place along it.
+        auto arrowPixels = [&](int along) {
+            int n = 0;
+            for (int across = 0; across < 16; ++across)
+                n += qGray(vertical ? img.pixel(across, along) : img.pixel(along, across)) < 64;
+            return n;
+        };
+        std::vector<int> fromStart, fromEnd;
+        for (int a = 0; a < 16; ++a) {
+            if (const int n = arrowPixels(a))
+                fromStart.push_back(n);
+            if (const int n = arrowPixels(199 - a))
+                fromEnd.push_back(n);
+        }
+        EXPECT_EQ(fromStart, (std::vector<int>{1, 3, 5}));
+        EXPECT_EQ(fromEnd, (std::vector<int>{1, 3, 5}));
+    }
+}
+
 TEST(ExtCtrls, GroupedSpeedButtonsKeepOneDown)
 {
     TForm form;

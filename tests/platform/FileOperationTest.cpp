@@ -245,6 +245,11 @@ TEST(FileOperation, DeletingMovesIntoTheTrashAfterOneQuestion)
         EXPECT_EQ(answers.boxes, (std::vector<std::string>{"Move 2 items to the trash?"}));
         EXPECT_TRUE(exists(a) && exists(b)) << "No keeps everything";
     }
+    {
+        Answers answers({IDNO});
+        EXPECT_EQ(run(FO_DELETE, {a}, ""), DE_CANCELLED);
+        EXPECT_EQ(answers.boxes, (std::vector<std::string>{"Move 1 item to the trash?"})) << "one item, singular";
+    }
     Answers answers({IDYES});
     EXPECT_EQ(run(FO_DELETE, {a, b}, ""), 0);
     EXPECT_EQ(answers.boxes.size(), 1u);

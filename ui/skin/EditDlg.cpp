@@ -4,6 +4,7 @@
 #include "libs/GCL/GFunctor.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
+#include "platform/vcl/Keyboard.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -62,6 +63,15 @@ void TEditDlg::SetText(const GString& text)
 GString TEditDlg::GetText() const
 {
     return GString(edit->Text().c_str());
+}
+
+bool TEditDlg::KeyDownHook(unsigned key, bool firstPress, TShiftState shift)
+{
+    if (Modal() && (key == VK_RETURN || key == VK_ESCAPE)) {
+        SetModalResult(key == VK_RETURN ? mrOk : mrCancel);
+        return true;
+    }
+    return DialogSkinForm::KeyDownHook(key, firstPress, shift);
 }
 
 void TEditDlg::okClicked(GcButton*)

@@ -27,6 +27,10 @@ public:
     GcButton* GetOkButton() const { return okButton; }
     GcButton* GetCancelButton() const { return cancelButton; }
 
+protected:
+    // Enter confirms as OK does, Escape cancels, also while the field has the focus.
+    bool KeyDownHook(unsigned key, bool firstPress, TShiftState shift) override;
+
 private:
     void okClicked(GcButton*);
     void cancelClicked(GcButton*);

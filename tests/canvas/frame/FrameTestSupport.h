@@ -57,7 +57,13 @@ public:
         log.push_back("keyup " + std::to_string(k.code));
         return true;
     }
-    void keyPress(PictureWindow*, char c) override { log.push_back(std::string("char ") + c); }
+    // ASCII as itself, any other character as "U+" and its hex code.
+    void keyPress(PictureWindow*, char32_t c) override
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
+        log.push_back(std::string("char ") + (c < 0x80 ? std::string(1, char(c)) : std::string(hex)));
+    }
 
     // The entries that start with the word.
     int count(const std::string& word) const

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -140,6 +141,36 @@ TEST_F(PicFrameInputTest, SpaceBarGivesTheHandForAWhile)
     tool->log.clear();
     pmtest::keyClick(frame, Qt::Key_A);
     EXPECT_EQ(tool->log, (std::vector<std::string>{"key 65", "char a", "keyup 65"}));
+}
+
+// Every typed character reaches the tool whole: Latin-1 and beyond it, and a character beyond the
+// basic plane, which the window hears as two UTF-16 halves. A half without its partner goes on
+// as it is, for the tool to refuse.
+TEST_F(PicFrameInputTest, TypedCharactersReachTheToolWhole)
+{
+    tool->keysUsed = false;
+    const struct {
+        const char16_t* typed;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {u"\u00E9", {"char U+00E9"}},
+        {u"\u20AC", {"char U+20AC"}},
+        {u"\u03A9\u0416", {"char U+03A9", "char U+0416"}},
+        {u"\u4E2D", {"char U+4E2D"}},
+        {u"\U0001F600", {"char U+1F600"}},
+        {u"\xD83Dx", {"char U+D83D", "char x"}},
+        {u"\xDE00", {"char U+DE00"}},
+    };
+    for (const auto& c : cases) {
+        tool->log.clear();
+        QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(frame), Qt::Key_unknown,
+                            QString::fromUtf16(c.typed), Qt::NoModifier);
+        std::vector<std::string> chars;
+        for (const std::string& e : tool->log)
+            if (e.rfind("char ", 0) == 0)
+                chars.push_back(e);
+        EXPECT_EQ(chars, c.heard) << QString::fromUtf16(c.typed).toStdString();
+    }
 }
 
 TEST_F(PicFrameInputTest, AutoScrollMovesByTheDistanceOutsideTheInnerArea)

@@ -112,7 +112,7 @@ TEST_F(Mover, InvalidDistortionIsUndoneAtTheReleaseByteForByte)
     // A valid distortion files one step; its undo brings the pixels back.
     drag(GPoint(50, 50), GPoint(30, 40));
     ASSERT_EQ(steps(), steps0 + 1);
-    EXPECT_EQ(lastStepName(), LoadRStrG(50389));
+    EXPECT_EQ(lastStepName(), GString("Distort object"));
     EXPECT_EQ(a->position(), GPoint(30, 40));
     ASSERT_TRUE(picture()->undo());
     EXPECT_TRUE(samePixels(*a->pixMap(), before));

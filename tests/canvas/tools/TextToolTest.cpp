@@ -10,6 +10,8 @@
 #include "model/text/AttribTag.h"
 #include "model/text/TextObject.h"
 #include "model/text/TextTag.h"
+#include "model/pixels/PixMapARGB32.h"
+#include "platform/vcl/CommonDialogs.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 #include "toolpanels/TextToolModeDlg.h"
 #include "ui/TextDialog.h"
@@ -29,6 +31,15 @@ std::string charactersOf(const TextObject* t)
     std::string s;
     for (const TextTag* tag = t ? t->firstTag() : nullptr; tag; tag = tag->next)
         s += char(tag->character);
+    return s;
+}
+
+// The text as UTF-8, each line end as "\n".
+std::string utf8Of(const TextObject* t)
+{
+    std::string s;
+    for (const TextTag* tag = t ? t->firstTag() : nullptr; tag; tag = tag->next)
+        s += tag->isLineEnd() ? std::string("\n") : tag->utf8();
     return s;
 }
 
@@ -58,6 +69,13 @@ protected:
         for (const char* c = s; *c; ++c)
             QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(frame), Qt::Key_unknown, QString(QChar(*c)),
                                 Qt::NoModifier);
+    }
+    // Each UTF-16 unit of the text as typed by one key.
+    void typeUnits(const std::u16string& s)
+    {
+        for (char16_t c : s)
+            QTest::sendKeyEvent(QTest::Click, pmtest::windowOf(frame), Qt::Key_unknown,
+                                QString(QChar(c)), Qt::NoModifier);
     }
     void ctrlEnter() { pmtest::keyClick(frame, Qt::Key_Return, Qt::ControlModifier); }
     bool textSessionOpen() { return picture()->findModalSession(8) != nullptr; }
@@ -92,6 +110,64 @@ TEST_F(TextTool, TypedTextAndCtrlEnterAddOneObjectAsOneStep)
     EXPECT_FALSE(picture()->canUndo()) << "one step";
     ASSERT_TRUE(picture()->redo());
     EXPECT_EQ(picture()->layerCount(), 2);
+}
+
+// Characters beyond Latin-1 are typed into the text, drawn as themselves (not as the "?" that
+// stands for them in the byte form), and kept when an edit is thrown away, which restores the
+// picture from its stream backup, and through undo and redo.
+TEST_F(TextTool, CharactersBeyondLatin1AreTypedDrawnAndKept)
+{
+    const std::string typed = "\xE2\x82\xAC\xCE\xA9\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9"; // "€ΩЖ中😀é"
+    click(100, 80);
+    typeUnits(QString::fromStdString(typed).toStdU16String());
+    EXPECT_EQ(utf8Of(text->editedText()), typed + "\n");
+    ctrlEnter();
+    auto* made = dynamic_cast<TextObject*>(picture()->layer(1));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(utf8Of(made), typed + "\n");
+    EXPECT_EQ(charactersOf(made), "?????\xE9\n") << "the byte form holds the stand-in";
+
+    // The euro sign is drawn as a euro sign: a text of a question mark looks different.
+    auto pixelsOf = [](const TextObject* t) {
+        const PixMapARGB32* m = t->pixMap();
+        return std::vector<uint32_t>(m->data(), m->data() + std::size_t(m->width()) * std::size_t(m->height()));
+    };
+    {
+        TextObject euro(made->settings(), "\xE2\x82\xAC", "Arial", 36, GPoint(0, 0), nullptr);
+        TextObject stand(made->settings(), "?", "Arial", 36, GPoint(0, 0), nullptr);
+        EXPECT_NE(pixelsOf(&euro), pixelsOf(&stand));
+    }
+
+    const ClipRect r = made->rect();
+    click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(textSessionOpen());
+    type("x");
+    pmtest::keyClick(frame, Qt::Key_Escape);
+    made = dynamic_cast<TextObject*>(picture()->layer(1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(utf8Of(made), typed + "\n") << "the restored picture keeps the characters";
+
+    ASSERT_TRUE(picture()->undo());
+    ASSERT_TRUE(picture()->redo());
+    EXPECT_EQ(utf8Of(dynamic_cast<TextObject*>(picture()->layer(1))), typed + "\n");
+}
+
+// What a text cannot hold, a half of a surrogate pair without its partner, is refused with a beep
+// and leaves the text as it was.
+TEST_F(TextTool, AHalfCharacterIsRefusedWithABeep)
+{
+    int beeps = 0;
+    auto oldBeep = pmvcl::setMessageBeepHook([&](unsigned) { ++beeps; });
+    click(100, 80);
+    type("a");
+    typeUnits(u"\xDE00");
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(utf8Of(text->editedText()), "a\n");
+    typeUnits(u"\xD83D");
+    type("b");
+    EXPECT_EQ(beeps, 2) << "a first half followed by a plain character";
+    EXPECT_EQ(utf8Of(text->editedText()), "ab\n");
+    pmvcl::setMessageBeepHook(oldBeep);
 }
 
 TEST_F(TextTool, EscapeLeavesThePictureAsItWas)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -245,7 +246,7 @@ TEST(TextObjectTest, KeysMoveSelectAndEdit)
 
     // Typing over a selection replaces it.
     press(*t, TextObject::kKeyLeft, 2, true);
-    t->insertText('X');
+    EXPECT_TRUE(t->insertText('X'));
     EXPECT_EQ(textOf(*t), "abXef\n");
 
     // Enter splits the line; End then moves to the end of the first half.
@@ -367,6 +368,70 @@ TEST(TextObjectTest, StreamRoundTripKeepsTagsSettingsAndPixels)
     }
 }
 
+// A character beyond Latin-1 is stored as the byte "?" with an int entry (id 100, the code point)
+// in the tag's attribute set, which a reader of the plain form reads as one more entry; reading
+// takes it back out of the set. An entry left on another character by an editor that did not
+// know it is dropped.
+TEST(TextObjectTest, StreamFormHoldsCharactersBeyondLatin1BehindAStandIn)
+{
+    TextTag euro(0);
+    euro.setCodePoint(0x20AC);
+    euro.width = 7;
+    std::vector<uint8_t> block(256);
+    GMemStream out(block.data(), int32_t(block.size()), 2);
+    ASSERT_TRUE(euro.writeToStream(out));
+    const std::vector<uint8_t> expected = {'?', 7, 0, 0, 0, 0, 0, 0, 0, 1,  // character, size, has a set
+                                           1, 0, 0, 0, 100, 0xAC, 0x20, 0, 0, // one int: 100 = 0x20AC
+                                           0, 0, 0, 0};                       // no strings
+    ASSERT_EQ(out.tell(), int32_t(expected.size()));
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), block.begin()));
+
+    const struct {
+        uint8_t character;
+        int32_t value;
+        char32_t wide;
+    } cases[] = {
+        {'?', 0x20AC, 0x20AC},
+        {'?', 0x1F600, 0x1F600},
+        {'a', 0x20AC, 0},      // moved onto another character
+        {'?', 0xE9, 0},        // Latin-1 needs no stand-in
+        {'?', 0xD800, 0},      // half a surrogate pair
+        {'?', 0x110000, 0},    // beyond Unicode
+        {'?', -1, 0},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> bytes = expected;
+        bytes[0] = c.character;
+        std::memcpy(&bytes[15], &c.value, 4);
+        GMemStream in(bytes.data(), int32_t(bytes.size()), 0);
+        TextTag back(0);
+        ASSERT_TRUE(back.readFromStream(in)) << c.value;
+        EXPECT_EQ(back.character, c.character) << c.value;
+        EXPECT_EQ(back.wide, c.wide) << c.value;
+        EXPECT_EQ(back.attributes, nullptr) << "the entry is not an attribute";
+    }
+
+    // Beside real attributes, the entry comes and goes without touching them; a text object keeps
+    // its characters through its own stream form.
+    auto t = makeText("a\xE2\x82\xAC\xE4\xB8\xAD");
+    select(*t, 1, 2);
+    t->setIntAttribute(kTextAttribBold, 1);
+    std::vector<uint8_t> objectBlock(1 << 20);
+    GMemStream objectOut(objectBlock.data(), int32_t(objectBlock.size()), 2);
+    ASSERT_TRUE(t->writeToStream(objectOut));
+    ensureQtApplication();
+    TextObject copy;
+    GMemStream objectIn(objectBlock.data(), objectOut.tell(), 0);
+    ASSERT_TRUE(copy.readFromStream(objectIn));
+    ASSERT_EQ(TextTag::countList(copy.firstTag()), 4);
+    EXPECT_EQ(tagAt(copy, 1)->codePoint(), U'\u20AC');
+    EXPECT_EQ(tagAt(copy, 2)->codePoint(), U'\u4E2D');
+    ASSERT_NE(tagAt(copy, 1)->attributes, nullptr);
+    EXPECT_EQ(*tagAt(copy, 1)->attributes, *tagAt(*t, 1)->attributes);
+    EXPECT_EQ(tagAt(copy, 2)->attributes == nullptr, tagAt(*t, 2)->attributes == nullptr);
+    EXPECT_EQ(tagAt(copy, 1)->width, tagAt(*t, 1)->width);
+}
+
 TEST(TextObjectTest, CopyKeepsTextAndPlaces)
 {
     auto t = makeText("abc\nd");
@@ -424,7 +489,7 @@ TEST(TextObjectTest, UndoneAndRedoneLikeAnyOtherObject)
     const GString name = text->name();
 
     ASSERT_TRUE(picture.startModalSession(new EditSession(&picture)));
-    text->insertText('!');
+    ASSERT_TRUE(text->insertText('!'));
     select(*text, 0, 2);
     text->setIntAttribute(kTextAttribBold, 1);
     ASSERT_TRUE(picture.endModalSession(1));

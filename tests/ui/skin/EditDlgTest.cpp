@@ -61,6 +61,9 @@ TEST_F(SkinDialogs, EditDialogTypesIntoItsFieldAndAnswersOkOrCancel)
         {"Cancel", [](TEditDlg& e) { pmtest::mouseClick(*e.GetCancelButton()->getHost(), TPoint(30, 12)); }, mrCancel},
         {"the close button", [](TEditDlg& e) { clickCloseButton(e); }, mrCancel},
         {"OK", [](TEditDlg& e) { pmtest::mouseClick(*e.GetOkButton()->getHost(), TPoint(30, 12)); }, mrOk},
+        {"Enter in the field", [](TEditDlg& e) { pmtest::keyClick(e, Qt::Key_Return); }, mrOk},
+        {"Enter on the keypad", [](TEditDlg& e) { pmtest::keyClick(e, Qt::Key_Enter, Qt::KeypadModifier); }, mrOk},
+        {"Escape in the field", [](TEditDlg& e) { pmtest::keyClick(e, Qt::Key_Escape); }, mrCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
