@@ -392,8 +392,9 @@ TEST_F(EffectSessionOnAPhoto, TenEffectsUndoAndRedoToTheExactBytesFromCompressed
     std::vector<std::vector<uint32_t>> states{shown()};
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        if (i == 6) // the last four work inside a selection: their steps keep its bounds only
+        if (i == 6) { // the last four work inside a selection: their steps keep its bounds only
             ASSERT_TRUE(picture.selection()->selectRect(0, GRect(40, 30, 250, 200), 0));
+        }
         ASSERT_TRUE(start(kFirstAddEffect + i));
         ASSERT_TRUE(picture.endModalSession(1));
         states.push_back(shown());
