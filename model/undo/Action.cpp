@@ -95,8 +95,13 @@ bool PicOpAction::toggle()
     if (!present || !op_->saveBackup(*present))
         return false;
     const int64_t bytes = present->tell();
-    if (!backup_->seek(0, 0) || !op_->restoreBackup(*backup_))
+    if (!backup_->seek(0, 0) || !op_->restoreBackup(*backup_)) {
+        // A backup that failed half-way (the disk gave way while it was read) may have changed
+        // part of the picture: the state just saved puts it back.
+        if (present->seek(0, 0))
+            (void)op_->restoreBackup(*present);
         return false; // the old backup stays, so the toggle can be tried again
+    }
     delete backup_;
     backup_ = present.release();
     backupBytes_ = bytes;
@@ -306,8 +311,12 @@ bool BackupPictureAction::toggle()
     if (!present || !saveCurrentState(*present))
         return false;
     const int64_t bytes = present->tell();
-    if (!backup_->seek(0, 0) || !restoreState(*backup_))
+    if (!backup_->seek(0, 0) || !restoreState(*backup_)) {
+        // As with a single operation: what was just saved puts a half-restored picture back.
+        if (present->seek(0, 0))
+            (void)restoreState(*present);
         return false;
+    }
     delete backup_;
     backup_ = present.release();
     backupBytes_ = bytes;

@@ -109,13 +109,12 @@ bool ActnEffectModalSessionResult::restoreState(GStream& stream)
                                       selectionRect.right > selection->width() ||
                                       selectionRect.bottom > selection->height())))
         return false;
+    // The layer's rows are checked where they lie and read into the layer only once the selection
+    // has arrived too: a damaged backup changes nothing, and no copy of the layer is held.
+    const int32_t pixelsAt = stream.tell();
+    if (pixelsAt < 0 || (!layerRect.isEmpty() && !skipMapRows(stream, local.width(), local.height())))
+        return false;
     try {
-        std::unique_ptr<PixMapARGB32> pixels;
-        if (!layerRect.isEmpty()) {
-            pixels = std::make_unique<PixMapARGB32>(GSize(local.width(), local.height()));
-            if (!readMapRect(stream, *pixels, ClipRect(0, 0, local.width(), local.height())))
-                return false;
-        }
         std::unique_ptr<PixChannel> mask;
         if (!selectionRect.isEmpty()) {
             mask = std::make_unique<PixChannel>(GSize(selectionRect.width(), selectionRect.height()));
@@ -124,9 +123,12 @@ bool ActnEffectModalSessionResult::restoreState(GStream& stream)
                 return false;
         }
         // Everything arrived: now the picture changes.
-        if (pixels)
-            layer->pixMap(false)->copyRect(*pixels, GRect(0, 0, local.width(), local.height()),
-                                           GPoint(local.left, local.top));
+        if (!layerRect.isEmpty()) {
+            const int32_t end = stream.tell();
+            if (!stream.seek(pixelsAt, 0) || !readCheckedMapRect(stream, *layer->pixMap(false), local) ||
+                !stream.seek(end, 0))
+                return false;
+        }
         if (mask) {
             selection->copyRect(*mask, GRect(0, 0, selectionRect.width(), selectionRect.height()),
                                 GPoint(selectionRect.left, selectionRect.top));

@@ -6,12 +6,14 @@
 #include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
+#include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
 #include "model/undo/actions/ActnEffectModalSessionResult.h"
 #include "model/undo/UndoStreams.h"
 #include "tests/canvas/CanvasTestSupport.h"
 
+#include "libs/GCL/GMemStream.h"
 #include "libs/GCL/GTmpFileStream.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GUsageLog.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -60,12 +63,39 @@ private:
     bool identity_;
 };
 
+// Adds its own amount to every colour byte (modulo 256) where the mask lets it, so that each of a
+// series of effects leaves pixels of its own.
+class AddEffect : public InvertEffect {
+public:
+    explicit AddEffect(int id) : InvertEffect(id, false), amount_(uint8_t(id * 37)) {}
+    bool apply(const GRect& r, PixMapARGB32& dst, const PixMapARGB32& src, const PixChannel* mask) override
+    {
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const size_t i = size_t(y) * size_t(dst.width()) + size_t(x);
+                uint32_t s = src.data()[i];
+                if (!mask || mask->data()[i])
+                    for (int shift = 0; shift < 24; shift += 8)
+                        s = (s & ~(0xFFu << shift)) | (uint32_t(uint8_t((s >> shift) + amount_)) << shift);
+                dst.data()[i] = (dst.data()[i] & 0xFF000000u) | (s & 0x00FFFFFFu);
+            }
+        return true;
+    }
+
+private:
+    uint8_t amount_;
+};
+
+constexpr int kFirstAddEffect = 50;
+
 struct FakeEffects : PM::EffectHooks {
     PM::Effect* createEffect(int id, int preset) override
     {
         made.push_back({id, preset});
         if (id == 43)
             return nullptr;
+        if (id >= kFirstAddEffect && id < kFirstAddEffect + 10)
+            return new AddEffect(id);
         auto* fx = new InvertEffect(id, id == 9);
         fx->renders = &renders;
         return fx;
@@ -89,7 +119,7 @@ struct CaptionWindow : FakeWindow {
 class EffectSession : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
-    EffectSession() : picture(GSize(10, 6)), window(&picture)
+    explicit EffectSession(const GSize& size = GSize(10, 6)) : picture(size), window(&picture)
     {
         PM::setEffectHooks(&effects);
         PM::setSessionStack(&srv);
@@ -328,4 +358,94 @@ TEST(EffectSessionResult, AShortBackupChangesNothing)
     EXPECT_FALSE(action.restoreState(complete));
     EXPECT_EQ(picture.background()->pixMap(false)->data()[5], 0xFF102030u);
     EXPECT_TRUE(picture.selection()->isEmpty());
+}
+
+namespace {
+
+// A 320 x 240 background with gradients, a hard-edged block and a few levels of noise on each
+// channel, as a camera gives.
+class EffectSessionOnAPhoto : public EffectSession {
+protected:
+    EffectSessionOnAPhoto() : EffectSession(GSize(kWidth, kHeight))
+    {
+        PixMapARGB32* map = picture.background()->pixMap(false);
+        uint32_t state = 99;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                state = state * 1664525u + 1013904223u;
+                int c[3] = {30 + 180 * x / kWidth, 220 - 150 * y / kHeight, 120 + (x * y) % 9};
+                if (x > 100 && x < 160 && y > 60)
+                    c[0] = 240, c[2] = 20;
+                uint32_t argb = 0xFF000000u;
+                for (int i = 0; i < 3; ++i)
+                    argb |= uint32_t(std::clamp(c[i] + int((state >> (26 - 3 * i)) & 7) - 4, 0, 255)) << (16 - 8 * i);
+                map->row(y)[x] = argb;
+            }
+    }
+    static constexpr int kWidth = 320, kHeight = 240;
+};
+
+} // namespace
+
+TEST_F(EffectSessionOnAPhoto, TenEffectsUndoAndRedoToTheExactBytesFromCompressedBackups)
+{
+    std::vector<std::vector<uint32_t>> states{shown()};
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 6) { // the last four work inside a selection: their steps keep its bounds only
+            ASSERT_TRUE(picture.selection()->selectRect(0, GRect(40, 30, 250, 200), 0));
+        }
+        ASSERT_TRUE(start(kFirstAddEffect + i));
+        ASSERT_TRUE(picture.endModalSession(1));
+        states.push_back(shown());
+        ASSERT_NE(states.back(), states[states.size() - 2]);
+    }
+    ASSERT_EQ(picture.currentModalSession()->undoList().size(), 10);
+    // Each step's backup on disk: at most 2.5 bytes a pixel of the rectangle it keeps.
+    const double whole = double(kWidth) * kHeight, selected = 210.0 * 170.0;
+    EXPECT_LE(double(picture.undoBytes()), 2.5 * (6 * whole + 4 * selected));
+    for (int i = 10; i > 0; --i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(picture.undo());
+        ASSERT_EQ(shown(), states[size_t(i) - 1]);
+    }
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(picture.redo());
+        ASSERT_EQ(shown(), states[size_t(i)]);
+    }
+}
+
+TEST_F(EffectSession, AStepBackupDamagedInItsSelectionPartChangesNeitherPixelsNorSelection)
+{
+    // A step's backup as an applied effect writes it: the rectangles, the layer's rows, then the
+    // selection's bounds and rows. Only the selection part is damaged, after rows that are whole.
+    PixMapARGB32 stored(GSize(10, 6));
+    stored.fill(0xFF203040u);
+    PixChannel storedMask(GSize(10, 6), true);
+    for (int x = 2; x < 7; ++x)
+        storedMask.row(3)[x] = 255;
+    GTmpFileStream whole;
+    const ClipRect rect(0, 0, 10, 6);
+    ASSERT_TRUE(writeClipRect(whole, rect) && writeClipRect(whole, rect) && writeMapRect(whole, stored, rect) &&
+                writeClipRect(whole, ClipRect(2, 3, 7, 4)) && writeMaskRect(whole, storedMask, rect));
+    std::vector<uint8_t> bytes(size_t(whole.tell()));
+    ASSERT_TRUE(whole.seek(0, 0));
+    ASSERT_EQ(whole.read(bytes.data(), int32_t(bytes.size())), int32_t(bytes.size()));
+
+    const std::vector<uint32_t> pixels = shown();
+    const std::vector<uint8_t> selection = selectionBytes();
+    ActnEffectModalSessionResult step(&picture, 0, nullptr, nullptr);
+    for (size_t cut : {size_t(1), size_t(6)}) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> damaged(bytes.begin(), bytes.end() - long(cut));
+        GMemStream stream(damaged.data(), int32_t(damaged.size()), 0);
+        EXPECT_FALSE(step.restoreState(stream));
+        EXPECT_EQ(shown(), pixels);
+        EXPECT_EQ(selectionBytes(), selection);
+    }
+    GMemStream stream(bytes.data(), int32_t(bytes.size()), 0);
+    ASSERT_TRUE(step.restoreState(stream));
+    EXPECT_EQ(shown(), std::vector<uint32_t>(60, 0xFF203040u));
+    EXPECT_EQ(picture.selection()->bounds(), ClipRect(2, 3, 7, 4));
 }

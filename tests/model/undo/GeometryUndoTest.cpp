@@ -4,6 +4,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/LayerDeformation.h"
 #include "model/pixels/Selection.h"
+#include "model/undo/UndoStreams.h"
 #include "model/undo/ops/PicOpCropPicture.h"
 #include "model/undo/ops/PicOpFlipPicture.h"
 #include "model/undo/ops/PicOpResizePicture.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -179,10 +181,27 @@ TEST(GeometryUndo, WholeBackupKeepsItsPixelRecordsAndAppendsThePlacement)
     std::unique_ptr<PM::Picture> p = deformedObjects();
     const PictureState before = stateOf(*p);
     const std::vector<uint8_t> backup = wholeBackupOf(*p);
-    // Size, selection bounds and mask, then each layer's size and pixels from the top down.
-    size_t pixelRecords = 8 + 16 + static_cast<size_t>(p->width()) * p->height();
-    for (int i = p->layerCount() - 1; i >= 0; --i)
-        pixelRecords += 8 + 4 * static_cast<size_t>(p->layer(i)->width()) * p->layer(i)->height();
+    // Size, selection bounds and mask, then each layer's size and pixels from the top down; read
+    // record by record to find where the pixel records end.
+    size_t pixelRecords = 0;
+    {
+        std::vector<uint8_t> copy = backup;
+        GMemStream stream(copy.data(), static_cast<int32_t>(copy.size()), 0);
+        int32_t w = 0, h = 0;
+        ClipRect bounds;
+        ASSERT_TRUE(readBigEndian32(stream, w) && readBigEndian32(stream, h) && readClipRect(stream, bounds));
+        ASSERT_EQ(GSize(w, h), p->size());
+        PixChannel mask(GSize(w, h));
+        ASSERT_TRUE(readWholeMask(stream, mask));
+        for (int i = p->layerCount() - 1; i >= 0; --i) {
+            ASSERT_TRUE(readBigEndian32(stream, w) && readBigEndian32(stream, h));
+            ASSERT_EQ(GSize(w, h), p->layer(i)->size());
+            PixMapARGB32 rows(GSize(w, h));
+            ASSERT_TRUE(readWholeMap(stream, rows));
+            EXPECT_EQ(std::memcmp(rows.data(), p->layer(i)->pixMap(false)->data(), size_t(w) * size_t(h) * 4), 0);
+        }
+        pixelRecords = static_cast<size_t>(stream.tell());
+    }
     ASSERT_GT(backup.size(), pixelRecords + 4);
     EXPECT_EQ(backup[0], 0);
     EXPECT_EQ(backup[3], 20); // width, big-endian

@@ -3,6 +3,8 @@
 
 #include "model/picture/Layer.h"
 #include "model/undo/ModalSession.h"
+#include "model/undo/UndoStreams.h"
+#include "model/pixels/PixChannel.h"
 #include "model/undo/ops/PicOpCropPicture.h"
 #include "model/undo/ops/PicOpFlipPicture.h"
 #include "model/undo/ops/PicOpResizePicture.h"
@@ -126,20 +128,29 @@ TEST(PicOp, LayerBackupsCoverOnlyTheirRectangle)
     RectOp part(&p, 1, ClipRect(1, 0, 3, 2));
     GTmpFileStream t;
     ASSERT_TRUE(part.saveBackup(t));
-    EXPECT_EQ(t.tell(), 2 * 2 * 4);
+    const int32_t length = t.tell();
+    {
+        // The stream holds the rectangle's rows and nothing else.
+        PixMapARGB32 rows(GSize(2, 2));
+        ASSERT_TRUE(t.seek(0, 0));
+        ASSERT_TRUE(readWholeMap(t, rows));
+        EXPECT_EQ(t.tell(), length);
+        EXPECT_EQ(std::vector<uint32_t>(rows.data(), rows.data() + 4), (std::vector<uint32_t>{pixelAt(*o, 1, 0), pixelAt(*o, 2, 0), pixelAt(*o, 1, 1),
+                                                         pixelAt(*o, 2, 1)}));
+    }
     o->setPosition(GPoint(0, 0), false);
     EXPECT_EQ(part.affectedRect(), ClipRect(3, 1, 5, 3));
 
     // A restore cut short leaves the layer as it was.
     o->fill(GColor(0, 0, 0, 255));
     const auto black = pixelsOf(*o);
-    std::vector<uint8_t> bytes(16);
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
     ASSERT_TRUE(t.seek(0, 0));
-    ASSERT_EQ(t.read(bytes.data(), 16), 16);
-    GMemStream cut(bytes.data(), 12, 0);
+    ASSERT_EQ(t.read(bytes.data(), length), length);
+    GMemStream cut(bytes.data(), length - 4, 0);
     EXPECT_FALSE(part.restoreBackup(cut));
     EXPECT_EQ(pixelsOf(*o), black);
-    GMemStream whole(bytes.data(), 16, 0);
+    GMemStream whole(bytes.data(), length, 0);
     ASSERT_TRUE(part.restoreBackup(whole));
     EXPECT_EQ(pixelAt(*o, 1, 0), 0xFF000001u);
     EXPECT_EQ(pixelAt(*o, 0, 0), black[0]);
@@ -189,23 +200,33 @@ TEST(PicOp, RestoreCutShortInALaterPartChangesNoMap)
     AllMapsOp op(&p, 1, ClipRect(0, 0, 2, 1));
     GTmpFileStream saved;
     ASSERT_TRUE(op.saveBackup(saved));
-    ASSERT_EQ(saved.tell(), 2 * 4 + 2 * 4 + 2); // pixels, work map, mask
+    // Pixels, work map, mask: each part's rows one after the other.
+    const int32_t length = saved.tell();
+    {
+        PixMapARGB32 pixels(GSize(2, 1)), work(GSize(2, 1));
+        PixChannel mask(GSize(2, 1));
+        ASSERT_TRUE(saved.seek(0, 0));
+        ASSERT_TRUE(readWholeMap(saved, pixels) && readWholeMap(saved, work) && readWholeMask(saved, mask));
+        EXPECT_EQ(saved.tell(), length);
+        EXPECT_EQ(firstWord(pixels), 0xFF111111u);
+        EXPECT_EQ(mask.bytes()[1], 0x40);
+    }
 
     o->fill(GColor(0x22, 0x22, 0x22, 0xFF));
     o->effectPixMap()->fill(GColor(0x33, 0x33, 0x33, 0xFF));
     o->paintMask()->fill(0x90);
-    std::vector<uint8_t> bytes(18);
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
     ASSERT_TRUE(saved.seek(0, 0));
-    ASSERT_EQ(saved.read(bytes.data(), 18), 18);
+    ASSERT_EQ(saved.read(bytes.data(), length), length);
 
     // The pixels and the work map arrive whole, the mask does not: nothing may change.
-    GMemStream cut(bytes.data(), 17, 0);
+    GMemStream cut(bytes.data(), length - 1, 0);
     EXPECT_FALSE(op.restoreBackup(cut));
     EXPECT_EQ(pixelAt(*o, 0, 0), 0xFF222222u);
     EXPECT_EQ(firstWord(*o->effectPixMap()), 0xFF333333u);
     EXPECT_EQ(o->paintMask()->bytes()[0], 0x90);
 
-    GMemStream whole(bytes.data(), 18, 0);
+    GMemStream whole(bytes.data(), length, 0);
     ASSERT_TRUE(op.restoreBackup(whole));
     EXPECT_EQ(pixelAt(*o, 1, 0), 0xFF111111u);
     EXPECT_EQ(firstWord(*o->effectPixMap()), 0xFF111111u);
@@ -219,14 +240,14 @@ TEST(PicOp, FirstBackupReadsTheAlternateSource)
     ASSERT_TRUE(o->prepareEffectState()); // the source keeps the pixels from before
     o->fill(GColor(0x22, 0x22, 0x22, 0xFF));
     RectOp op(&p, 1, ClipRect(0, 0, 1, 1), true);
-    uint32_t first = 0, second = 0;
+    PixMapARGB32 first(GSize(1, 1)), second(GSize(1, 1));
     GTmpFileStream a, b;
     ASSERT_TRUE(op.saveBackup(a));
     ASSERT_TRUE(op.saveBackup(b));
     ASSERT_TRUE(a.seek(0, 0));
     ASSERT_TRUE(b.seek(0, 0));
-    ASSERT_EQ(a.read(&first, 4), 4);
-    ASSERT_EQ(b.read(&second, 4), 4);
-    EXPECT_EQ(first, 0xFF111111u);
-    EXPECT_EQ(second, 0xFF222222u);
+    ASSERT_TRUE(readWholeMap(a, first));
+    ASSERT_TRUE(readWholeMap(b, second));
+    EXPECT_EQ(firstWord(first), 0xFF111111u);
+    EXPECT_EQ(firstWord(second), 0xFF222222u);
 }

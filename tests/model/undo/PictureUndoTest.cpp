@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,18 +156,30 @@ TEST(PictureUndo, SizeLimitCountsTheBackupBytes)
 {
     UndoOptions options;
     options.limitSize = true;
-    options.maxMiB = 5;
+    options.maxMiB = 4;
     PM::Picture p(GSize(1000, 1000));
     ASSERT_TRUE(p.startDefaultSession());
     ASSERT_TRUE(p.setUndoOptions(options));
+    // Opaque pixels of random colours: no coder makes their backup smaller than their three colour
+    // bytes (the alpha bytes are left out).
+    const auto paintNoise = [&p](uint32_t seed) {
+        std::mt19937 random(seed);
+        PixMapARGB32* map = p.background()->pixMap(false);
+        for (int i = 0; i < 1000 * 1000; ++i)
+            map->data()[i] = 0xFF000000u | (random() >> 8);
+    };
+    paintNoise(1);
     ASSERT_TRUE(p.addAction(fillAction(p, 0, ClipRect(0, 0, 1000, 1000), 0xFF000000u, "first")));
-    // A rectangle of 1000 x 1000 pixels of 4 bytes lies on disk.
-    EXPECT_EQ(p.currentModalSession()->undoList().back()->backupSize(), 4000000);
-    EXPECT_EQ(p.undoBytes(), 4000000);
+    const int64_t first = p.currentModalSession()->undoList().back()->backupSize();
+    EXPECT_GE(first, 3000000);
+    EXPECT_LT(first, 3100000);
+    EXPECT_EQ(p.undoBytes(), first);
+    paintNoise(2);
     ASSERT_TRUE(p.addAction(fillAction(p, 0, ClipRect(0, 0, 1000, 1000), 0xFFFFFFFFu, "second")));
-    // 8,000,000 bytes are more than 5 MiB: the oldest goes.
+    // Two such backups pass 5 MiB, more than the 4 allowed: the oldest goes.
     EXPECT_EQ(p.currentModalSession()->undoList().size(), 1);
     EXPECT_EQ(p.undoActionName(), "second");
+    EXPECT_EQ(p.undoBytes(), p.currentModalSession()->undoList().back()->backupSize());
 }
 
 namespace {
