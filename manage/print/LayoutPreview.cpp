@@ -386,7 +386,7 @@ void TLayoutPreview::drawDottedFrame(const TRect& r)
 void TLayoutPreview::PrinterChanged(const TPageDevice* device, bool singlePicture)
 {
     const int width = layout_.PageWidth, height = layout_.PageHeight;
-    const bool changes = !device || device->width() != width || device->height() != height;
+    const bool changes = !device || device->Width() != width || device->Height() != height;
     // The records go before the selection could point at one of them.
     if (changes && !singlePicture)
         SelectPicture(nullptr);
