@@ -12,4 +12,5 @@ cmake --build "$build" -j "${PM_JOBS:-$(nproc)}"
 if [ -x "$build/bin/PictoMender" ]; then
   exec "$build/bin/PictoMender" "$@"
 fi
-echo "Everything built; the editor program PictoMender cannot start yet."
+echo "The build did not make the editor program $build/bin/PictoMender: nothing to start." >&2
+exit 1

@@ -29,14 +29,6 @@ void putWord(std::string& out, std::uint32_t v)
         out.push_back(char((v >> (8 * k)) & 0xFF));
 }
 
-GradientStop* lastStop(const Gradient* g)
-{
-    GradientStop* s = g->first;
-    while (s && s->next)
-        s = s->next;
-    return s;
-}
-
 std::uint32_t distance(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : b - a; }
 
 } // namespace

@@ -61,7 +61,8 @@ const std::string& tree()
 void BM_ImageSelectorSearch(benchmark::State& state)
 {
     pmbench::skins();
-    loadStringTable(PM_RESOURCES_DIR "/data/strings.txt");
+    if (!loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"))
+        state.SkipWithError("the string table cannot be read");
     const std::string root = tree();
     TImageSelector selector(nullptr, root);
     selector.SourceList()->SetUseAlbum(true);

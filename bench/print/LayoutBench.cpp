@@ -53,7 +53,7 @@ void fillPhoto(std::uint32_t* pixels, int seed)
 // The layout with its six pictures placed in the 2 x 3 grid on the device; the pictures come
 // from a header reader that delivers synthetic pixels for placeholder files.
 struct SixPictures {
-    explicit SixPictures(QPaintDevice* device)
+    explicit SixPictures(const TPageDevice* device)
     {
         layout.setPrinter(device);
         layout.OrderColumns = 2;
@@ -102,7 +102,7 @@ void BM_LayoutPrintPage(benchmark::State& state)
     const std::string pdf = outputPath("layout.pdf");
     TPrinter printer;
     preparePrinter(printer, pdf);
-    SixPictures six(printer.Device());
+    SixPictures six(&printer.Page());
     if (six.layout.Placed().size() != kPictures) {
         state.SkipWithError("the pictures were not placed");
         return;
@@ -122,7 +122,7 @@ void BM_QPainterWholePictures(benchmark::State& state)
     const std::string pdf = outputPath("plain.pdf");
     TPrinter printer;
     preparePrinter(printer, pdf);
-    SixPictures six(printer.Device());
+    SixPictures six(&printer.Page());
     std::vector<QImage> images;
     for (const auto& record : six.layout.Placed())
         images.emplace_back(record->pixels.get(), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);
@@ -144,17 +144,14 @@ void BM_QPainterWholePictures(benchmark::State& state)
 }
 
 // A page of 600 dpi whose preview fills 1920 x 1080.
-QImage printerPage()
+TPageImage printerPage()
 {
-    QImage page(4960, 7016, QImage::Format_Mono);
-    page.setDotsPerMeterX(23622);
-    page.setDotsPerMeterY(23622);
-    return page;
+    return TPageImage(4960, 7016, 600);
 }
 
 void BM_PreviewRepaint(benchmark::State& state)
 {
-    QImage page = printerPage();
+    TPageImage page = printerPage();
     SixPictures six(&page);
     TForm form;
     form.SetBounds(0, 0, 1920, 1080);
@@ -176,7 +173,7 @@ void BM_PreviewRepaint(benchmark::State& state)
 
 void BM_QPainterDrawImageAreas(benchmark::State& state)
 {
-    QImage page = printerPage();
+    TPageImage page = printerPage();
     SixPictures six(&page);
     std::vector<QImage> images;
     for (const auto& record : six.layout.Placed())

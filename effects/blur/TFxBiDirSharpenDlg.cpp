@@ -8,8 +8,6 @@
 
 #include "libs/GCL/GStringTable.h"
 
-#include <QSlider>
-
 TFxBiDirSharpenDlg::TFxBiDirSharpenDlg(TForm* owner, FxBiDirSharpen* fx) : InternEffectPanel(owner, fx)
 {
     build(210, 51,
@@ -21,5 +19,5 @@ TFxBiDirSharpenDlg::TFxBiDirSharpenDlg(TForm* owner, FxBiDirSharpen* fx) : Inter
     // The two ends of the bar are named without a colon; 65536 steps carry no tick marks.
     Label(0)->SetCaption(LoadRStrG(50176).c_str());
     Label(1)->SetCaption(LoadRStrG(49976).c_str());
-    Bar(2)->Slider()->setTickPosition(QSlider::NoTicks);
+    Bar(2)->SetTickStyle(tsNone);
 }

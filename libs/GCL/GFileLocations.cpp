@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "libs/GCL/GModule.h"
+#include "platform/win32/UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -93,3 +94,5 @@ GFileName filePathFor(GFileKind kind, const GString& name, const GFileName& prog
 }
 
 GFileName filePathFor(GFileKind kind, const GString& name) { return filePathFor(kind, name, moduleFolder()); }
+
+GFileName picturesFolder() { return GFileName(pmwin32::picturesDirectory().c_str()); }

@@ -26,3 +26,8 @@ GFileName filePathFor(GFileKind kind, const GString& name, const GFileName& prog
 // without the shipped content, never with a broken file.
 GFileName userFileFolder(GFileKind kind);
 GFileName seededFilePath(const GFileName& folder, const GString& name, const GFileName& shippedFolder);
+
+// The folder where the user keeps pictures, where a dialog that asks for pictures starts: the
+// desktop's pictures folder, else ~/Pictures when it exists, else home; without a trailing
+// separator.
+GFileName picturesFolder();

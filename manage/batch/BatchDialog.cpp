@@ -32,8 +32,6 @@
 #include "platform/vcl/TreeView.h"
 #include "ui/MainWindowServices.h"
 
-#include <QDir>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -130,10 +128,7 @@ std::unique_ptr<GcButton> skinButton(TWinControl* parent, const std::string& cap
 
 std::string defaultImageFolder()
 {
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!pictures.isEmpty() && QDir(pictures).exists())
-        return pictures.toStdString();
-    return QDir::homePath().toStdString();
+    return picturesFolder().c_str();
 }
 
 std::string withoutTrailingSeparator(std::string path)

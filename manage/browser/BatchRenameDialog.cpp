@@ -12,8 +12,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "ui/controls/FileDesc.h"
 
-#include <QLineEdit>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -22,6 +20,20 @@ namespace {
 constexpr int kMaxStart = 9999;
 
 TBatchrenaming* currentDialog = nullptr;
+
+// How many characters of the UTF-8 text stand in its first `units` UTF-16 units: a character
+// beyond the basic plane takes two units.
+int charactersBefore(const std::string& text, int units)
+{
+    int characters = 0;
+    for (std::size_t i = 0; i < text.size() && units > 0; ++characters) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units -= length == 4 ? 2 : 1;
+        i += length;
+    }
+    return characters;
+}
 
 // The number written with at least `digits` digits, zeros in front.
 std::string padded(int number, std::size_t digits)
@@ -208,19 +220,17 @@ void TBatchrenaming::TemplateEditChange()
     if (cleaning_)
         return;
     if (templateEdit_->Modified()) {
-        QLineEdit* line = templateEdit_->LineEdit();
         const std::string text = Template();
         const std::string clean = CleanTemplate(text);
         if (clean != text) {
             // The cleaned text has one ASCII character for each character before: the cursor
             // stays after as many characters as it was.
-            const QString before = line->text().left(line->cursorPosition());
-            const int cursor = int(before.toUcs4().size());
+            const int cursor = charactersBefore(text, templateEdit_->SelStart());
             cleaning_ = true;
             templateEdit_->SetText(clean);
             templateEdit_->SetModified(true);
             cleaning_ = false;
-            line->setCursorPosition(cursor);
+            templateEdit_->SetSelStart(cursor);
         }
     }
     UpdatePreview();

@@ -84,11 +84,6 @@ constexpr TFileListView::ColumnId kColumns[] = {TFileListView::colSize, TFileLis
                                                 TFileListView::colMedia, TFileListView::colDesc};
 constexpr int kColumnTexts[] = {49543, 50094, 49533, 49445, 49287};
 
-bool isAlbumFile(const std::string& path)
-{
-    return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".plb") == 0;
-}
-
 } // namespace
 
 // ---- Construction -------------------------------------------------------------------------------

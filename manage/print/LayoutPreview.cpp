@@ -8,11 +8,9 @@
 #include "ui/controls/FileDesc.h"
 #include "ui/controls/FileListView.h"
 
-#include <QPaintDevice>
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -227,26 +225,24 @@ void TLayoutPreview::drawMarginFrame(TCanvas& c)
 
 void TLayoutPreview::drawTexts(const TRect& clip)
 {
-    QPainter p;
-    if (!paintBox_->Canvas->BeginPainter(p))
+    TPagePainter p(*paintBox_->Canvas);
+    if (!p.Active())
         return;
     // Texts are laid out in page pixels on the printer and drawn through the page's scale.
     auto toPage = [&] {
-        p.resetTransform();
-        p.translate(ox_, oy_);
-        p.scale(double(w_) / layout_.PageWidth, double(h_) / layout_.PageHeight);
+        p.SetPageTransform(ox_, oy_, double(w_) / layout_.PageWidth, double(h_) / layout_.PageHeight);
     };
     toPage();
     layout_.DrawHeaderAndFooter(p);
     for (const auto& record : layout_.Placed()) {
-        p.resetTransform();
+        p.ResetTransform();
         drawPicture(p, *record, clip);
         toPage();
         layout_.DrawCaption(p, *record);
     }
 }
 
-void TLayoutPreview::drawPicture(QPainter& painter, const PrintImgDef& record, const TRect& clip)
+void TLayoutPreview::drawPicture(TPagePainter& painter, const PrintImgDef& record, const TRect& clip)
 {
     TRect r = PageToClient(record.rect);
     if (r.Right == r.Left)
@@ -263,10 +259,16 @@ void TLayoutPreview::drawPicture(QPainter& painter, const PrintImgDef& record, c
     const std::int64_t stepX = std::int64_t(4096.0 / (double(r.Right - r.Left) / w));
     const std::int64_t stepY = std::int64_t(4096.0 / (double(r.Bottom - r.Top) / h));
     const int drawnW = right - left;
-    if (strip_.width() < drawnW || strip_.height() < kStripRows)
-        strip_ = QImage(std::max(drawnW, strip_.width()), kStripRows, QImage::Format_RGB32);
-    if (strip_.isNull())
-        return;
+    if (stripWidth_ < drawnW) {
+        try {
+            strip_.assign(std::size_t(drawnW) * kStripRows, 0);
+        } catch (const std::bad_alloc&) {
+            strip_.clear();
+            stripWidth_ = 0;
+            return;
+        }
+        stripWidth_ = drawnW;
+    }
     std::vector<int> columns(static_cast<std::size_t>(drawnW));
     for (int i = 0; i < drawnW; ++i)
         columns[std::size_t(i)] = int(((left - r.Left + i) * stepX + stepX / 2) >> 12);
@@ -282,7 +284,7 @@ void TLayoutPreview::drawPicture(QPainter& painter, const PrintImgDef& record, c
     for (int y0 = top; y0 < bottom; y0 += kStripRows) {
         const int rows = std::min(kStripRows, bottom - y0);
         for (int j = 0; j < rows; ++j) {
-            auto* out = reinterpret_cast<std::uint32_t*>(strip_.scanLine(j));
+            std::uint32_t* out = strip_.data() + std::size_t(j) * std::size_t(stripWidth_);
             const int sourceRow = int(((y0 - r.Top + j) * stepY + stepY / 2) >> 12);
             if (!hasPixels) {
                 std::fill(out, out + drawnW, 0x00FFFFFFu);
@@ -311,7 +313,7 @@ void TLayoutPreview::drawPicture(QPainter& painter, const PrintImgDef& record, c
                                               gamma);
             }
         }
-        painter.drawImage(QPoint(left, y0), strip_, QRect(0, 0, drawnW, rows));
+        painter.DrawPixels(left, y0, strip_.data(), drawnW, rows, stripWidth_);
     }
 }
 
@@ -381,10 +383,10 @@ void TLayoutPreview::drawDottedFrame(const TRect& r)
     *c.Brush = brush;
 }
 
-void TLayoutPreview::PrinterChanged(QPaintDevice* device, bool singlePicture)
+void TLayoutPreview::PrinterChanged(const TPageDevice* device, bool singlePicture)
 {
     const int width = layout_.PageWidth, height = layout_.PageHeight;
-    const bool changes = !device || device->width() != width || device->height() != height;
+    const bool changes = !device || device->Width() != width || device->Height() != height;
     // The records go before the selection could point at one of them.
     if (changes && !singlePicture)
         SelectPicture(nullptr);

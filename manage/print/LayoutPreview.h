@@ -10,13 +10,11 @@
 #include "manage/print/PrintLayout.h"
 #include "platform/vcl/ExtCtrls.h"
 
-#include <QImage>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QPainter;
 class TFileListView;
 
 class TLayoutPreview : public TScrollBox {
@@ -51,7 +49,7 @@ public:
 
     // The printer chosen in the setup: a changed page empties a layout of several pictures (or
     // places a single one anew) and is fitted into the view; the preview is repainted.
-    void PrinterChanged(QPaintDevice* device, bool singlePicture);
+    void PrinterChanged(const TPageDevice* device, bool singlePicture);
 
     // ---- selection and editing -------------------------------------------------------------
     PrintImgDef* Selected() const { return selected_; }
@@ -97,7 +95,7 @@ private:
     void drawPageBackground(TCanvas& c);
     void drawMarginFrame(TCanvas& c);
     void drawTexts(const TRect& clip);
-    void drawPicture(QPainter& painter, const PrintImgDef& record, const TRect& clip);
+    void drawPicture(TPagePainter& painter, const PrintImgDef& record, const TRect& clip);
     void drawRaster(TCanvas& c, const TRect& clip);
     void drawSelection(TCanvas& c);
     void drawDottedFrame(const TRect& r);
@@ -116,6 +114,7 @@ private:
     TPoint dragStart_{-1, -1};
     TRect rubberBand_{-1, 0, -2, 0};
     int dragMode_ = -1;
-    QImage strip_;   // reused by every picture drawn: never the size of a picture
+    std::vector<std::uint32_t> strip_;   // reused by every picture drawn: never the size of a picture
+    int stripWidth_ = 0;
     std::vector<std::uint32_t> row_;
 };

@@ -4,8 +4,6 @@
 
 #include "model/picture/PictureServices.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <cmath>
 
@@ -147,7 +145,7 @@ int PrintLayout::captionHeight(const PrintImgDef& record) const
         return kBlockExtra;
     const std::unique_ptr<TextMeasure> measure = measureFont(SubLogFont, *printer_);
     const TRect& r = record.rect;
-    return MeasureTextBlock(QString::fromUtf8(record.caption.c_str()), *measure, 1, 1, r.Left, r.Right,
+    return MeasureTextBlock(Utf16Of(record.caption), *measure, 1, 1, r.Left, r.Right,
                             AlignedX(SubAlign, r.Left, r.Right), r.Top)
         .Height();
 }

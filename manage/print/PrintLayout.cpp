@@ -8,11 +8,6 @@
 #include "libs/GCL/GSysUtils.h"
 #include "model/picture/Picture.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QPaintDevice>
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,18 +20,6 @@ const char* const kSection = "Print";
 constexpr std::int32_t kSubAttrDefault = -785408;     // height -12, weight 400
 constexpr std::int32_t kBandAttrDefault = -1178624;   // height -18, weight 400
 constexpr double kMmPerInch = 25.4;
-
-// Win32's MulDiv: a * b / c rounded half away from zero, in 64 bits.
-int mulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return 0;
-    const std::int64_t p = std::int64_t(a) * b;
-    const std::int64_t half = (c > 0 ? c : -c) / 2;
-    const bool negative = (p < 0) != (c < 0);
-    const std::int64_t q = ((p < 0 ? -p : p) + half) / (c < 0 ? -std::int64_t(c) : c);
-    return int(negative ? -q : q);
-}
 
 // The value in [low, high]; anything not at least low (a NaN too) becomes low.
 double clampRange(double value, double low, double high)
@@ -93,16 +76,16 @@ bool resolutionUsable(double x, double y)
 
 class FontMeasure : public TextMeasure {
 public:
-    FontMeasure(const QFont& font, QPaintDevice& device) : metrics_(font, &device) {}
+    FontMeasure(const LOGFONT& font, const TPageDevice& device) : font_(font, device) {}
 
-    int fit(const QString& line, int maxExtent, std::vector<int>* ends) const override
+    int fit(const std::u16string& line, int maxExtent, std::vector<int>* ends) const override
     {
         if (ends)
             ends->clear();
         double end = 0;
         int count = 0;
-        for (const QChar c : line) {
-            end += metrics_.horizontalAdvance(c);
+        for (const char16_t c : line) {
+            end += font_.Advance(c);
             const int whole = int(end + 0.5);
             if (whole > maxExtent)
                 break;
@@ -112,10 +95,10 @@ public:
         }
         return count;
     }
-    int lineHeight() const override { return int(std::ceil(metrics_.height())); }
+    int lineHeight() const override { return int(std::ceil(font_.LineHeight())); }
 
 private:
-    QFontMetricsF metrics_;
+    TPageFont font_;
 };
 
 } // namespace
@@ -152,23 +135,9 @@ double PrintImgDef::aspectRatio() const
     return (double(width()) / height()) / q;
 }
 
-QFont layoutFont(const LOGFONT& font, const QPaintDevice& device)
+std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, const TPageDevice& device)
 {
-    QFont f(QString::fromUtf8(font.lfFaceName));
-    // The height is a size in points, turned into device pixels.
-    const int pixels = std::abs(mulDiv(font.lfHeight, device.logicalDpiY(), 72));
-    f.setPixelSize(std::max(1, pixels));
-    if (font.lfWeight > 0)
-        f.setWeight(QFont::Weight(std::clamp<int>(font.lfWeight, 1, 1000)));
-    f.setItalic(font.lfItalic != 0);
-    f.setUnderline(font.lfUnderline != 0);
-    f.setStrikeOut(font.lfStrikeOut != 0);
-    return f;
-}
-
-std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, QPaintDevice& device)
-{
-    return std::make_unique<FontMeasure>(layoutFont(font, device), device);
+    return std::make_unique<FontMeasure>(font, device);
 }
 
 // ---- settings -----------------------------------------------------------------------------------
@@ -294,16 +263,16 @@ void PrintLayout::writeSettings(GIniFile& ini) const
 
 // ---- lengths ------------------------------------------------------------------------------------
 
-void PrintLayout::setPrinter(QPaintDevice* device)
+void PrintLayout::setPrinter(const TPageDevice* device)
 {
     printer_ = device;
-    dpiX_ = device ? device->logicalDpiX() : 0;
-    dpiY_ = device ? device->logicalDpiY() : 0;
-    PageWidth = device ? device->width() : 0;
-    PageHeight = device ? device->height() : 0;
+    dpiX_ = device ? device->DpiX() : 0;
+    dpiY_ = device ? device->DpiY() : 0;
+    PageWidth = device ? device->Width() : 0;
+    PageHeight = device ? device->Height() : 0;
 }
 
-bool PrintLayout::SetupPrinter(QPaintDevice* device, bool singlePicture)
+bool PrintLayout::SetupPrinter(const TPageDevice* device, bool singlePicture)
 {
     const int width = PageWidth, height = PageHeight;
     setPrinter(device);
@@ -447,43 +416,44 @@ TRect PrintLayout::PictureArea() const
 
 // ---- text blocks --------------------------------------------------------------------------------
 
-std::vector<TextBlockLine> PrintLayout::LayoutTextBlock(const QString& text, const TextMeasure& measure, double sx,
-                                                        double sy, int left, int right, double y, bool withAdvances,
-                                                        double* height)
+std::vector<TextBlockLine> PrintLayout::LayoutTextBlock(const std::u16string& text, const TextMeasure& measure,
+                                                        double sx, double sy, int left, int right, double y,
+                                                        bool withAdvances, double* height)
 {
     std::vector<TextBlockLine> lines;
-    const qsizetype n = text.size();
-    const QChar lf(u'\n'), cr(u'\r'), blank(u' ');
+    using Index = std::ptrdiff_t;
+    const Index n = Index(text.size());
+    const char16_t lf = u'\n', cr = u'\r', blank = u' ';
     double offset = 0;
-    qsizetype pos = 0;
+    Index pos = 0;
     std::vector<int> ends;
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && text[end] != lf && text[end] != cr)
+        Index end = pos;
+        while (end < n && text[std::size_t(end)] != lf && text[std::size_t(end)] != cr)
             ++end;
-        qsizetype length = end - pos;
+        Index length = end - pos;
         if (length > 0) {
-            const QString line = text.mid(pos, length);
+            const std::u16string line = text.substr(std::size_t(pos), std::size_t(length));
             ends.clear();
-            const qsizetype fitting =
-                std::clamp<qsizetype>(measure.fit(line, right - left + 1, withAdvances ? &ends : nullptr), 0, length);
+            const Index fitting =
+                std::clamp<Index>(measure.fit(line, right - left + 1, withAdvances ? &ends : nullptr), 0, length);
             if (fitting < length) {
-                qsizetype cut = 0;
-                for (qsizetype i = std::min<qsizetype>(fitting, length - 1); i >= 1; --i)
-                    if (line[i] == blank) {
+                Index cut = 0;
+                for (Index i = std::min<Index>(fitting, length - 1); i >= 1; --i)
+                    if (line[std::size_t(i)] == blank) {
                         cut = i;
                         break;
                     }
-                length = cut > 0 ? cut : std::max<qsizetype>(fitting, 1);
+                length = cut > 0 ? cut : std::max<Index>(fitting, 1);
             }
             TextBlockLine out;
-            out.text = line.left(length);
+            out.text = line.substr(0, std::size_t(length));
             out.y = int(y + offset);
             if (withAdvances) {
                 int previous = 0;
-                for (qsizetype i = 0; i < length; ++i) {
+                for (Index i = 0; i < length; ++i) {
                     // A lone character without room has no end position: it advances nothing.
-                    const int endAt = i < qsizetype(ends.size()) ? ends[i] : previous;
+                    const int endAt = i < Index(ends.size()) ? ends[i] : previous;
                     out.advances.push_back(int((endAt - previous) / sx + 0.5));
                     previous = endAt;
                 }
@@ -492,16 +462,16 @@ std::vector<TextBlockLine> PrintLayout::LayoutTextBlock(const QString& text, con
         }
         offset += measure.lineHeight() / sy;
         pos += length;
-        while (pos < n && text[pos] == blank)
+        while (pos < n && text[std::size_t(pos)] == blank)
             ++pos;
-        if (pos < n && text[pos] == lf) {
+        if (pos < n && text[std::size_t(pos)] == lf) {
             ++pos;
-            if (pos < n && text[pos] == cr)
+            if (pos < n && text[std::size_t(pos)] == cr)
                 ++pos;
         }
-        if (pos < n && text[pos] == cr) {
+        if (pos < n && text[std::size_t(pos)] == cr) {
             ++pos;
-            if (pos < n && text[pos] == lf)
+            if (pos < n && text[std::size_t(pos)] == lf)
                 ++pos;
         }
     }
@@ -515,31 +485,38 @@ int PrintLayout::AlignedX(int align, int left, int right)
     return align == 0 ? left : align == 1 ? left + (right - left) / 2 : right;
 }
 
-QString PrintLayout::BandText(const std::string& text)
+std::u16string PrintLayout::BandText(const std::string& text)
 {
-    return QString::fromUtf8(text.c_str()).replace(QLatin1Char('\t'), QStringLiteral("        "));
+    std::u16string band;
+    for (const char16_t c : Utf16Of(text)) {
+        if (c == u'\t')
+            band += u"        ";
+        else
+            band += c;
+    }
+    return band;
 }
 
-TRect PrintLayout::MeasureTextBlock(const QString& text, const TextMeasure& measure, double sx, double sy, int left,
-                                    int right, int x, double y)
+TRect PrintLayout::MeasureTextBlock(const std::u16string& text, const TextMeasure& measure, double sx, double sy,
+                                    int left, int right, int x, double y)
 {
     double height = 0;
     LayoutTextBlock(text, measure, sx, sy, left, right, y, false, &height);
     return TRect(x, int(y), x, int(y + height) + kBlockExtra);
 }
 
-void PrintLayout::DrawTextBlock(QPainter& painter, const QString& text, const TextMeasure& measure, double sx,
-                                double sy, int left, int right, int x, double y, int align)
+void PrintLayout::DrawTextBlock(TPagePainter& painter, const std::u16string& text, const TextMeasure& measure,
+                                double sx, double sy, int left, int right, int x, double y, int align)
 {
-    const double ascent = QFontMetricsF(painter.font(), painter.device()).ascent();
+    const double ascent = painter.FontAscent();
     for (const TextBlockLine& line : LayoutTextBlock(text, measure, sx, sy, left, right, y, true)) {
         int width = 0;
         for (int a : line.advances)
             width += a;
         int cx = align == 1 ? x - width / 2 : align == 2 ? x - width : x;
-        for (qsizetype i = 0; i < line.text.size(); ++i) {
-            painter.drawText(QPointF(cx, line.y + ascent), QString(line.text[i]));
-            cx += line.advances[std::size_t(i)];
+        for (std::size_t i = 0; i < line.text.size(); ++i) {
+            painter.DrawChar(cx, line.y + ascent, line.text[i]);
+            cx += line.advances[i];
         }
     }
 }

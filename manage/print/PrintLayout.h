@@ -11,9 +11,8 @@
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GSize.h"
 #include "platform/vcl/CommonDialogs.h"
+#include "platform/vcl/PageDrawing.h"
 #include "platform/vcl/VclTypes.h"
-
-#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -23,12 +22,8 @@
 
 class GIniFile;
 class GUsageLog;
-class QColor;
-class QFont;
 class TPrinter;
 class LoaderSrv;
-class QPaintDevice;
-class QPainter;
 
 namespace PM {
 class OperationProgress;
@@ -68,16 +63,13 @@ public:
     virtual ~TextMeasure() = default;
     // How many of the line's characters fit into maxExtent device units; ends (when given)
     // receives each fitting character's end position from the line's start.
-    virtual int fit(const QString& line, int maxExtent, std::vector<int>* ends) const = 0;
+    virtual int fit(const std::u16string& line, int maxExtent, std::vector<int>* ends) const = 0;
     // The height of a line of this font.
     virtual int lineHeight() const = 0;
 };
 
-// A font on a paint device (the printer), its height read in points, and its measure there.
-QFont layoutFont(const LOGFONT& font, const QPaintDevice& device);
-std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, QPaintDevice& device);
-// A text colour of the layout (0x00BBGGRR).
-QColor layoutColor(std::uint32_t colorref);
+// The measure of a layout font on a page device (the printer), its height read in points.
+std::unique_ptr<TextMeasure> measureFont(const LOGFONT& font, const TPageDevice& device);
 
 // One line of a laid-out text block, in drawing units.
 // One row of a placed picture into width() pixels: blue, green and red of each written, the
@@ -86,7 +78,7 @@ QColor layoutColor(std::uint32_t colorref);
 void readPictureRow(const PrintImgDef& record, int row, std::uint32_t* destination);
 
 struct TextBlockLine {
-    QString text;
+    std::u16string text;
     std::vector<int> advances;  // filled only when asked for
     int y = 0;                  // truncated start y + offset of the earlier lines
 };
@@ -144,13 +136,13 @@ public:
 
     // ---- the printer -------------------------------------------------------------------------
     // The printer's device (not owned; null for none): page size and resolution come from it.
-    void setPrinter(QPaintDevice* device);
-    QPaintDevice* printer() const { return printer_; }
+    void setPrinter(const TPageDevice* device);
+    const TPageDevice* printer() const { return printer_; }
     // Takes the printer chosen in the printer setup (its paper may have changed). When the page
     // size changed, a single picture is placed anew at the picture area's top left, while a
     // layout of several pictures is emptied (their places no longer fit). Answers whether the
     // page changed.
-    bool SetupPrinter(QPaintDevice* device, bool singlePicture);
+    bool SetupPrinter(const TPageDevice* device, bool singlePicture);
     int PageWidth = 0, PageHeight = 0;
 
     double MmToPixels(double mm, Axis axis) const;
@@ -175,19 +167,19 @@ public:
     // Lays out a text between the limits left and right (measuring units) from (x, y) (drawing
     // units), sx and sy measuring units per drawing unit; answers the lines and the sum of their
     // heights. Advances are filled when withAdvances.
-    static std::vector<TextBlockLine> LayoutTextBlock(const QString& text, const TextMeasure& measure, double sx,
+    static std::vector<TextBlockLine> LayoutTextBlock(const std::u16string& text, const TextMeasure& measure, double sx,
                                                       double sy, int left, int right, double y, bool withAdvances,
                                                       double* height = nullptr);
     // The block's rectangle: top y, bottom truncated (y + height) + 4.
-    static TRect MeasureTextBlock(const QString& text, const TextMeasure& measure, double sx, double sy, int left,
-                                  int right, int x, double y);
+    static TRect MeasureTextBlock(const std::u16string& text, const TextMeasure& measure, double sx, double sy,
+                                  int left, int right, int x, double y);
     // The x a block of the alignment (0 left, 1 centred, 2 right) is aligned at between two edges.
     static int AlignedX(int align, int left, int right);
     // A header or footer text as drawn: every tab eight blanks.
-    static QString BandText(const std::string& text);
+    static std::u16string BandText(const std::string& text);
     // Draws the block with the painter's font, each line aligned at x (0 left, 1 centred,
     // 2 right) with the measured advances.
-    static void DrawTextBlock(QPainter& painter, const QString& text, const TextMeasure& measure, double sx,
+    static void DrawTextBlock(TPagePainter& painter, const std::u16string& text, const TextMeasure& measure, double sx,
                               double sy, int left, int right, int x, double y, int align);
 
     // ---- captions ----------------------------------------------------------------------------
@@ -282,21 +274,21 @@ public:
                           GUsageLog* usage, bool singlePicture) const;
     // Draw in page pixels on the painter, laid out on the printer: the header and footer texts
     // in their bands, and a record's caption below it (wrapping at its width).
-    void DrawHeaderAndFooter(QPainter& painter) const;
-    void DrawCaption(QPainter& painter, const PrintImgDef& record) const;
+    void DrawHeaderAndFooter(TPagePainter& painter) const;
+    void DrawCaption(TPagePainter& painter, const PrintImgDef& record) const;
     // Rows of a picture of that width sent at once: at most 4 MiB of pixels, at least one row.
     static int BandRows(int width);
 
 private:
     // Sends the picture's rows band by band into its rectangle; false when skipped.
-    bool printPicture(QPainter& painter, const PrintImgDef& record, PM::OperationProgress* progress,
+    bool printPicture(TPagePainter& painter, const PrintImgDef& record, PM::OperationProgress* progress,
                       int base) const;
     int textBand(const LOGFONT& font, int align, const std::string& text) const;
     // The height of the picture's caption block on the printer.
     int captionHeight(const PrintImgDef& record) const;
     PrintImgDef* append(std::unique_ptr<PrintImgDef> record, TPoint pagePoint);
 
-    QPaintDevice* printer_ = nullptr;
+    const TPageDevice* printer_ = nullptr;
     int dpiX_ = 0, dpiY_ = 0;
     std::vector<std::unique_ptr<PrintImgDef>> placed_;
 };

@@ -11,13 +11,10 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Printers.h"
 
-#include <QColor>
-#include <QFont>
-#include <QImage>
-#include <QPainter>
-
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -32,11 +29,6 @@ inline std::uint32_t keepFourth(std::uint32_t destination, std::uint32_t colour)
 }
 
 } // namespace
-
-QColor layoutColor(std::uint32_t colorref)
-{
-    return QColor(int(colorref & 0xFF), int((colorref >> 8) & 0xFF), int((colorref >> 16) & 0xFF));
-}
 
 void readPictureRow(const PrintImgDef& record, int row, std::uint32_t* destination)
 {
@@ -106,7 +98,7 @@ PrintLayout::PrintResult PrintLayout::PrintPage(TPrinter* printer, const std::st
                                                 PM::OperationProgress* progress, GUsageLog* usage,
                                                 bool singlePicture) const
 {
-    if (!printer || !printer_ || printer->Device() != printer_)
+    if (!printer || !printer_ || &printer->Page() != printer_)
         return PrintResult::NoPrinter;
     if (!printer->BeginDoc(docName))
         return PrintResult::StartDocFailed;
@@ -114,19 +106,19 @@ PrintLayout::PrintResult PrintLayout::PrintPage(TPrinter* printer, const std::st
         printer->EndDoc();
         return PrintResult::StartPageFailed;
     }
-    QPainter& painter = *printer->Painter();
+    TPagePainter painter(*printer);
     if (progress) {
         progress->setCaption(LoadRStrG(kPrintText) + "...");
         progress->setMax(int(placed_.size()) * 100);
         progress->show();
     }
-    painter.save();
+    painter.Save();
     DrawHeaderAndFooter(painter);
     for (std::size_t i = 0; i < placed_.size(); ++i) {
         printPicture(painter, *placed_[i], progress, int(i) * 100);
         DrawCaption(painter, *placed_[i]);
     }
-    painter.restore();
+    painter.Restore();
 
     if (!printer->EndPage()) {
         printer->Abort();
@@ -140,7 +132,7 @@ PrintLayout::PrintResult PrintLayout::PrintPage(TPrinter* printer, const std::st
     return PrintResult::Printed;
 }
 
-void PrintLayout::DrawHeaderAndFooter(QPainter& painter) const
+void PrintLayout::DrawHeaderAndFooter(TPagePainter& painter) const
 {
     if (!printer_)
         return;
@@ -155,12 +147,12 @@ void PrintLayout::DrawHeaderAndFooter(QPainter& painter) const
     } bands[] = {{HeaderLogFont, HeaderColor, HeaderAlign, HeaderText, false},
                  {FooterLogFont, FooterColor, FooterAlign, FooterText, true}};
     for (const auto& band : bands) {
-        const QString text = BandText(band.text);
-        if (text.isEmpty())
+        const std::u16string text = BandText(band.text);
+        if (text.empty())
             continue;
         const std::unique_ptr<TextMeasure> measure = measureFont(band.font, *printer_);
-        painter.setFont(layoutFont(band.font, *printer_));
-        painter.setPen(layoutColor(band.color));
+        painter.SetFont(TPageFont(band.font, *printer_));
+        painter.SetTextColor(band.color);
         const int x = AlignedX(band.align, m.Left, m.Right);
         const int top =
             band.atBottom ? m.Bottom - MeasureTextBlock(text, *measure, 1, 1, m.Left, m.Right, x, m.Top).Height() : m.Top;
@@ -168,19 +160,19 @@ void PrintLayout::DrawHeaderAndFooter(QPainter& painter) const
     }
 }
 
-void PrintLayout::DrawCaption(QPainter& painter, const PrintImgDef& record) const
+void PrintLayout::DrawCaption(TPagePainter& painter, const PrintImgDef& record) const
 {
     if (!printer_ || record.caption.empty())
         return;
     const std::unique_ptr<TextMeasure> measure = measureFont(SubLogFont, *printer_);
-    painter.setFont(layoutFont(SubLogFont, *printer_));
-    painter.setPen(layoutColor(SubColor));
+    painter.SetFont(TPageFont(SubLogFont, *printer_));
+    painter.SetTextColor(SubColor);
     const TRect& r = record.rect;
-    DrawTextBlock(painter, QString::fromUtf8(record.caption.c_str()), *measure, 1, 1, r.Left, r.Right,
+    DrawTextBlock(painter, Utf16Of(record.caption), *measure, 1, 1, r.Left, r.Right,
                   AlignedX(SubAlign, r.Left, r.Right), r.Bottom, SubAlign);
 }
 
-bool PrintLayout::printPicture(QPainter& painter, const PrintImgDef& record, PM::OperationProgress* progress,
+bool PrintLayout::printPicture(TPagePainter& painter, const PrintImgDef& record, PM::OperationProgress* progress,
                                int base) const
 {
     const int w = record.width(), h = record.height();
@@ -188,21 +180,23 @@ bool PrintLayout::printPicture(QPainter& painter, const PrintImgDef& record, PM:
         return false;
     const TRect& r = record.rect;
     const int n = BandRows(w);
-    QImage band(w, n, QImage::Format_RGB32);
     // A band that cannot be had skips the picture; the page goes on.
-    if (band.isNull())
+    std::vector<std::uint32_t> band;
+    try {
+        band.assign(std::size_t(w) * std::size_t(n), 0xFFFFFFFFu);
+    } catch (const std::bad_alloc&) {
         return false;
-    band.fill(Qt::white);
+    }
     // Each band covers whole device rows from where the previous one ended: no seam between.
     const std::int64_t destW = std::int64_t(r.Right) - r.Left + 1, destH = std::int64_t(r.Bottom) - r.Top + 1;
     for (int e = 0; e < h; e += n) {
         const int rows = std::min(n, h - e);
         for (int i = 0; i < rows; ++i)
-            readPictureRow(record, e + i, reinterpret_cast<std::uint32_t*>(band.scanLine(i)));
+            readPictureRow(record, e + i, band.data() + std::size_t(i) * std::size_t(w));
         const int top = r.Top + int(std::int64_t(e) * destH / h);
         const int bottom = r.Top + int(std::int64_t(e + rows) * destH / h);
         if (bottom > top)
-            painter.drawImage(QRect(r.Left, top, int(destW), bottom - top), band, QRect(0, 0, w, rows));
+            painter.StretchPixels(TRect(r.Left, top, r.Left + int(destW), bottom), band.data(), w, rows, w);
         if (progress)
             progress->setPosition(base + int(std::int64_t(e + rows) * 100 / h));
     }

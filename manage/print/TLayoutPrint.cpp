@@ -115,7 +115,7 @@ TLayoutPrint::TLayoutPrint(TForm* owner) : ResizeSkinForm(owner, true), previous
     currentWindow = this;
     SkinForm::SetCaption(GString(text(49406).c_str()));
     printer_ = CreateChosenPrinter();
-    layout_.setPrinter(printer_ ? printer_->Device() : nullptr);
+    layout_.setPrinter(printer_ ? &printer_->Page() : nullptr);
     {
         std::unique_ptr<GIniFile> ini(guiContext().openUserIni());
         if (ini)
@@ -1021,7 +1021,7 @@ void TLayoutPrint::SetupButtonClick()
     std::unique_ptr<TPrinter> chosen = printer_ ? CreateChosenPrinter() : nullptr;
     if (chosen && ExecutePrinterSetup(*chosen, Handle())) {
         // The page is laid out anew for the chosen printer before the old one goes.
-        preview_->PrinterChanged(chosen->Device(), SinglePicture);
+        preview_->PrinterChanged(&chosen->Page(), SinglePicture);
         printer_ = std::move(chosen);
         ShowPictureGeometry();
     }

@@ -21,8 +21,10 @@ inline void note(int16_t selector, const FilterRecord* fr)
     if (!text.empty())
         text += ' ';
     text += std::to_string(selector);
-    if (selector == filterSelectorParameters)
-        text += "c" + std::to_string(fr->filterCase);
+    if (selector == filterSelectorParameters) {
+        text += 'c';
+        text += std::to_string(fr->filterCase);
+    }
 }
 
 inline void setRect(PMRect& r, int top, int left, int bottom, int right)

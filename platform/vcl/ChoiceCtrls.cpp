@@ -275,9 +275,22 @@ void TTrackBar::SetFrequency(int steps)
 
 void TTrackBar::SetTickMarks(TTickMark marks)
 {
-    slider_->setTickPosition(marks == tmBottomRight ? QSlider::TicksBelow
-                             : marks == tmTopLeft   ? QSlider::TicksAbove
-                                                    : QSlider::TicksBothSides);
+    tickMarks_ = marks;
+    showTicks();
+}
+
+void TTrackBar::SetTickStyle(TTickStyle style)
+{
+    tickStyle_ = style;
+    showTicks();
+}
+
+void TTrackBar::showTicks()
+{
+    slider_->setTickPosition(tickStyle_ == tsNone          ? QSlider::NoTicks
+                             : tickMarks_ == tmBottomRight ? QSlider::TicksBelow
+                             : tickMarks_ == tmTopLeft     ? QSlider::TicksAbove
+                                                           : QSlider::TicksBothSides);
 }
 
 void TTrackBar::SetOrientation(TTrackBarOrientation orientation)

@@ -73,6 +73,8 @@ private:
 };
 
 enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+// tsNone draws no tick marks; the others draw them every Frequency steps.
+enum TTickStyle { tsNone, tsAuto, tsManual };
 enum TTrackBarOrientation { trHorizontal, trVertical };
 
 // A slider over [Min, Max] with a tick every Frequency steps, horizontal (Min at the left) or
@@ -99,6 +101,8 @@ public:
     void SetRange(int min, int max);
     void SetFrequency(int steps);
     void SetTickMarks(TTickMark marks);
+    TTickStyle TickStyle() const { return tickStyle_; }
+    void SetTickStyle(TTickStyle style);
     TTrackBarOrientation Orientation() const { return orientation_; }
     // Ticks below a horizontal bar stand right of a vertical one.
     void SetOrientation(TTrackBarOrientation orientation);
@@ -111,8 +115,11 @@ protected:
 
 private:
     QSlider* slider_;
+    void showTicks();
     unsigned windowStyle_ = kSelRangeStyle;
     TTrackBarOrientation orientation_ = trHorizontal;
+    TTickMark tickMarks_ = tmBottomRight;
+    TTickStyle tickStyle_ = tsAuto;
 };
 
 // A push button captioned with its text. OnClick follows the user's click, the space key while

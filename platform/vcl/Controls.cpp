@@ -50,12 +50,6 @@ bool g_pointerKnown = false;
 
 const QEvent::Type kPostedLeave = QEvent::Type(QEvent::User + 81);
 
-QColor toQColor(TColor c)
-{
-    auto r = COLORREF(c);
-    return QColor(int(GetRValue(r)), int(GetGValue(r)), int(GetBValue(r)));
-}
-
 } // namespace
 
 TWinControl* FindControl(HWND window)

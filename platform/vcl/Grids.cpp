@@ -186,7 +186,7 @@ void TStringGrid::drawCell(int col, int row)
     if (row < FixedRows)
         state |= gdFixed;
     else if (row == row_ && (RowSelect || col == 0))
-        state |= gdSelected | (Focused() ? gdFocused : 0);
+        state |= gdSelected | (Focused() ? TGridDrawState(gdFocused) : TGridDrawState(0));
     Canvas->Brush->Style = bsSolid;
     Canvas->Brush->Color = (state & gdFixed) ? clBtnFace : (state & gdSelected) ? TColor(0xD77800) : clWindow;
     Canvas->FillRect(r);

@@ -2,6 +2,7 @@
 #include "platform/vcl/Printers.h"
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/PageDrawing.h"
 #include "platform/win32/QtApplication.h"
 
 #include <QImage>
@@ -87,7 +88,9 @@ void applyChoice(QPrinter& printer)
 
 } // namespace
 
-TPrinter::TPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+TPrinter::TPrinter()
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      page_(std::make_unique<TPageDevice>(printer_.get()))
 {
     drawOnWholeSheet(*printer_);
     if (const pmvcl::PrinterProvider& p = provider(); p && p.setUp)

@@ -12,6 +12,7 @@
 class QPaintDevice;
 class QPainter;
 class QPrinter;
+class TPageDevice;
 
 class TPrinter;
 bool ExecutePrintDialog(TPrinter& printer, HWND owner);
@@ -55,6 +56,9 @@ public:
     // edges is not printed.
     QPaintDevice* Device() const;
     QPainter* Painter() const { return painter_.get(); }
+    // The same device, to lay a page out on (platform/vcl/PageDrawing.h); draw on it with a
+    // TPagePainter of the printer while a job runs.
+    const TPageDevice& Page() const { return *page_; }
 
     // The whole sheet and the resolution, in the printer's pixels.
     TRect PageRect() const;
@@ -69,6 +73,7 @@ private:
     friend bool ExecutePrinterSetup(TPrinter& printer, HWND owner);
     friend std::unique_ptr<TPrinter> CreateChosenPrinter();
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<TPageDevice> page_;
     std::unique_ptr<QPainter> painter_;
 };
 

@@ -1,6 +1,8 @@
 // The shell namespace over the file system: item lists, folders, volumes and file information.
 #include "platform/vcl/ShellFolders.h"
 
+#include "platform/win32/UserFolders.h"
+
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QString>
@@ -58,48 +60,6 @@ std::string lastName(const std::string& path)
     const std::string t = trimmed(path);
     const std::size_t slash = t.rfind('/');
     return slash == std::string::npos || t == "/" ? t : t.substr(slash + 1);
-}
-
-std::string homeDirectory()
-{
-    const char* home = std::getenv("HOME");
-    return home && home[0] == '/' ? trimmed(home) : std::string();
-}
-
-// The user's XDG folders (user-dirs.dirs) that exist, in the file's order, keyed by their name
-// (DESKTOP, DOCUMENTS, ...).
-std::vector<std::pair<std::string, std::string>> userFolders()
-{
-    std::vector<std::pair<std::string, std::string>> out;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string home = homeDirectory();
-    std::string file;
-    if (config && config[0] == '/')
-        file = std::string(config) + "/user-dirs.dirs";
-    else if (!home.empty())
-        file = home + "/.config/user-dirs.dirs";
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        // XDG_PICTURES_DIR="$HOME/Pictures"
-        if (line.rfind("XDG_", 0) != 0)
-            continue;
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos || line.size() < eq + 3 || line.compare(eq - 4, 4, "_DIR") != 0)
-            continue;
-        std::string value = line.substr(eq + 1);
-        if (value.size() < 2 || value.front() != '"' || value.back() != '"')
-            continue;
-        value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            value = home + value.substr(5);
-        if (value.empty() || value[0] != '/')
-            continue;
-        value = trimmed(value);
-        if (isDirectory(value))
-            out.emplace_back(line.substr(4, eq - 8), value);
-    }
-    return out;
 }
 
 std::vector<MountedVolume> systemVolumes()

@@ -311,6 +311,7 @@ void TCustomEdit::SetModified(bool m) { edit_->setModified(m); }
 void TCustomEdit::SelectAll() { edit_->selectAll(); }
 int TCustomEdit::SelStart() const { return edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition(); }
 int TCustomEdit::SelLength() const { return int(edit_->selectedText().size()); }
+void TCustomEdit::SetSelStart(int position) { edit_->setCursorPosition(position); }
 
 void TCustomEdit::SetMaxLength(int characters)
 {

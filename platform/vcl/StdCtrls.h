@@ -107,8 +107,11 @@ public:
     TBorderStyle BorderStyle() const { return border_; }
     void SetBorderStyle(TBorderStyle b);
     void SelectAll();
+    // Where the selection starts (the caret without one) and its length, in UTF-16 units as on
+    // the platform. SetSelStart drops the selection and puts the caret there.
     int SelStart() const;
     int SelLength() const;
+    void SetSelStart(int position);
     TNotifyEvent OnChange;
     QLineEdit* LineEdit() const { return edit_; }
 

@@ -392,8 +392,12 @@ bool setClipboardFiles(const std::vector<std::string>& paths)
         return false;
     std::string uris, copied = "copy";
     for (const std::string& p : paths) {
-        uris += fileUri(p) + "\r\n";
-        copied += "\n" + fileUri(p);
+        // Appended piece by piece: GCC 12 warns (-Wrestrict) on "text" + string temporaries.
+        const std::string uri = fileUri(p);
+        uris += uri;
+        uris += "\r\n";
+        copied += '\n';
+        copied += uri;
     }
     const CLIPFORMAT formats[] = {CF_HDROP, CF_COPIEDFILES};
     HGLOBAL blocks[] = {blockOf(QByteArray::fromStdString(uris)), blockOf(QByteArray::fromStdString(copied))};

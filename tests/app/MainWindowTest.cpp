@@ -91,8 +91,9 @@ TEST_F(MainWindowTest, EveryMenuDisablesItemsWithoutACommand)
             TMenuItem* item = list->Items(i);
             if (item->IsLine() || !item->Visible || item == w->menuItem(Mi::PicWinsMI))
                 continue;
-            if (!usable(item))
+            if (!usable(item)) {
                 EXPECT_FALSE(item->Enabled) << item->Caption;
+            }
             (item->Enabled ? enabled : disabled) += 1;
             walk(item);
         }

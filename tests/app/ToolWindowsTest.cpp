@@ -143,8 +143,9 @@ TEST_F(ToolWindowsTest, APictureBrowserWithoutRoomIsSwitchedOff)
         EXPECT_EQ(w->EffectBrowserDock()->isVisible(), effectBrowser) << "only the picture browser gives way";
         w->menuItem(Mi::WindowsMI)->Click();
         EXPECT_EQ(w->menuItem(Mi::PicBrowserTwMI)->Checked, roomy);
-        if (!roomy)
+        if (!roomy) {
             EXPECT_GE(w->GetFramePanelSize().height, w->getToolsBar()->getPreferredSize().height);
+        }
     }
 }
 

@@ -43,8 +43,9 @@ protected:
     {
         QTimer::singleShot(0, qApp, [f = std::move(f), stillOpen = std::move(stillOpen)] {
             f();
-            if (stillOpen)
+            if (stillOpen) {
                 EXPECT_FALSE(stillOpen()) << "the dialog stayed open";
+            }
         });
     }
 

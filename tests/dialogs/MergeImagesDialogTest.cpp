@@ -56,8 +56,9 @@ protected:
     std::unique_ptr<Dialog> shown()
     {
         std::unique_ptr<Dialog> d = Dialog::Create(nullptr);
-        if (d)
+        if (d) {
             EXPECT_TRUE(pmtest::showActive(*d));
+        }
         return d;
     }
     // A double click on the list's item: it is selected and put into the row.

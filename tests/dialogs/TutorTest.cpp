@@ -152,8 +152,9 @@ TEST_F(TutorTest, APageWhoseTemplateLacksAControlIsReportedAndTheMenuStays)
         }
         ASSERT_TRUE(QDir(dir.path()).mkdir("rcdata"));
         for (const QString& f : QDir(shipped + "/rcdata").entryList(QDir::Files))
-            if (f != "TUTOR_REMOVE_SCRATCHES")
+            if (f != "TUTOR_REMOVE_SCRATCHES") {
                 ASSERT_TRUE(QFile::link(shipped + "/rcdata/" + f, dir.filePath("rcdata/" + f)));
+            }
         QFile in(shipped + "/rcdata/TUTOR_REMOVE_SCRATCHES");
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         QByteArray text = in.readAll();
@@ -194,8 +195,9 @@ TEST_F(TutorTest, EveryPageBuildsQuietlyWithItsTemplatesCaption)
         EXPECT_TRUE(boxes.boxes.empty());
         // The drop-down lists sit on the page, not on the parking window they were filled on.
         for (const auto& [name, component] : tutor->currentPage()->componentMap)
-            if (auto* combo = dynamic_cast<GcComboBox*>(component))
+            if (auto* combo = dynamic_cast<GcComboBox*>(component)) {
                 EXPECT_EQ(combo->getBox()->Parent(), combo->getHost()) << name.c_str();
+            }
         tutor->showPage(0);
     }
 }
@@ -257,8 +259,9 @@ TEST_F(TutorTest, ButtonsSendTheirCommandsAndGroupsStartLatchedWithoutSending)
         SCOPED_TRACE(c.page);
         calls.commands.clear();
         tutor->showPage(std::uint8_t(c.page));
-        if (c.latched)
+        if (c.latched) {
             EXPECT_TRUE(control<GcButton>(c.latched)->isDown());
+        }
         EXPECT_TRUE(calls.commands.empty());
         std::vector<int> expected;
         for (const auto& [name, command] : c.clicks) {

@@ -169,8 +169,9 @@ TEST(ConvolutionFilter, PresetsFileRecords)
         ASSERT_EQ(written.size(), bytes.size());
         // Everything but the unused bytes comes back.
         for (size_t i = 0; i < written.size(); ++i)
-            if (i % kConvolutionRecordSize < 364)
+            if (i % kConvolutionRecordSize < 364) {
                 ASSERT_EQ(written[i], bytes[i]) << i;
+            }
     }
 
     // A name field without a zero byte is read to 255 bytes.

@@ -234,8 +234,9 @@ TEST_F(EffectParameterPanelTest, Threads_CopyParametersChangeWhileTheBoxRenders)
     for (int i = 1; i <= 40; ++i) {
         const int shown = box->previewBox()->ResultsShown();
         copyPanel->Bar(3)->SetPosition(i * 5 - 100);
-        if (i % 10 == 0)
+        if (i % 10 == 0) {
             EXPECT_TRUE(pmtest::pumpUntil([&] { return box->previewBox()->ResultsShown() > shown; }));
+        }
     }
     panel->endPreviewBox(true);
     int32_t brightness = 0;

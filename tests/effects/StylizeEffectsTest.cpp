@@ -216,8 +216,9 @@ TEST(Highlight, AWeakMaskByteIsShadedButCountsAsAnEdge)
     // The neighbours see an edge in both; only the weak pixel itself is shaded.
     for (int y = 10; y < 20; ++y)
         for (int x = 10; x < 20; ++x)
-            if (x != 15 || y != 15)
+            if (x != 15 || y != 15) {
                 ASSERT_EQ(rgbAt(a, x, y), rgbAt(b, x, y)) << x << "," << y;
+            }
     EXPECT_EQ(rgbAt(b, 15, 15), grey(100));
     EXPECT_NE(rgbAt(a, 15, 15), grey(100));
     EXPECT_NE(rgbAt(a, 14, 15), rgbAt(a, 2, 2));
@@ -445,8 +446,9 @@ TEST(FlipPage, PaperTableAndPixelsOutsideTheTriangle)
                 const bool right = c.edge == 0 || c.edge == 1, bottom = c.edge == 1 || c.edge == 3;
                 const double dx = right ? W - x : x, dy = bottom ? H - y : y;
                 const bool inTriangle = dx <= g + 1 && dy <= h + 1 && dx / g + dy / h <= 1.0 + 2.0 / std::min(g, h);
-                if (!inTriangle)
+                if (!inTriangle) {
                     ASSERT_EQ(rgbAt(out, x, y), rgbAt(src, x, y)) << c.edge << " at " << x << "," << y;
+                }
                 changed += rgbAt(out, x, y) != rgbAt(src, x, y);
             }
         }

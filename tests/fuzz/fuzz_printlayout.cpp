@@ -56,10 +56,10 @@ void checkRanges(const PrintLayout& l)
 // Every character 7 units wide, lines 11 high.
 class FixedMeasure : public TextMeasure {
 public:
-    int fit(const QString& line, int maxExtent, std::vector<int>* ends) const override
+    int fit(const std::u16string& line, int maxExtent, std::vector<int>* ends) const override
     {
         int n = 0;
-        while (n < line.size() && (n + 1) * 7 <= maxExtent) {
+        while (n < int(line.size()) && (n + 1) * 7 <= maxExtent) {
             if (ends)
                 ends->push_back((n + 1) * 7);
             ++n;
@@ -87,11 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkRanges(layout);
 
     // The caption template laid out in a narrow column ends, with every line holding text.
-    const QString text = QString::fromUtf8(layout.DefaultText.c_str());
+    const std::u16string text = Utf16Of(layout.DefaultText);
     double height = 0;
     const auto lines = PrintLayout::LayoutTextBlock(text, FixedMeasure(), 1, 1, 0, 20, 0, true, &height);
     for (const TextBlockLine& line : lines)
-        check(!line.text.isEmpty() && line.advances.size() == std::size_t(line.text.size()));
+        check(!line.text.empty() && line.advances.size() == line.text.size());
 
     // What is written back reads the same.
     std::remove(path.c_str());

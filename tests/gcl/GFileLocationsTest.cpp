@@ -117,3 +117,38 @@ TEST(GFileLocations, ProgramFolderOthersCanWriteIsNotUsed) {
         }
     }
 }
+
+TEST(GFileLocations, PicturesFolderIsTheDesktopsElseHomePicturesElseHome) {
+    const pmtest::ScratchDir dir;
+    const ScopedEnv home("HOME", dir.file("home"));
+    const ScopedEnv config("XDG_CONFIG_HOME", dir.file("config"));
+    std::filesystem::create_directories(dir.file("home"));
+    std::filesystem::create_directories(dir.file("config"));
+    struct Case {
+        const char* userDirs;   // user-dirs.dirs ("" for none)
+        const char* folders;    // folders made under home, ";" between them
+        const char* expected;   // under home
+    } cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Bilder;Pictures", "/Bilder"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_PICTURES_DIR=\"$HOME/Fotos/\"\n", "Desk;Fotos", "/Fotos"},
+        // A named folder that is not there does not count.
+        {"XDG_PICTURES_DIR=\"$HOME/Gone\"\n", "Pictures", "/Pictures"},
+        {"", "Pictures", "/Pictures"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.file("home"));
+        std::filesystem::create_directories(dir.file("home"));
+        dir.write("config/user-dirs.dirs", c.userDirs);
+        std::string folders = c.folders;
+        for (std::size_t at = 0; !folders.empty(); at = 0) {
+            const std::size_t end = folders.find(';');
+            std::filesystem::create_directories(dir.file("home/" + folders.substr(at, end)));
+            folders = end == std::string::npos ? "" : folders.substr(end + 1);
+        }
+        EXPECT_EQ(std::string(picturesFolder().c_str()), dir.file("home") + c.expected) << c.userDirs << c.folders;
+    }
+    // Without a home folder there is only the root.
+    const ScopedEnv noHome("HOME", "");
+    EXPECT_EQ(std::string(picturesFolder().c_str()), "/");
+}

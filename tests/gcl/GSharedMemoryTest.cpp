@@ -200,11 +200,13 @@ TEST_F(SharedMemory, UntrustedBlocksAreMendedOrReplacedNeverRefused)
             const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
             ASSERT_GE(fd, 0) << c.what;
             ASSERT_EQ(::ftruncate(fd, c.size), 0);
-            if (c.size >= 8)
+            if (c.size >= 8) {
                 ASSERT_EQ(::pwrite(fd, "\x01\0\0\0kept", 8, 0), 8);
+            }
             ASSERT_EQ(::fchmod(fd, c.mode), 0);
-            if (c.foreignOwner)
+            if (c.foreignOwner) {
                 ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+            }
             ::close(fd);
             break;
         }

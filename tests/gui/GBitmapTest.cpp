@@ -64,8 +64,9 @@ TEST(GBitmap, CutRectanglesAreClippedToTheSource)
     for (const Case& c : cases) {
         GBitmap cut(src.data(), 100, 30, c.rect);
         EXPECT_EQ(cut.getSize(), c.size) << c.rect.left << "," << c.rect.top;
-        if (c.size.width > 0 && c.size.height > 0)
+        if (c.size.width > 0 && c.size.height > 0) {
             EXPECT_EQ(at(cut, 0, 0), c.firstWord);
+        }
     }
 }
 

@@ -353,13 +353,15 @@ TEST(GcComponent, APaintSeesOnlyTheInvalidatedPartThroughItsCanvas)
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         ASSERT_EQ(c.clips.size(), 1u) << buffered;
-        if (!buffered)
+        if (!buffered) {
             EXPECT_TRUE(c.clips[0] == GRect(3, 4, 8, 9)) << "the host's canvas is clipped to the update region";
+        }
         c.invalidate();
         c.update();
         ASSERT_EQ(c.clips.size(), 2u) << "update paints at once";
-        if (!buffered)
+        if (!buffered) {
             EXPECT_TRUE(c.clips[1] == GRect(0, 0, 30, 20));
+        }
     }
 }
 

@@ -65,8 +65,9 @@ TEST(SkinTextForms, SnippetsAreReadAsSscanfReadsThem)
     for (const Case& c : cases) {
         GRect r;
         EXPECT_EQ(ParseSnippetText(c.text, r), c.accepted) << c.text;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(r, c.rect) << c.text;
+        }
     }
     GRect r;
     EXPECT_FALSE(ParseSnippetText(nullptr, r));

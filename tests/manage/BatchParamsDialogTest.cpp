@@ -107,8 +107,9 @@ TEST_F(BatchParamsDialogTest, SizesAreKeptInTheirRangesAndEmptyFieldsAreZero)
             EXPECT_EQ(record.word(c.field), c.stored) << c.name;
             EXPECT_EQ(record.word(kUsePercent), c.percent ? 1 : 0) << c.name;
             for (int other : {kWidth, kHeight, kWidthPercent, kHeightPercent})
-                if (other != c.field)
+                if (other != c.field) {
                     EXPECT_EQ(record.word(other), before.word(other)) << c.name;
+                }
         }
     }
 }

@@ -76,7 +76,7 @@ protected:
     }
     TPaintBox& box() { return *preview->PaintBox(); }
 
-    QImage page = page600(2400, 3000);
+    TPageImage page = page600(2400, 3000);
     PrintLayout layout;
     TForm form;
     std::unique_ptr<TLayoutPreview> preview;
@@ -231,7 +231,7 @@ TEST_F(LayoutPreview, DroppedListItemsContinueTheGrid)
 TEST_F(LayoutPreview, ZoomStaysWithinItsStepsAndMapsWithoutDividingByNothing)
 {
     // A page smaller than the view: at 400 % a page pixel covers many preview pixels.
-    QImage small = page600(100, 125);
+    TPageImage small = page600(100, 125);
     layout.setPrinter(&small);
     preview->FitPage();
     for (int i = 0; i < 4; ++i)
@@ -264,12 +264,12 @@ TEST_F(LayoutPreview, AnotherPaperSizeEmptiesALayoutOfSeveralPicturesTheSameKeep
     pmtest::mouseClick(box(), centreOf(*place(*b, TRect(1300, 600, 1900, 1200))));
     ASSERT_NE(preview->Selected(), nullptr);
 
-    QImage same = page600(2400, 3000);
+    TPageImage same = page600(2400, 3000);
     preview->PrinterChanged(&same, false);
     EXPECT_EQ(layout.Placed().size(), 2u) << "the same paper keeps the layout";
     EXPECT_NE(preview->Selected(), nullptr);
 
-    QImage landscape = page600(3000, 2400);
+    TPageImage landscape = page600(3000, 2400);
     preview->PrinterChanged(&landscape, false);
     EXPECT_TRUE(layout.Placed().empty());
     EXPECT_EQ(preview->Selected(), nullptr);

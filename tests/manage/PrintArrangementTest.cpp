@@ -49,7 +49,7 @@ protected:
         layout.setPrinter(&page);
         ASSERT_EQ(layout.PictureArea(), kArea);
     }
-    QImage page = page600(6000, 8000);
+    TPageImage page = page600(6000, 8000);
     PrintLayout layout;
 };
 

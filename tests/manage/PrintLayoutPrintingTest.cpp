@@ -123,7 +123,7 @@ protected:
         printer.SetOutputFile(pdf);
         printer.SetResolution(600);
         printer.SetPaperSize(210, 297);
-        layout.setPrinter(printer.Device());
+        layout.setPrinter(&printer.Page());
     }
 
     // The one page of the printed file at 100 dpi without smoothing; null unless there is exactly one.
@@ -230,7 +230,7 @@ TEST(PrintPlaces, APictureCornerLandsWhereTheLayoutPutsIt)
             device->setPageMargins(QMarginsF(4.2, 6.5, 5, 12), QPageLayout::Millimeter);
         }
         PrintLayout layout;
-        layout.setPrinter(printer.Device());
+        layout.setPrinter(&printer.Page());
         // A4 as the PDF page holds it, in whole points (595 x 842).
         EXPECT_NEAR(layout.PixelsToMm(layout.PageWidth, PrintLayout::Horizontal), 210, 0.5);
         EXPECT_NEAR(layout.PixelsToMm(layout.PageHeight, PrintLayout::Vertical), 297, 0.5);
@@ -337,7 +337,7 @@ TEST(PrinterProviders, APdfPrinterOrNone)
         EXPECT_GT(printer.PageRect().Width(), 4400);
         EXPECT_LT(printer.PageRect().Width(), 4961);
         PrintLayout layout;
-        layout.setPrinter(printer.Device());
+        layout.setPrinter(&printer.Page());
         EXPECT_EQ(layout.PrintPage(&printer, "Layout", nullptr, nullptr, false), PrintLayout::PrintResult::Printed);
         EXPECT_TRUE(std::filesystem::exists(pdf));
     }

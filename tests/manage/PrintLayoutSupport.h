@@ -1,5 +1,7 @@
 // Pages for the print layout's tests.
 #pragma once
+#include "platform/vcl/PageDrawing.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -12,12 +14,9 @@
 namespace printtest {
 
 // A page of the given size at 600 dpi (one bit a pixel: only its metrics are used).
-inline QImage page600(int w, int h)
+inline TPageImage page600(int w, int h)
 {
-    QImage page(w, h, QImage::Format_Mono);
-    page.setDotsPerMeterX(23622);
-    page.setDotsPerMeterY(23622);
-    return page;
+    return TPageImage(w, h, 600);
 }
 
 // The one page of a printed PDF file, rasterised at 100 dpi without smoothing into the folder;

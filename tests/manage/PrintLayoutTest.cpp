@@ -28,12 +28,12 @@ using printtest::page600;
 // Every character 10 units wide, lines 20 high.
 class FixedMeasure : public TextMeasure {
 public:
-    int fit(const QString& line, int maxExtent, std::vector<int>* ends) const override
+    int fit(const std::u16string& line, int maxExtent, std::vector<int>* ends) const override
     {
         if (ends)
             ends->clear();
         int n = 0;
-        while (n < line.size() && (n + 1) * 10 <= maxExtent) {
+        while (n < int(line.size()) && (n + 1) * 10 <= maxExtent) {
             if (ends)
                 ends->push_back((n + 1) * 10);
             ++n;
@@ -178,7 +178,7 @@ TEST_F(PrintLayoutTest, FaceNamesAreCutTo31Bytes)
 
 TEST_F(PrintLayoutTest, LengthsFollowThePrinter)
 {
-    QImage page = page600(4000, 6000);
+    TPageImage page = page600(4000, 6000);
     PrintLayout layout;
     EXPECT_EQ(layout.MmToPixels(25.4, PrintLayout::Horizontal), 0) << "no printer";
     EXPECT_EQ(layout.PixelsToMm(600, PrintLayout::Vertical), 0);
@@ -195,7 +195,7 @@ TEST_F(PrintLayoutTest, LengthsFollowThePrinter)
 
 TEST_F(PrintLayoutTest, MarginsAreKeptWithinAThirdOfThePage)
 {
-    QImage page = page600(3000, 6000);
+    TPageImage page = page600(3000, 6000);
     PrintLayout layout;
     layout.BorderLeft = 500;
     EXPECT_FALSE(layout.ClampMargins()) << "nothing happens without a printer";
@@ -215,7 +215,7 @@ TEST_F(PrintLayoutTest, MarginsAreKeptWithinAThirdOfThePage)
 
 TEST_F(PrintLayoutTest, HeaderAndFooterBandsBoundThePictureArea)
 {
-    QImage page = page600(3000, 3000);
+    TPageImage page = page600(3000, 3000);
     PrintLayout layout;
     layout.setPrinter(&page);
     const TRect m = layout.MarginRect();
@@ -250,15 +250,14 @@ TEST_F(PrintLayoutTest, TextBlocksBreakLines)
     };
     for (const Case& c : cases) {
         double height = 0;
-        const auto lines = PrintLayout::LayoutTextBlock(QString::fromUtf8(c.text), measure, 1, 1, 0, c.right, 0, true,
-                                                        &height);
+        const auto lines = PrintLayout::LayoutTextBlock(Utf16Of(c.text), measure, 1, 1, 0, c.right, 0, true, &height);
         ASSERT_EQ(lines.size(), c.lines.size()) << c.text;
         for (std::size_t i = 0; i < lines.size(); ++i)
-            EXPECT_EQ(lines[i].text, QString::fromUtf8(c.lines[i])) << c.text;
+            EXPECT_EQ(lines[i].text, Utf16Of(c.lines[i])) << c.text;
     }
     // Two breaks in a row give an empty line; a final break none.
     auto heightOf = [&](const char* text) {
-        return PrintLayout::MeasureTextBlock(QString::fromUtf8(text), measure, 1, 1, 0, 99, 0, 10).Height();
+        return PrintLayout::MeasureTextBlock(Utf16Of(text), measure, 1, 1, 0, 99, 0, 10).Height();
     };
     EXPECT_EQ(heightOf(""), 4);
     EXPECT_EQ(heightOf("ab"), 24);
@@ -267,10 +266,10 @@ TEST_F(PrintLayoutTest, TextBlocksBreakLines)
     EXPECT_EQ(heightOf("\n"), 24);
 
     // A character without room advances nothing; drawing at half scale halves the rest.
-    const auto narrow = PrintLayout::LayoutTextBlock("abc", measure, 1, 1, 0, 5, 3, true);
+    const auto narrow = PrintLayout::LayoutTextBlock(u"abc", measure, 1, 1, 0, 5, 3, true);
     EXPECT_EQ(narrow[0].advances, std::vector<int>{0});
     EXPECT_EQ(narrow[1].y, 23);
-    const auto scaled = PrintLayout::LayoutTextBlock("abc", measure, 4, 4, 0, 99, 0.5, true);
+    const auto scaled = PrintLayout::LayoutTextBlock(u"abc", measure, 4, 4, 0, 99, 0.5, true);
     EXPECT_EQ(scaled[0].advances, (std::vector<int>{3, 3, 3}));
 }
 
@@ -283,7 +282,7 @@ TEST_F(PrintLayoutTest, ReplaceTextDoesNotSearchItsReplacements)
 
 TEST_F(PrintLayoutTest, FilePicturesArePlacedAtTheirPrintedSize)
 {
-    QImage page = page600(8000, 8000);
+    TPageImage page = page600(8000, 8000);
     PrintLayout layout;
     layout.setPrinter(&page);
     layout.DefaultText = "<name>, <size>, <colordepth>\t<description><resolution>";
@@ -309,7 +308,7 @@ TEST_F(PrintLayoutTest, FilePicturesArePlacedAtTheirPrintedSize)
 
 TEST_F(PrintLayoutTest, ResolutionsWithoutSenseAreTakenAt72Dpi)
 {
-    QImage page = page600(8000, 8000);
+    TPageImage page = page600(8000, 8000);
     PrintLayout layout;
     layout.setPrinter(&page);
     layout.DefaultText = "<resolution>";
@@ -327,7 +326,7 @@ TEST_F(PrintLayoutTest, ResolutionsWithoutSenseAreTakenAt72Dpi)
 // finds there is the layout's own.
 TEST_F(PrintLayoutTest, DISABLED_SidecarsCropAndTurnThePlacedPixels)
 {
-    QImage page = page600(8000, 8000);
+    TPageImage page = page600(8000, 8000);
     PrintLayout layout;
     layout.setPrinter(&page);
     // From a 40 x 30 picture: narrower, turned, both; the corrections alone keep the size.
@@ -371,7 +370,7 @@ TEST(PrintLayoutLeaks, ASidecarLeavesNoPixelsBehind)
 
 TEST_F(PrintLayoutTest, FirstGeometry)
 {
-    QImage page = page600(8000, 8000);
+    TPageImage page = page600(8000, 8000);
     PrintLayout layout;
     layout.setPrinter(&page);
     const TRect area = layout.PictureArea();
@@ -407,7 +406,7 @@ TEST_F(PrintLayoutTest, FirstGeometry)
 
 TEST_F(PrintLayoutTest, OpenPictures)
 {
-    QImage page = page600(8000, 8000);
+    TPageImage page = page600(8000, 8000);
     PrintLayout layout;
     layout.setPrinter(&page);
     layout.DefaultText = "<name>|<path>|<size>|<colordepth>|<description>|<resolution>";
@@ -449,7 +448,7 @@ namespace {
 
 TEST_F(PrintLayoutTest, FilesThatCannotDeliverTheirPixelsAreNotPlaced)
 {
-    QImage page = page600(8000, 8000);
+    TPageImage page = page600(8000, 8000);
     PrintLayout layout;
     layout.setPrinter(&page);
     const std::string path = dir.write("any.jpg", "x");
@@ -509,18 +508,16 @@ TEST(PrintLayoutDrawing, LinesAreAlignedAtTheirX)
     font.lfWeight = 400;
     struct Case { int align; const char* what; };
     for (const Case& c : {Case{0, "left"}, Case{1, "centred"}, Case{2, "right"}}) {
-        QImage image(400, 100, QImage::Format_RGB32);
-        image.fill(Qt::white);
+        TPageImage image(400, 100, 96, true);
         const std::unique_ptr<TextMeasure> measure = measureFont(font, image);
         {
-            QPainter painter(&image);
-            QFont qfont("Arial");
-            qfont.setPixelSize(std::abs(font.lfHeight * image.logicalDpiY() / 72));
-            painter.setFont(qfont);
-            painter.setPen(Qt::black);
-            PrintLayout::DrawTextBlock(painter, "MMMM", *measure, 1, 1, 0, 399, 200, 10, c.align);
+            TPagePainter painter(image);
+            ASSERT_TRUE(painter.Active());
+            painter.SetFont(TPageFont(font, image));
+            painter.SetTextColor(0);
+            PrintLayout::DrawTextBlock(painter, u"MMMM", *measure, 1, 1, 0, 399, 200, 10, c.align);
         }
-        const auto [first, last] = inkColumns(image);
+        const auto [first, last] = inkColumns(image.Image());
         ASSERT_LE(first, last) << c.what << ": nothing drawn";
         const int width = last - first;
         if (c.align == 0)

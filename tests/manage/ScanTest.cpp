@@ -226,8 +226,9 @@ TEST_F(ScanTest, EachKindOfSheetOpensAsAnotherFrontEndReadsIt)
         if (c.reference)
             configure(c.reference);
         const Pnm reference = scanimage();
-        if (!c.reference)
+        if (!c.reference) {
             EXPECT_EQ(pictures[0]->size().width, reference.width) << c.settings;
+        }
         expectSame(*pictures[0], reference, c.settings);
     }
     EXPECT_EQ(counted, std::vector<std::string>(6, "ScannedImages"));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSlider>
+
 #include <vector>
 
 namespace {
@@ -101,6 +103,26 @@ TEST_F(ChoiceCtrls, UprightTrackBarsStepDownwardsFromMinAtTheTop)
     bar.SetOrientation(trHorizontal);
     pmtest::keyClick(bar, Qt::Key_Right);
     EXPECT_EQ(bar.Position(), 50);
+}
+
+TEST_F(ChoiceCtrls, TrackBarsWithoutTickStyleDrawNoTicksAndKeepTheirSideForLater)
+{
+    TTrackBar bar;
+    bar.SetParent(&form);
+    bar.SetBounds(10, 10, 200, 25);
+    EXPECT_EQ(bar.TickStyle(), tsAuto);
+    EXPECT_EQ(bar.Slider()->tickPosition(), QSlider::TicksBelow);
+    bar.SetTickMarks(tmTopLeft);
+    bar.SetTickStyle(tsNone);
+    EXPECT_EQ(bar.Slider()->tickPosition(), QSlider::NoTicks);
+    // Neither a new side nor turning the bar brings the ticks back.
+    bar.SetTickMarks(tmBoth);
+    bar.SetOrientation(trVertical);
+    EXPECT_EQ(bar.Slider()->tickPosition(), QSlider::NoTicks);
+    bar.SetTickStyle(tsAuto);
+    EXPECT_EQ(bar.Slider()->tickPosition(), QSlider::TicksBothSides);
+    bar.SetTickMarks(tmTopLeft);
+    EXPECT_EQ(bar.Slider()->tickPosition(), QSlider::TicksAbove);
 }
 
 TEST_F(ChoiceCtrls, ButtonsClickForTheMouseTheSpaceKeyAndCode)

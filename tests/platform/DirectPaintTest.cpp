@@ -226,8 +226,9 @@ void checkBothWaysAgree(double ratio)
                 second[w] = grabThe(s, way);
                 paints[w] = s.sample.paints - paintsBefore;
             }
-            if (way == Way::buffered)
+            if (way == Way::buffered) {
                 EXPECT_EQ(s.direct(), 0u);
+            }
             ASSERT_EQ(first[w].width(), 61 * r);
         }
         EXPECT_EQ(first[0], first[1]) << "the first grab";

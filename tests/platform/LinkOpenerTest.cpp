@@ -40,8 +40,9 @@ TEST(LinkOpenerTest, OpenExistingFileHandsOnOnlyAbsoluteRegularFiles)
         opened.clear();
         EXPECT_EQ(pmvcl::openExistingFile(c.path), c.handedOn) << c.path;
         EXPECT_EQ(opened.size(), c.handedOn ? 1u : 0u) << c.path;
-        if (c.handedOn && !opened.empty())
+        if (c.handedOn && !opened.empty()) {
             EXPECT_EQ(opened[0], c.path);
+        }
     }
     pmvcl::setOpenLinkHook(previous);
 }

@@ -81,7 +81,9 @@ std::vector<uint32_t> play(const Bytes& file, int& w, int& h)
     EXPECT_TRUE(im.isValid()) << im.lastError();
     w = im.width(), h = im.height();
     std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
-    if (im.isValid()) EXPECT_TRUE(im.draw(px.data(), w));
+    if (im.isValid()) {
+        EXPECT_TRUE(im.draw(px.data(), w));
+    }
     return px;
 }
 

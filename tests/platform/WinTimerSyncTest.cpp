@@ -24,8 +24,9 @@ void countTick(TimerWindow, unsigned message, std::uintptr_t id, std::uint32_t)
 {
     EXPECT_EQ(message, WM_TIMER);
     ++g_ticks[id];
-    if (id == g_killInTick)
+    if (id == g_killInTick) {
         EXPECT_TRUE(KillTimer(0, id));
+    }
 }
 } // namespace
 

@@ -299,8 +299,9 @@ TEST_F(ImageSelectorTest, PicturesMoveBetweenTheListsAndTheCallerGetsThemInOrder
         const int result = s.ShowModal();
         EXPECT_EQ(listed, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
         EXPECT_EQ(result, c.ok ? mrOk : mrCancel);
-        if (result == mrOk)
+        if (result == mrOk) {
             EXPECT_EQ(s.ChosenFiles(), c.chosen);
+        }
     }
 }
 

@@ -451,10 +451,12 @@ TEST_F(TSlideshowWindowTest, LargeJpegsAreDecodedReducedToTheirPlace)
             }
         EXPECT_LE(worst, 8) << label;
         // The black around the picture stays black.
-        if (place.left > 0)
+        if (place.left > 0) {
             EXPECT_EQ(at(shown, place.left - 1, c.screenH / 2), 0xFF000000u) << label;
-        if (place.top > 0)
+        }
+        if (place.top > 0) {
             EXPECT_EQ(at(shown, c.screenW / 2, place.top - 1), 0xFF000000u) << label;
+        }
     }
 
     // A window that outgrows the reduction reads the picture again for its new size.

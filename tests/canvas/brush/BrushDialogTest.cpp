@@ -142,16 +142,21 @@ TEST_F(BrushDialogTest, TypedValuesAreHeldToTheFieldsRanges)
         pmtest::typeAndLeave(*dialog->Edit(c.param), c.typed);
         const int expected = c.value < 0 ? before : c.value;
         EXPECT_EQ(dialog->Edit(c.param)->Text(), c.shown ? c.shown : std::to_string(before)) << c.typed;
-        if (c.param == TBrushDialog::Size)
+        if (c.param == TBrushDialog::Size) {
             EXPECT_EQ(toolBrush()->size(), expected) << c.typed;
-        if (c.param == TBrushDialog::Step)
+        }
+        if (c.param == TBrushDialog::Step) {
             EXPECT_EQ(toolBrush()->step(), expected);
-        if (c.param == TBrushDialog::Rotate)
+        }
+        if (c.param == TBrushDialog::Rotate) {
             EXPECT_EQ(toolBrush()->rotate(), expected);
-        if (c.param == TBrushDialog::Fader)
+        }
+        if (c.param == TBrushDialog::Fader) {
             EXPECT_EQ(toolBrush()->fader(), expected);
-        if (c.param == TBrushDialog::Dots)
+        }
+        if (c.param == TBrushDialog::Dots) {
             EXPECT_EQ(toolBrush()->dots(), expected);
+        }
     }
 }
 

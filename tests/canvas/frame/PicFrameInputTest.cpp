@@ -277,8 +277,9 @@ TEST_F(PicFrameInputTest, ObjectMenuListsTheObjectsUnderThePoint)
 TEST_F(PicFrameInputTest, ObjectFromMaskAddsOneObjectInOneUndoStepAndTakesTheMover)
 {
     PM::Picture* p = frame.GetPicture();
-    if (p->modalSessionCount() == 0)
+    if (p->modalSessionCount() == 0) {
         ASSERT_TRUE(p->startDefaultSession());
+    }
     std::vector<FrameCommand> commands;
     shell.hooks.frameCommand = [&](FrameCommand c) { commands.push_back(c); };
     const GString objectFromMask = LoadRStrG(49822);

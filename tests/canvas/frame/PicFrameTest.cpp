@@ -193,8 +193,9 @@ TEST_F(PicFrameTest, PointerMapIsTheRenderersOwnMap)
         for (auto it = std::next(recorder.columns.begin()); it != recorder.columns.end(); ++it) {
             const int first = recorder.columns.begin()->second;
             for (int px = std::prev(it)->second + 1; px <= it->second; ++px)
-                if (px > first)
+                if (px > first) {
                     EXPECT_EQ(f.PictureToView(GPoint(px, 0)).x, it->first) << "picture column " << px;
+                }
         }
     }
     f.RemoveOverlayObject(&recorder);

@@ -226,8 +226,9 @@ TEST_F(PictureTools, TheCropFrameResizesAndMovesTheRectangleWithinTheSession)
         drag(c.from, c.to, Qt::LeftButton, c.mods);
         EXPECT_EQ(sessionKind(), 11) << "adjusting keeps the session";
         EXPECT_EQ(sides(crop.cropRect()), sides(c.rect));
-        if (c.rect != GRect(100, 100, 200, 150))
+        if (c.rect != GRect(100, 100, 200, 150)) {
             EXPECT_EQ(dragStatus, CropToolMode::cropStatusText(c.rect).c_str());
+        }
         EXPECT_TRUE(crop.isFrameVisible());
         pmtest::keyClick(frame, Qt::Key_Escape);
         EXPECT_EQ(sessionKind(), 4);

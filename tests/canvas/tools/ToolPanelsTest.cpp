@@ -224,8 +224,9 @@ TEST_F(ToolPanelsTest, PipetteBarShowsSwatchDividerLabelAndRangeList)
     EXPECT_NE(dynamic_cast<GcImage*>(p.barComponents[1]), nullptr);
     int x = ToolParamsTb::kFirstWidgetX;
     for (size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i])
+        if (expected[i]) {
             EXPECT_EQ(p.barComponents[i], expected[i]) << i;
+        }
         EXPECT_EQ(p.barComponents[i]->getLeft(), x) << i;
         EXPECT_TRUE(p.barComponents[i]->isVisible()) << i;
         x += p.barComponents[i]->getWidth() + ToolParamsTb::kGap;

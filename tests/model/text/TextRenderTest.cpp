@@ -238,8 +238,9 @@ TEST(TextRender, BevelLightsEdgesAndLeavesTheInsideEven)
     // Only the text changes.
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x)
-            if (mask.row(y)[x] == 0)
+            if (mask.row(y)[x] == 0) {
                 ASSERT_EQ(px(*map, x, y), 0u) << x << "," << y;
+            }
     // The same settings give the same pixels again.
     auto again = render();
     EXPECT_EQ(std::memcmp(map->data(), again->data(), 60 * 60 * 4), 0);
@@ -299,8 +300,9 @@ TEST(TextRender, WholeTextWithShadowsAndBevel)
     EXPECT_EQ(right.textOffsetX, 0);
     for (int y = 0; y < textSize.height; ++y) {
         std::uint32_t p = px(*rightPixels, lastColumn + 10, y);
-        if (p >> 24)
+        if (p >> 24) {
             EXPECT_EQ(p & 0xFFFFFF, 0x0000FFu) << "the right-most ink is shadow";
+        }
     }
 
     // A bevel changes pixels only where the text is; switched off again it gives the flat text.
