@@ -18,9 +18,12 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/effects/EffectTestSupport.h"
 
+#include "libs/GCL/GParallel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -546,6 +549,97 @@ TEST(BarrelPin, ReferenceRadiusFollowsTheSignAndTheBorderOption)
     EXPECT_TRUE(still->isIdentity());
     const PixMapARGB32 pattern = patternMap(37, 29, 3);
     EXPECT_EQ(pixels(applyWhole(*still, pattern)), pixels(pattern));
+}
+
+namespace {
+
+// The bilinear sample as the plain form reads it: each corner tested on its own.
+uint32_t plainBilinear(double sx, double sy, const PixMapARGB32& map, uint32_t background)
+{
+    const int W = map.width(), H = map.height();
+    auto corner = [](double s, int& i0, double& f) {
+        s = !(s > -1.0e9) ? -1.0e9 : s > 1.0e9 ? 1.0e9 : s;
+        i0 = int(s);
+        f = s - i0;
+        if (s < 0) {
+            f += 1;
+            i0 -= 1;
+        }
+    };
+    int x0 = 0, y0 = 0;
+    double fx = 0, fy = 0;
+    corner(sx, x0, fx);
+    corner(sy, y0, fy);
+    auto at = [&](int x, int y) { return x >= 0 && x < W && y >= 0 && y < H ? map.row(y)[x] : background; };
+    const uint32_t c00 = at(x0, y0), c10 = at(x0 + 1, y0), c01 = at(x0, y0 + 1), c11 = at(x0 + 1, y0 + 1);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double a = (c00 >> shift) & 0xFF, b = (c10 >> shift) & 0xFF;
+        const double c = (c01 >> shift) & 0xFF, d = (c11 >> shift) & 0xFF;
+        const double top = a + (b - a) * fx;
+        const double bottom = c + (d - c) * fx;
+        out |= uint32_t(int(top + (bottom - top) * fy)) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+// Barrel and pincushion of several strengths, with and without the border option, on maps of odd
+// and even sizes and parts touching their edges, with and without a mask, on one thread and on
+// many: the same bytes as the plain per-pixel form.
+TEST(BarrelPin, MatchesThePlainPerPixelFormForEveryThreadCount)
+{
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    for (const GSize size : {GSize(91, 60), GSize(60, 91), GSize(1, 2)}) {
+        const int W = size.cx, H = size.cy;
+        const PixMapARGB32 src = patternMap(W, H, 5);
+        PixChannel mask(size);
+        for (int i = 0; i < W * H; ++i)
+            mask.data()[i] = uint8_t(i % 9 == 0 ? 0 : 1 + i % 100);
+        for (int value : {-100, -40, 0, 1, 40, 100}) {
+            for (bool avoid : {false, true}) {
+                const double f = value * (1.0 / 750);
+                const double hx = W * 0.5, hy = H * 0.5;
+                const double diagonal = std::sqrt(hx * hx + hy * hy), shorter = std::min(W, H) * 0.5;
+                double R = avoid ? (f > 0 ? diagonal : shorter) : (f < 0 ? diagonal : shorter);
+                R = R == 0 ? 1 : R;
+                const uint32_t background = 0x123456u | 0xFF000000u;
+                EffectSrv srv;
+                std::unique_ptr<PM::Effect> fx(srv.createEffect(55, -1));
+                barrel(*fx).value = value;
+                barrel(*fx).avoidBorders = avoid;
+                barrel(*fx).color = 0x123456;
+                for (const GRect rect : {GRect(0, 0, W, H), GRect(0, 1, W, H - 1)}) {
+                    for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                        PixMapARGB32 want(src);
+                        for (int y = rect.top; y < rect.bottom; ++y)
+                            for (int x = rect.left; x < rect.right; ++x) {
+                                if (gate && gate->row(y)[x] == 0)
+                                    continue;
+                                const double dist = std::sqrt((hx - x) * (hx - x) + (hy - y) * (hy - y));
+                                const double ux = dist != 0 ? (x - hx) / dist : 1.0;
+                                const double uy = dist != 0 ? (y - hy) / dist : 1.0;
+                                const double q = dist / R;
+                                const double rs = R * ((f * q * q + (1 - f)) * q);
+                                want.row(y)[x] = f == 0 ? plainBilinear(x, y, src, background)
+                                                        : plainBilinear(hx + rs * ux, hy + rs * uy, src, background);
+                            }
+                        for (int threads : {1, 4}) {
+                            GParallel::setThreadCount(threads);
+                            PixMapARGB32 dst(src);
+                            ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                            ASSERT_EQ(pixels(dst), pixels(want)) << W << "x" << H << " value " << value << " avoid "
+                                                                 << avoid << " top " << rect.top << " mask "
+                                                                 << (gate != nullptr) << " threads " << threads;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(BarrelPin, BlockResetsTheBackgroundAndThePanelPicksOne)
