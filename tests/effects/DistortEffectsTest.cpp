@@ -6,6 +6,7 @@
 #include "effects/distort/FxDentBump.h"
 #include "effects/distort/FxPerspective.h"
 #include "effects/distort/FxPlanarWaves.h"
+#include "effects/distort/DistortSampling.h"
 #include "effects/distort/FxTwirl.h"
 #include "effects/distort/SampleBilinear.h"
 #include "effects/distort/TFxBarrelPinDlg.h"
@@ -300,6 +301,70 @@ TEST(ConcentricWaves, PixelsMoveAlongTheirRayByTheSineOfTheDistance)
     EXPECT_EQ(columnOf(dst.row(50)[62]), 67);    // 12 + 9.9 x 128 / 255 = 16.97, placed at 50.5
     // At distance 50 the point lands at 108: outside, so the pixel keeps its own value.
     EXPECT_EQ(dst.row(50)[100], src.row(50)[100]);
+}
+
+// Waves of several lengths and heights, nearest and bilinear, on maps of odd and even sizes, parts
+// on one side of the centre and across it, with and without a mask, on one thread and on many:
+// the same bytes as the plain per-pixel form.
+TEST(ConcentricWaves, MatchesThePlainPerPixelFormForEveryThreadCount)
+{
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    for (const GSize size : {GSize(77, 52), GSize(52, 77), GSize(1, 1)}) {
+        const int W = size.cx, H = size.cy;
+        const PixMapARGB32 src = patternMap(W, H, 9);
+        PixChannel mask(size);
+        for (int i = 0; i < W * H; ++i)
+            mask.data()[i] = uint8_t(i % 8 == 0 ? 0 : 1 + i % 255);
+        struct Setting {
+            int wave, amplitude;
+            bool hq;
+        } settings[] = {{20, 10, true}, {1, 100, false}, {100, 1, true}, {7, 33, false}};
+        for (const Setting& k : settings) {
+            auto fx = make(27);
+            rings(*fx).wave = k.wave;
+            rings(*fx).amplitude = k.amplitude;
+            rings(*fx).hq = k.hq;
+            const float quarter = float(k.wave) * 0.25f, amp = float(k.amplitude);
+            const int cx = W / 2, cy = H / 2;
+            const float hx = float(W) * 0.5f, hy = float(H) * 0.5f;
+            for (const GRect rect : {GRect(0, 0, W, H), GRect(W / 2 + 1, 1, W, H), GRect(0, 0, W / 3, H - 1)}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                    PixMapARGB32 want(src);
+                    for (int y = rect.top; y < rect.bottom; ++y)
+                        for (int x = rect.left; x < rect.right; ++x) {
+                            const int t = gate ? gate->row(y)[x] : 255;
+                            if (t == 0)
+                                continue;
+                            const double dx = std::abs(cx - x), dy = std::abs(cy - y);
+                            const double dist = std::sqrt(dx * dx + dy * dy);
+                            const float ux = dist != 0 ? float(double(x - cx) / dist) : 1.0f;
+                            const float uy = dist != 0 ? float(double(y - cy) / dist) : 1.0f;
+                            const float shift = float(t) * float(std::sin(dist / quarter) * amp) / 255.0f;
+                            const float r2 = float(dist + shift);
+                            const float sx = distort::holdPosition(r2 * ux + hx);
+                            const float sy = distort::holdPosition(r2 * uy + hy);
+                            uint32_t& d = want.row(y)[x];
+                            if (!k.hq) {
+                                const int A = int(sx), B = int(sy);
+                                d = A >= 0 && A < W && B >= 0 && B < H ? src.row(B)[A] : src.row(y)[x];
+                            } else {
+                                d = (d & 0xFF000000u) | distort::blendOrOwn(src, sx, sy, x, y);
+                            }
+                        }
+                    for (int threads : {1, 4}) {
+                        GParallel::setThreadCount(threads);
+                        PixMapARGB32 dst(src);
+                        ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                        ASSERT_EQ(pixels(dst), pixels(want)) << W << "x" << H << " wave " << k.wave << " left "
+                                                             << rect.left << " mask " << (gate != nullptr)
+                                                             << " threads " << threads;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ConcentricWaves, BlockAndOutsideWavelengthsAreHeld)
