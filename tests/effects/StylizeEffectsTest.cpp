@@ -466,6 +466,77 @@ TEST(Relief, UniformPicturesAndTheSampledLine)
     }
 }
 
+// Every mode (and one outside them), short and long lines in several directions, maps of odd and
+// even sizes, parts touching the edges, with and without a mask, on one thread and on many: the
+// same bytes as the plain per-pixel sum of the clamped samples along the line.
+TEST(Relief, MatchesThePlainPerPixelSumForEveryThreadCount)
+{
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    struct Setting {
+        int distance, direction, mode;
+    } settings[] = {{2, 0, 0}, {1, 90, 1}, {20, 45, 2}, {7, 200, 0}, {3, 359, 1}, {5, 123, 3}};
+    for (const GSize size : {GSize(67, 41), GSize(3, 5)}) {
+        const int W = size.cx, H = size.cy;
+        const PixMapARGB32 src = patternMap(W, H, 17);
+        PixChannel mask(size);
+        for (int i = 0; i < W * H; ++i)
+            mask.data()[i] = uint8_t(i % 5 == 0 ? 0 : 1 + i % 254);
+        for (const Setting& k : settings) {
+            auto fx = make<FxRelief>(31);
+            fx->distance = k.distance;
+            fx->direction = k.direction;
+            fx->mode = k.mode;
+            const float a = float(k.direction) * float(std::numbers::pi) / 180.0f;
+            const int64_t cs = int64_t(std::trunc(double(std::cos(a)) * 65536));
+            const int64_t sn = int64_t(std::trunc(double(std::sin(a)) * 65536));
+            for (const GRect rect : {GRect(0, 0, W, H), GRect(1, 1, W - 1, H)}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                    PixMapARGB32 want(src);
+                    for (int y = rect.top; y < rect.bottom; ++y)
+                        for (int x = rect.left; x < rect.right; ++x) {
+                            if (gate && gate->row(y)[x] == 0)
+                                continue;
+                            int sum[3] = {};
+                            for (int i = -k.distance; i < k.distance; ++i) {
+                                const int sx = std::clamp(x + int((cs * i) >> 16), 0, W - 1);
+                                const int sy = std::clamp(y + int((sn * i) >> 16), 0, H - 1);
+                                const uint32_t q = src.row(sy)[sx];
+                                for (int c = 0; c < 3; ++c)
+                                    sum[c] += (i < 0 ? -1 : 1) * int((q >> (8 * c)) & 255);
+                            }
+                            const uint32_t p = src.row(y)[x];
+                            if (k.mode == 0) {
+                                const int grey = (sum[0] + sum[1] + sum[2]) / 3 + 128;
+                                sum[0] = sum[1] = sum[2] = grey;
+                            }
+                            for (int c = 0; c < 3; ++c) {
+                                if (k.mode == 1)
+                                    sum[c] += 128;
+                                else if (k.mode == 2)
+                                    sum[c] += int((p >> (8 * c)) & 255);
+                            }
+                            uint32_t out = p & 0xFF000000u;
+                            for (int c = 0; c < 3; ++c)
+                                out |= uint32_t(std::clamp(sum[c], 0, 255)) << (8 * c);
+                            want.row(y)[x] = out;
+                        }
+                    for (int threads : {1, 4}) {
+                        GParallel::setThreadCount(threads);
+                        PixMapARGB32 dst(src);
+                        ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                        ASSERT_EQ(pixels(dst), pixels(want)) << W << "x" << H << " distance " << k.distance
+                                                             << " direction " << k.direction << " mode " << k.mode
+                                                             << " mask " << (gate != nullptr) << " threads "
+                                                             << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Relief, LongLinesOnSmallPicturesClampEverySampleToThePicture)
 {
     // Samples far outside a 5 x 4 picture land on its border pixels: the sums as the line
