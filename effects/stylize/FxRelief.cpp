@@ -79,7 +79,7 @@ bool FxRelief::apply(const GRect& rect, PixMapARGB32& destination, const PixMapA
     const int bias = 255 * dist;
 
     forEffectBands(this, r, [&](int firstRow, int lastRow) {
-        std::vector<uint64_t> sums(size_t(w));
+        std::vector<uint64_t> sums(static_cast<size_t>(w));
         for (int y = firstRow; y < lastRow; ++y) {
             const uint32_t* s = source.row(y);
             uint32_t* d = destination.row(y);

@@ -715,7 +715,7 @@ TEST_F(ColourMaps, AberrationMatchesThePlainPerPixelFormForEveryThreadCount)
     } back;
     auto fx = make<FxChromAbber>(56);
     for (const GSize size : {GSize(97, 64), GSize(64, 97), GSize(3, 2)}) {
-        const int width = size.cx, height = size.cy;
+        const int width = size.width, height = size.height;
         const PixMapARGB32 src = patternMap(width, height, uint32_t(width));
         PixChannel mask(size);
         for (int i = 0; i < width * height; ++i)
@@ -727,7 +727,7 @@ TEST_F(ColourMaps, AberrationMatchesThePlainPerPixelFormForEveryThreadCount)
             const double kB = c >= 0 ? 1.0 - 2.0 * c : 1.0;
             const double cx = width * 0.5, cy = height * 0.5, radius = 0.5 * std::min(width, height);
             for (const GRect rect : {GRect(0, 0, width, height), GRect(1, 1, width, height - 1)}) {
-                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
                     PixMapARGB32 want(src);
                     for (int y = rect.top; y < rect.bottom; ++y)
                         for (int x = rect.left; x < rect.right; ++x) {
@@ -894,7 +894,7 @@ TEST_F(ColourMaps, NoiseMatchesThePlainPerPixelFormForEveryThreadCount)
             if (amount % 17 != 1 && density != 42)
                 continue;
             for (bool colour : {true, false}) {
-                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
                     fx->amount = amount;
                     fx->density = density;
                     fx->colour = colour;

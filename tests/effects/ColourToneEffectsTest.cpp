@@ -270,7 +270,7 @@ TEST_F(ColourTone, HsbApplyMatchesThePerPixelShiftForEveryThreadCount)
         fx->hue = c.hue;
         fx->saturation = c.sat;
         fx->brightness = c.bright;
-        for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+        for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
             PixMapARGB32 want(src);
             for (int y = 1; y < height; ++y)
                 for (int x = 3; x < width - 2; ++x) {

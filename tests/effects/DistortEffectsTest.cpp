@@ -312,7 +312,7 @@ TEST(ConcentricWaves, MatchesThePlainPerPixelFormForEveryThreadCount)
         ~ThreadsBack() { GParallel::setThreadCount(0); }
     } back;
     for (const GSize size : {GSize(77, 52), GSize(52, 77), GSize(1, 1)}) {
-        const int W = size.cx, H = size.cy;
+        const int W = size.width, H = size.height;
         const PixMapARGB32 src = patternMap(W, H, 9);
         PixChannel mask(size);
         for (int i = 0; i < W * H; ++i)
@@ -330,7 +330,7 @@ TEST(ConcentricWaves, MatchesThePlainPerPixelFormForEveryThreadCount)
             const int cx = W / 2, cy = H / 2;
             const float hx = float(W) * 0.5f, hy = float(H) * 0.5f;
             for (const GRect rect : {GRect(0, 0, W, H), GRect(W / 2 + 1, 1, W, H), GRect(0, 0, W / 3, H - 1)}) {
-                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
                     PixMapARGB32 want(src);
                     for (int y = rect.top; y < rect.bottom; ++y)
                         for (int x = rect.left; x < rect.right; ++x) {
@@ -659,7 +659,7 @@ TEST(BarrelPin, MatchesThePlainPerPixelFormForEveryThreadCount)
         ~ThreadsBack() { GParallel::setThreadCount(0); }
     } back;
     for (const GSize size : {GSize(91, 60), GSize(60, 91), GSize(1, 2)}) {
-        const int W = size.cx, H = size.cy;
+        const int W = size.width, H = size.height;
         const PixMapARGB32 src = patternMap(W, H, 5);
         PixChannel mask(size);
         for (int i = 0; i < W * H; ++i)
@@ -678,7 +678,7 @@ TEST(BarrelPin, MatchesThePlainPerPixelFormForEveryThreadCount)
                 barrel(*fx).avoidBorders = avoid;
                 barrel(*fx).color = 0x123456;
                 for (const GRect rect : {GRect(0, 0, W, H), GRect(0, 1, W, H - 1)}) {
-                    for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                    for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
                         PixMapARGB32 want(src);
                         for (int y = rect.top; y < rect.bottom; ++y)
                             for (int x = rect.left; x < rect.right; ++x) {

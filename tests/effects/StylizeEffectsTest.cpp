@@ -396,7 +396,7 @@ TEST(BumpMap, MatchesThePlainPerPixelFormForEveryThreadCount)
         ~ThreadsBack() { GParallel::setThreadCount(0); }
     } back;
     for (const GSize size : {GSize(83, 57), GSize(2, 3)}) {
-        const int width = size.cx, height = size.cy;
+        const int width = size.width, height = size.height;
         const PixMapARGB32 src = patternMap(width, height, 31);
         PixChannel mask(size);
         for (int i = 0; i < width * height; ++i)
@@ -412,7 +412,7 @@ TEST(BumpMap, MatchesThePlainPerPixelFormForEveryThreadCount)
             fx->metallic = k.metallic;
             fx->color = k.colour;
             for (const GRect rect : {GRect(0, 0, width, height), GRect(1, 1, width, height - 1)}) {
-                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
                     PixMapARGB32 want(src);
                     for (int y = rect.top; y < rect.bottom; ++y)
                         for (int x = rect.left; x < rect.right; ++x)
@@ -478,7 +478,7 @@ TEST(Relief, MatchesThePlainPerPixelSumForEveryThreadCount)
         int distance, direction, mode;
     } settings[] = {{2, 0, 0}, {1, 90, 1}, {20, 45, 2}, {7, 200, 0}, {3, 359, 1}, {5, 123, 3}};
     for (const GSize size : {GSize(67, 41), GSize(3, 5)}) {
-        const int W = size.cx, H = size.cy;
+        const int W = size.width, H = size.height;
         const PixMapARGB32 src = patternMap(W, H, 17);
         PixChannel mask(size);
         for (int i = 0; i < W * H; ++i)
@@ -492,7 +492,7 @@ TEST(Relief, MatchesThePlainPerPixelSumForEveryThreadCount)
             const int64_t cs = int64_t(std::trunc(double(std::cos(a)) * 65536));
             const int64_t sn = int64_t(std::trunc(double(std::sin(a)) * 65536));
             for (const GRect rect : {GRect(0, 0, W, H), GRect(1, 1, W - 1, H)}) {
-                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), &mask}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
                     PixMapARGB32 want(src);
                     for (int y = rect.top; y < rect.bottom; ++y)
                         for (int x = rect.left; x < rect.right; ++x) {
