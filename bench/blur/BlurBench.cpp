@@ -7,6 +7,7 @@
 // are at least as fast).
 #include "bench/support/PhotoContent.h"
 #include "bench/blur/VipsBlur.h"
+#include "bench/support/BenchRun.h"
 #include "effects/blur/FxGaussBlur.h"
 #include "effects/blur/FxUnsharpMask.h"
 
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,16 +88,8 @@ std::string rowName(const char* side, const Size& s, int radius)
 int main(int argc, char** argv)
 {
     g_program = argv[0];
-    bool sweep = false;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--sweep") == 0)
-            sweep = true;
-        else
-            args.push_back(argv[i]);
-    }
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    const bool sweep = benchrun::takeSweepFlag(argc, argv);
+    benchmark::Initialize(&argc, argv);
     auto rows = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
     };

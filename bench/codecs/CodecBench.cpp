@@ -7,6 +7,8 @@
 #include "libs/GCL/GMemStream.h"
 #include "libs/GCL/GParamSet.h"
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -402,4 +404,7 @@ BENCHMARK(BM_TvbDecode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond)->Rep
 BENCHMARK(BM_TvbEncode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_TvbEncode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchrun::runRows(argc, argv);
+}

@@ -1,6 +1,7 @@
 // Benchmarks of the effect loops on a 6000 x 4000 picture (24 megapixels), with libvips and
 // GraphicsMagick on the same memory image doing the same work, each at one thread and at all;
 // prints the medians side by side and their ratio. Later effects add their rows to kRows and kPairs.
+#include "bench/support/BenchRun.h"
 #include "bench/support/PhotoContent.h"
 #include "effects/blur/FxConvolution.h"
 #include "effects/colour/FxAddNoise.h"
@@ -27,6 +28,7 @@
 
 #include "bench/effects/FilterRows.h"
 #include "bench/effects/MagickEffects.h"
+#include "bench/effects/PaintingRows.h"
 #include "bench/effects/VipsEffects.h"
 
 #include <benchmark/benchmark.h>
@@ -380,15 +382,16 @@ std::vector<Bound> g_rowBounds;
 
 void registerAll()
 {
-    auto rows = [](benchmark::internal::Benchmark* b) {
-        b->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-    };
+    auto rows = [](benchmark::internal::Benchmark* b) { benchrun::threadRows(b); };
     rows(benchmark::RegisterBenchmark("ours/brightContrast", brightContrast));
     rows(benchmark::RegisterBenchmark("ours/negative", negative));
     rows(benchmark::RegisterBenchmark("ours/channelSwap", channelSwap));
     for (const EffectRow& e : kEffectRows) {
         const std::string name = std::string("ours/") + e.name;
         rows(benchmark::RegisterBenchmark(name.c_str(), [e](benchmark::State& s) { applyWhole(s, e.make()); }));
+        // Each effect's preview rows against its frame: in the sweep only.
+        if (!benchrun::sweep())
+            continue;
         const std::string rowsName = "ours/preview/" + std::string(e.name) + "/rows";
         const std::string frameName = "ours/preview/" + std::string(e.name) + "/frame";
         rows(benchmark::RegisterBenchmark(rowsName.c_str(), previewRows, e.make));
@@ -415,6 +418,7 @@ void registerAll()
         g_rowBounds.push_back({rowCalls, frame, 1.3});
     registerVipsFilterRows();
     registerMagickEffectRows(VipsPicture{picture(false).data(), kWidth, kHeight});
+    registerPaintingRows();
 }
 
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -450,12 +454,14 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!startQtApplication() || !startVipsEffects(argv[0]) || !startMagickEffects(argv[0]))
         return 2;
+    benchrun::takeSweepFlag(argc, argv);
     registerAll();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nMedians of 5 repetitions, cv = standard deviation / mean; ratio = anchor / ours (1 or more:\n"
-                "we are at least as fast).\n");
+    std::printf("\nMedians of %d repetitions, cv = standard deviation / mean; ratio = anchor / ours (1 or more:\n"
+                "we are at least as fast).\n",
+                benchrun::sweep() ? 5 : 3);
     std::printf("%-30s %-32s %-8s %14s %14s %7s\n", "ours", "anchor", "threads", "ours ms (cv)", "anchor ms (cv)",
                 "ratio");
     for (const auto& [ours, theirs] : kPairs)

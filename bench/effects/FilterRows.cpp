@@ -1,5 +1,6 @@
 // Our rows of the stylize and distortion filters.
 #include "bench/effects/FilterRows.h"
+#include "bench/support/BenchRun.h"
 
 #include "effects/EffectSrv.h"
 #include "model/picture/Effect.h"
@@ -89,12 +90,13 @@ void preview(benchmark::State& state, const FilterRow& f, bool rowByRow)
 std::vector<std::pair<const char*, const char*>> registerFilterRows(const PixMapARGB32& picture)
 {
     g_picture = &picture;
-    auto rows = [](benchmark::internal::Benchmark* b) {
-        b->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-    };
+    auto rows = [](benchmark::internal::Benchmark* b) { benchrun::threadRows(b); };
     std::vector<std::pair<const char*, const char*>> bounded;
     for (const FilterRow& f : kFilters) {
         rows(benchmark::RegisterBenchmark(f.whole, [&f](benchmark::State& s) { whole(s, f); }));
+        // The preview frames, a row per call against whole: in the sweep only.
+        if (!benchrun::sweep())
+            continue;
         rows(benchmark::RegisterBenchmark(f.rows, [&f](benchmark::State& s) { preview(s, f, true); }));
         rows(benchmark::RegisterBenchmark(f.frame, [&f](benchmark::State& s) { preview(s, f, false); }));
         bounded.emplace_back(f.rows, f.frame);

@@ -1,7 +1,9 @@
 // The painting effect on a 6000 x 4000 picture (24 megapixels): at its defaults and at the densest
 // grid, a 1000 x 700 preview frame drawn a row at a time beside one whole-frame call (to stay within
 // 3x of it), and loading the shipped brush and paper with the work copies. No library paints
-// strokes like this, so the rows stand alone; threads 1 and all.
+// strokes like this, so the rows stand alone, and run in the sweep only; threads 1 and all.
+#include "bench/effects/PaintingRows.h"
+#include "bench/support/BenchRun.h"
 #include "effects/painting/CharMap.h"
 #include "effects/painting/FxPenvara.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -111,10 +113,15 @@ void loadMaps(benchmark::State& state)
 
 void rows(benchmark::internal::Benchmark* b)
 {
-    b->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+    benchrun::threadRows(b);
 }
 
-const bool registered = [] {
+} // namespace
+
+void registerPaintingRows()
+{
+    if (!benchrun::sweep())
+        return;
     rows(benchmark::RegisterBenchmark("ours/painting/6000x4000/defaults", paintDefaults));
     rows(benchmark::RegisterBenchmark("ours/painting/6000x4000/density40", paintDensest));
     rows(benchmark::RegisterBenchmark("ours/painting/preview/1000x700/rows", previewRows));
@@ -123,7 +130,4 @@ const bool registered = [] {
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5)
         ->DisplayAggregatesOnly(true);
-    return true;
-}();
-
-} // namespace
+}

@@ -1,6 +1,8 @@
 // The libvips side of the effect benchmarks.
 #include "bench/effects/VipsEffects.h"
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
@@ -168,14 +170,7 @@ void vipsConv5x5(benchmark::State& state)
 
 void registerAnchorRow(const char* name, void (*run)(benchmark::State&))
 {
-    benchmark::RegisterBenchmark(name, run)
-        ->ArgName("threads")
-        ->Arg(1)
-        ->Arg(0)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(5)
-        ->DisplayAggregatesOnly(true);
+    benchrun::threadRows(benchmark::RegisterBenchmark(name, run));
 }
 
 bool startVipsEffects(const char* argv0)

@@ -11,6 +11,8 @@
 
 #include "libs/GCL/GParallel.h"
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -108,6 +110,7 @@ std::vector<uint8_t>& affinePixels()
 
 int main(int argc, char** argv)
 {
+    benchrun::takeSweepFlag(argc, argv);
     if (!startVipsOneThread(argv[0]))
         return 1;
     // Both sides on one thread.

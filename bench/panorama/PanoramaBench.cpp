@@ -4,6 +4,8 @@
 
 #include "model/picture/Panorama.h"
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -60,6 +62,7 @@ void oursMerge(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    benchrun::takeSweepFlag(argc, argv);
     if (!startVipsOneThread(argv[0]))
         return 1;
     benchmark::RegisterBenchmark("ours/mergePanorama/4x3000x4000", oursMerge)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,6 @@
 // Benchmarks of the pixel loops on a 6000 x 4000 map (24 megapixels, a camera's picture), with libvips on the same memory image doing
 // the same work, each at one thread and at all; prints the medians side by side and their ratio.
+#include "bench/support/BenchRun.h"
 #include "bench/support/PhotoContent.h"
 #include "libs/GCL/GParallel.h"
 #include "model/pixels/ChannelFilters.h"
@@ -214,9 +215,7 @@ const std::pair<const char*, const char*> kPairs[] = {
 
 void registerAll()
 {
-    auto rows = [](benchmark::internal::Benchmark* b) {
-        b->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-    };
+    auto rows = [](benchmark::internal::Benchmark* b) { benchrun::threadRows(b); };
     rows(benchmark::RegisterBenchmark("ours/drawBlended/Normal", drawBlended));
     rows(benchmark::RegisterBenchmark("ours/mixMaps/Normal/50%", mixMaps, 0, 50));
     rows(benchmark::RegisterBenchmark("ours/mixMaps/Addition", mixMaps, 1, 0));
@@ -265,12 +264,14 @@ int main(int argc, char** argv)
 {
     if (!startVips(argv[0]))
         return 1;
+    benchrun::takeSweepFlag(argc, argv);
     registerAll();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nMedians of 5 repetitions, cv = standard deviation / mean; ratio = libvips / ours (1 or more:\n"
-                "we are at least as fast).\n");
+    std::printf("\nMedians of %d repetitions, cv = standard deviation / mean; ratio = libvips / ours (1 or more:\n"
+                "we are at least as fast).\n",
+                benchrun::sweep() ? 5 : 3);
     std::printf("%-34s %-8s %16s %16s %7s\n", "operation", "threads", "ours ms (cv)", "libvips ms (cv)", "ratio");
     for (const auto& [ours, theirs] : kPairs) {
         for (const char* threads : {"threads:1", "threads:0"}) {

@@ -1,6 +1,8 @@
 // The libvips side of the pixel benchmarks, kept apart: glib's GString clashes with ours.
 #include "bench/pixels/VipsBench.h"
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
@@ -180,12 +182,5 @@ void registerVipsBenchmarks(BenchImage base, BenchImage overlay, BenchImage chan
         {"vips/rot/d90", vipsRotateQuarter},
     };
     for (const auto& [name, run] : rows)
-        benchmark::RegisterBenchmark(name, run)
-            ->ArgName("threads")
-            ->Arg(1)
-            ->Arg(0)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->DisplayAggregatesOnly(true);
+        benchrun::threadRows(benchmark::RegisterBenchmark(name, run));
 }

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -191,4 +193,7 @@ BENCHMARK(BM_ResizeDuringRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)-
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchrun::runRows(argc, argv);
+}

@@ -2,6 +2,8 @@
 // at level 9 beside zlib's deflate of the same bytes; a message to another process's window, and a
 // later start forwarding 20 paths to the running editor's main window, beside plain Unix-socket
 // round trips of the same bytes.
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include "app/CommandLine.h"
@@ -270,6 +272,7 @@ BENCHMARK(BM_PlainSocketRoundTrip)->Arg(1)->Arg(kForwardedPaths)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
+    benchrun::takeSweepFlag(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
 // The one main of the benchmark programs that draw through windows: Qt made first, offscreen
 // unless a display is asked for.
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,10 +13,5 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!startQtApplication())
         return 2;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchrun::runRows(argc, argv);
 }

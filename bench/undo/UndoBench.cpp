@@ -12,6 +12,8 @@
 #include "libs/GCL/GString.h"
 #include "libs/GCL/GTmpFileStream.h"
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -249,4 +251,7 @@ BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_UndoRedoThroughLongHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchrun::runRows(argc, argv);
+}

@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -238,4 +240,7 @@ VIEW_BENCH(BM_RenderFrameOneThread)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_Scroll50)->Arg(1)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_RebuildTip);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchrun::runRows(argc, argv);
+}

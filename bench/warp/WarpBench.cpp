@@ -7,6 +7,8 @@
 #include "dialogs/picture/WarpMesh.h"
 #include "model/pixels/PixMapARGB32.h"
 
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -104,4 +106,7 @@ void BM_CopyLayer(benchmark::State& state)
 BENCHMARK(BM_CopyLayer)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
 
 } // namespace
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return benchrun::runRows(argc, argv);
+}

@@ -24,6 +24,82 @@ inline uint32_t darkened(uint32_t byte, uint32_t noise)
     return uint32_t(std::max(v, 0));
 }
 
+// What one apply needs per pixel: the generator, the divisor of the noise amounts with its
+// single-precision inverse, and the highest remainder by 100 that the density lets through.
+struct NoiseRun {
+    GRandom random;
+    int32_t divisor;
+    float inverse;
+    int32_t highest;
+};
+
+// n % a for n below 2^24 and a in 2..255: the single-precision quotient is less than one off the
+// true one (both roundings together err by under 2^-23 of a quotient below 2^23), so one
+// correction either way makes it exact, in a form that vectorises where an integer remainder by
+// a variable does not.
+[[gnu::always_inline]] inline uint32_t remainder(uint32_t n, int32_t a, float inverse)
+{
+    const int32_t q = int32_t(float(int32_t(n)) * inverse);
+    int32_t r = int32_t(n) - q * a;
+    r = r < 0 ? r + a : r;
+    r = r >= a ? r - a : r;
+    return uint32_t(r);
+}
+
+// The colours of n pixels whose first has the map index first, the source words in: a density
+// share of them darkened, each by its own generator value. Every pixel's noise depends only on its
+// index, so the stretch is computed whole, without branches.
+template <bool InColour>
+[[gnu::always_inline]] inline void noiseRun(const NoiseRun& k, uint32_t first, int n, const uint32_t* __restrict in,
+                                            uint32_t* __restrict out)
+{
+    const GRandom random = k.random;
+    const int32_t a = k.divisor, highest = k.highest;
+    const float inverse = k.inverse;
+    for (int x = 0; x < n; ++x) {
+        const uint32_t h = random.hashAt(int32_t(first + uint32_t(x)));
+        uint32_t nB, nG, nR;
+        if (InColour) {
+            const uint32_t v = h & 0x00FFFFFFu;
+            nB = remainder(v >> 16, a, inverse);
+            nG = remainder(v >> 8, a, inverse);
+            nR = remainder(v, a, inverse);
+        } else {
+            // h % a from its top 24 bits' remainder and its low byte.
+            nB = nG = nR = remainder(remainder(h >> 8, a, inverse) << 8 | (h & 0xFF), a, inverse);
+        }
+        const uint32_t w = in[x];
+        const uint32_t noisy = darkened((w >> 16) & 0xFF, nR) << 16 | darkened((w >> 8) & 0xFF, nG) << 8 |
+                               darkened(w & 0xFF, nB);
+        out[x] = int32_t(h % 100) <= highest ? noisy : w & 0x00FFFFFFu;
+    }
+}
+
+// One build per vector width the processor may have; both give the same bytes.
+using NoiseRunFunction = void (*)(const NoiseRun&, uint32_t, int, const uint32_t*, uint32_t*);
+template <bool InColour>
+__attribute__((target("avx2"))) void noiseRunAvx2(const NoiseRun& k, uint32_t first, int n, const uint32_t* in,
+                                                  uint32_t* out)
+{
+    noiseRun<InColour>(k, first, n, in, out);
+}
+template <bool InColour>
+void noiseRunBaseline(const NoiseRun& k, uint32_t first, int n, const uint32_t* in, uint32_t* out)
+{
+    noiseRun<InColour>(k, first, n, in, out);
+}
+
+NoiseRunFunction noiseRunFor(bool inColour)
+{
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (avx2)
+        return inColour ? &noiseRunAvx2<true> : &noiseRunAvx2<false>;
+    return inColour ? &noiseRunBaseline<true> : &noiseRunBaseline<false>;
+}
+
 } // namespace
 
 FxAddNoise::FxAddNoise()
@@ -39,40 +115,19 @@ GString FxAddNoise::displayName() const
 
 bool FxAddNoise::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
 {
-    GRect r;
-    if (!clipApplyRect(rect, destination, source, mask, r))
-        return false;
-    const uint32_t a = uint32_t(std::clamp(int32_t(amount), 1, 100) * 255 / 100);
-    const int32_t share = density;
-    const bool inColour = colour;
-    const GRandom random(kSeed);
+    const int32_t a = std::clamp(int32_t(amount), 1, 100) * 255 / 100;
+    // A pixel gets noise when its value's remainder by 100 is below the density.
+    const int32_t highest = int32_t(std::clamp(int64_t(density) - 1, int64_t(-1), int64_t(99)));
+    const NoiseRun k{GRandom(kSeed), a, 1.0f / float(a), highest};
+    const NoiseRunFunction run = noiseRunFor(colour);
     const int width = destination.width();
-    forEffectRows(this, r, [&](int y) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t in = s[x];
-            uint32_t out = in & 0x00FFFFFFu;
-            // The generator's index is the position in the whole map, whatever the rectangle.
-            const int32_t p = int32_t(x + int64_t(y) * width);
-            if ((!m || m[x] != 0) && int64_t(random.valueAt(100, p) % 100) <= int64_t(share) - 1) {
-                uint32_t nB, nG, nR;
-                if (inColour) {
-                    const uint32_t v = random.valueAt(1u << 24, p);
-                    nB = (v >> 16) % a;
-                    nG = (v >> 8) % a;
-                    nR = v % a;
-                } else {
-                    nB = nG = nR = random.valueAt(a, p);
-                }
-                out = darkened((in >> 16) & 0xFF, nR) << 16 | darkened((in >> 8) & 0xFF, nG) << 8 |
-                      darkened(in & 0xFF, nB);
-            }
-            d[x] = (d[x] & 0xFF000000u) | out;
-        }
-    });
-    return true;
+    return applyPointRuns(this, rect, destination, source, mask,
+                          [&](int y, int x, int n, const uint32_t* in, uint32_t* colours) {
+                              // The generator's index is the position in the whole map, whatever
+                              // the rectangle, wrapping as 32-bit arithmetic does.
+                              const uint32_t first = uint32_t(int64_t(y) * width) + uint32_t(x);
+                              run(k, first, n, in, colours);
+                          });
 }
 
 uint8_t* FxAddNoise::paramBlock()

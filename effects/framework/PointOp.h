@@ -92,6 +92,37 @@ bool applyPointOp(PM::Effect* progress, const GRect& rect, PixMapARGB32& destina
     return true;
 }
 
+// As applyPointOp, for operations that work out a stretch of a row at once, so that the stretch's
+// loop vectorises without the mask's gate in it: run(y, x, n, sourceWords, colours) writes the new
+// colours 0x00RRGGBB of the n pixels from column x of row y into colours.
+template <class RunOp>
+bool applyPointRuns(PM::Effect* progress, const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                    const PixChannel* mask, RunOp run)
+{
+    GRect r;
+    if (!clipApplyRect(rect, destination, source, mask, r))
+        return false;
+    forEffectBands(progress, r, [&](int first, int last) {
+        constexpr int kStretch = 1024;
+        uint32_t colours[kStretch];
+        for (int y = first; y < last; ++y) {
+            const uint32_t* s = source.row(y);
+            uint32_t* d = destination.row(y);
+            const uint8_t* m = mask ? mask->row(y) : nullptr;
+            for (int x0 = r.left; x0 < r.right; x0 += kStretch) {
+                const int n = std::min(kStretch, r.right - x0);
+                run(y, x0, n, s + x0, colours);
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t in = s[x0 + i];
+                    const uint32_t colour = !m || m[x0 + i] ? colours[i] : in & 0x00FFFFFFu;
+                    d[x0 + i] = (d[x0 + i] & 0xFF000000u) | colour;
+                }
+            }
+        }
+    });
+    return true;
+}
+
 // The point operation made of one byte table per colour channel (256 entries each): blue through
 // blue, green through green, red through red, on the fastest row loop the processor has.
 inline bool applyPointTables(PM::Effect* progress, const GRect& rect, PixMapARGB32& destination,

@@ -45,6 +45,34 @@ int reliefAt(const PixMapARGB32& src, int x, int y)
     return std::max({sum[0] / 5, sum[1] / 5, sum[2] / 5});
 }
 
+// The relief heights of row y at columns first .. first + n - 1, 0 for a column left of the
+// picture. Inside the picture's one-pixel border the five pixels are read without bounds checks.
+void reliefRow(const PixMapARGB32& src, int y, int first, int n, int* heights)
+{
+    const int W = src.width(), H = src.height();
+    const bool innerRow = y >= 1 && y + 1 < H;
+    const uint32_t* above = innerRow ? src.row(y - 1) : nullptr;
+    const uint32_t* here = src.row(y);
+    const uint32_t* below = innerRow ? src.row(y + 1) : nullptr;
+    for (int i = 0; i < n; ++i) {
+        const int x = first + i;
+        if (x < 0) {
+            heights[i] = 0;
+        } else if (!innerRow || x < 1 || x + 1 >= W) {
+            heights[i] = reliefAt(src, x, y);
+        } else {
+            int sum[3];
+            for (int c = 0; c < 3; ++c) {
+                const int shift = 8 * c;
+                sum[c] = int((here[x] >> shift) & 255) + int((here[x - 1] >> shift) & 255) +
+                         int((here[x + 1] >> shift) & 255) + int((above[x] >> shift) & 255) +
+                         int((below[x] >> shift) & 255);
+            }
+            heights[i] = std::max({sum[0] / 5, sum[1] / 5, sum[2] / 5});
+        }
+    }
+}
+
 } // namespace
 
 bool FxBumpMap::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
@@ -60,15 +88,8 @@ bool FxBumpMap::apply(const GRect& rect, PixMapARGB32& destination, const PixMap
     const int cR = (int(color) >> 16) & 255, cG = (int(color) >> 8) & 255, cB = int(color) & 255;
     const bool metal = metallic;
 
-    forEffectRows(this, r, [&](int y) {
-        // Heights of this row and the one above, columns left - 1 .. right - 1.
-        const int n = r.right - r.left + 1;
-        std::vector<int> here(static_cast<size_t>(n)), above(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const int x = r.left - 1 + i;
-            here[size_t(i)] = x >= 0 ? reliefAt(source, x, y) : 0;
-            above[size_t(i)] = (x >= 0 && y >= 1) ? reliefAt(source, x, y - 1) : 0;
-        }
+    // One row from its heights and those of the row above (columns left - 1 .. right - 1).
+    auto bumpRow = [&](int y, const int* here, const int* above) {
         const uint32_t* s = source.row(y);
         const uint32_t* up = y >= 1 ? source.row(y - 1) : nullptr;
         uint32_t* d = destination.row(y);
@@ -80,16 +101,17 @@ bool FxBumpMap::apply(const GRect& rect, PixMapARGB32& destination, const PixMap
                 continue;
             }
             const int i = x - r.left + 1;
-            const int h0 = here[size_t(i)];
-            const int dx = x >= 1 ? here[size_t(i - 1)] - h0 : 0;
-            const int dy = y >= 1 ? above[size_t(i)] - h0 : 0;
-            const int gx = int(std::trunc(float(dx) * rough)), gy = int(std::trunc(float(dy) * rough));
-            const int vx = int(std::trunc(float(gx) + float(lx - x) * fx));
-            const int vy = int(std::trunc(float(gy) + float(ly - y) * fy));
+            const int h0 = here[i];
+            const int dx = x >= 1 ? here[i - 1] - h0 : 0;
+            const int dy = y >= 1 ? above[i] - h0 : 0;
+            // The conversions truncate as std::trunc would, without its library call.
+            const int gx = int(float(dx) * rough), gy = int(float(dy) * rough);
+            const int vx = int(float(gx) + float(lx - x) * fx);
+            const int vy = int(float(gy) + float(ly - y) * fy);
             const double dist = std::sqrt(double(vx) * vx + double(vy) * vy);
-            int c = int(std::max(std::trunc(255 - dist * q), -1.0));
-            if (c <= 0)
-                c = 0;
+            // Below 1 the light is 0, as truncating and holding at 0 gives.
+            const double lit = 255 - dist * q;
+            const int c = lit >= 1.0 ? int(lit) : 0;
             int B, G, R;
             if (metal) {
                 // The sheen: how much brighter the pixel above is than the one to the right.
@@ -109,6 +131,22 @@ bool FxBumpMap::apply(const GRect& rect, PixMapARGB32& destination, const PixMap
                 B = std::min(255, int(p & 255) * c / 128);
             }
             d[x] = (d[x] & 0xFF000000u) | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B);
+        }
+    };
+
+    forEffectBands(this, r, [&](int firstRow, int lastRow) {
+        // Heights of this row and the one above, columns left - 1 .. right - 1; each row's
+        // heights serve as the next row's above.
+        const int n = r.right - r.left + 1;
+        std::vector<int> here(static_cast<size_t>(n)), above(static_cast<size_t>(n), 0);
+        if (firstRow >= 1)
+            reliefRow(source, firstRow - 1, r.left - 1, n, here.data());
+        for (int y = firstRow; y < lastRow; ++y) {
+            here.swap(above);
+            if (y < 1)
+                std::fill(above.begin(), above.end(), 0);
+            reliefRow(source, y, r.left - 1, n, here.data());
+            bumpRow(y, here.data(), above.data());
         }
     });
     return true;

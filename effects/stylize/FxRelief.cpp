@@ -70,53 +70,58 @@ bool FxRelief::apply(const GRect& rect, PixMapARGB32& destination, const PixMapA
     const int innerLast = std::max(innerFirst, std::min(r.right, W - maxDx));
 
     const int w = r.right - r.left;
-    // B, G and R of a pixel in 16-bit lanes, so that one add sums all three (40 samples of 255
-    // stay below 65536).
+    // B, G and R of a pixel in 16-bit lanes, so that one add sums all three. The samples behind
+    // the pixel enter as 255 minus each byte, so one sum holds ahead - behind + 255 x dist in
+    // every lane: at most 2 x 20 x 255, below 65536.
     auto spread = [](uint32_t q) {
         return uint64_t(q & 0xFFu) | uint64_t(q & 0xFF00u) << 8 | uint64_t(q & 0xFF0000u) << 16;
     };
+    const int bias = 255 * dist;
 
-    forEffectRows(this, r, [&](int y) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        // The samples behind the pixel and ahead of it (the pixel itself included), summed per
-        // sample along the row: each sample reads one run of its clamped source row.
-        std::vector<uint64_t> behind(size_t(w), 0), ahead(size_t(w), 0);
-        for (int k = 0; k < samples; ++k) {
-            const uint32_t* row = source.row(std::clamp(y + dy[size_t(k)], 0, H - 1));
-            const int off = dx[size_t(k)];
-            uint64_t* acc = (k < dist ? behind : ahead).data();
-            for (int x = r.left; x < innerFirst; ++x)
-                acc[x - r.left] += spread(row[std::clamp(x + off, 0, W - 1)]);
-            for (int x = innerFirst; x < innerLast; ++x)
-                acc[x - r.left] += spread(row[x + off]);
-            for (int x = innerLast; x < r.right; ++x)
-                acc[x - r.left] += spread(row[std::clamp(x + off, 0, W - 1)]);
-        }
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t p = s[x];
-            if (m && m[x] == 0) {
-                d[x] = (d[x] & 0xFF000000u) | (p & 0x00FFFFFFu);
-                continue;
+    forEffectBands(this, r, [&](int firstRow, int lastRow) {
+        std::vector<uint64_t> sums(static_cast<size_t>(w));
+        for (int y = firstRow; y < lastRow; ++y) {
+            const uint32_t* s = source.row(y);
+            uint32_t* d = destination.row(y);
+            const uint8_t* m = mask ? mask->row(y) : nullptr;
+            // Summed per sample along the row: each sample reads one run of its clamped source row.
+            std::fill(sums.begin(), sums.end(), 0);
+            uint64_t* acc = sums.data();
+            for (int k = 0; k < samples; ++k) {
+                const uint32_t* row = source.row(std::clamp(y + dy[size_t(k)], 0, H - 1));
+                const int off = dx[size_t(k)];
+                const uint32_t flip = k < dist ? 0xFFFFFFu : 0u;
+                for (int x = r.left; x < innerFirst; ++x)
+                    acc[x - r.left] += spread(row[std::clamp(x + off, 0, W - 1)] ^ flip);
+                for (int x = innerFirst; x < innerLast; ++x)
+                    acc[x - r.left] += spread(row[x + off] ^ flip);
+                for (int x = innerLast; x < r.right; ++x)
+                    acc[x - r.left] += spread(row[std::clamp(x + off, 0, W - 1)] ^ flip);
             }
-            const uint64_t plus = ahead[size_t(x - r.left)], minus = behind[size_t(x - r.left)];
-            int sB = int(plus & 0xFFFF) - int(minus & 0xFFFF);
-            int sG = int((plus >> 16) & 0xFFFF) - int((minus >> 16) & 0xFFFF);
-            int sR = int((plus >> 32) & 0xFFFF) - int((minus >> 32) & 0xFFFF);
-            if (md == 0) {
-                sB = sG = sR = (sR + sG + sB) / 3 + 128;
-            } else if (md == 1) {
-                sB += 128;
-                sG += 128;
-                sR += 128;
-            } else if (md == 2) {
-                sB += int(p & 255);
-                sG += int((p >> 8) & 255);
-                sR += int((p >> 16) & 255);
+            for (int x = r.left; x < r.right; ++x) {
+                const uint32_t p = s[x];
+                if (m && m[x] == 0) {
+                    d[x] = (d[x] & 0xFF000000u) | (p & 0x00FFFFFFu);
+                    continue;
+                }
+                const uint64_t sum = acc[x - r.left];
+                int sB = int(sum & 0xFFFF) - bias;
+                int sG = int((sum >> 16) & 0xFFFF) - bias;
+                int sR = int((sum >> 32) & 0xFFFF) - bias;
+                if (md == 0) {
+                    sB = sG = sR = (sR + sG + sB) / 3 + 128;
+                } else if (md == 1) {
+                    sB += 128;
+                    sG += 128;
+                    sR += 128;
+                } else if (md == 2) {
+                    sB += int(p & 255);
+                    sG += int((p >> 8) & 255);
+                    sR += int((p >> 16) & 255);
+                }
+                d[x] = (d[x] & 0xFF000000u) | uint32_t(std::clamp(sR, 0, 255)) << 16 |
+                       uint32_t(std::clamp(sG, 0, 255)) << 8 | uint32_t(std::clamp(sB, 0, 255));
             }
-            d[x] = (d[x] & 0xFF000000u) | uint32_t(std::clamp(sR, 0, 255)) << 16 |
-                   uint32_t(std::clamp(sG, 0, 255)) << 8 | uint32_t(std::clamp(sB, 0, 255));
         }
     });
     return true;

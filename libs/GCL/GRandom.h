@@ -14,6 +14,20 @@ public:
     // seed and the index alone. A range of 0 gives 0.
     uint32_t valueAt(uint32_t range, int32_t index) const;
 
+    // The full 32-bit value of the index, of which valueAt takes the remainder: callers that need
+    // several ranges at one index compute it once. Inline, so that loops over indexes vectorise.
+    uint32_t hashAt(int32_t index) const
+    {
+        // All arithmetic is on 32-bit values that wrap; only the division by 13 is signed.
+        const uint32_t s = seed_;
+        const uint32_t i = static_cast<uint32_t>(index);
+        const int32_t t = static_cast<int32_t>(15u * i - 1u);
+        uint32_t q = static_cast<uint32_t>(t / 13) + (i >> 1);
+        q ^= 0x94D374B5u;
+        const uint32_t b = (q * s - s + (~i) * (~s)) ^ s;
+        return (b * s + (~b) * (~s)) ^ s;
+    }
+
 private:
     uint32_t seed_;
 };

@@ -18,6 +18,7 @@
 #include "tests/support/WindowInput.h"
 #include "ui/controls/CurveEdit.h"
 
+#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GParamSet.h"
 #include "libs/GCL/GRandom.h"
 #include "libs/GUI/GcGradientPicker.h"
@@ -29,6 +30,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -702,6 +704,62 @@ TEST_F(ColourMaps, AberrationScalesEachChannelAboutTheMapCentre)
             ASSERT_EQ(part.data()[y * 101 + x], dst.data()[y * 101 + x]) << x << "," << y;
 }
 
+// The whole-map apply against the plain per-pixel form (each channel sampled on its own through
+// sampleChannel, in double precision) for strengths of both signs, maps of odd and even sizes
+// (so the centre falls on a pixel or between), parts that touch the edges, with and without a
+// mask, on one thread and on many.
+TEST_F(ColourMaps, AberrationMatchesThePlainPerPixelFormForEveryThreadCount)
+{
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    auto fx = make<FxChromAbber>(56);
+    for (const GSize size : {GSize(97, 64), GSize(64, 97), GSize(3, 2)}) {
+        const int width = size.width, height = size.height;
+        const PixMapARGB32 src = patternMap(width, height, uint32_t(width));
+        PixChannel mask(size);
+        for (int i = 0; i < width * height; ++i)
+            mask.data()[i] = uint8_t(i % 7 == 0 ? 0 : 1 + i % 250);
+        for (int value : {-100, -37, -1, 1, 55, 100}) {
+            const double c = value * 0.0001;
+            const double kR = c >= 0 ? 1.0 : 1.0 + 2.0 * c;
+            const double kG = c >= 0 ? 1.0 - c : 1.0 + c;
+            const double kB = c >= 0 ? 1.0 - 2.0 * c : 1.0;
+            const double cx = width * 0.5, cy = height * 0.5, radius = 0.5 * std::min(width, height);
+            for (const GRect rect : {GRect(0, 0, width, height), GRect(1, 1, width, height - 1)}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+                    PixMapARGB32 want(src);
+                    for (int y = rect.top; y < rect.bottom; ++y)
+                        for (int x = rect.left; x < rect.right; ++x) {
+                            uint32_t& d = want.row(y)[x];
+                            if (gate && gate->row(y)[x] == 0)
+                                continue;
+                            const double dist = std::sqrt((cx - x) * (cx - x) + (cy - y) * (cy - y));
+                            const double ux = dist == 0 ? 1.0 : (x - cx) / dist;
+                            const double uy = dist == 0 ? 1.0 : (y - cy) / dist;
+                            const double a = dist / radius;
+                            auto sample = [&](double k, int shift) {
+                                const double along = k * a * radius;
+                                return uint32_t(
+                                    FxChromAbber::sampleChannel(cx + along * ux, cy + along * uy, src, shift));
+                            };
+                            d = (d & 0xFF000000u) | sample(kR, 16) << 16 | sample(kG, 8) << 8 | sample(kB, 0);
+                        }
+                    fx->value = value;
+                    for (int threads : {1, 4}) {
+                        GParallel::setThreadCount(threads);
+                        PixMapARGB32 dst(src);
+                        ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                        ASSERT_EQ(pixels(dst), pixels(want)) << width << "x" << height << " value " << value
+                                                             << " left " << rect.left << " mask "
+                                                             << (gate != nullptr) << " threads " << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ColourMaps, AberrationKeepsTheCentrePixelAndReadsWhiteBeyondTheEdge)
 {
     const PixMapARGB32 src = patternMap(100, 50, 8);
@@ -777,6 +835,81 @@ TEST_F(ColourMaps, NoiseTouchesTheDensityShareByPositionAndOnlyDarkens)
     for (int y = 7; y < 19; ++y)
         for (int x = 13; x < 31; ++x)
             ASSERT_EQ(part.data()[y * 40 + x], out.data()[y * 40 + x]);
+}
+
+namespace {
+
+// The noise of one pixel as the plain per-pixel form computes it: the generator asked once for the
+// share test and once for the amounts, each remainder taken directly.
+uint32_t referenceNoise(uint32_t in, int32_t position, int amount, int32_t density, bool colour)
+{
+    const GRandom random(FxAddNoise::kSeed);
+    const uint32_t a = uint32_t(std::clamp(amount, 1, 100) * 255 / 100);
+    if (int64_t(random.valueAt(100, position) % 100) > int64_t(density) - 1)
+        return in & 0x00FFFFFFu;
+    uint32_t nB, nG, nR;
+    if (colour) {
+        const uint32_t v = random.valueAt(1u << 24, position);
+        nB = (v >> 16) % a;
+        nG = (v >> 8) % a;
+        nR = v % a;
+    } else {
+        nB = nG = nR = random.valueAt(a, position);
+    }
+    auto darker = [](uint32_t byte, uint32_t noise) { return uint32_t(std::max(int(byte) - int(noise >> 1), 0)); };
+    return darker((in >> 16) & 0xFF, nR) << 16 | darker((in >> 8) & 0xFF, nG) << 8 | darker(in & 0xFF, nB);
+}
+
+} // namespace
+
+// Every amount (each gives its own remainders), densities below, inside and above the range, grey
+// and colour, with and without a mask, on one thread and on many: the same bytes as the plain form.
+TEST_F(ColourMaps, NoiseMatchesThePlainPerPixelFormForEveryThreadCount)
+{
+    const int width = 157, height = 61;
+    const PixMapARGB32 src = patternMap(width, height, 12);
+    PixChannel mask(GSize(width, height));
+    for (int i = 0; i < width * height; ++i)
+        mask.data()[i] = uint8_t(i % 5 == 0 ? 0 : i);
+    auto fx = make<FxAddNoise>(23);
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    const GRect rect(2, 1, width - 3, height);
+    auto expected = [&](int amount, int32_t density, bool colour, const PixChannel* gate) {
+        PixMapARGB32 want(src);
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) {
+                const uint32_t in = src.row(y)[x];
+                const uint32_t colourBytes = !gate || gate->row(y)[x]
+                                                 ? referenceNoise(in, y * width + x, amount, density, colour)
+                                                 : in & 0x00FFFFFFu;
+                want.row(y)[x] = (in & 0xFF000000u) | colourBytes;
+            }
+        return pixels(want);
+    };
+    for (int amount = 1; amount <= 100; ++amount) {
+        for (int32_t density : {-7, 0, 1, 42, 99, 100, 101, 5000}) {
+            // The whole table of densities for a few amounts; one density for the rest.
+            if (amount % 17 != 1 && density != 42)
+                continue;
+            for (bool colour : {true, false}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+                    fx->amount = amount;
+                    fx->density = density;
+                    fx->colour = colour;
+                    const std::vector<uint32_t> want = expected(amount, density, colour, gate);
+                    for (int threads : {1, 4}) {
+                        GParallel::setThreadCount(threads);
+                        PixMapARGB32 dst(src);
+                        ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                        ASSERT_EQ(pixels(dst), want) << amount << " " << density << " " << colour << " mask "
+                                                     << (gate != nullptr) << " threads " << threads;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(ColourMaps, NoiseAmountOneChangesNothingAndOutsideAmountsAreHeld)

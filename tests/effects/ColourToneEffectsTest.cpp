@@ -16,6 +16,7 @@
 #include "ui/controls/HiLoBar.h"
 #include "ui/controls/Histogram.h"
 
+#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GParamSet.h"
 #include "libs/GUI/NumberEdit.h"
 #include "platform/vcl/ChoiceCtrls.h"
@@ -233,6 +234,60 @@ TEST_F(ColourTone, HsbTurnsHueAndMovesSaturationAndValue)
     fx->brightness = 0;
     fx->apply(GRect(0, 0, 32, 32), turned, src, nullptr);
     EXPECT_EQ(pixels(turned), pixels(src));
+}
+
+// The whole-map apply gives, byte for byte, what the per-pixel conversion gives, over colours that
+// cover every hue sector, greys, ties between channels and the ends of the range, on one thread
+// and on many, with a mask that leaves some pixels alone.
+TEST_F(ColourTone, HsbApplyMatchesThePerPixelShiftForEveryThreadCount)
+{
+    std::vector<int> levels;
+    for (int v = 0; v < 256; v += 3)
+        levels.push_back(v);
+    for (int v : {1, 2, 127, 128, 254, 255})
+        levels.push_back(v);
+    const int n = int(levels.size());
+    const int width = n * n, height = n;
+    PixMapARGB32 src(GSize(width, height));
+    PixChannel mask(GSize(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            src.row(y)[x] = argb(uint32_t(levels[size_t(y)]), uint32_t(levels[size_t(x / n)]),
+                                 uint32_t(levels[size_t(x % n)]), uint32_t(x * 7 + y) & 0xFF);
+            mask.row(y)[x] = uint8_t((x + y) % 11 == 0 ? 0 : 1 + (x % 200));
+        }
+    struct Case {
+        int hue, sat, bright;
+    } cases[] = {
+        {0, 0, 0}, {107, 0, 0}, {359, 37, -12}, {360, -100, 100}, {1, 100, -100},
+        {180, -63, 45}, {240, 1, -1}, {60, -1, 1},
+    };
+    auto fx = make<FxHSB>(8);
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    for (const Case& c : cases) {
+        fx->hue = c.hue;
+        fx->saturation = c.sat;
+        fx->brightness = c.bright;
+        for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+            PixMapARGB32 want(src);
+            for (int y = 1; y < height; ++y)
+                for (int x = 3; x < width - 2; ++x) {
+                    const uint32_t in = src.row(y)[x];
+                    const uint32_t colour = !gate || gate->row(y)[x] ? FxHSB::shift(in, c.hue, c.sat, c.bright)
+                                                                     : in & 0x00FFFFFFu;
+                    want.row(y)[x] = (in & 0xFF000000u) | colour;
+                }
+            for (int threads : {1, 6}) {
+                GParallel::setThreadCount(threads);
+                PixMapARGB32 dst(src);
+                ASSERT_TRUE(fx->apply(GRect(3, 1, width - 2, height), dst, src, gate));
+                EXPECT_EQ(pixels(dst), pixels(want))
+                    << c.hue << " " << c.sat << " " << c.bright << " mask " << (gate != nullptr) << " threads " << threads;
+            }
+        }
+    }
 }
 
 TEST_F(ColourTone, HsbPresetBlockAndOutsideValuesHeldInRange)

@@ -6,6 +6,7 @@
 #include "effects/distort/FxDentBump.h"
 #include "effects/distort/FxPerspective.h"
 #include "effects/distort/FxPlanarWaves.h"
+#include "effects/distort/DistortSampling.h"
 #include "effects/distort/FxTwirl.h"
 #include "effects/distort/SampleBilinear.h"
 #include "effects/distort/TFxBarrelPinDlg.h"
@@ -18,9 +19,12 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/effects/EffectTestSupport.h"
 
+#include "libs/GCL/GParallel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -299,6 +303,70 @@ TEST(ConcentricWaves, PixelsMoveAlongTheirRayByTheSineOfTheDistance)
     EXPECT_EQ(dst.row(50)[100], src.row(50)[100]);
 }
 
+// Waves of several lengths and heights, nearest and bilinear, on maps of odd and even sizes, parts
+// on one side of the centre and across it, with and without a mask, on one thread and on many:
+// the same bytes as the plain per-pixel form.
+TEST(ConcentricWaves, MatchesThePlainPerPixelFormForEveryThreadCount)
+{
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    for (const GSize size : {GSize(77, 52), GSize(52, 77), GSize(1, 1)}) {
+        const int W = size.width, H = size.height;
+        const PixMapARGB32 src = patternMap(W, H, 9);
+        PixChannel mask(size);
+        for (int i = 0; i < W * H; ++i)
+            mask.data()[i] = uint8_t(i % 8 == 0 ? 0 : 1 + i % 255);
+        struct Setting {
+            int wave, amplitude;
+            bool hq;
+        } settings[] = {{20, 10, true}, {1, 100, false}, {100, 1, true}, {7, 33, false}};
+        for (const Setting& k : settings) {
+            auto fx = make(27);
+            rings(*fx).wave = k.wave;
+            rings(*fx).amplitude = k.amplitude;
+            rings(*fx).hq = k.hq;
+            const float quarter = float(k.wave) * 0.25f, amp = float(k.amplitude);
+            const int cx = W / 2, cy = H / 2;
+            const float hx = float(W) * 0.5f, hy = float(H) * 0.5f;
+            for (const GRect rect : {GRect(0, 0, W, H), GRect(W / 2 + 1, 1, W, H), GRect(0, 0, W / 3, H - 1)}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+                    PixMapARGB32 want(src);
+                    for (int y = rect.top; y < rect.bottom; ++y)
+                        for (int x = rect.left; x < rect.right; ++x) {
+                            const int t = gate ? gate->row(y)[x] : 255;
+                            if (t == 0)
+                                continue;
+                            const double dx = std::abs(cx - x), dy = std::abs(cy - y);
+                            const double dist = std::sqrt(dx * dx + dy * dy);
+                            const float ux = dist != 0 ? float(double(x - cx) / dist) : 1.0f;
+                            const float uy = dist != 0 ? float(double(y - cy) / dist) : 1.0f;
+                            const float shift = float(t) * float(std::sin(dist / quarter) * amp) / 255.0f;
+                            const float r2 = float(dist + shift);
+                            const float sx = distort::holdPosition(r2 * ux + hx);
+                            const float sy = distort::holdPosition(r2 * uy + hy);
+                            uint32_t& d = want.row(y)[x];
+                            if (!k.hq) {
+                                const int A = int(sx), B = int(sy);
+                                d = A >= 0 && A < W && B >= 0 && B < H ? src.row(B)[A] : src.row(y)[x];
+                            } else {
+                                d = (d & 0xFF000000u) | distort::blendOrOwn(src, sx, sy, x, y);
+                            }
+                        }
+                    for (int threads : {1, 4}) {
+                        GParallel::setThreadCount(threads);
+                        PixMapARGB32 dst(src);
+                        ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                        ASSERT_EQ(pixels(dst), pixels(want)) << W << "x" << H << " wave " << k.wave << " left "
+                                                             << rect.left << " mask " << (gate != nullptr)
+                                                             << " threads " << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ConcentricWaves, BlockAndOutsideWavelengthsAreHeld)
 {
     loadStrings();
@@ -546,6 +614,97 @@ TEST(BarrelPin, ReferenceRadiusFollowsTheSignAndTheBorderOption)
     EXPECT_TRUE(still->isIdentity());
     const PixMapARGB32 pattern = patternMap(37, 29, 3);
     EXPECT_EQ(pixels(applyWhole(*still, pattern)), pixels(pattern));
+}
+
+namespace {
+
+// The bilinear sample as the plain form reads it: each corner tested on its own.
+uint32_t plainBilinear(double sx, double sy, const PixMapARGB32& map, uint32_t background)
+{
+    const int W = map.width(), H = map.height();
+    auto corner = [](double s, int& i0, double& f) {
+        s = !(s > -1.0e9) ? -1.0e9 : s > 1.0e9 ? 1.0e9 : s;
+        i0 = int(s);
+        f = s - i0;
+        if (s < 0) {
+            f += 1;
+            i0 -= 1;
+        }
+    };
+    int x0 = 0, y0 = 0;
+    double fx = 0, fy = 0;
+    corner(sx, x0, fx);
+    corner(sy, y0, fy);
+    auto at = [&](int x, int y) { return x >= 0 && x < W && y >= 0 && y < H ? map.row(y)[x] : background; };
+    const uint32_t c00 = at(x0, y0), c10 = at(x0 + 1, y0), c01 = at(x0, y0 + 1), c11 = at(x0 + 1, y0 + 1);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double a = (c00 >> shift) & 0xFF, b = (c10 >> shift) & 0xFF;
+        const double c = (c01 >> shift) & 0xFF, d = (c11 >> shift) & 0xFF;
+        const double top = a + (b - a) * fx;
+        const double bottom = c + (d - c) * fx;
+        out |= uint32_t(int(top + (bottom - top) * fy)) << shift;
+    }
+    return out;
+}
+
+} // namespace
+
+// Barrel and pincushion of several strengths, with and without the border option, on maps of odd
+// and even sizes and parts touching their edges, with and without a mask, on one thread and on
+// many: the same bytes as the plain per-pixel form.
+TEST(BarrelPin, MatchesThePlainPerPixelFormForEveryThreadCount)
+{
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    for (const GSize size : {GSize(91, 60), GSize(60, 91), GSize(1, 2)}) {
+        const int W = size.width, H = size.height;
+        const PixMapARGB32 src = patternMap(W, H, 5);
+        PixChannel mask(size);
+        for (int i = 0; i < W * H; ++i)
+            mask.data()[i] = uint8_t(i % 9 == 0 ? 0 : 1 + i % 100);
+        for (int value : {-100, -40, 0, 1, 40, 100}) {
+            for (bool avoid : {false, true}) {
+                const double f = value * (1.0 / 750);
+                const double hx = W * 0.5, hy = H * 0.5;
+                const double diagonal = std::sqrt(hx * hx + hy * hy), shorter = std::min(W, H) * 0.5;
+                double R = avoid ? (f > 0 ? diagonal : shorter) : (f < 0 ? diagonal : shorter);
+                R = R == 0 ? 1 : R;
+                const uint32_t background = 0x123456u | 0xFF000000u;
+                EffectSrv srv;
+                std::unique_ptr<PM::Effect> fx(srv.createEffect(55, -1));
+                barrel(*fx).value = value;
+                barrel(*fx).avoidBorders = avoid;
+                barrel(*fx).color = 0x123456;
+                for (const GRect rect : {GRect(0, 0, W, H), GRect(0, 1, W, H - 1)}) {
+                    for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+                        PixMapARGB32 want(src);
+                        for (int y = rect.top; y < rect.bottom; ++y)
+                            for (int x = rect.left; x < rect.right; ++x) {
+                                if (gate && gate->row(y)[x] == 0)
+                                    continue;
+                                const double dist = std::sqrt((hx - x) * (hx - x) + (hy - y) * (hy - y));
+                                const double ux = dist != 0 ? (x - hx) / dist : 1.0;
+                                const double uy = dist != 0 ? (y - hy) / dist : 1.0;
+                                const double q = dist / R;
+                                const double rs = R * ((f * q * q + (1 - f)) * q);
+                                want.row(y)[x] = f == 0 ? plainBilinear(x, y, src, background)
+                                                        : plainBilinear(hx + rs * ux, hy + rs * uy, src, background);
+                            }
+                        for (int threads : {1, 4}) {
+                            GParallel::setThreadCount(threads);
+                            PixMapARGB32 dst(src);
+                            ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                            ASSERT_EQ(pixels(dst), pixels(want)) << W << "x" << H << " value " << value << " avoid "
+                                                                 << avoid << " top " << rect.top << " mask "
+                                                                 << (gate != nullptr) << " threads " << threads;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(BarrelPin, BlockResetsTheBackgroundAndThePanelPicksOne)

@@ -34,10 +34,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using namespace fxtest;
@@ -323,6 +325,114 @@ TEST(BumpMap, LightPositionIsWhiteOrBrightened)
     }
 }
 
+namespace {
+
+struct BumpSettings {
+    int horz, vert, lightWidth, lightHeight, roughness, intensity;
+    bool metallic;
+    int colour;
+};
+
+// The bump map's pixel as the plain form computes it: every height from its five pixels read
+// with their bounds checked, the light in single precision, its distance in double.
+uint32_t referenceBump(const PixMapARGB32& src, int x, int y, const BumpSettings& k)
+{
+    const int W = src.width(), H = src.height();
+    auto height = [&](int px, int py) {
+        int sum[3] = {};
+        for (const auto& [ax, ay] : {std::pair{px, py}, {px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+            if (ax < 0 || ay < 0 || ax >= W || ay >= H)
+                continue;
+            const uint32_t p = src.row(ay)[ax];
+            sum[0] += int(p & 255);
+            sum[1] += int((p >> 8) & 255);
+            sum[2] += int((p >> 16) & 255);
+        }
+        return std::max({sum[0] / 5, sum[1] / 5, sum[2] / 5});
+    };
+    const int lx = int(int64_t(k.horz) * W / 100), ly = int(int64_t(k.vert) * H / 100);
+    const float fx = float(101 - k.lightWidth) * 0.01f, fy = float(101 - k.lightHeight) * 0.01f;
+    const float rough = float(k.roughness) * 0.05f, q = float(k.intensity) * 0.1f;
+    const int h0 = height(x, y);
+    const int dx = x >= 1 ? height(x - 1, y) - h0 : 0;
+    const int dy = y >= 1 ? height(x, y - 1) - h0 : 0;
+    const int gx = int(std::trunc(float(dx) * rough)), gy = int(std::trunc(float(dy) * rough));
+    const int vx = int(std::trunc(float(gx) + float(lx - x) * fx));
+    const int vy = int(std::trunc(float(gy) + float(ly - y) * fy));
+    const double dist = std::sqrt(double(vx) * vx + double(vy) * vy);
+    const int c = std::max(int(std::max(std::trunc(255 - dist * q), -1.0)), 0);
+    const uint32_t p = src.row(y)[x];
+    int B, G, R;
+    if (k.metallic) {
+        int sheen = 0;
+        if (y >= 1) {
+            const uint32_t a = src.row(y - 1)[x], right = x + 1 < W ? src.row(y)[x + 1] : 0;
+            for (int shift : {0, 8, 16})
+                sheen = std::max(sheen, int((a >> shift) & 255) - int((right >> shift) & 255));
+        }
+        const int light = std::min(c * (255 + sheen) / 255, 255);
+        R = ((k.colour >> 16) & 255) * light / 255;
+        G = ((k.colour >> 8) & 255) * light / 255;
+        B = (k.colour & 255) * light / 255;
+    } else {
+        R = std::min(255, int((p >> 16) & 255) * c / 128);
+        G = std::min(255, int((p >> 8) & 255) * c / 128);
+        B = std::min(255, int(p & 255) * c / 128);
+    }
+    return (p & 0xFF000000u) | uint32_t(R) << 16 | uint32_t(G) << 8 | uint32_t(B);
+}
+
+} // namespace
+
+// Lights inside and at the corners, rough and smooth, metallic and plain, over maps with edges and
+// parts that touch every side, with and without a mask, on one thread and on many: the same bytes
+// as the plain form.
+TEST(BumpMap, MatchesThePlainPerPixelFormForEveryThreadCount)
+{
+    const BumpSettings settings[] = {
+        {50, 50, 90, 90, 20, 30, true, 0xFFFFFF}, {0, 100, 1, 100, 100, 1, false, 0},
+        {100, 0, 37, 5, 1, 100, true, 0x3080F0},  {13, 71, 100, 1, 64, 7, false, 0},
+    };
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    for (const GSize size : {GSize(83, 57), GSize(2, 3)}) {
+        const int width = size.width, height = size.height;
+        const PixMapARGB32 src = patternMap(width, height, 31);
+        PixChannel mask(size);
+        for (int i = 0; i < width * height; ++i)
+            mask.data()[i] = uint8_t(i % 6 == 0 ? 0 : 1 + i % 200);
+        for (const BumpSettings& k : settings) {
+            auto fx = make<FxBumpMap>(44);
+            fx->horzPos = k.horz;
+            fx->vertPos = k.vert;
+            fx->lightWidth = k.lightWidth;
+            fx->lightHeight = k.lightHeight;
+            fx->roughness = k.roughness;
+            fx->intensity = k.intensity;
+            fx->metallic = k.metallic;
+            fx->color = k.colour;
+            for (const GRect rect : {GRect(0, 0, width, height), GRect(1, 1, width, height - 1)}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+                    PixMapARGB32 want(src);
+                    for (int y = rect.top; y < rect.bottom; ++y)
+                        for (int x = rect.left; x < rect.right; ++x)
+                            if (!gate || gate->row(y)[x])
+                                want.row(y)[x] = referenceBump(src, x, y, k);
+                    for (int threads : {1, 4}) {
+                        GParallel::setThreadCount(threads);
+                        PixMapARGB32 dst(src);
+                        ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                        ASSERT_EQ(pixels(dst), pixels(want)) << width << "x" << height << " light " << k.horz
+                                                             << "," << k.vert << " top " << rect.top << " mask "
+                                                             << (gate != nullptr) << " threads " << threads;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Relief, UniformPicturesAndTheSampledLine)
 {
     for (int mode : {0, 1, 2}) {
@@ -354,6 +464,77 @@ TEST(Relief, UniformPicturesAndTheSampledLine)
         for (int shift : {0, 8, 16})
             expected |= uint32_t(std::clamp(int((p >> shift) & 255) - int((q >> shift) & 255) + 128, 0, 255)) << shift;
         EXPECT_EQ(rgbAt(edges, 6, y), expected) << y;
+    }
+}
+
+// Every mode (and one outside them), short and long lines in several directions, maps of odd and
+// even sizes, parts touching the edges, with and without a mask, on one thread and on many: the
+// same bytes as the plain per-pixel sum of the clamped samples along the line.
+TEST(Relief, MatchesThePlainPerPixelSumForEveryThreadCount)
+{
+    struct ThreadsBack {
+        ~ThreadsBack() { GParallel::setThreadCount(0); }
+    } back;
+    struct Setting {
+        int distance, direction, mode;
+    } settings[] = {{2, 0, 0}, {1, 90, 1}, {20, 45, 2}, {7, 200, 0}, {3, 359, 1}, {5, 123, 3}};
+    for (const GSize size : {GSize(67, 41), GSize(3, 5)}) {
+        const int W = size.width, H = size.height;
+        const PixMapARGB32 src = patternMap(W, H, 17);
+        PixChannel mask(size);
+        for (int i = 0; i < W * H; ++i)
+            mask.data()[i] = uint8_t(i % 5 == 0 ? 0 : 1 + i % 254);
+        for (const Setting& k : settings) {
+            auto fx = make<FxRelief>(31);
+            fx->distance = k.distance;
+            fx->direction = k.direction;
+            fx->mode = k.mode;
+            const float a = float(k.direction) * float(std::numbers::pi) / 180.0f;
+            const int64_t cs = int64_t(std::trunc(double(std::cos(a)) * 65536));
+            const int64_t sn = int64_t(std::trunc(double(std::sin(a)) * 65536));
+            for (const GRect rect : {GRect(0, 0, W, H), GRect(1, 1, W - 1, H)}) {
+                for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+                    PixMapARGB32 want(src);
+                    for (int y = rect.top; y < rect.bottom; ++y)
+                        for (int x = rect.left; x < rect.right; ++x) {
+                            if (gate && gate->row(y)[x] == 0)
+                                continue;
+                            int sum[3] = {};
+                            for (int i = -k.distance; i < k.distance; ++i) {
+                                const int sx = std::clamp(x + int((cs * i) >> 16), 0, W - 1);
+                                const int sy = std::clamp(y + int((sn * i) >> 16), 0, H - 1);
+                                const uint32_t q = src.row(sy)[sx];
+                                for (int c = 0; c < 3; ++c)
+                                    sum[c] += (i < 0 ? -1 : 1) * int((q >> (8 * c)) & 255);
+                            }
+                            const uint32_t p = src.row(y)[x];
+                            if (k.mode == 0) {
+                                const int grey = (sum[0] + sum[1] + sum[2]) / 3 + 128;
+                                sum[0] = sum[1] = sum[2] = grey;
+                            }
+                            for (int c = 0; c < 3; ++c) {
+                                if (k.mode == 1)
+                                    sum[c] += 128;
+                                else if (k.mode == 2)
+                                    sum[c] += int((p >> (8 * c)) & 255);
+                            }
+                            uint32_t out = p & 0xFF000000u;
+                            for (int c = 0; c < 3; ++c)
+                                out |= uint32_t(std::clamp(sum[c], 0, 255)) << (8 * c);
+                            want.row(y)[x] = out;
+                        }
+                    for (int threads : {1, 4}) {
+                        GParallel::setThreadCount(threads);
+                        PixMapARGB32 dst(src);
+                        ASSERT_TRUE(fx->apply(rect, dst, src, gate));
+                        ASSERT_EQ(pixels(dst), pixels(want)) << W << "x" << H << " distance " << k.distance
+                                                             << " direction " << k.direction << " mode " << k.mode
+                                                             << " mask " << (gate != nullptr) << " threads "
+                                                             << threads;
+                    }
+                }
+            }
+        }
     }
 }
 
