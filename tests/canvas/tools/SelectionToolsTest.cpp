@@ -11,6 +11,7 @@
 #include "platform/win32/CopyData.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 #include "tests/canvas/tools/ShippedBrushes.h"
+#include "tests/support/TestSupport.h"
 #include "libs/GUI/GcEdit.h"
 #include "toolpanels/SelToolPanels.h"
 
