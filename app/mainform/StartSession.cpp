@@ -55,7 +55,8 @@ void TMainForm::ShowPromotionPanel()
     {
         std::unique_ptr<GIniFile> ini(OpenUserIni());
         if (ini && !ini->readBool("Statistics", "HidePromoDlg", false) && PictureWindowCount() == 0 && !promotionPanel) {
-            GcPromotionDlg::Files files{services.openInstallConfig, services.openUserIni};
+            GcPromotionDlg::Files files{services.openInstallConfig, services.openUserIni,
+                                        [this] { UpNoticeMIClick(); }};
             promotionPanel = new GcPromotionDlg(nullptr, files);
             promotionPanel->setBorderRegion(4);
             rootPanel->add(promotionPanel);

@@ -77,8 +77,7 @@ void GcPromotionDlg::build()
     add(picture_);
     upgrade_ = button("Upgrade");
     upgrade_->setOnClick(new GFunctor1_void<GcPromotionDlg, GcButton*>(this, &GcPromotionDlg::upgradeClicked));
-    // The upgrade offer comes with the companion programs' hand-overs; until then it is hidden.
-    upgrade_->setVisible(false);
+    upgrade_->setVisible(bool(files_.offerUpgrade));
     manual_ = button("Manual");
     manual_->setOnClick(new GFunctor1_void<GcPromotionDlg, GcButton*>(this, &GcPromotionDlg::manualClicked));
     close_ = button("Close");
@@ -152,6 +151,12 @@ void GcPromotionDlg::OpenManual()
 void GcPromotionDlg::productClicked(GcButton* b)
 {
     OpenLink((std::string(kProductNames[b->tag]) + "Link").c_str());
+}
+
+void GcPromotionDlg::upgradeClicked(GcButton*)
+{
+    if (files_.offerUpgrade)
+        files_.offerUpgrade();
 }
 
 void GcPromotionDlg::productEntered(GcButton* b)

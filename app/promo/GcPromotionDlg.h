@@ -20,6 +20,9 @@ public:
         // null).
         std::function<GIniFile*()> openInstallConfig;
         std::function<GIniFile*()> openUserIni;
+        // The upgrade offer the upgrade button makes (the main window's, as from its menu);
+        // without it the button is hidden.
+        std::function<void()> offerUpgrade;
     };
     // Builds the elements from the promotion skins of the program's skin service (a missing skin
     // or part leaves its element without a look).
@@ -56,8 +59,7 @@ private:
     void productEntered(GcButton* b);
     void manualClicked(GcButton*) { OpenManual(); }
     void closeClicked(GcButton*) { Close(); }
-    // The upgrade offer is not built yet: the button stays hidden and does nothing.
-    void upgradeClicked(GcButton*) {}
+    void upgradeClicked(GcButton*);
 
     Files files_;
     GSkin* background_;

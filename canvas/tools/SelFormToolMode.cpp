@@ -4,6 +4,7 @@
 #include "canvas/PictureWindow.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/tools/SelectionEdits.h"
+#include "model/picture/EditorPictures.h"
 #include "model/picture/Picture.h"
 #include "toolpanels/SelFormToolModeDlg.h"
 
@@ -132,6 +133,12 @@ void SelFormToolMode::mouseUp(PictureWindow* frame, const GPoint& windowPoint, c
         if (picture->kind() == 3)
             (void)copyTextToClipboard(std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                                       std::to_string(r.right) + "," + std::to_string(r.bottom));
+        // The template editor gets the part of the drawn rectangle on the picture; a drag up or
+        // left is taken corner to corner, as it is selected.
+        if (auto* form = dynamic_cast<PM::TemplateEditorPicture*>(picture)) {
+            const GRect on = normalised(r).intersect(GRect(0, 0, picture->width(), picture->height()));
+            (void)form->notifySelectionRect(TRect(on.left, on.top, on.right, on.bottom));
+        }
         if (isStroking()) {
             if (shape_ == 0) {
                 selectShape(*frame, panel_->selectionMode(), normalised(r), panel_->edgeBlur(0), false);

@@ -747,6 +747,7 @@ void TMergeImagesDialog::AddFilesClick(GcButton*)
         for (const std::string& path : selector.ChosenFiles())
             imgList_->AddFile(path);
         imgList_->EndUpdate();
+        imgList_->Scroll(16, 0);
     }
     if (ini)
         (void)ini->writeString(kRecentSection, kAddPicPathKey, GString(selector.GetFolder().c_str()));

@@ -6,6 +6,7 @@
 
 #include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
+#include "libs/GCL/StringIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ FxBiDirSharpen::FxBiDirSharpen()
 
 GString FxBiDirSharpen::displayName() const
 {
-    return LoadRStrG(49976);
+    return LoadRStrG(StrId::kBidirectionalSharpen);
 }
 
 void FxBiDirSharpen::setPreset(int n)

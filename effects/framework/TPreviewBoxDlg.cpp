@@ -73,6 +73,8 @@ TPreviewBoxDlg::TPreviewBoxDlg(TForm* owner, TEffectParameterDlg* requester, PM:
                                 provider_.get(), std::max(0, GetSkinClientWidth() - panelWidth),
                                 GetSkinClientHeight(), 0, 0);
     FormResize();
+    // It opens over the main window, where the picture being worked on is.
+    PlaceOnMainWindow();
 }
 
 TPreviewBoxDlg::~TPreviewBoxDlg()

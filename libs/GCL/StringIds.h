@@ -44,6 +44,8 @@ inline constexpr int kNoDownloadFolder = 50816;
 constexpr int kPluginOfAnotherUser = 50640;
 constexpr int kPluginWritableByOthers = 50641;
 constexpr int kPluginInOpenFolder = 50642;
+// The two-way sharpen's name, apart from the plain "Sharpen" it would share with the fixed one.
+constexpr int kBidirectionalSharpen = 50643;
 // Colours and gradients.
 constexpr int kColorGroupRgb = 50720;
 constexpr int kColorGroupHsb = 50721;

@@ -360,6 +360,14 @@ void TCustomListView::clampScroll()
     scrollY_ = std::max(0, std::min(scrollY_, contentHeight() - viewHeight()));
 }
 
+void TCustomListView::Scroll(int dx, int dy)
+{
+    scrollX_ += dx;
+    scrollY_ += dy;
+    clampScroll();
+    Invalidate();
+}
+
 void TCustomListView::scrollSideways(int pixels)
 {
     scrollX_ += pixels;

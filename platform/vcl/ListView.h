@@ -135,6 +135,10 @@ public:
     LabelEditor& Editor() { return editor_; }
     // The bar along the bottom that shows while list columns or report columns pass the width.
     TScrollBar* HorzScrollBar() const { return hbar_; }
+    // Scrolls the items by dx, dy pixels (the system's list-view scroll), held to what there is
+    // to show; ScrollPos answers where the view stands.
+    void Scroll(int dx, int dy);
+    TPoint ScrollPos() const { return TPoint(scrollX_, scrollY_); }
 
     TImageList* SmallImages = nullptr;   // not owned
     TImageList* LargeImages = nullptr;   // not owned

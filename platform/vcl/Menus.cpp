@@ -55,7 +55,7 @@ bool g_realMenusWithoutUser = false;
 // application's hint, and Left / Right step to the neighbouring menu of a menu bar.
 class MenuWatcher : public QObject {
 public:
-    MenuWatcher(QMenu& root, bool steps) : root_(root), steps_(steps)
+    MenuWatcher(QMenu& root, bool steps, bool selectFirst) : root_(root), steps_(steps), selectFirst_(selectFirst)
     {
         menus_.insert(&root);
         for (QMenu* sub : root.findChildren<QMenu*>())
@@ -75,6 +75,14 @@ protected:
         if (!menu || !menus_.count(menu))
             return false;
         switch (e->type()) {
+        case QEvent::Show:
+            // The menu's own show resets its highlight, so the first entry is taken once the
+            // menu is up.
+            if (selectFirst_ && menu == &root_) {
+                selectFirst_ = false;
+                QMetaObject::invokeMethod(menu, [menu] { highlightFirst(*menu); }, Qt::QueuedConnection);
+            }
+            return false;
         case QEvent::MouseMove:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -111,9 +119,21 @@ private:
         root_.close();
     }
 
+    static void highlightFirst(QMenu& menu)
+    {
+        if (menu.activeAction())
+            return;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
+                menu.setActiveAction(a);
+                return;
+            }
+    }
+
     QMenu& root_;
     std::set<QMenu*> menus_;
     bool steps_;
+    bool selectFirst_;
     int step_ = 0;
 };
 
@@ -172,7 +192,7 @@ namespace {
 
 // The item the user (or the test's hook) chose from menu's sub-items; null when dismissed. With
 // onStep, Left and Right ask for the neighbouring menu: the menu closes and onStep hears which.
-TMenuItem* choose(TMenuItem& menu, int x, int y, const std::function<void(int)>& onStep = {})
+TMenuItem* choose(TMenuItem& menu, int x, int y, const std::function<void(int)>& onStep = {}, bool selectFirst = false)
 {
     // A popup menu takes the mouse: whoever held the capture hears that it ended.
     ReleaseCapture();
@@ -188,7 +208,7 @@ TMenuItem* choose(TMenuItem& menu, int x, int y, const std::function<void(int)>&
     int step = 0;
     QAction* chosen = nullptr;
     {
-        MenuWatcher watcher(qmenu, bool(onStep));
+        MenuWatcher watcher(qmenu, bool(onStep), selectFirst);
         openMenu() = &qmenu;
         chosen = qmenu.exec(QPoint(x, y));
         openMenu() = nullptr;
@@ -346,13 +366,13 @@ void TPopupMenu::Popup(int x, int y)
         item->Click();
 }
 
-TMenuItem* TPopupMenu::Track(int x, int y)
+TMenuItem* TPopupMenu::Track(int x, int y, bool selectFirst)
 {
     if (!ensureQtApplication())
         return nullptr;
     if (OnPopup)
         OnPopup(this);
-    return withinMenu(choose(*items_, x, y, OnStep), items_);
+    return withinMenu(choose(*items_, x, y, OnStep, selectFirst), items_);
 }
 
 // ---- TMainMenu --------------------------------------------------------------------------------
@@ -403,9 +423,16 @@ bool setRealMenusWithoutUser(bool on)
 
 std::string ShortCutToText(TShortCut shortCut)
 {
-    const int key = qtKeyOfVirtualKey(shortCut & 0xFF);
+    int key = qtKeyOfVirtualKey(shortCut & 0xFF);
     if (!key)
         return {};
+    // The number pad's keys read "Num +" as menus name them, where Qt would write "Num++"; the
+    // modifiers come first in Qt's order, taken from a stand-in letter.
+    std::string keypad;
+    if (key & int(Qt::KeypadModifier)) {
+        keypad = std::string("Num ") + char(key & 0xFF);
+        key = Qt::Key_A;
+    }
     int combined = key;
     if (shortCut & scCtrl)
         combined |= Qt::ControlModifier;
@@ -413,7 +440,10 @@ std::string ShortCutToText(TShortCut shortCut)
         combined |= Qt::ShiftModifier;
     if (shortCut & scAlt)
         combined |= Qt::AltModifier;
-    return QKeySequence(combined).toString(QKeySequence::NativeText).toStdString();
+    std::string text = QKeySequence(combined).toString(QKeySequence::NativeText).toStdString();
+    if (!keypad.empty())
+        text = text.substr(0, text.size() - 1) + keypad;
+    return text;
 }
 
 int AccessKeyIndex(const std::string& caption, char* key)
@@ -437,16 +467,32 @@ std::vector<std::string> WithAccessKeys(const std::vector<std::string>& captions
 {
     std::set<char> taken;
     std::vector<bool> marked(captions.size(), false);
+    // A letter marked twice stays with the first caption; the later one loses its mark and
+    // takes a free letter like an unmarked caption, so that one key opens one entry.
+    std::vector<std::string> plain = captions;
     for (std::size_t i = 0; i < captions.size(); ++i) {
         char key = 0;
-        if (captions[i] != "-" && AccessKeyIndex(captions[i], &key) >= 0) {
+        const int at = captions[i] != "-" ? AccessKeyIndex(captions[i], &key) : -1;
+        if (at < 0)
+            continue;
+        if (!taken.count(key)) {
             taken.insert(key);
             marked[i] = true;
+            continue;
+        }
+        std::string& c = plain[i];
+        for (std::size_t j = 0; j + 1 < c.size(); ++j) {
+            if (c[j] == '&' && c[j + 1] == '&') {
+                ++j;
+            } else if (c[j] == '&') {
+                c.erase(j, 1);
+                break;
+            }
         }
     }
-    std::vector<std::string> result = captions;
+    std::vector<std::string> result = plain;
     for (std::size_t i = 0; i < captions.size(); ++i) {
-        const std::string& c = captions[i];
+        const std::string& c = plain[i];
         if (marked[i] || c == "-" || c.empty())
             continue;
         // Word starts first, then any letter or digit; an "&&" pair is text, never a key.

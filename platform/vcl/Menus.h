@@ -89,8 +89,9 @@ public:
     virtual void Popup(int x, int y);
     // Shows the menu like Popup but only answers the chosen item (an enabled item without
     // sub-items of this menu, or null), so that the caller can finish its own work before the
-    // item's Click runs.
-    TMenuItem* Track(int x, int y);
+    // item's Click runs. With selectFirst (a menu opened from the keyboard) the first enabled
+    // entry is highlighted as the menu opens, so that Enter and the arrows act on it at once.
+    TMenuItem* Track(int x, int y, bool selectFirst = false);
 
     // A menu of a menu bar: Left in the menu itself (-1), or Right over an entry without a
     // sub-menu (+1), closes it and asks for the neighbouring menu. Unset: the keys do nothing.

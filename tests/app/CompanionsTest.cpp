@@ -4,7 +4,9 @@
 #include "app/CopyDataRequest.h"
 #include "app/mainform/Companions.h"
 #include "app/mainform/StartRules.h"
+#include "app/promo/GcPromotionDlg.h"
 #include "libs/GCL/GModule.h"
+#include "libs/GUI/GcButton.h"
 #include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/CopyData.h"
 #include "tests/app/DialogAnswers.h"
@@ -116,6 +118,28 @@ TEST_F(CompanionsTest, StartAndExitFollowTheirOwnFrequencyAndTheMenuAlwaysOffers
         EXPECT_EQ(offered([&] { w->UpNoticeMIClick(); return true; }, "menu"), prefix + "GraphicUpdate" + tail)
             << c.install << c.startCount;
     }
+}
+
+TEST_F(CompanionsTest, ThePromotionPanelsUpgradeButtonMakesTheMenusOffer)
+{
+    folder.install(PM_BIN_DIR "/UpNotice", "UpNotice");
+    folder.install(PM_COMPANIONS_DIR "/RecordingUpgradeDlg.so", "tavixUpgradeDlg.so");
+    writeSettings("");
+    auto w = makeEditor();
+    w->SetBounds(0, 0, 1280, 900);
+    pmtest::showActive(*w);
+    w->ShowPromotionPanel();
+    GcPromotionDlg* panel = w->getPromotionPanel();
+    ASSERT_NE(panel, nullptr);
+    GcButton* upgrade = panel->UpgradeButton();
+    ASSERT_TRUE(upgrade->isVisible());
+    folder.events.clear();
+    pmtest::mouseClick(*upgrade->getHost(), TPoint(upgrade->getWidth() / 2, upgrade->getHeight() / 2));
+    EXPECT_TRUE(pmtest::pumpUntil([] { return pendingUpNoticeCount() == 0; }, 20000));
+    ASSERT_TRUE(folder.waitFor("offer"));
+    EXPECT_EQ(folder.events.back(), "offer|" + folder.file("tavix.ini") + "|GraphicUpdate|" + folder.path() + "||" +
+                                        std::to_string(handle))
+        << "the upgrade offer of the menu, mode 0";
 }
 
 TEST_F(CompanionsTest, TheBlockIsFreedWhenTheProgramHasReadItOrGivenUpAfterFiveSeconds)

@@ -20,6 +20,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/NonClient.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/TestClock.h"
 #include "ui/controls/PreviewBox.h"
@@ -282,6 +283,31 @@ TEST_F(EffectPanelTest, TheFastPreviewWindowLaysItselfOutAndEndsLikeCancelOrOk)
     EXPECT_TRUE(layer()->effect()->currentSet().equals(chosen));
     clock.advance(350);
     EXPECT_EQ(picture->undoSteps(), 1);
+}
+
+TEST_F(EffectPanelTest, TheFastPreviewWindowOpensCentredOnTheMainWindow)
+{
+    startEffect();
+    const TRect work = GetWorkArea();
+    // Two places of the main window, each leaving room for the box around its centre: the box
+    // follows the window, not the screen's middle.
+    for (int corner : {0, 1}) {
+        window->SetBounds(work.Left + (corner ? work.Width() / 3 : 0), work.Top + (corner ? work.Height() / 4 : 0),
+                          work.Width() / 2, work.Height() / 2);
+        click(panel->fastPreviewButton());
+        TPreviewBoxDlg* box = panel->previewBox();
+        ASSERT_NE(box, nullptr);
+        const TRect main = window->BoundsRect();
+        const TPoint expected = DialogPosition(&main, work, box->Width(), box->Height());
+        EXPECT_EQ(box->Left(), expected.X) << corner;
+        EXPECT_EQ(box->Top(), expected.Y) << corner;
+        const TPoint screenMiddle = DialogPosition(nullptr, work, box->Width(), box->Height());
+        if (corner == 0)
+            EXPECT_TRUE(box->Left() != screenMiddle.X || box->Top() != screenMiddle.Y) << "not the screen's middle";
+        pmtest::keyClick(*box->effect()->panel()->Bar(3), Qt::Key_Escape);
+        ASSERT_EQ(panel->previewBox(), nullptr);
+        settle();
+    }
 }
 
 TEST_F(EffectPanelTest, TheToolOptionBarSitsBelowTheMainToolBarAndFollowsTheTool)

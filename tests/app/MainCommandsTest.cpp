@@ -18,6 +18,7 @@
 #include "platform/vcl/LinkOpener.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Wallpaper.h"
+#include "platform/vcl/MenuBuild.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ShellFolders.h"
 #include "tests/app/DialogAnswers.h"
@@ -31,7 +32,9 @@
 #include "libs/GUI/GBitmap.h"
 #include "libs/GUI/SkinModel.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <cctype>
@@ -144,6 +147,30 @@ TEST_F(MainCommandsTest, TheEffectsMenuListsTheOfferedEffectsByGroupWithoutTheBr
     });
     const std::vector<std::pair<int, TShortCut>> f5f6f7 = {{6, VK_F1 + 4}, {9, VK_F1 + 5}, {7, VK_F1 + 6}};
     EXPECT_TRUE(std::is_permutation(shortcuts.begin(), shortcuts.end(), f5f6f7.begin(), f5f6f7.end()));
+}
+
+TEST_F(MainCommandsTest, TheMenusShowTheBidirectionalSharpenAndTheNumberPadKeys)
+{
+    auto w = makeCommandWindow();
+    TMenuItem* sharpen = child(w->GetMenuBarItems(kEffectsMenu), "Sharpen filter");
+    ASSERT_NE(sharpen, nullptr);
+    TMenuItem* twoWay = child(sharpen, "Bidirectional sharpen");
+    ASSERT_NE(twoWay, nullptr) << "offered under its own name";
+    EXPECT_EQ(twoWay->Tag, 57);
+    openPicture(*w);
+    twoWay->Click();
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.back().id, 57);
+
+    // The View menu as it shows: the zoom keys read as the number pad's.
+    QMenu view;
+    std::map<QAction*, TMenuItem*> actions;
+    pmvcl::buildQtMenu(view, *w->GetMenuBarItems(6), actions);
+    std::map<TMenuItem*, QString> shown;
+    for (const auto& [action, item] : actions)
+        shown[item] = action->text();
+    EXPECT_TRUE(shown[w->menuItem(Mi::ZoomInItem)].endsWith("\tNum +")) << shown[w->menuItem(Mi::ZoomInItem)].toStdString();
+    EXPECT_TRUE(shown[w->menuItem(Mi::ZoomOutItem)].endsWith("\tNum -")) << shown[w->menuItem(Mi::ZoomOutItem)].toStdString();
 }
 
 TEST_F(MainCommandsTest, EffectItemsStartInTheirToolModeAndCountTheirEvent)

@@ -12,7 +12,9 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/RealMenus.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include "ui/Config.h"
@@ -272,6 +274,47 @@ TEST_F(MainWindowTest, HintsShowTheirTipOnTheControlAndTheirLongPartInTheStatusB
     EXPECT_EQ(statusText(*w), "") << "the menu closed";
     for (NcButton* b : w->GetMenuBarButtons())
         EXPECT_EQ(b->state, 0);
+}
+
+TEST_F(MainWindowTest, TheMenuBarsKeysOpenItsMenusWithTheFirstEntryHighlighted)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(pmtest::showActive(*w));
+    // Alt+I is the Image menu's access key, though "Save for Internet" was designed with it too;
+    // F10 opens the first menu though "Entire image" was designed with it.
+    EXPECT_EQ(w->menuItem(Mi::JPEGWizardItem)->ShortCut, 0);
+    EXPECT_EQ(w->menuItem(Mi::ViewAllItem)->ShortCut, 0);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        TMenuItem* menu;   // the menu that must open
+    };
+    const Case cases[] = {
+        {Qt::Key_I, Qt::AltModifier, w->GetMenuBarItems(2)},
+        {Qt::Key_F10, Qt::NoModifier, w->GetMenuBarItems(0)},
+        {Qt::Key_V, Qt::AltModifier, w->GetMenuBarItems(6)},
+    };
+    for (const Case& c : cases) {
+        QString highlighted;
+        pmtest::RealMenus menus;
+        menus.then([&highlighted](QMenu& m) {
+            highlighted = m.activeAction() ? m.activeAction()->text() : QString();
+            QTest::keyClick(m.windowHandle(), Qt::Key_Escape);
+        });
+        pmtest::keyClick(*w, c.key, c.mods);
+        EXPECT_FALSE(menus.timedOut);
+        ASSERT_EQ(menus.seen.size(), 1u) << c.key;
+        // The first entry the menu shows enabled is the one highlighted.
+        std::string first;
+        for (int i = 0; i < c.menu->Count() && first.empty(); ++i) {
+            TMenuItem* item = c.menu->Items(i);
+            if (item->Visible && item->Enabled && !item->IsLine())
+                first = item->Caption;
+        }
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(highlighted.remove('&').section('\t', 0, 0).toStdString(), QString::fromStdString(first).remove('&').toStdString())
+            << c.key;
+    }
 }
 
 TEST_F(MainWindowTest, TheGradientLibraryLivesWithTheWindowAndKeepsItsIndex)

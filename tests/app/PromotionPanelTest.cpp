@@ -72,7 +72,7 @@ TEST_F(PromotionPanelTest, TheCloseButtonKeepsWhetherTheBoxWasLatched)
         auto owned = standalonePanel(form);
         GcPromotionDlg* panel = owned.get();
         EXPECT_TRUE(panel->isVisible());
-        EXPECT_FALSE(panel->UpgradeButton()->isVisible()) << "no upgrade offer yet";
+        EXPECT_FALSE(panel->UpgradeButton()->isVisible()) << "no upgrade offer handed to the panel";
         if (latched)
             click(panel->CheckBox());
         EXPECT_EQ(panel->CheckBox()->isDown(), latched);

@@ -778,6 +778,43 @@ TEST(RotationBlur, ArcGrowsWithTheRadiusAndTheLeastAmountStillTurnsFarPixels)
     }
 }
 
+TEST(RotationBlur, AtDistance100EachModeAveragesItsSideOfTheArc)
+{
+    // 31 x 31, centre (15, 15): blue is x, green y, red (7x + 3y) mod 256, alpha 0x80.
+    PixMapARGB32 src(GSize(31, 31));
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 31; ++x)
+            src.data()[y * 31 + x] = argb(uint32_t(7 * x + 3 * y) & 0xFF, uint32_t(y), uint32_t(x), 0x80);
+    auto fx = std::make_unique<FxRotationBlur>();
+    fx->distance = 100;
+    // Worked by hand with a0 = pi/16:
+    // (15, 5), r 10: m = trunc(1.96) = 1, step a0; k = +1 samples (trunc(1.95) + 15, trunc(-9.81) + 15)
+    //   = (16, 6), k = -1 samples (14, 6).
+    // (27, 15), r 12: m = trunc(2.36) = 2, step a0 / 2; k = 1 samples (26, 16), k = 2 (26, 17),
+    //   k = -1 (26, 14), k = -2 (26, 13).
+    // A positive angle turns clockwise on the screen: mode 1 takes k >= 0, mode 2 k <= 0.
+    struct Case {
+        int mode;
+        GPoint at;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0, {15, 5}, argb((120 + 130 + 116) / 3, (5 + 6 + 6) / 3, (15 + 16 + 14) / 3, 0x80)},
+        {1, {15, 5}, argb((120 + 130) / 2, (5 + 6) / 2, (15 + 16) / 2, 0x80)},
+        {2, {15, 5}, argb((120 + 116) / 2, (5 + 6) / 2, (15 + 14) / 2, 0x80)},
+        {0, {27, 15}, argb((234 + 230 + 233 + 224 + 221) / 5, (15 + 16 + 17 + 14 + 13) / 5, (27 + 26 * 4) / 5, 0x80)},
+        {1, {27, 15}, argb((234 + 230 + 233) / 3, (15 + 16 + 17) / 3, (27 + 26 + 26) / 3, 0x80)},
+        {2, {27, 15}, argb((234 + 224 + 221) / 3, (15 + 14 + 13) / 3, (27 + 26 + 26) / 3, 0x80)},
+        {0, {15, 15}, argb(150, 15, 15, 0x80)},   // the centre: its own value alone
+    };
+    for (const Case& c : cases) {
+        fx->mode = c.mode;
+        const PixMapARGB32 out = applied(*fx, src);
+        EXPECT_EQ(out.data()[c.at.y * 31 + c.at.x], c.expected) << "mode " << c.mode << " at " << c.at.x << ","
+                                                                 << c.at.y;
+    }
+}
+
 TEST(ZoomBlur, RaysFromTheCentreAndQuietNearIt)
 {
     // Row 10 of a 21 x 21 map holds 0, 10, .., 200; the pixel at (17, 10), 7 right of the centre

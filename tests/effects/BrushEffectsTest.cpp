@@ -1,6 +1,7 @@
 // The brush-tool effects: clone from a source layer at an offset, paint that writes nothing.
 #include "effects/EffectSrv.h"
 #include "effects/painting/FxClone.h"
+#include "libs/GCL/GFunctor.h"
 #include "model/picture/Layer.h"
 #include "tests/effects/EffectTestSupport.h"
 
@@ -86,13 +87,35 @@ TEST(CloneEffect, ForgetsASourceLayerThatIsDestroyed)
 
 TEST(CloneEffect, AnEffectGoneBeforeItsSourceLayerLeavesNoListenerBehind)
 {
+    // Counts the layers whose destruction it hears.
+    struct Ear {
+        void heard(PM::Layer*) { ++count; }
+        int count = 0;
+    } ear;
     auto sourceLayer = layerWith(patternMap(8, 8));
+    auto otherLayer = layerWith(patternMap(8, 8, 3));
+    FxClone stays;
+    stays.setSourceLayer(sourceLayer.get());
     {
-        FxClone fx;
-        fx.setSourceLayer(sourceLayer.get());
+        FxClone gone;
+        gone.setSourceLayer(sourceLayer.get());
     }
-    sourceLayer.reset(); // would call into the deleted effect if its listener stayed
-    SUCCEED();
+    // A clone that moved on to another layer stops listening to the first one.
+    FxClone moved;
+    moved.setSourceLayer(sourceLayer.get());
+    moved.setSourceLayer(otherLayer.get());
+    sourceLayer->addDestroyListener(new GFunctor1_void<Ear, PM::Layer*>(&ear, &Ear::heard));
+
+    // Calling into the gone effect would be a use after free; the others' listeners still run.
+    sourceLayer.reset();
+    EXPECT_EQ(ear.count, 1) << "a listener added after the gone effect's still hears the layer go";
+    EXPECT_EQ(stays.sourceLayer(), nullptr);
+    EXPECT_EQ(moved.sourceLayer(), otherLayer.get()) << "the first layer's end is not the second's";
+    const PixMapARGB32 src = patternMap(8, 8, 5);
+    PixMapARGB32 dst = filledMap(8, 8, 7);
+    EXPECT_FALSE(stays.apply(GRect(0, 0, 8, 8), dst, src, nullptr));
+    EXPECT_TRUE(moved.apply(GRect(0, 0, 8, 8), dst, src, nullptr));
+    EXPECT_EQ(dst.data()[9], otherLayer->pixMap(false)->data()[9]);
 }
 
 TEST(PaintEffect, WritesNothingItself)

@@ -211,6 +211,37 @@ TEST(ListView, ReportColumnsWiderThanTheViewScrollSideways)
     EXPECT_EQ(left(), 0);
 }
 
+TEST(ListView, ScrollMovesTheViewWithinWhatThereIsToShow)
+{
+    Host host;   // 400 x 300
+    TCustomListView list;
+    host.place(list);
+    list.SetViewStyle(vsReport);
+    for (int width : {150, 200, 300})
+        list.InsertColumn(list.ColumnCount(), TListColumn{"c" + std::to_string(width), taLeftJustify, width});
+    for (int i = 0; i < 3; ++i)
+        list.Add()->Caption = "i" + std::to_string(i);
+    QCoreApplication::processEvents();
+    struct Step {
+        int dx, dy;
+        int x;   // where the view stands sideways after it: 650 pixels of columns in 400
+    };
+    for (const Step s : {Step{16, 0, 16}, Step{16, 0, 32}, Step{1000, 0, 250}, Step{-40, 0, 210}, Step{-1000, 0, 0},
+                         Step{0, 50, 0}}) {
+        list.Scroll(s.dx, s.dy);
+        EXPECT_EQ(list.ScrollPos().X, s.x) << s.dx;
+        EXPECT_EQ(list.HeaderItemRect(0).Left, -s.x) << "the header moves along";
+        EXPECT_EQ(list.ScrollPos().Y, 0) << "three rows fit: nothing to scroll down to";
+    }
+    list.Scroll(16, 0);
+    EXPECT_EQ(list.HorzScrollBar()->Position(), 16) << "the bar follows";
+
+    // Rows of icons that fit the width have nothing to show sideways.
+    list.SetViewStyle(vsIcon);
+    list.Scroll(16, 0);
+    EXPECT_EQ(list.ScrollPos().X, 0);
+}
+
 TEST(ListView, ListColumnsBeyondTheViewScrollSideways)
 {
     Host host;   // 400 x 300

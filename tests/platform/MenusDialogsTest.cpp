@@ -309,7 +309,9 @@ TEST(Menus, ShortCutTextsAndAccessKeys)
     for (const KeyCase c : {KeyCase{TShortCut('O' | scCtrl), "Ctrl+O"}, {TShortCut('Q' | scCtrl | scShift), "Ctrl+Shift+Q"},
                             {TShortCut('I' | scAlt), "Alt+I"}, {TShortCut(VK_F10), "F10"},
                             {TShortCut(VK_DELETE | scShift), "Shift+Del"}, {TShortCut(VK_NEXT | scCtrl), "Ctrl+PgDown"},
-                            {TShortCut('0' | scCtrl | scAlt), "Ctrl+Alt+0"}, {0, ""}})
+                            {TShortCut('0' | scCtrl | scAlt), "Ctrl+Alt+0"}, {TShortCut(VK_ADD), "Num +"},
+                            {TShortCut(VK_SUBTRACT), "Num -"}, {TShortCut(VK_MULTIPLY | scCtrl), "Ctrl+Num *"},
+                            {TShortCut(VK_DIVIDE | scCtrl | scShift), "Ctrl+Shift+Num /"}, {0, ""}})
         EXPECT_EQ(ShortCutToText(c.shortCut), c.text) << c.text;
 
     struct KeysCase {
@@ -323,6 +325,8 @@ TEST(Menus, ShortCutTextsAndAccessKeys)
         {{"Zoom in", "Zoom out"}, {"&Zoom in", "Zoom &out"}},
         // Nothing left to take: the caption stays as it is.
         {{"ab", "ba", "a b"}, {"&ab", "&ba", "a b"}},
+        // A letter marked twice stays with the first; the later caption takes a free one.
+        {{"&File", "&Format", "&Edit", "Salt && &Fish"}, {"&File", "F&ormat", "&Edit", "&Salt && Fish"}},
     };
     for (const KeysCase& c : cases)
         EXPECT_EQ(WithAccessKeys(c.in), c.out) << c.in.front();

@@ -167,6 +167,10 @@ public:
     void SetPosition(GPoint p);
     void SetScreenCentred(bool centred);
     bool IsScreenCentred() const { return screenCentred; }
+    // Centres the form on the main window (the work area's centre while there is none), kept
+    // inside the work area as far as its size allows; forms call it again once their content
+    // has given them their size.
+    void PlaceOnMainWindow();
 
     // ---- Plain window operations -------------------------------------------------------------
     bool IsVisible() const { return Visible(); }
@@ -305,6 +309,9 @@ private:
     bool OpenMenuByKey(unsigned key, TShiftState shift);
     void EndPress();
     void CollectShortcuts(TMenuItem* item);
+    // Takes from the items the short-cuts that the menu bar keeps for itself: F10 and Alt with a
+    // title's access key.
+    void DropShortcutsOfTheBar(TMenuItem* item);
     void DispatchShortCut(TMessage& msg, bool& handled);
     bool TryStartSystemDrag(NcZone zone);
     // Whether maximise, minimise and restore go through the window system (a top-level form).
@@ -352,6 +359,9 @@ private:
     std::unique_ptr<GTimer> repeatTimer;
     std::unique_ptr<GTimer> menuTrackTimer;
     bool menuSwitched = false;
+    // The open menu came from the keyboard (Alt and a letter, F10, or Left/Right along the bar):
+    // it opens with its first entry highlighted.
+    bool menuByKey = false;
     SkinWindowState windowState = swsNormal;
     GRect savedBounds;
     bool skinApplied = false;

@@ -66,7 +66,7 @@ DialogSkinForm::DialogSkinForm(TForm* owner, bool createEmpty) : SkinForm(owner,
     PlaceOnMainWindow();
 }
 
-void DialogSkinForm::PlaceOnMainWindow()
+void SkinForm::PlaceOnMainWindow()
 {
     TForm* main = guiContext().mainWindow;
     if (main == this)

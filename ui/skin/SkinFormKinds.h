@@ -25,10 +25,6 @@ public:
 class DialogSkinForm : public SkinForm {
 public:
     DialogSkinForm(TForm* owner, bool createEmpty);
-    // Centres the dialog on the main window (the work area's centre while there is none),
-    // kept inside the work area as far as its size allows; dialogs call it again once their
-    // content has given them their size.
-    void PlaceOnMainWindow();
 };
 
 // The thumbnail browser panes: neither movable nor sizeable.

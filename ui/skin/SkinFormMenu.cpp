@@ -36,7 +36,6 @@ bool SkinForm::SetMenu(TMainMenu* menu)
 {
     if (!menu || !formSkin)
         return true;
-    CollectShortcuts(menu->Items());
     int x = formSkin->borderLeft;
     const int y = formSkin->borderTop + formSkin->titleBarHeight + 3;
     TMenuItem* root = menu->Items();
@@ -74,6 +73,11 @@ bool SkinForm::SetMenu(TMainMenu* menu)
             popup->Items()->Add(item->Items(0));
         button->popupMenu = popup;
     }
+    for (TPopupMenu* popup : popups)
+        DropShortcutsOfTheBar(popup->Items());
+    CollectShortcuts(menu->Items());
+    for (TPopupMenu* popup : popups)
+        CollectShortcuts(popup->Items());
     PaintMenuBar();
     return true;
 }
@@ -94,6 +98,21 @@ void SkinForm::CollectShortcuts(TMenuItem* item)
         shortcutMap[item->ShortCut] = item;
 }
 
+void SkinForm::DropShortcutsOfTheBar(TMenuItem* item)
+{
+    for (int i = 0; i < item->Count(); ++i)
+        DropShortcutsOfTheBar(item->Items(i));
+    const unsigned key = item->ShortCut & 0xFF;
+    const unsigned modifiers = item->ShortCut & (scShift | scCtrl | scAlt);
+    bool taken = key == VK_F10 && modifiers == 0;
+    if (modifiers == scAlt)
+        for (NcButton* b : menuBarButtons)
+            taken = taken || static_cast<NcTextButton*>(b)->accessKey == char(key);
+    // A key the bar opens a menu with would show beside the item and never run it.
+    if (taken)
+        item->ShortCut = 0;
+}
+
 void SkinForm::OpenMenu(NcButton* button)
 {
     if (!button || !button->popupMenu)
@@ -109,7 +128,8 @@ void SkinForm::OpenMenu(NcButton* button)
         // The arrow keys step along the bar as sliding the pointer does.
         popup->OnStep = [this](int step) { StepMenu(step); };
         chosen = popup->Track(Left() + formSkin->borderLeft + openMenuButton->x,
-                              Top() + formSkin->borderTop + formSkin->titleBarHeight + openMenuButton->height + 5);
+                              Top() + formSkin->borderTop + formSkin->titleBarHeight + openMenuButton->height + 5,
+                              menuByKey);
         popup->OnStep = nullptr;
         if (destroying)
             return;
@@ -119,6 +139,7 @@ void SkinForm::OpenMenu(NcButton* button)
     // The tracking ends, and no title stays lit, before the chosen command runs: a command that
     // pumps messages while the pointer crosses another title must not open that title's menu.
     (void)menuTrackTimer->setRunning(false);
+    menuByKey = false;
     for (NcButton* b : menuBarButtons)
         SetButtonState(b, 0);
     if (chosen)
@@ -141,6 +162,7 @@ void SkinForm::StepMenu(int step)
                 openMenuButton = next;
                 SetButtonState(next, 2);
                 menuSwitched = true;
+                menuByKey = true;
             }
             return;
         }
@@ -167,6 +189,7 @@ bool SkinForm::OpenMenuByKey(unsigned key, TShiftState shift)
     if (!target || !target->popupMenu)
         return false;
     SetButtonState(target, 2);
+    menuByKey = true;
     OpenMenu(target);
     return true;
 }
@@ -184,6 +207,7 @@ void SkinForm::MenuTrackTick(GTimer*)
     openMenuButton = hovered;
     SetButtonState(hovered, 2);
     menuSwitched = true;
+    menuByKey = false;
     EndMenu();
 }
 
@@ -195,6 +219,12 @@ void SkinForm::DispatchShortCut(TMessage& msg, bool& handled)
         TWinControl* focused = FindControl(focus);
         const bool inEdit = focused && (dynamic_cast<TCustomEdit*>(focused)
                                         || (focused->Perform(WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL));
+        // The bar's own keys come first: Alt and a title's access key, or F10, open its menu
+        // even where an item names the same key.
+        if (OpenMenuByKey(unsigned(msg.WParam), currentShiftState())) {
+            handled = true;
+            return;
+        }
         if (!inEdit) {
             const TShortCut key = ShortCut(unsigned(msg.WParam), currentShiftState());
             if (TMenuItem* item = shortcutMap.valueOr(key, nullptr); item && item->OnClick && item->Enabled) {
@@ -202,11 +232,6 @@ void SkinForm::DispatchShortCut(TMessage& msg, bool& handled)
                 handled = true;
                 return;
             }
-        }
-        // Keys no item takes open the menu bar: Alt and a title's access key, or F10.
-        if (OpenMenuByKey(unsigned(msg.WParam), currentShiftState())) {
-            handled = true;
-            return;
         }
     }
     if (savedOnShortCut)

@@ -8,12 +8,15 @@
 #include "canvas/tools/SelPaintToolMode.h"
 #include "model/picture/EditorPictures.h"
 #include "model/pixels/Selection.h"
+#include "platform/win32/CopyData.h"
 #include "tests/canvas/frame/FrameTestSupport.h"
 #include "tests/canvas/tools/ShippedBrushes.h"
+#include "tests/support/TestSupport.h"
 #include "libs/GUI/GcEdit.h"
 #include "toolpanels/SelToolPanels.h"
 
 #include <QClipboard>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include <QGuiApplication>
@@ -136,6 +139,51 @@ TEST_F(SelectionTools, AGiftCardEditorCopiesTheFrame)
     tools.setMode(tmSelForm);
     drag(editor, {10, 10}, {20, 20});
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "10,10,21,21");
+}
+
+TEST_F(SelectionTools, ATemplateEditorHearsTheDrawnRectangleOnThePicture)
+{
+    pmtest::ScratchDir scratch;
+    pmtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", scratch.path()};
+    std::vector<std::vector<std::int32_t>> heard;
+    pmwin32::CopyDataReceiver host(0x4D21, [&heard](const pmwin32::CopyDataMessage& m) {
+        if (m.code == PM::TemplateEditorPicture::kSelectionRect && m.size >= 16) {
+            std::vector<std::int32_t> r(4);
+            std::memcpy(r.data(), m.data, 16);
+            heard.push_back(r);
+        }
+        return 1u;
+    });
+    ASSERT_TRUE(host.isListening());
+    auto* form = new PM::TemplateEditorPicture(GSize(300, 200));
+    form->setHostWindow(0x4D21);
+    TPicFrame editor(nullptr, form, nullptr);
+    showFrame(editor);
+    ASSERT_TRUE(form->startDefaultSession());
+    tools.setMode(tmSelForm);
+    struct Case {
+        GPoint from, to;
+        std::vector<std::int32_t> rect;
+    };
+    const Case cases[] = {
+        {{10, 10}, {20, 20}, {10, 10, 21, 21}},
+        {{20, 20}, {10, 10}, {10, 10, 20, 20}},   // up and left: corner to corner, as selected
+        {{250, 150}, {299, 199}, {250, 150, 300, 200}},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        drag(editor, c.from, c.to);
+        ASSERT_EQ(heard.size(), 1u) << c.from.x << "," << c.from.y;
+        EXPECT_EQ(heard[0], c.rect) << c.from.x << "," << c.from.y;
+    }
+    // Dragged past the picture's edge, the rectangle is cut at it.
+    heard.clear();
+    tools.setMode(tmSelForm);
+    auto& shape = *dynamic_cast<SelFormToolMode*>(tools.mode(tmSelForm));
+    shape.panel().setStyle(0, 2);   // "Line(s)": the whole width and more
+    drag(editor, {40, 190}, {40, 190});
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], (std::vector<std::int32_t>{0, 190, 300, 200}));
 }
 
 TEST_F(SelectionTools, TheBrushClearsAddsAndSubtracts)

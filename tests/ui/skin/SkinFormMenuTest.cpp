@@ -332,3 +332,82 @@ TEST_F(SkinForms, TitlesGetTheirOwnOrAFreeAccessKey)
     EXPECT_EQ(indexes, (std::vector<int>{0, 0, 6, 4}));
     EXPECT_EQ(keys, (std::vector<char>{'F', 'E', 'P', 'C'}));
 }
+
+TEST_F(SkinForms, MenusOpenedByKeyHighlightTheirFirstEntryAndTheBarsKeysWin)
+{
+    // File holds a disabled first entry, then Open, Close and an entry whose own short-cuts are
+    // F10 and Alt+I; Image's access key is I.
+    MenuWindow w;
+    TMenuItem* off = item(w.file, "Off");
+    off->Enabled = false;
+    w.file->Remove(off);
+    w.file->Insert(0, off);
+    TMenuItem* close = item(w.file, "Close");
+    TMenuItem* web = item(w.file, "Save for web", ShortCut('I', ssAlt));
+    TMenuItem* whole = item(w.file, "Whole picture", VK_F10);
+    TMenuItem* image = item(w.menu.Items(), "&Image");
+    TMenuItem* rotate = item(image, "Rotate");
+    w.form.SetMenu(&w.menu);
+    pmtest::showActive(w.form);
+    std::vector<std::string> ran;
+    for (TMenuItem* i : {w.open, close, web, whole, w.copy, rotate})
+        i->OnClick = [&ran](TMenuItem* sender) { ran.push_back(sender->Caption); };
+
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<Qt::Key> inMenu;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {"Alt+F, Enter runs the first enabled entry", Qt::Key_F, Qt::AltModifier, {Qt::Key_Return}, {"&Open"}},
+        {"Alt+F, Down, Enter runs the next", Qt::Key_F, Qt::AltModifier, {Qt::Key_Down, Qt::Key_Return}, {"Close"}},
+        {"F10 opens the first menu", Qt::Key_F10, Qt::NoModifier, {Qt::Key_Return}, {"&Open"}},
+        {"F10 and Right: Edit, its first entry highlighted", Qt::Key_F10, Qt::NoModifier,
+         {Qt::Key_Right, Qt::Key_Return}, {"&Copy"}},
+        {"Alt+I opens the Image menu, not the entry that names Alt+I", Qt::Key_I, Qt::AltModifier, {Qt::Key_Return},
+         {"Rotate"}},
+        {"Escape runs nothing", Qt::Key_E, Qt::AltModifier, {Qt::Key_Escape}, {}},
+    };
+    for (const Case& c : cases) {
+        ran.clear();
+        pmtest::RealMenus menus;
+        // A step per menu that opens: the first menu's keys, and Return in a menu stepped to.
+        std::vector<Qt::Key> keys = c.inMenu;
+        const bool steps = !keys.empty() && keys.front() == Qt::Key_Right;
+        if (steps) {
+            menus.then([](QMenu& m) { QTest::keyClick(m.windowHandle(), Qt::Key_Right); });
+            menus.then([](QMenu& m) { QTest::keyClick(m.windowHandle(), Qt::Key_Return); });
+        } else {
+            menus.then([keys](QMenu& m) {
+                for (Qt::Key k : keys)
+                    QTest::keyClick(m.windowHandle(), k);
+            });
+        }
+        pmtest::keyClick(w.form, c.key, c.mods);
+        EXPECT_FALSE(menus.timedOut) << c.what;
+        EXPECT_EQ(ran, c.ran) << c.what;
+    }
+    // The keys the bar keeps show beside no entry: they would never run it.
+    EXPECT_EQ(web->ShortCut, 0);
+    EXPECT_EQ(whole->ShortCut, 0);
+    EXPECT_EQ(w.open->ShortCut, ShortCut('O', ssCtrl));
+    for (NcButton* b : w.form.GetMenuBarButtons())
+        EXPECT_EQ(b->state, 0) << "no title stays lit";
+}
+
+TEST_F(SkinForms, NoTwoTitlesShareAnAccessKey)
+{
+    TMainMenu menu;
+    for (const char* caption : {"&File", "&Format", "&Edit", "E&xtras"})
+        item(menu.Items(), caption);
+    MainSkinForm form{nullptr, true};
+    form.ApplySkin(guiContext().skinSrv->mainSkin);
+    form.SetMenu(&menu);
+    std::vector<char> keys;
+    for (NcButton* b : form.GetMenuBarButtons())
+        keys.push_back(static_cast<NcTextButton*>(b)->accessKey);
+    // The second "F" goes to the first free letter of its caption.
+    EXPECT_EQ(keys, (std::vector<char>{'F', 'O', 'E', 'X'}));
+}
