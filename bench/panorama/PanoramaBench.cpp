@@ -30,7 +30,7 @@ std::vector<std::vector<uint32_t>>& pictures()
             std::vector<uint32_t> p(size_t(kWidth) * kHeight);
             for (int y = 0; y < kHeight; ++y)
                 for (int x = 0; x < kWidth; ++x)
-                    p[size_t(y) * kWidth + x] = 0xFF000000u | uint32_t((x + 40 * k) & 0x7F) + 1u |
+                    p[size_t(y) * kWidth + x] = 0xFF000000u | (uint32_t((x + 40 * k) & 0x7F) + 1u) |
                                                 uint32_t((y + x / 7) & 0xFF) << 8 | uint32_t(60 * k + 20) << 16;
             made.push_back(std::move(p));
         }

@@ -302,8 +302,9 @@ TEST_F(EffectPanelTest, TheFastPreviewWindowOpensCentredOnTheMainWindow)
         EXPECT_EQ(box->Left(), expected.X) << corner;
         EXPECT_EQ(box->Top(), expected.Y) << corner;
         const TPoint screenMiddle = DialogPosition(nullptr, work, box->Width(), box->Height());
-        if (corner == 0)
+        if (corner == 0) {
             EXPECT_TRUE(box->Left() != screenMiddle.X || box->Top() != screenMiddle.Y) << "not the screen's middle";
+        }
         pmtest::keyClick(*box->effect()->panel()->Bar(3), Qt::Key_Escape);
         ASSERT_EQ(panel->previewBox(), nullptr);
         settle();

@@ -51,7 +51,7 @@ protected:
         const std::string install = dir.file("Install.cfg");
         const std::string user = dir.file("PictoMender.ini");
         GcPromotionDlg::Files files{[install]() -> GIniFile* { return new GIniFile(install.c_str()); },
-                                    [user]() -> GIniFile* { return new GIniFile(user.c_str()); }};
+                                    [user]() -> GIniFile* { return new GIniFile(user.c_str()); }, {}};
         auto panel = std::make_unique<GcPromotionDlg>(nullptr, files);
         panel->setParentWindow(&form);
         panel->setBounds(0, 0, 960, 560);

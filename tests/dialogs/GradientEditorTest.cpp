@@ -203,7 +203,7 @@ TEST_F(GradientEditorTest, NamesAreCheckedAndOkWritesWhatCancelLeaves)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, "A gradient with this name already exists.");
         EXPECT_TRUE(ed.IsValidName("Sea 2-b"));
-        EXPECT_TRUE(ed.IsValidName("\xC3\x9Cber_[x]"));
+        EXPECT_TRUE(ed.IsValidName("\xC3\x9C" "ber_[x]"));
         EXPECT_FALSE(ed.IsValidName(""));
 
         // Cancel after a delete, a rename and a new gradient: nothing written, nothing deleted

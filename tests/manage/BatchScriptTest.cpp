@@ -214,7 +214,7 @@ TEST_F(BatchScriptTest, ScriptsReadBackByteForByte)
 
 TEST_F(BatchScriptTest, OtherFilesAreNoScriptAndLeaveTheList)
 {
-    for (const std::string bytes : {std::string("PVS\0\0\0\0\0", 8), std::string("PVSX\0\0\0\0", 8),
+    for (const std::string& bytes : {std::string("PVS\0\0\0\0\0", 8), std::string("PVSX\0\0\0\0", 8),
                                     std::string("pvs \0\0\0\0", 8), std::string("PV")}) {
         std::vector<BatchAction> actions = someActions();
         EXPECT_EQ(readBatchScript(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), actions),

@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     int written = 0;
     for (int i = 0; i < kBrowserSampleCount; ++i) {
         const BrowserSample& sample = browserSamples()[size_t(i)];
-        char name[16];
+        char name[24]; // room for any int the compiler cannot rule out
         std::snprintf(name, sizeof name, "/%03d.jpg", i);
         const std::string path = out + name;
         std::filesystem::remove(path, ec);
