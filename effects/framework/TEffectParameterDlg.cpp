@@ -237,6 +237,8 @@ void TEffectParameterDlg::openPreviewBox()
         if (hooks.setMainWindowEnabled)
             hooks.setMainWindowEnabled(false);
         box->Show();
+        // Centred again at the size it has on the screen, which its frame may have changed.
+        box->PlaceOnMainWindow();
     } catch (...) {
         // The panel stays as it was.
         if (previewBox_)

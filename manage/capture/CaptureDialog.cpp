@@ -56,12 +56,19 @@ TCaptureDialog::TCaptureDialog(TForm* owner, const CaptureParams& params)
     for (int i = 0; i < 3; ++i)
         areas_[i] = place<TRadioButton>(inputBox_.get(), 20, 24 + 24 * i, 193, 17, LoadRStrG(areaTexts[i]));
     cursorBox_ = place<TCheckBox>(inputBox_.get(), 212, 72, 153, 17, LoadRStrG(StrId::kCaptureCursor));
-    // Every choice is as wide as its caption; the cursor box shares the last choice's row and
-    // starts after it, so that neither caption is cut.
+    // Every choice is as wide as its caption. The cursor box shares the last choice's row and starts
+    // after it; where a long caption leaves no room there, it moves up to the first choice's row,
+    // whose caption is the shortest, so that no caption is cut and the box stays inside the group.
     for (auto& area : areas_)
         area->SetWidth(std::max(area->Width(), area->FittingWidth()));
-    const int cursorLeft = std::max(cursorBox_->Left(), areas_[2]->Left() + areas_[2]->Width() + 8);
-    cursorBox_->SetBounds(cursorLeft, cursorBox_->Top(), std::max(cursorBox_->Width(), cursorBox_->FittingWidth()),
+    const int groupRight = inputBox_->Width() - 8;
+    const int cursorWidth = std::max(cursorBox_->Width(), cursorBox_->FittingWidth());
+    auto leftAfter = [&](const TRadioButton& area) {
+        return std::max(cursorBox_->Left(), area.Left() + area.Width() + 8);
+    };
+    const TRadioButton& row = leftAfter(*areas_[2]) + cursorWidth <= groupRight ? *areas_[2] : *areas_[0];
+    cursorBox_->SetBounds(leftAfter(row), row.Top(), std::min(cursorWidth, std::max(cursorBox_->FittingWidth(),
+                                                                                     groupRight - leftAfter(row))),
                           cursorBox_->Height());
 
     activateBox_ = place<TGroupBox>(this, 4, 112, 385, 133, LoadRStrG(StrId::kCaptureActivate));

@@ -304,16 +304,25 @@ TEST_F(MainWindowTest, TheMenuBarsKeysOpenItsMenusWithTheFirstEntryHighlighted)
         pmtest::keyClick(*w, c.key, c.mods);
         EXPECT_FALSE(menus.timedOut);
         ASSERT_EQ(menus.seen.size(), 1u) << c.key;
-        // The first entry the menu shows enabled is the one highlighted.
-        std::string first;
-        for (int i = 0; i < c.menu->Count() && first.empty(); ++i) {
+        auto plain = [](QString text) { return text.remove('&').section('\t', 0, 0).toStdString(); };
+        // The menu that opened is the one asked for, and the first entry it shows enabled is the
+        // one highlighted (none while, without a picture, all its entries are disabled).
+        std::string firstShown, firstEnabled;
+        for (int i = 0; i < c.menu->Count(); ++i) {
             TMenuItem* item = c.menu->Items(i);
-            if (item->Visible && item->Enabled && !item->IsLine())
-                first = item->Caption;
+            if (!item->Visible || item->IsLine())
+                continue;
+            if (firstShown.empty())
+                firstShown = plain(QString::fromStdString(item->Caption));
+            if (item->Enabled && firstEnabled.empty())
+                firstEnabled = plain(QString::fromStdString(item->Caption));
         }
-        ASSERT_FALSE(first.empty());
-        EXPECT_EQ(highlighted.remove('&').section('\t', 0, 0).toStdString(), QString::fromStdString(first).remove('&').toStdString())
-            << c.key;
+        ASSERT_FALSE(firstShown.empty());
+        bool opened = false;
+        for (const QString& text : menus.seen[0])
+            opened = opened || plain(text) == firstShown;
+        EXPECT_TRUE(opened) << c.key;
+        EXPECT_EQ(plain(highlighted), firstEnabled) << c.key;
     }
 }
 

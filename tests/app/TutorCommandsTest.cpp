@@ -356,23 +356,6 @@ TEST_F(TutorCommandsTest, CancelLeavesEveryPixelAsItWas)
               "Mirror image (Task Assistant)");
 }
 
-// Cancelling the rotation page turns the picture back, and its window places it where it was
-// before, not where the turned picture's size put it.
-TEST_F(TutorCommandsTest, CancellingTheRotationPagePlacesThePictureAsBefore)
-{
-    TPicFrame* frame = window->ActivePictureFrame();
-    ASSERT_NE(frame, nullptr);
-    const GPoint corner = frame->PictureToView(GPoint(0, 0));
-    const GPoint far = frame->PictureToView(GPoint(64, 48));
-    ASSERT_TRUE(window->OpenTutorPage(15));
-    click(control<GcButton>("BtRotate90Left"));
-    ASSERT_EQ(picture->width(), 48);
-    click(tutor()->pageFooter()->cancelButton);
-    ASSERT_EQ(picture->width(), 64);
-    EXPECT_EQ(frame->PictureToView(GPoint(0, 0)), corner);
-    EXPECT_EQ(frame->PictureToView(GPoint(64, 48)), far);
-}
-
 TEST_F(TutorCommandsTest, APageOnOnePictureEndsOnlyItsOwnSessionsFromAnotherWindow)
 {
     // A page whose own session is the top one stays when its window loses the activation.

@@ -265,6 +265,7 @@ TEST_F(GradientEditorTest, NamesAreCheckedAndOkWritesWhatCancelLeaves)
 TEST_F(GradientEditorTest, EnterConfirmsTheNewGradientsName)
 {
     TGradientEditor ed(nullptr);
+    ed.Show();
     const int before = ed.WorkingCopy()->count();
     int boxes = 0;
     mainwintest::ModalScript script({[&](TForm& form) {

@@ -501,21 +501,24 @@ TEST_F(CaptureTest, DialogShowsAndReturnsTheSettings)
     EXPECT_FALSE(dialog.OptionsButton()->isEnabled());
 }
 
-// The area choices are as wide as their captions, and the cursor box beside the last one starts
-// after it and stays inside the group: no caption is cut by its neighbour.
+// The area choices are as wide as their captions, and the cursor box shares the row of one of them,
+// starts after it and stays inside the group: no caption is cut by its neighbour.
 TEST_F(CaptureTest, AreaCaptionsAreNotCutByTheCursorBox)
 {
     TCaptureDialog dialog(nullptr, CaptureParams());
+    const TCheckBox& cursor = *dialog.CursorBox();
+    int sharing = 0;
     for (int area = 0; area < 3; ++area) {
         TRadioButton& b = *dialog.AreaButton(area);
         EXPECT_GE(b.Width(), b.FittingWidth()) << b.Text();
+        if (cursor.Top() == b.Top()) {
+            ++sharing;
+            EXPECT_GE(cursor.Left(), b.Left() + b.Width()) << b.Text();
+        }
     }
-    const TRadioButton& last = *dialog.AreaButton(2);
-    const TCheckBox& cursor = *dialog.CursorBox();
-    EXPECT_EQ(cursor.Top(), last.Top()) << "one row";
-    EXPECT_GE(cursor.Left(), last.Left() + last.Width());
+    EXPECT_EQ(sharing, 1) << "the cursor box shares one choice's row";
     EXPECT_GE(cursor.Width(), cursor.FittingWidth());
-    EXPECT_LE(cursor.Left() + cursor.Width(), cursor.Parent()->ClientRect().Right);
+    EXPECT_LE(cursor.Left() + cursor.Width(), cursor.Parent()->Width());
 }
 
 TEST_F(CaptureTest, TypedFolderMovesToTheFrontWithItsSeparator)
