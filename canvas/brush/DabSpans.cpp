@@ -2,9 +2,9 @@
 // bytes divided by 255 in turn, and a channel's blend w * target + (255 - w) * dst + 255 is at most
 // 65280, so eight pixels' strengths or two pixels' channels go to one 128-bit vector.
 #include "canvas/brush/DabSpans.h"
+#include "libs/GCL/GPathChoice.h"
 
 #include <algorithm>
-#include <atomic>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
@@ -158,7 +158,7 @@ DabPath defaultPath()
 #endif
 }
 
-std::atomic<int> g_path{-1};
+GPathChoice<DabPath> g_path(defaultPath, dabPathAvailable);
 
 } // namespace
 
@@ -176,19 +176,17 @@ bool dabPathAvailable(DabPath path)
 
 DabPath dabPath()
 {
-    const int chosen = g_path.load(std::memory_order_relaxed);
-    return chosen < 0 ? defaultPath() : DabPath(chosen);
+    return g_path.current();
 }
 
 void setDabPath(DabPath path)
 {
-    if (dabPathAvailable(path))
-        g_path.store(int(path), std::memory_order_relaxed);
+    g_path.choose(path);
 }
 
 void resetDabPath()
 {
-    g_path.store(-1, std::memory_order_relaxed);
+    g_path.reset();
 }
 
 void blendDabSpan(const DabSpanRows& rows, int count, const DabSpanInk& ink, DabPath path)

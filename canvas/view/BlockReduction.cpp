@@ -1,7 +1,7 @@
 // Exact reductions by 2 and 4.
 #include "canvas/view/BlockReduction.h"
+#include "libs/GCL/GPathChoice.h"
 
-#include <atomic>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -171,7 +171,7 @@ ReductionPath defaultPath()
 #endif
 }
 
-std::atomic<int> g_path{-1};
+GPathChoice<ReductionPath> g_path(defaultPath, reductionPathAvailable);
 
 } // namespace
 
@@ -189,19 +189,17 @@ bool reductionPathAvailable(ReductionPath path)
 
 ReductionPath reductionPath()
 {
-    const int chosen = g_path.load(std::memory_order_relaxed);
-    return chosen < 0 ? defaultPath() : ReductionPath(chosen);
+    return g_path.current();
 }
 
 void setReductionPath(ReductionPath path)
 {
-    if (reductionPathAvailable(path))
-        g_path.store(int(path), std::memory_order_relaxed);
+    g_path.choose(path);
 }
 
 void resetReductionPath()
 {
-    g_path.store(-1, std::memory_order_relaxed);
+    g_path.reset();
 }
 
 ReduceRow reduceRowFor(int shift, ReductionPath path)

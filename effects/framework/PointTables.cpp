@@ -1,7 +1,7 @@
 // The row loops of the per-channel byte tables.
 #include "effects/framework/PointTables.h"
+#include "libs/GCL/GPathChoice.h"
 
-#include <atomic>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -127,7 +127,7 @@ PointTablePath defaultPath()
     return hasVbmi() ? PointTablePath::Avx512Vbmi : hasAvx2() ? PointTablePath::Avx2 : PointTablePath::Plain;
 }
 
-std::atomic<int> g_path{-1};
+GPathChoice<PointTablePath> g_path(defaultPath, pointTablePathAvailable);
 
 } // namespace
 
@@ -156,19 +156,17 @@ bool pointTablePathAvailable(PointTablePath path)
 
 PointTablePath pointTablePath()
 {
-    const int chosen = g_path.load(std::memory_order_relaxed);
-    return chosen < 0 ? defaultPath() : PointTablePath(chosen);
+    return g_path.current();
 }
 
 void setPointTablePath(PointTablePath path)
 {
-    if (pointTablePathAvailable(path))
-        g_path.store(int(path), std::memory_order_relaxed);
+    g_path.choose(path);
 }
 
 void resetPointTablePath()
 {
-    g_path.store(-1, std::memory_order_relaxed);
+    g_path.reset();
 }
 
 PointTableRow pointTableRowFor(PointTablePath path)

@@ -1,0 +1,28 @@
+// The way a pixel routine runs (plain code, SSE2, AVX2, ...): the fastest the processor offers,
+// unless a test or benchmark picks another one that the processor has, to compare the ways or
+// hold them to the same bytes.
+#pragma once
+#include <atomic>
+
+template <class Path>
+class GPathChoice {
+public:
+    GPathChoice(Path (*fastest)(), bool (*available)(Path)) : fastest_(fastest), available_(available) {}
+    Path current() const
+    {
+        const int chosen = chosen_.load(std::memory_order_relaxed);
+        return chosen < 0 ? fastest_() : Path(chosen);
+    }
+    // A path the processor lacks is ignored.
+    void choose(Path path)
+    {
+        if (available_(path))
+            chosen_.store(int(path), std::memory_order_relaxed);
+    }
+    void reset() { chosen_.store(-1, std::memory_order_relaxed); }
+
+private:
+    Path (*fastest_)();
+    bool (*available_)(Path);
+    std::atomic<int> chosen_{-1};
+};
