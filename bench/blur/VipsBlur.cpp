@@ -1,5 +1,6 @@
 // The libvips side of the blur benchmark.
 #include "bench/blur/VipsBlur.h"
+#include "libs/GCL/GParallel.h"
 
 #include "bench/support/VipsPixels.h"
 
@@ -12,7 +13,7 @@ void vipsGaussblur(benchmark::State& state, const char* program, const void* pix
     VipsImage* in = vipsImageOfPixels(state, program, pixels, width, height);
     if (!in)
         return;
-    vips_concurrency_set(int(std::thread::hardware_concurrency()));
+    vips_concurrency_set(GParallel::processorCount());
     std::vector<unsigned char> buffer(size_t(width) * size_t(height) * 3);
     for (auto _ : state) {
         VipsImage *bands = nullptr, *out = nullptr;

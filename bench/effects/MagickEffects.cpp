@@ -1,5 +1,6 @@
 // The GraphicsMagick side of the effect benchmarks.
 #include "bench/effects/MagickEffects.h"
+#include "libs/GCL/GParallel.h"
 
 #include <benchmark/benchmark.h>
 #include <magick/api.h>
@@ -19,7 +20,7 @@ Image* imageOf(const VipsPicture& p, ExceptionInfo* exception)
 
 void useThreads(const benchmark::State& state)
 {
-    const long n = state.range(0) > 0 ? long(state.range(0)) : long(std::thread::hardware_concurrency());
+    const long n = state.range(0) > 0 ? long(state.range(0)) : long(GParallel::processorCount());
     SetMagickResourceLimit(ThreadsResource, n);
 }
 

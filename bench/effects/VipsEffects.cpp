@@ -1,5 +1,6 @@
 // The libvips side of the effect benchmarks.
 #include "bench/effects/VipsEffects.h"
+#include "libs/GCL/GParallel.h"
 
 #include "bench/support/BenchRun.h"
 
@@ -29,7 +30,7 @@ VipsImage* vipsOf(const VipsPicture& p)
 template <typename Op>
 void vipsRun(benchmark::State& state, Op&& op)
 {
-    vips_concurrency_set(state.range(0) > 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency()));
+    vips_concurrency_set(state.range(0) > 0 ? int(state.range(0)) : int(GParallel::processorCount()));
     VipsImage* base = vipsOf(g_base);
     VipsImage* overlay = vipsOf(g_overlay);
     std::vector<unsigned char> buffer;

@@ -1,5 +1,6 @@
 // The libvips side of the pixel benchmarks, kept apart: glib's GString clashes with ours.
 #include "bench/pixels/VipsBench.h"
+#include "libs/GCL/GParallel.h"
 
 #include "bench/support/BenchRun.h"
 
@@ -32,7 +33,7 @@ VipsImage* vipsOf(const BenchImage& source)
 
 int threadsOf(const benchmark::State& state)
 {
-    return state.range(0) > 0 ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+    return state.range(0) > 0 ? int(state.range(0)) : int(GParallel::processorCount());
 }
 
 // Builds the operation on every iteration and makes libvips compute every pixel into one buffer,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -15,8 +16,17 @@ namespace {
 std::atomic<int> g_threadCount{0};
 std::atomic<int64_t> g_oneThreadThreshold{65536};
 
+// The processors this process may run on: a program pinned to two cores by its affinity mask or
+// its container runs two bands at a time, not one per processor of the machine.
 int hardwareThreads()
 {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0)
+            return std::min(n, 256);
+    }
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : int(std::min(n, 256u));
 }
@@ -183,6 +193,11 @@ Pool& pool()
 } // namespace
 
 namespace GParallel {
+
+int processorCount()
+{
+    return hardwareThreads();
+}
 
 int threadCount()
 {

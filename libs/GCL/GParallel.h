@@ -35,6 +35,8 @@ private:
     void (*call_)(void*, int, int) = nullptr;
 };
 
+// The processors this process may run on (its affinity), at least 1.
+int processorCount();
 // The threads a loop uses: PM_THREADS, else the processor count, unless setThreadCount says.
 int threadCount();
 // Sets the thread count of later loops (tests; a one-thread setting); 0 goes back to the default.

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -83,9 +84,30 @@ TEST_F(GParallelTest, SmallWorkAndOneThreadStayOnTheCaller)
     }
 }
 
+TEST_F(GParallelTest, TheProcessorCountIsWhatTheAffinityMaskAllows)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    const int allowed = CPU_COUNT(&saved);
+    EXPECT_EQ(GParallel::processorCount(), allowed);
+    if (allowed < 2)
+        GTEST_SKIP() << "one processor";
+    // Pinned to one of its processors, the process counts one, not every processor of the machine.
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int pinned = GParallel::processorCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(pinned, 1);
+}
+
 TEST_F(GParallelTest, BandsRunAtTheSameTimeOnSeveralThreads)
 {
-    if (std::thread::hardware_concurrency() < 2)
+    if (GParallel::processorCount() < 2)
         GTEST_SKIP() << "one processor";
     GParallel::setOneThreadThreshold(0);
     GParallel::setThreadCount(2);
