@@ -2,6 +2,7 @@
 // as the programs do at start-up; a private program, settings and runtime environment for this
 // process, so that tests run side by side under CTest without meeting each other's files.
 #include "platform/win32/ModuleInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "platform/win32/QtApplication.h"
 #include "tests/support/TestInChild.h"
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     // The program folder is the build's bin/, where resources and shared objects land; the
     // program keeps its own name.
     const std::string self = pmwin32::executablePath();
-    pmwin32::setExecutablePath(std::string(PM_TEST_BIN_DIR) + "/" + self.substr(self.rfind('/') + 1));
+    pmwin32::setExecutablePath(pmtest::binPath() + "/" + self.substr(self.rfind('/') + 1));
     // A child run for the behaviour of a process without one makes none.
     const char* without = std::getenv(pmtest::kWithoutApplication);
     if (!(without && *without) && !startQtApplication())
