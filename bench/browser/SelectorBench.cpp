@@ -61,7 +61,7 @@ const std::string& tree()
 void BM_ImageSelectorSearch(benchmark::State& state)
 {
     pmbench::skins();
-    if (!loadStringTable(pmtest::resourcesPath("/data/strings.txt")))
+    if (!loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()))
         state.SkipWithError("the string table cannot be read");
     const std::string root = tree();
     TImageSelector selector(nullptr, root);

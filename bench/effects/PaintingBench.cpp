@@ -45,7 +45,7 @@ const PixMapARGB32& photo()
 
 std::unique_ptr<FxPenvara> painting()
 {
-    auto fx = std::make_unique<FxPenvara>(GFileName(pmtest::binPath("/")));
+    auto fx = std::make_unique<FxPenvara>(GFileName(pmtest::binPath("/").c_str()));
     fx->disableProgress();
     return fx;
 }
@@ -102,7 +102,7 @@ void previewWhole(benchmark::State& state)
 
 void loadMaps(benchmark::State& state)
 {
-    const GFileName fx(pmtest::binPath("/fx/"));
+    const GFileName fx(pmtest::binPath("/fx/").c_str());
     for (auto _ : state) {
         CharMap brush("t_brush2.bmp", CharMap::Brush, fx), paper("canvas.bmp", CharMap::Paper, fx);
         CharMap brushWork(brush), paperWork(paper);

@@ -26,7 +26,7 @@ struct SkinWorld {
     SkinWorld()
     {
         pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
-        guiContext().programFolder = pmtest::binPath("/");
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         guiContext().loaderSrv = &loader;
     }
     LoaderSrv loader;

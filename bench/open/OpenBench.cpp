@@ -55,8 +55,8 @@ struct World {
     World()
     {
         pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
-        guiContext().programFolder = pmtest::binPath("/");
-        (void)loadStringTable(pmtest::binPath("/strings.txt"));
+        guiContext().programFolder = pmtest::binPath("/").c_str();
+        (void)loadStringTable(pmtest::binPath("/strings.txt").c_str());
         guiContext().loaderSrv = &loader;
         skins = std::make_unique<SkinSrv>();
         guiContext().skinSrv = skins.get();

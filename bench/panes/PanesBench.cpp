@@ -23,12 +23,12 @@ constexpr int kPaneWidth = 1920;
 
 void layoutAndRepaint(benchmark::State& state)
 {
-    if (!loadStringTable(pmtest::binPath("/strings.txt"))) {
+    if (!loadStringTable(pmtest::binPath("/strings.txt").c_str())) {
         state.SkipWithError("no string table");
         return;
     }
     LoaderSrv loader;
-    FXBrowser browser(nullptr, loader, pmtest::binPath());
+    FXBrowser browser(nullptr, loader, pmtest::binPath().c_str());
     if (browser.itemCount() != 68) {
         state.SkipWithError("the effect samples are not all built");
         return;

@@ -14,7 +14,7 @@ struct Skins {
     Skins()
     {
         pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
-        guiContext().programFolder = pmtest::binPath("/");
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         guiContext().loaderSrv = &loader;
         service = std::make_unique<SkinSrv>();
         guiContext().skinSrv = service.get();

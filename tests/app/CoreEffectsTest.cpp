@@ -36,7 +36,7 @@ class CoreEffects : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
         skins = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()

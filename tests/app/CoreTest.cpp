@@ -130,7 +130,7 @@ TEST(Core, InitMakesEveryServiceCountsTheStartAndShutdownEndsThem)
 TEST(Core, StartUpLetsThePicturesSessionsRuleTheControls)
 {
     ScratchProgram program;
-    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt")));
+    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
     Core core;
     ASSERT_TRUE(core.init());
     installMainForm();

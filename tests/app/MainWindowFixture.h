@@ -34,7 +34,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt")));
+        ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
         setup = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()

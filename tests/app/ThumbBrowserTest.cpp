@@ -27,7 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         skinformtest::SkinForms::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     void TearDown() override
     {

@@ -268,7 +268,7 @@ TEST_F(TutorCommandsTest, SlidersAndButtonsOfAPageReachItsEffect)
 
 TEST_F(TutorCommandsTest, BrushPagesGiveTheirToolACopyOfTheChosenBrush)
 {
-    BrushSrv brushes(GFileName(pmtest::binPath("/Brushes/brshs.dat")));
+    BrushSrv brushes(GFileName(pmtest::binPath("/Brushes/brshs.dat").c_str()));
     ASSERT_TRUE(brushes.load());
     ASSERT_EQ(brushSrv(), &brushes);
     ASSERT_NE(brushes.brushAt(4), nullptr);

@@ -25,7 +25,7 @@ class DialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
         setup = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()

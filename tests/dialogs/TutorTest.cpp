@@ -47,7 +47,7 @@ protected:
         host.closeAssistant = [this] { ++calls.closed; return true; };
         host.runCommand = [this](std::int8_t c) { calls.commands.push_back(c); };
         host.setEffectParam = [this](std::uint8_t n, int v) { calls.params.emplace_back(n, v); };
-        tutor = std::make_unique<Tutor>(nullptr, host, GFileName(pmtest::binPath("/Media/Tutor/")));
+        tutor = std::make_unique<Tutor>(nullptr, host, GFileName(pmtest::binPath("/Media/Tutor/").c_str()));
         tutor->setBounds(0, 0, 283, 900);
         tutor->setParentWindow(&form);
         pmtest::showActive(form);

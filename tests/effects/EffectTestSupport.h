@@ -56,7 +56,7 @@ struct ProgressRecorder : EnvProgressDisplay {
 
 inline void loadStrings()
 {
-    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
 }
 
 } // namespace fxtest

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         const Config saved = theConfig;
-        theConfig.filterPluginDirs = pmtest::binPath("/plugins");
+        theConfig.filterPluginDirs = pmtest::binPath("/plugins").c_str();
         theConfig.filterPluginType = 1;
         srv.scanPlugins(&menu, [](TMenuItem*) {});
         theConfig.filterPluginDirs = saved.filterPluginDirs;

@@ -22,7 +22,7 @@ using pmtest::RecordedBoxes;
 
 // Puts the real table back for the tests that follow.
 struct RestoreRealTable {
-    ~RestoreRealTable() { (void)loadStringTable(pmtest::resourcesPath("/data/strings.txt")); }
+    ~RestoreRealTable() { (void)loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()); }
 };
 
 } // namespace
@@ -80,7 +80,7 @@ TEST(StringTable, TextsByIdFromAFile) {
 }
 
 TEST(StringTable, TheShippedTable) {
-    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     struct Case {
         int id;
         const char* text;

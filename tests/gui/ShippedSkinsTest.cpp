@@ -65,7 +65,7 @@ protected:
     static void SetUpTestSuite()
     {
         previousFolder = pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
-        guiContext().programFolder = pmtest::binPath("/");
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         loader = new skintest::LoaderInContext();
         service = new SkinSrv();
     }

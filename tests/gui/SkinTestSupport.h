@@ -65,7 +65,7 @@ class SkinsInContext {
 public:
     SkinsInContext() : previousFolder(pmwin32::setResourceFolder(pmtest::binPath("/resources/")))
     {
-        guiContext().programFolder = pmtest::binPath("/");
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         skins = new SkinSrv();
         guiContext().skinSrv = skins;
         parking = new TForm();

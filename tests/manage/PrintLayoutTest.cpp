@@ -45,7 +45,7 @@ public:
 
 class PrintLayoutTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt"))); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
 
     GIniFile ini(const std::string& content) { return GIniFile(GFileName(dir.write("user.ini", content).c_str())); }
 

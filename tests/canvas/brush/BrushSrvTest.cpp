@@ -138,7 +138,7 @@ TEST(BrushSrv, AMissingFileDoesNotLoad)
 
 TEST(BrushSrv, TheShippedFileHasTheTemplatesTheToolsNeed)
 {
-    BrushSrv srv(GFileName(pmtest::resourcesPath("/data/Brushes/brshs.dat")));
+    BrushSrv srv(GFileName(pmtest::resourcesPath("/data/Brushes/brshs.dat").c_str()));
     ASSERT_TRUE(srv.load());
     ASSERT_GE(srv.brushes().size(), size_t(BrushSrv::minTemplates));
     EXPECT_LE(srv.brushAt(23)->size(), 9) << "the pen's template is a small tip";
@@ -242,7 +242,7 @@ TEST(BrushSrv, AListIsReadWithinTheCostOfItsBytes)
 {
     struct Case {
         const char* what;
-        const char* file;
+        std::string file;
         size_t templates;
     };
     // The slow list: two small templates, then one whose single tip byte states a large, fully

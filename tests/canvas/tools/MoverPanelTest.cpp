@@ -25,7 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         WidgetTest::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     MoverPanel() : picture(GSize(200, 150)), window(&picture)
     {

@@ -6,7 +6,7 @@
 #include "tests/support/BuildPaths.h"
 
 struct ShippedBrushes {
-    ShippedBrushes() : srv(GFileName(pmtest::resourcesPath("/data/Brushes/brshs.dat"))) { loaded = srv.load(); }
+    ShippedBrushes() : srv(GFileName(pmtest::resourcesPath("/data/Brushes/brshs.dat").c_str())) { loaded = srv.load(); }
     BrushSrv srv;
     bool loaded = false;
 };

@@ -389,7 +389,7 @@ protected:
     static void SetUpTestSuite()
     {
         WidgetTest::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     TextPanel()
     {

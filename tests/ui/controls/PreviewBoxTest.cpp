@@ -148,7 +148,7 @@ struct PreviewBox : ::testing::Test {
     TForm form;
     TestEnv env;
 
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt"))); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
     void SetUp() override
     {
         TPreviewBoxEx3::SetSingleView(false);

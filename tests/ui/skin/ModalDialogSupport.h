@@ -59,7 +59,7 @@ protected:
     static void SetUpTestSuite()
     {
         SkinForms::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     void SetUp() override
     {

@@ -27,7 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         previousFolder = pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
-        guiContext().programFolder = pmtest::binPath("/");
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         loader = new skintest::LoaderInContext();
         service = new SkinSrv();
         guiContext().skinSrv = service;
