@@ -45,7 +45,7 @@ const Entry kEntries[] = {
 class FileDlgFilterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt"))); }
+    void SetUp() override { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
 
     bool registered(GImageFormat f) const
     {

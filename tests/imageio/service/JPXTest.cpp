@@ -270,7 +270,7 @@ TEST(JPXPictureTest, BuffersAreCroppedTurnedAndCorrected)
 
 TEST(JPXPictureTest, CaptionBecomesATextObjectAtItsPlace)
 {
-    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     ensureQtApplication();
     const struct {
         const char *posY;

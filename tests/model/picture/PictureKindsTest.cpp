@@ -38,7 +38,7 @@ std::unique_ptr<PM::Picture> filled(GSize size, std::uint32_t colour, const char
 
 class PictureKinds : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt"))); }
+    void SetUp() override { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
 };
 
 TEST_F(PictureKinds, KindsAndTitles)

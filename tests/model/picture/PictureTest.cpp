@@ -21,7 +21,7 @@ using namespace pmtest;
 
 TEST(Picture, NewPictureHasOneBackgroundLayerAt72Dpi)
 {
-    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt")));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     PM::Picture p(GSize(640, 480));
     EXPECT_EQ(p.layerCount(), 1);
     ASSERT_NE(p.layer(0), nullptr);

@@ -47,7 +47,7 @@ public:
 
 class LayerSettingsUndo : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt"))); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
     LayerSettingsUndo() : picture(GSize(9, 7))
     {
         paintCoordinates(*picture.background());

@@ -46,7 +46,7 @@ struct GradientGuard {
 
 class PictureCommands : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt"))); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
     PictureCommands()
     {
         paintCoordinates(*picture.background());
