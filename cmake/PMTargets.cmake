@@ -136,7 +136,7 @@ function(pm_folder_tests folder)
   # file's, and a helper that silently took another file's overload would weaken a test: test
   # units are compiled one by one, over the precompiled headers.
   pm_speed_up(${name} NO_UNITY)
-  # Every test runs in a process of its own, so a program's start-up is paid thousands of times.
+  # A program starts once for each of its suites, so its start-up is paid hundreds of times.
   # A sanitized program carries a quarter of a million relative relocations (the sanitizers'
   # records of each check and global); linked position-dependent it has none for the loader to
   # apply, and each process starts about a fifth cheaper. The ThreadSanitizer tree, which starts few
@@ -144,13 +144,24 @@ function(pm_folder_tests folder)
   if(NOT PM_TSAN)
     target_link_options(${name} PRIVATE -no-pie)
   endif()
-  # Listing a large sanitizer-built program's tests takes seconds on a busy or small machine;
-  # past the default five the whole program's tests would fail to be found.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock})
+  # One CTest test per suite rather than per test: a sanitized program's start costs up to a
+  # CPU-second, paid once per suite instead of once for each of thousands of tests; the test main
+  # gives each test fresh folders as a process of its own would have. The suites are listed from the
+  # program right after it is linked, so that CTest finds them without running anything.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DOUT=${suites}
+            -DWORKDIR=${CMAKE_BINARY_DIR}/tests -DLOCK=${ARG_LOCK}
+            -DTEST_TIMEOUT=600 -DTEST_TIMEOUT_EACH=120 -P ${PROJECT_SOURCE_DIR}/cmake/PMListSuites.cmake
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include}
+    "if(EXISTS [=[${suites}]=])\n"
+    "  include([=[${suites}]=])\n"
+    "else()\n"
+    "  add_test([=[${name}_NOT_BUILT]=] [=[${name}_NOT_BUILT]=])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
 # pm_thread_test_sources(<sources var> <gtest filter>): the ThreadSanitizer tree runs only the tests

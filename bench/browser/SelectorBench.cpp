@@ -1,6 +1,6 @@
 // The picture selector's name search for "*abc*" over a tree of 20,000 files in 400 folders, 500 of
 // them matching pictures, beside find(1) with the same pattern and case rule over the same tree.
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "bench/support/BenchSkins.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GIniFile.h"
@@ -61,7 +61,7 @@ const std::string& tree()
 void BM_ImageSelectorSearch(benchmark::State& state)
 {
     pmbench::skins();
-    if (!loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"))
+    if (!loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()))
         state.SkipWithError("the string table cannot be read");
     const std::string root = tree();
     TImageSelector selector(nullptr, root);

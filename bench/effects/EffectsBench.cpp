@@ -3,6 +3,7 @@
 // prints the medians side by side and their ratio. Later effects add their rows to kRows and kPairs.
 #include "bench/support/BenchRun.h"
 #include "bench/support/PhotoContent.h"
+#include "tests/support/BuildPaths.h"
 #include "effects/blur/FxConvolution.h"
 #include "effects/colour/FxAddNoise.h"
 #include "effects/colour/FxBrightContrast.h"
@@ -244,7 +245,7 @@ void copyPixels(benchmark::State& state)
 // host's buffers, the plug-in's loop and the store back, band by band.
 void pluginInvert(benchmark::State& state)
 {
-    void* module = dlopen(PM_PLUGINS_DIR "/invert.8bf", RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(pmtest::binPath("/plugins/invert.8bf").c_str(), RTLD_NOW | RTLD_LOCAL);
     auto entry = module ? reinterpret_cast<FilterEntry>(dlsym(module, "InvertMain")) : nullptr;
     if (!entry) {
         state.SkipWithError("the invert sample plug-in is not built");

@@ -10,7 +10,7 @@
 
 #include "libs/GCL/GParallel.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ const PixMapARGB32& photo()
 
 std::unique_ptr<FxPenvara> painting()
 {
-    auto fx = std::make_unique<FxPenvara>(GFileName(PM_BIN_DIR "/"));
+    auto fx = std::make_unique<FxPenvara>(GFileName(pmtest::binPath("/").c_str()));
     fx->disableProgress();
     return fx;
 }
@@ -102,7 +102,7 @@ void previewWhole(benchmark::State& state)
 
 void loadMaps(benchmark::State& state)
 {
-    const GFileName fx(PM_BIN_DIR "/fx/");
+    const GFileName fx(pmtest::binPath("/fx/").c_str());
     for (auto _ : state) {
         CharMap brush("t_brush2.bmp", CharMap::Brush, fx), paper("canvas.bmp", CharMap::Paper, fx);
         CharMap brushWork(brush), paperWork(paper);

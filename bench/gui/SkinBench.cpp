@@ -3,7 +3,7 @@
 // decoding its thirteen images alone.
 #include <benchmark/benchmark.h>
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GMemStream.h"
 #include "libs/GUI/GuiContext.h"
@@ -25,8 +25,8 @@ namespace {
 struct SkinWorld {
     SkinWorld()
     {
-        pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
+        pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         guiContext().loaderSrv = &loader;
     }
     LoaderSrv loader;
@@ -130,7 +130,7 @@ static void BM_SkinSrvImagesTurboJpegDecode(benchmark::State& state)
         jpegs.push_back(resource(name));
     for (const char* name : {"Icons", "MainTb", "MainTbButtons", "ToolParamsTb", "ToolsTb", "ToolsTbButtons",
                              "Browser", "PromoDlgBackground", "PromoDlgIcons"})
-        jpegs.push_back(fileBytes(std::string(PM_BIN_DIR) + "/skins/pm/classic/" + name + ".jpg"));
+        jpegs.push_back(fileBytes(pmtest::binPath() + "/skins/pm/classic/" + name + ".jpg"));
     tjhandle handle = tjInitDecompress();
     std::vector<unsigned char> pixels;
     for (auto _ : state)

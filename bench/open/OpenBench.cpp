@@ -1,7 +1,7 @@
 // Opening a 24-megapixel JPEG through the main window until its window's first paint, and saving
 // it through the main window, each beside TurboJPEG doing the plain decode or encode of the same
 // file and pixels.
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "app/mainform/MainForm.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
@@ -54,9 +54,9 @@ std::vector<std::uint32_t> photo()
 struct World {
     World()
     {
-        pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
-        (void)loadStringTable(PM_BIN_DIR "/strings.txt");
+        pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
+        guiContext().programFolder = pmtest::binPath("/").c_str();
+        (void)loadStringTable(pmtest::binPath("/strings.txt").c_str());
         guiContext().loaderSrv = &loader;
         skins = std::make_unique<SkinSrv>();
         guiContext().skinSrv = skins.get();

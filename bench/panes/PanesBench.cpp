@@ -2,6 +2,7 @@
 // repainting them (bound: 8 ms), beside Qt drawing the same 68 pictures and captions into an
 // image of the pane's size.
 #include "app/browser/ThumbBrowser.h"
+#include "tests/support/BuildPaths.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GStringTable.h"
 
@@ -22,12 +23,12 @@ constexpr int kPaneWidth = 1920;
 
 void layoutAndRepaint(benchmark::State& state)
 {
-    if (!loadStringTable(PM_BIN_DIR "/strings.txt")) {
+    if (!loadStringTable(pmtest::binPath("/strings.txt").c_str())) {
         state.SkipWithError("no string table");
         return;
     }
     LoaderSrv loader;
-    FXBrowser browser(nullptr, loader, PM_BIN_DIR);
+    FXBrowser browser(nullptr, loader, pmtest::binPath().c_str());
     if (browser.itemCount() != 68) {
         state.SkipWithError("the effect samples are not all built");
         return;
@@ -47,7 +48,7 @@ void qtDrawsTheSamples(benchmark::State& state)
     std::vector<QImage> samples;
     for (int i = 0; i < 68; ++i) {
         char path[512];
-        std::snprintf(path, sizeof path, "%s/Media/EffectThumbs/%03d.jpg", PM_BIN_DIR, i);
+        std::snprintf(path, sizeof path, "%s/Media/EffectThumbs/%03d.jpg", pmtest::binPath().c_str(), i);
         samples.emplace_back(QString::fromUtf8(path));
     }
     QImage pane(kPaneWidth, 4 * 146, QImage::Format_RGB32);

@@ -9,7 +9,7 @@
 // time times 1.5 plus 1.2 times the decode.
 #include <benchmark/benchmark.h>
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "platform/win32/CopyData.h"
 #include "platform/win32/RuntimeFolder.h"
 
@@ -46,16 +46,16 @@ struct EditorFolder {
     fs::path bin;
     EditorFolder()
     {
-        std::string templ = fs::path(PM_BIN_DIR).parent_path().string() + "/pmstartbench-XXXXXX";
+        std::string templ = fs::path(pmtest::binPath()).parent_path().string() + "/pmstartbench-XXXXXX";
         if (!::mkdtemp(templ.data()))
             std::abort();
         root = templ;
         bin = root / "bin";
         std::error_code ec;
-        fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+        fs::copy(pmtest::binPath(), bin, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
         if (ec) {
             fs::remove_all(bin);
-            fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive);
+            fs::copy(pmtest::binPath(), bin, fs::copy_options::recursive);
         }
         fs::create_directory(root / "run");
         fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
@@ -319,7 +319,7 @@ const std::string& cameraJpeg()
         unsigned char* out = nullptr;
         unsigned long size = 0;
         tjCompress2(tj, rgb.data(), w, w * 3, h, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0);
-        std::string file = fs::path(PM_BIN_DIR).parent_path().string() + "/pmstartbench-camera-" + std::to_string(::getpid()) + ".jpg";
+        std::string file = pmtest::buildFolders().build + "/pmstartbench-camera-" + std::to_string(::getpid()) + ".jpg";
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(out), std::streamsize(size));
         tjFree(out);
         tjDestroy(tj);

@@ -1,6 +1,6 @@
 // The skins the build draws, put into the toolkit context once for a whole benchmark run.
 #pragma once
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
@@ -13,8 +13,8 @@ namespace pmbench {
 struct Skins {
     Skins()
     {
-        pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
+        pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         guiContext().loaderSrv = &loader;
         service = std::make_unique<SkinSrv>();
         guiContext().skinSrv = service.get();

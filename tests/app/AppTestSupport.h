@@ -3,6 +3,7 @@
 // outside libraries are then the test's alone.
 #pragma once
 #include "libs/GUI/GuiContext.h"
+#include "tests/support/BuildPaths.h"
 #include "platform/win32/ModuleInfo.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,7 +16,7 @@ namespace pmtest {
 // The tests' recording stand-ins of the outside libraries.
 inline std::string hostLibrary(const std::string& name)
 {
-    return std::string(PM_TEST_HOSTS_DIR) + "/" + name;
+    return pmtest::testHostsPath("/" + name);
 }
 
 class ScratchProgram {

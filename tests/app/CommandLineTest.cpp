@@ -2,7 +2,7 @@
 // checks on arrival.
 #include "app/CommandLine.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include "app/CopyDataRequest.h"
 #include "libs/GCL/GStringTable.h"
@@ -189,7 +189,7 @@ TEST(CommandLine, EachSwitchSendsItsRequestsOrNothing)
 // given it tells the user.
 TEST(CommandLine, PathsTooLongForARequestAreReported)
 {
-    ASSERT_TRUE(loadStringTable(PM_BIN_DIR "/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
     const std::string p259 = "/" + std::string(258, 'p'), p260 = "/" + std::string(259, 'p'), c256(256, 'c');
     struct Row {
         std::vector<std::string> arguments;

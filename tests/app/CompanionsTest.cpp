@@ -2,6 +2,7 @@
 // block's hold, and the online update with the launcher's answers, run against the built
 // upgrade-offer program and a stand-in launcher in a program folder of their own.
 #include "app/CopyDataRequest.h"
+#include "tests/support/BuildPaths.h"
 #include "app/mainform/Companions.h"
 #include "app/mainform/StartRules.h"
 #include "app/promo/GcPromotionDlg.h"
@@ -94,8 +95,8 @@ TEST_F(CompanionsTest, StartAndExitFollowTheirOwnFrequencyAndTheMenuAlwaysOffers
         {"[UpdateCheck]\nUpgradeDelay=-1\n", 4, false, false},
         {"[UpdateCheck]\nStartFrequency=-2\nEndFrequency=-2\n", 4, false, false},
     };
-    folder.install(PM_BIN_DIR "/UpNotice", "UpNotice");
-    folder.install(PM_COMPANIONS_DIR "/RecordingUpgradeDlg.so", "tavixUpgradeDlg.so");
+    folder.install(pmtest::binPath("/UpNotice"), "UpNotice");
+    folder.install(pmtest::companionsPath("/RecordingUpgradeDlg.so"), "tavixUpgradeDlg.so");
     const auto offered = [this](std::function<bool()> launch, const std::string& mode) -> std::string {
         folder.events.clear();
         if (!launch())
@@ -122,8 +123,8 @@ TEST_F(CompanionsTest, StartAndExitFollowTheirOwnFrequencyAndTheMenuAlwaysOffers
 
 TEST_F(CompanionsTest, ThePromotionPanelsUpgradeButtonMakesTheMenusOffer)
 {
-    folder.install(PM_BIN_DIR "/UpNotice", "UpNotice");
-    folder.install(PM_COMPANIONS_DIR "/RecordingUpgradeDlg.so", "tavixUpgradeDlg.so");
+    folder.install(pmtest::binPath("/UpNotice"), "UpNotice");
+    folder.install(pmtest::companionsPath("/RecordingUpgradeDlg.so"), "tavixUpgradeDlg.so");
     writeSettings("");
     auto w = makeEditor();
     w->SetBounds(0, 0, 1280, 900);
@@ -144,8 +145,8 @@ TEST_F(CompanionsTest, ThePromotionPanelsUpgradeButtonMakesTheMenusOffer)
 
 TEST_F(CompanionsTest, TheBlockIsFreedWhenTheProgramHasReadItOrGivenUpAfterFiveSeconds)
 {
-    folder.install(PM_BIN_DIR "/UpNotice", "UpNotice");
-    folder.install(PM_COMPANIONS_DIR "/RecordingUpgradeDlg.so", "tavixUpgradeDlg.so");
+    folder.install(pmtest::binPath("/UpNotice"), "UpNotice");
+    folder.install(pmtest::companionsPath("/RecordingUpgradeDlg.so"), "tavixUpgradeDlg.so");
     pmtest::TestClock clock;
     auto w = makeEditor();
     // The program closes its pipe once it has read and cleared the block: freed at once, with the
@@ -185,7 +186,7 @@ TEST(UpdateAddress, TheConfiguredAddressElseThePathWithoutHost)
 
 TEST_F(CompanionsTest, Answer101EnablesTheWindowAndLeavesNoBlock)
 {
-    folder.install(PM_COMPANIONS_DIR "/FakeUpdater", "Updater");
+    folder.install(pmtest::companionsPath("/FakeUpdater"), "Updater");
     folder.write("answer", "101");
     writeInstall("[Web]\nProgName=PMKey\nUpdateUrl=https://updates.example/check\n");
     folder.write("crm.ini", "[Counters]\nRuns=2\n");
@@ -212,7 +213,7 @@ TEST_F(CompanionsTest, Answer101EnablesTheWindowAndLeavesNoBlock)
 
 TEST_F(CompanionsTest, Answer100ClosesTheEditorAfterTheLogWasWritten)
 {
-    folder.install(PM_COMPANIONS_DIR "/FakeUpdater", "Updater");
+    folder.install(pmtest::companionsPath("/FakeUpdater"), "Updater");
     folder.write("answer", "100");
     auto w = makeEditor();
     w->OnAutoUpdateClick();
@@ -259,7 +260,7 @@ TEST_F(CompanionsTest, OnlyTheStartedLauncherIsHeardAndItsEndWithoutAnswerFreesT
 
 TEST_F(CompanionsTest, TheDueReminderAsksAndItsYesHandsTheUpdateOver)
 {
-    folder.install(PM_COMPANIONS_DIR "/FakeUpdater", "Updater");
+    folder.install(pmtest::companionsPath("/FakeUpdater"), "Updater");
     folder.write("answer", "101");
     const std::int64_t now = std::int64_t(std::time(nullptr));
     writeSettings("[Statistics]\nLastUpdateDate=" + std::to_string(now - startrules::kReminderInterval - 1000) + "\n");

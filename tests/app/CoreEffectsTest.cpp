@@ -17,7 +17,7 @@
 #include "tests/gui/SkinTestSupport.h"
 #include "ui/Config.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ class CoreEffects : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
         skins = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()

@@ -2,7 +2,7 @@
 // parking panel, the tool-mode switch and the product title.
 #include "app/Core.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "app/MainWindows.h"
 #include "app/NervDialog.h"
 #include "app/bridge/Bridge.h"
@@ -130,7 +130,7 @@ TEST(Core, InitMakesEveryServiceCountsTheStartAndShutdownEndsThem)
 TEST(Core, StartUpLetsThePicturesSessionsRuleTheControls)
 {
     ScratchProgram program;
-    ASSERT_TRUE(loadStringTable(PM_BIN_DIR "/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
     Core core;
     ASSERT_TRUE(core.init());
     installMainForm();

@@ -4,7 +4,7 @@
 // window, and Alt+F opens the File menu, from which the pointer slides to the Edit menu. Exit
 // during a text edit asks to save and keeps the text. The main window is on the screen before a
 // picture given on the command line has opened.
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "canvas/clipboard/Clipboard.h"
 #include "imageio/loaders/GImageFormat.h"
 #include "imageio/service/LoaderSrv.h"
@@ -444,16 +444,16 @@ fs::path editorFolder(const pmtest::ScratchDir& dir, const std::string& name, co
 {
     const fs::path bin = fs::path(dir.path()) / name;
     std::error_code ec;
-    fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    fs::copy(pmtest::binPath(), bin, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
     if (ec) {
         fs::remove_all(bin);
-        fs::copy(PM_BIN_DIR, bin, fs::copy_options::recursive, ec);
+        fs::copy(pmtest::binPath(), bin, fs::copy_options::recursive, ec);
         if (ec)
             return {};
     }
     fs::remove(bin / "PictoMender.ini");
     std::ofstream(bin / "PictoMender.ini") << settings;
-    std::ifstream in(fs::path(PM_BIN_DIR) / "strings.txt");
+    std::ifstream in(fs::path(pmtest::binPath()) / "strings.txt");
     std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t at = table.find("\n50286\t");
     if (at == std::string::npos)
@@ -582,7 +582,7 @@ std::int32_t blockInt(const std::string& block, std::size_t at)
 
 TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
 {
-    const std::string program = PM_BIN_DIR "/PictoMender";
+    const std::string program = pmtest::binPath("/PictoMender");
     ASSERT_TRUE(fs::exists(program)) << program;
     pmtest::ScratchDir dir;
     const std::string maker = "EndToEnd" + std::to_string(getpid());
@@ -680,7 +680,7 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
 // that question. Cancelled, the question goes and the window stays without a picture.
 TEST(EditorOnX, MainWindowShowsBeforeTheCommandLinePictureHasOpened)
 {
-    const std::string program = PM_BIN_DIR "/PictoMender";
+    const std::string program = pmtest::binPath("/PictoMender");
     ASSERT_TRUE(fs::exists(program)) << program;
     pmtest::ScratchDir dir;
     const std::string maker = "ShowFirst" + std::to_string(getpid());
@@ -739,7 +739,7 @@ TEST(EditorOnX, MainWindowShowsBeforeTheCommandLinePictureHasOpened)
 // saved copy shows the text and the editor ends.
 TEST(EditorOnX, ExitDuringATextEditAsksToSaveAndKeepsTheText)
 {
-    const std::string program = PM_BIN_DIR "/PictoMender";
+    const std::string program = pmtest::binPath("/PictoMender");
     ASSERT_TRUE(fs::exists(program)) << program;
     pmtest::ScratchDir dir;
     const std::string maker = "TextExit" + std::to_string(getpid());

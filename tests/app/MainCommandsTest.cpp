@@ -1,6 +1,7 @@
 // The main window's Effects menu, view and window commands, settings kept between runs, recent
 // files and undo, in the real main window over settings files the tests write.
 #include "app/mainform/ZoomMath.h"
+#include "tests/support/BuildPaths.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
 #include "app/bridge/GcNFC.h"
@@ -367,7 +368,7 @@ TEST_F(MainCommandsTest, ThePlugInSettingsScanTheFoldersAgainAfterOkOnly)
 // picture the plug-in works on nor reaches the windows; once it has returned, they work again.
 TEST_F(MainCommandsTest, APictureStaysOpenWhileAPlugInRunsOnIt)
 {
-    writeSettings("[FilterPlugins]\nDirs=" PM_BIN_DIR "/plugins\nType=1\n");
+    writeSettings("[FilterPlugins]\nDirs=" + pmtest::binPath("/plugins") + "\nType=1\n");
     // Should a close get through, its question is answered No (nothing saved).
     const pmwin32::MessageBoxHook previous =
         pmwin32::setMessageBoxHook([](const pmwin32::MessageBoxRequest&) { return int(pmwin32::IDNO); });

@@ -1,7 +1,7 @@
 // The main-window tests: the built skins and string table, a session stack and the tool modes, and
 // a scratch folder holding the window's "Install.cfg" and settings file.
 #pragma once
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "app/mainform/MainForm.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
@@ -34,7 +34,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(loadStringTable(PM_BIN_DIR "/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
         setup = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()

@@ -1,6 +1,7 @@
 // The thumbnail panes offscreen: the effect samples, the layout of the rows, the picture items'
 // thumbnails, marks and drops.
 #include "app/browser/ThumbBrowser.h"
+#include "tests/support/BuildPaths.h"
 
 #include "effects/BrowserSamples.h"
 #include "imageio/service/LoaderSrv.h"
@@ -26,7 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         skinformtest::SkinForms::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // menu and the one-click button, request 3, the page sessions with their tools and effects, the
 // numbered commands and parameters, and Apply and Cancel as one undo step or no change at all.
 #include "app/CopyDataRequest.h"
+#include "tests/support/BuildPaths.h"
 #include "app/Core.h"
 #include "canvas/brush/Brush.h"
 #include "canvas/brush/BrushSrv.h"
@@ -267,7 +268,7 @@ TEST_F(TutorCommandsTest, SlidersAndButtonsOfAPageReachItsEffect)
 
 TEST_F(TutorCommandsTest, BrushPagesGiveTheirToolACopyOfTheChosenBrush)
 {
-    BrushSrv brushes(GFileName(PM_BIN_DIR "/Brushes/brshs.dat"));
+    BrushSrv brushes(GFileName(pmtest::binPath("/Brushes/brshs.dat").c_str()));
     ASSERT_TRUE(brushes.load());
     ASSERT_EQ(brushSrv(), &brushes);
     ASSERT_NE(brushes.brushAt(4), nullptr);

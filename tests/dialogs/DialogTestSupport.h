@@ -1,7 +1,7 @@
 // Shared set-up of the dialog tests: the string table, the built skins, a loader service in the
 // toolkit context, and helpers that act from inside a modal dialog's loop.
 #pragma once
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/GuiContext.h"
@@ -25,7 +25,7 @@ class DialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
         setup = new skintest::SkinsInContext();
     }
     static void TearDownTestSuite()

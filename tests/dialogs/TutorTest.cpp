@@ -2,6 +2,7 @@
 // menu and the page swap, refused page numbers and unbuildable templates, the numbers the pages
 // send, and the arithmetic of the scale and page-size pages.
 #include "dialogs/tutor/SizePages.h"
+#include "tests/support/BuildPaths.h"
 #include "dialogs/tutor/Tutor.h"
 #include "dialogs/tutor/TutorPages.h"
 #include "libs/GUI/GcButton.h"
@@ -46,7 +47,7 @@ protected:
         host.closeAssistant = [this] { ++calls.closed; return true; };
         host.runCommand = [this](std::int8_t c) { calls.commands.push_back(c); };
         host.setEffectParam = [this](std::uint8_t n, int v) { calls.params.emplace_back(n, v); };
-        tutor = std::make_unique<Tutor>(nullptr, host, GFileName(PM_BIN_DIR "/Media/Tutor/"));
+        tutor = std::make_unique<Tutor>(nullptr, host, GFileName(pmtest::binPath("/Media/Tutor/").c_str()));
         tutor->setBounds(0, 0, 283, 900);
         tutor->setParentWindow(&form);
         pmtest::showActive(form);

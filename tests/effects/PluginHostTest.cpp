@@ -1,5 +1,6 @@
 // The filter plug-in host running the built sample plug-ins on layers of a picture.
 #include "effects/EffectSrv.h"
+#include "tests/support/BuildPaths.h"
 #include "effects/plugins/PluginHost.h"
 #include "effects/plugins/PSPluginInfo.h"
 #include "effects/plugins/PluginTrust.h"
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         const Config saved = theConfig;
-        theConfig.filterPluginDirs = PM_BIN_DIR "/plugins";
+        theConfig.filterPluginDirs = pmtest::binPath("/plugins").c_str();
         theConfig.filterPluginType = 1;
         srv.scanPlugins(&menu, [](TMenuItem*) {});
         theConfig.filterPluginDirs = saved.filterPluginDirs;
@@ -246,8 +247,8 @@ TEST_F(PluginHost, DisplayPixelsDrawsOnlyOnAHandedOutCanvas)
 TEST_F(PluginHost, AModuleReplacedAfterTheCheckDoesNotRun)
 {
     const pmtest::ScratchDir dir;
-    const std::string path = dir.write("x.8bf", pmtest::ScratchDir::read(PM_BIN_DIR "/plugins/invert.8bf"));
-    const std::string intruder = dir.write("y.8bf", pmtest::ScratchDir::read(PM_BIN_DIR "/plugins/cancel.8bf"));
+    const std::string path = dir.write("x.8bf", pmtest::ScratchDir::read(pmtest::binPath("/plugins/invert.8bf")));
+    const std::string intruder = dir.write("y.8bf", pmtest::ScratchDir::read(pmtest::binPath("/plugins/cancel.8bf")));
     // A second name of the intruder's file, to ask the loader about it once it was moved.
     ASSERT_EQ(::link(intruder.c_str(), dir.file("y-seen.8bf").c_str()), 0);
     EffectSrv own;

@@ -1,6 +1,7 @@
 // The filter plug-in scan: descriptions read from module files without loading them, and the
 // plug-in menu built from them.
 #include "effects/EffectSrv.h"
+#include "tests/support/BuildPaths.h"
 #include "effects/plugins/PiplReader.h"
 #include "effects/plugins/PSPluginInfo.h"
 #include "effects/plugins/PluginTrust.h"
@@ -278,7 +279,7 @@ TEST_F(PluginScan, ReadsTheBuiltSamplesWithoutLoadingThem)
 {
     // Copies of their own, so that runs of the samples elsewhere in this process do not count.
     for (const char* name : {"invert.8bf", "tiler.8bf", "cancel.8bf", "unruly.8bf"})
-        dir.write(name, pmtest::ScratchDir::read(std::string(PM_BIN_DIR "/plugins/") + name));
+        dir.write(name, pmtest::ScratchDir::read(pmtest::binPath("/plugins/" + name)));
     scan(dir.path());
     // One module may describe several filters (the linker decides their order in it).
     std::vector<std::string> names;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GCL/GDebugMessage.h"
 #include "libs/GCL/GModule.h"
 #include "libs/GCL/GStringTable.h"
@@ -22,7 +22,7 @@ using pmtest::RecordedBoxes;
 
 // Puts the real table back for the tests that follow.
 struct RestoreRealTable {
-    ~RestoreRealTable() { (void)loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"); }
+    ~RestoreRealTable() { (void)loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()); }
 };
 
 } // namespace
@@ -80,7 +80,7 @@ TEST(StringTable, TextsByIdFromAFile) {
 }
 
 TEST(StringTable, TheShippedTable) {
-    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     struct Case {
         int id;
         const char* text;
@@ -105,8 +105,8 @@ TEST(StringTable, TheShippedTable) {
     EXPECT_EQ(modes[18], "Blue");
 
     // Every entry of the file is well formed, in the id range and given once.
-    std::ifstream in(PM_RESOURCES_DIR "/data/strings.txt");
-    std::ifstream header(PM_SOURCE_DIR "/libs/GCL/StringIds.h");
+    std::ifstream in(pmtest::resourcesPath("/data/strings.txt"));
+    std::ifstream header(pmtest::sourcePath("/libs/GCL/StringIds.h"));
     const std::string namedIds((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
     std::string line;
     std::set<long> ids;

@@ -1,6 +1,7 @@
 // Dialogs built from XML templates: components by class, names, layouts, binding, the shipped
 // task-assistant templates.
 #include "libs/GUI/GcButton.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GUI/GcDialog.h"
 #include "libs/GUI/GcImage.h"
 #include "libs/GUI/GcPanel.h"
@@ -289,7 +290,7 @@ TEST_F(GcDialogTest, EveryShippedTemplateBuildsQuietlyAndHoldsTheNamesItsPageBin
         SCOPED_TRACE(s.name);
         pmtest::RecordedBoxes boxes;
         std::unique_ptr<GcDialog> d;
-        ASSERT_NO_THROW(d = std::make_unique<GcDialog>(nullptr, s.name, GFileName(PM_BIN_DIR "/Media/Tutor/")));
+        ASSERT_NO_THROW(d = std::make_unique<GcDialog>(nullptr, s.name, GFileName(pmtest::binPath("/Media/Tutor/").c_str())));
         EXPECT_EQ(std::string(d->getCaption().c_str()), s.caption);
         std::vector<GcComponent*> members(s.bound.size(), nullptr);
         for (std::size_t i = 0; i < s.bound.size(); ++i)
@@ -320,7 +321,7 @@ TEST_F(GcDialogTest, EveryPictureAShippedTemplateNamesIsDrawnIntoTheTutorFolder)
     for (const Shipped& s : shipped) {
         SCOPED_TRACE(s.name);
         pmtest::RecordedBoxes boxes;
-        GcDialog d(nullptr, s.name, GFileName(PM_BIN_DIR "/Media/Tutor/"));
+        GcDialog d(nullptr, s.name, GFileName(pmtest::binPath("/Media/Tutor/").c_str()));
         std::vector<GcImage*> images;
         collectImages(&d, images);
         for (GcImage* image : images) {

@@ -3,7 +3,7 @@
 // repeatability.
 #include "libs/GUI/SkinSrv.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinFormSkin.h"
 #include "platform/win32/Resources.h"
@@ -64,8 +64,8 @@ class ShippedSkins : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        previousFolder = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
+        previousFolder = pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         loader = new skintest::LoaderInContext();
         service = new SkinSrv();
     }
@@ -411,7 +411,7 @@ TEST_F(ShippedSkins, TheBannerContinuesTheMainTitleBarRowForRow)
 
 TEST(ShippedResources, CursorsHaveAlphaAndHotSpotsOnTheirShape)
 {
-    const std::string before = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
+    const std::string before = pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
     const char* names[] = {"CUR_MAGNIFY",    "CUR_SKEWHORZ",  "CUR_SKEWVERT",  "CUR_COLORPICKER",
                            "CUR_TEXT",       "CUR_GRADIENTFILL", "CUR_CROP",   "CUR_FILL",
                            "CUR_HORIZON",    "CUR_WHITEBALANCE", "CUR_ROTATE_N", "CUR_ROTATE_NE",
@@ -445,7 +445,7 @@ TEST(ShippedResources, CursorsHaveAlphaAndHotSpotsOnTheirShape)
 
 TEST(ShippedResources, ToolkitBitmapsAre24BitOfTheirSizes)
 {
-    const std::string before = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
+    const std::string before = pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
     struct Spec {
         const char* name;
         int w, h;
@@ -502,7 +502,7 @@ TEST(ShippedResources, TwoGeneratorRunsGiveTheSameBytes)
     EXPECT_TRUE(first == tree(b.path()));
     // And the same bytes as the build laid out.
     for (const auto& [name, bytes] : first)
-        EXPECT_EQ(bytes, pmtest::ScratchDir::read(std::string(PM_BIN_DIR) + "/" + name)) << name;
+        EXPECT_EQ(bytes, pmtest::ScratchDir::read(pmtest::binPath() + "/" + name)) << name;
 }
 
 } // namespace

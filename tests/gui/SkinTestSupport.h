@@ -1,7 +1,7 @@
 // Small JPEG fixtures for the skin tests: flat colour blocks that survive compression.
 #pragma once
 #include "imageio/service/LoaderSrv.h"
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
 #include "platform/vcl/Forms.h"
@@ -63,9 +63,9 @@ public:
 // have them, for a whole test suite; the context and resource folder are given back at the end.
 class SkinsInContext {
 public:
-    SkinsInContext() : previousFolder(pmwin32::setResourceFolder(PM_BIN_DIR "/resources/"))
+    SkinsInContext() : previousFolder(pmwin32::setResourceFolder(pmtest::binPath("/resources/")))
     {
-        guiContext().programFolder = PM_BIN_DIR "/";
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         skins = new SkinSrv();
         guiContext().skinSrv = skins;
         parking = new TForm();

@@ -1,7 +1,6 @@
 // Shared set-up of the widget tests: the shipped skins and toolkit bitmaps, a parking window, an
 // active form to place widgets on, and small callback counters.
 #pragma once
-#include "PMBuildInfo.h"
 #include "libs/GCL/GFunctor.h"
 #include "libs/GUI/GcComponent.h"
 #include "libs/GUI/GuiContext.h"

@@ -2,7 +2,7 @@
 // bands, and whole pages printed into a 600-dpi A4 PDF file and rasterised at 100 dpi.
 #include "manage/print/PrintLayout.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GUsageLog.h"
@@ -117,7 +117,7 @@ TEST(PrintRows, BandsHoldAtMost4MiB)
 
 class PrintPages : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
     void SetUp() override
     {
         printer.SetOutputFile(pdf);
@@ -211,7 +211,7 @@ TEST_F(PrintPages, PicturesHeaderAndFooterLandWhereTheLayoutPutsThem)
 // has margins (its unprintable edges).
 TEST(PrintPlaces, APictureCornerLandsWhereTheLayoutPutsIt)
 {
-    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     const struct {
         const char* what;
         bool margins;

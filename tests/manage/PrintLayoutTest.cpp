@@ -2,7 +2,7 @@
 // blocks, captions and the placing of file and open pictures.
 #include "manage/print/PrintLayout.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GIniFile.h"
 #include "libs/GCL/GStringTable.h"
@@ -45,7 +45,7 @@ public:
 
 class PrintLayoutTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
 
     GIniFile ini(const std::string& content) { return GIniFile(GFileName(dir.write("user.ini", content).c_str())); }
 
@@ -360,7 +360,7 @@ TEST(PrintLayoutLeaks, ASidecarLeavesNoPixelsBehind)
     const pmtest::ChildRun run = pmtest::runTestInChild(
         "PrintLayoutTest.DISABLED_SidecarsCropAndTurnThePlacedPixels",
         {std::string(pmtest::kWithoutApplication) + "=1", "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1",
-         "LSAN_OPTIONS=suppressions=" PM_SOURCE_DIR "/tools/lsan.supp:print_suppressions=0"});
+         "LSAN_OPTIONS=suppressions=" + pmtest::sourcePath("/tools/lsan.supp") + ":print_suppressions=0"});
     EXPECT_TRUE(run.passed()) << run.output;
     EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
 #else

@@ -1,7 +1,7 @@
 // The gradient library: its files, the colour of a place, stop editing, hit tests and previews.
 #include "ui/Gradients.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GCL/GStringTable.h"
 
 #include "platform/vcl/Graphics.h"
@@ -187,7 +187,7 @@ TEST(Gradients, AFailedSaveLeavesTheOldFileWholeAndTheGradientModified)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1) << "no leftover";
 
     // a folder that cannot take the file: the user is told with the path, nothing changes
-    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     pmtest::RecordedBoxes boxes;
     Gradients nowhere(&lib);
     fs::remove_all(folder.path);

@@ -1,6 +1,7 @@
 // The installation's update library against a local HTTPS server (openssl s_server on loopback)
 // whose self-signed certificate only this folder's "Install.cfg" names.
 #include "libs/GCL/GSysUtils.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/updater/UpdaterFolder.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(RealUpdate, OnlyASignedNewerVersionFromTheTrustedServerInstalls)
         {"system CAs", "6.1", true, true, "", false},
     };
     for (const Case& c : cases) {
-        UpdaterFolder folder(PM_BIN_DIR "/TvAutoUpdate.so");
+        UpdaterFolder folder(pmtest::binPath("/TvAutoUpdate.so"));
         Publisher publisher(folder);
         updatetest::SigningKey stranger;
         publisher.publish(c.version, c.rightHash ? updatetest::sha256Hex(publisher.installer) : std::string(64, 'b'),
@@ -156,7 +157,7 @@ TEST(RealUpdate, WithoutKeyOrHttpsAddressNothingIsFetched)
         {"built-in address without host", true, "/ap/misc_scripts/crm/vcheck.php"},
     };
     for (const Case& c : cases) {
-        UpdaterFolder folder(PM_BIN_DIR "/TvAutoUpdate.so");
+        UpdaterFolder folder(pmtest::binPath("/TvAutoUpdate.so"));
         Listener listener;
         if (!c.key)
             folder.write("Install.cfg", "[Web]\n");

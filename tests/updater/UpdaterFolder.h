@@ -2,7 +2,7 @@
 // "PictoMender", an update library (the recording stand-in unless told otherwise), the usage log's
 // files and an installation key, and a run of the whole hand-over from the editor's side.
 #pragma once
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/companions/CompanionFolder.h"
 #include "tests/updater/UpdateSigning.h"
 #include "updater/UpdateManifest.h"
@@ -14,12 +14,13 @@
 namespace updatetest {
 
 struct UpdaterFolder : companiontest::CompanionFolder {
-    explicit UpdaterFolder(const char* library = PM_COMPANIONS_DIR "/RecordingAutoUpdate.so")
+    // An empty library leaves the folder without one.
+    explicit UpdaterFolder(const std::string& library = pmtest::companionsPath("/RecordingAutoUpdate.so"))
     {
-        install(PM_BIN_DIR "/Updater", "Updater");
-        install(PM_BIN_DIR "/strings.txt", "strings.txt");
-        install(PM_COMPANIONS_DIR "/FakeEditor", "PictoMender");
-        if (library)
+        install(pmtest::binPath("/Updater"), "Updater");
+        install(pmtest::binPath("/strings.txt"), "strings.txt");
+        install(pmtest::companionsPath("/FakeEditor"), "PictoMender");
+        if (!library.empty())
             install(library, "TvAutoUpdate.so");
         write("crm.ini", "[Counters]\nRuns=3\n");
         write("crm.dat", "packed");

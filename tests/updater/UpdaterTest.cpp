@@ -1,5 +1,6 @@
 // The update launcher run by the editor's stand-in, with a recording update library.
 #include "tests/support/HostileFiles.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/updater/UpdaterFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,9 @@ TEST(Updater, AMissingLibraryIsReportedAnswers101AndKeepsTheCounters)
 {
     // A library of that name on the search path is not the installation's and is not loaded.
     companiontest::CompanionFolder rogue;
-    rogue.install(PM_COMPANIONS_DIR "/RecordingAutoUpdate.so", "TvAutoUpdate.so");
+    rogue.install(pmtest::companionsPath("/RecordingAutoUpdate.so"), "TvAutoUpdate.so");
     rogue.write("rogue-marker", "rogue");
-    UpdaterFolder folder(nullptr);
+    UpdaterFolder folder("");
     pmtest::ScopedEnv path("LD_LIBRARY_PATH", rogue.path());
     folder.handOver("https://updates.example/check");
     EXPECT_EQ(folder.count("answer 101 1"), 1) << folder.all();

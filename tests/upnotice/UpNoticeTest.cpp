@@ -1,6 +1,6 @@
 // The upgrade-offer program: the upgrade block's layout, and the built program run in a program
 // folder of its own beside a recording offer library.
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GCL/GSysUtils.h"
 #include "tests/companions/CompanionFolder.h"
 #include "upnotice/UpNoticeSharedData.h"
@@ -38,8 +38,8 @@ bool blockExists()
 struct OfferFolder : CompanionFolder {
     OfferFolder()
     {
-        install(PM_BIN_DIR "/UpNotice", "UpNotice");
-        install(PM_COMPANIONS_DIR "/RecordingUpgradeDlg.so", "tavixUpgradeDlg.so");
+        install(pmtest::binPath("/UpNotice"), "UpNotice");
+        install(pmtest::companionsPath("/RecordingUpgradeDlg.so"), "tavixUpgradeDlg.so");
     }
     // Starts the program with the write end of a pipe as the editor does, and waits for its end;
     // answers whether it closed the pipe (the read end then sees its end at once).
@@ -157,7 +157,7 @@ TEST(UpNoticeProgram, ALibraryOfThatNameOnTheSearchPathIsNotLoaded)
 {
     OfferFolder folder;
     CompanionFolder rogue;
-    rogue.install(PM_COMPANIONS_DIR "/RecordingUpgradeDlg.so", "tavixUpgradeDlg.so");
+    rogue.install(pmtest::companionsPath("/RecordingUpgradeDlg.so"), "tavixUpgradeDlg.so");
     ::unlink(folder.file("tavixUpgradeDlg.so").c_str());
     pmtest::ScopedEnv path("LD_LIBRARY_PATH", rogue.path());
     UpNoticeSharedData block;
@@ -174,7 +174,7 @@ TEST(UpNoticeProgram, ALibraryOfThatNameOnTheSearchPathIsNotLoaded)
 TEST(UpgradeOfferLibrary, ShowsTheOfferOnlyWhenTheOfferFileHoldsOne)
 {
     // Loaded as the program loads it; without a user to answer, its box answers Close at once.
-    void* library = ::dlopen(PM_BIN_DIR "/tavixUpgradeDlg.so", RTLD_NOW | RTLD_LOCAL);
+    void* library = ::dlopen(pmtest::binPath("/tavixUpgradeDlg.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << ::dlerror();
     auto show = reinterpret_cast<DoModalTavixUpgradeDlg2Fn>(::dlsym(library, kUpgradeDlgExport));
     ASSERT_NE(show, nullptr);

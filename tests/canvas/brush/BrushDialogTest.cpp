@@ -14,7 +14,7 @@
 #include "tests/support/RecordedBoxes.h"
 #include "ui/skin/EditDlg.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ struct CopiedBrushes {
     {
         char name[] = "/tmp/pm-brushdlg-XXXXXX";
         folder = mkdtemp(name);
-        fs::copy_file(PM_RESOURCES_DIR "/data/Brushes/brshs.dat", folder / "brshs.dat");
+        fs::copy_file(pmtest::resourcesPath("/data/Brushes/brshs.dat"), folder / "brshs.dat");
         srv = std::make_unique<BrushSrv>(GFileName((folder / "brshs.dat").string().c_str()));
         loaded = srv->load();
     }

@@ -3,7 +3,7 @@
 
 #include "canvas/brush/Brush.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,7 @@ TEST(BrushSrv, AMissingFileDoesNotLoad)
 
 TEST(BrushSrv, TheShippedFileHasTheTemplatesTheToolsNeed)
 {
-    BrushSrv srv(GFileName(PM_RESOURCES_DIR "/data/Brushes/brshs.dat"));
+    BrushSrv srv(GFileName(pmtest::resourcesPath("/data/Brushes/brshs.dat").c_str()));
     ASSERT_TRUE(srv.load());
     ASSERT_GE(srv.brushes().size(), size_t(BrushSrv::minTemplates));
     EXPECT_LE(srv.brushAt(23)->size(), 9) << "the pen's template is a small tip";
@@ -242,14 +242,14 @@ TEST(BrushSrv, AListIsReadWithinTheCostOfItsBytes)
 {
     struct Case {
         const char* what;
-        const char* file;
+        std::string file;
         size_t templates;
     };
     // The slow list: two small templates, then one whose single tip byte states a large, fully
     // softened and turned tip.
     const Case cases[] = {
-        {"the slow list", PM_TEST_DATA_DIR "/brushes/slow-3-records.dat", 3},
-        {"the shipped list", PM_RESOURCES_DIR "/data/Brushes/brshs.dat", 24},
+        {"the slow list", pmtest::testDataPath("/brushes/slow-3-records.dat"), 3},
+        {"the shipped list", pmtest::resourcesPath("/data/Brushes/brshs.dat"), 24},
     };
     for (const Case& c : cases) {
         std::ifstream in(c.file, std::ios::binary);

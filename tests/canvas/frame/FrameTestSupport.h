@@ -3,6 +3,7 @@
 // picture window through its top-level window.
 #pragma once
 #include "canvas/frame/PicFrame.h"
+#include "tests/support/BuildPaths.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "libs/GCL/GStringTable.h"
 #include "model/picture/Layer.h"
@@ -93,7 +94,7 @@ protected:
     static void SetUpTestSuite()
     {
         WidgetTest::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
 
     FrameTest()

@@ -18,7 +18,7 @@
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GUsageLog.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ struct CaptionWindow : FakeWindow {
 
 class EffectSession : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
     explicit EffectSession(const GSize& size = GSize(10, 6)) : picture(size), window(&picture)
     {
         PM::setEffectHooks(&effects);

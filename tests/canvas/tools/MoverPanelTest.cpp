@@ -1,6 +1,7 @@
 // The mover's option panel in the tool option bar, used through its window: a typed angle and
 // the rotation buttons turn the current object as one undo step.
 #include "canvas/tools/DeformationToolMode.h"
+#include "tests/support/BuildPaths.h"
 #include "canvas/tools/ToolParamsTb.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GcButton.h"
@@ -24,7 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         WidgetTest::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     MoverPanel() : picture(GSize(200, 150)), window(&picture)
     {

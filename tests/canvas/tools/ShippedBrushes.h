@@ -3,10 +3,10 @@
 #pragma once
 #include "canvas/brush/BrushSrv.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 struct ShippedBrushes {
-    ShippedBrushes() : srv(GFileName(PM_RESOURCES_DIR "/data/Brushes/brshs.dat")) { loaded = srv.load(); }
+    ShippedBrushes() : srv(GFileName(pmtest::resourcesPath("/data/Brushes/brshs.dat").c_str())) { loaded = srv.load(); }
     BrushSrv srv;
     bool loaded = false;
 };

@@ -2,6 +2,7 @@
 // Ctrl+Enter leaves one undo step and Escape leaves the picture as it was; its option panel sends
 // each change to the tool at once.
 #include "canvas/session/ModalSessions.h"
+#include "tests/support/BuildPaths.h"
 #include "canvas/tools/TextToolMode.h"
 #include "canvas/tools/ToolParamsTb.h"
 #include "libs/GCL/GTimer.h"
@@ -388,7 +389,7 @@ protected:
     static void SetUpTestSuite()
     {
         WidgetTest::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     TextPanel()
     {

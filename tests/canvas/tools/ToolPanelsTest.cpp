@@ -2,6 +2,7 @@
 // option bar and driven through the window: the pipette's sample range and swatch, the zoom
 // panel's view commands, the empty crop panel, the horizon tool's two boxes.
 #include "canvas/brush/Brush.h"
+#include "tests/support/BuildPaths.h"
 #include "canvas/tools/CropToolMode.h"
 #include "canvas/tools/FloodFillToolMode.h"
 #include "canvas/tools/HorizonToolMode.h"
@@ -39,7 +40,7 @@ protected:
     static void SetUpTestSuite()
     {
         WidgetTest::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     ToolPanelsTest()
     {

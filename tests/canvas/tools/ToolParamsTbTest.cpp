@@ -2,6 +2,7 @@
 // switches, the selection buttons, the wand's two sets of tolerances, the tool picture, and the
 // Ok and Cancel of a modal session, all driven through the window.
 #include "canvas/tools/ToolParamsTb.h"
+#include "tests/support/BuildPaths.h"
 
 #include "canvas/tools/ToolMode.h"
 #include "libs/GCL/GStringTable.h"
@@ -75,7 +76,7 @@ protected:
     static void SetUpTestSuite()
     {
         WidgetTest::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     ToolParamsTbTest()
     {

@@ -4,7 +4,7 @@
 
 #include "libs/GCL/GStringTable.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ const Entry kEntries[] = {
 class FileDlgFilterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    void SetUp() override { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
 
     bool registered(GImageFormat f) const
     {

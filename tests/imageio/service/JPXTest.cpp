@@ -10,7 +10,7 @@
 
 #include "libs/GCL/GStringTable.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -270,7 +270,7 @@ TEST(JPXPictureTest, BuffersAreCroppedTurnedAndCorrected)
 
 TEST(JPXPictureTest, CaptionBecomesATextObjectAtItsPlace)
 {
-    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     ensureQtApplication();
     const struct {
         const char *posY;

@@ -22,7 +22,7 @@
 #include "tests/imageio/ImageioTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ class LoaderSrvTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
         previousHook = pmwin32::setMessageBoxHook([this](const pmwin32::MessageBoxRequest &r) {
             boxes.push_back(r.text);
             return (r.flags & pmwin32::MB_YESNO) ? (answerYes ? pmwin32::IDYES : pmwin32::IDNO) : pmwin32::IDOK;

@@ -12,7 +12,7 @@
 #include "libs/GCL/GMemStream.h"
 #include "libs/GCL/GStringTable.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -389,7 +389,7 @@ std::vector<uint32_t> pixelsIn(const PixMapARGB32& map, const ClipRect& r)
 // the order of changes, partial reads and undo steps.
 TEST(DeferredComposition, EveryReaderGetsTheFullRecompose)
 {
-    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     constexpr int W = 97, H = 61;
     const ClipRect whole(0, 0, W, H);
     enum class Mask { None, Paint, Selection };

@@ -9,7 +9,7 @@
 
 #include "tests/model/PictureTestSupport.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +242,7 @@ TEST(Panorama, ObjectsOfOpenPicturesAreComposed)
 
 TEST(Panorama, MergeCropsToCommonRowsAndNamesThePicture)
 {
-    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     RecordingProgress::Log log;
     ServicesScope scope(log);
     FileElem a(100, 50, 0), b(100, 50, 0, 20, -10);
@@ -281,7 +281,7 @@ TEST(Panorama, MergeCropsToCommonRowsAndNamesThePicture)
 
 TEST(Panorama, WideRowsOfFourGoInBandsWithTheSamePixels)
 {
-    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     struct Case {
         int lastWidth;
         int bands;

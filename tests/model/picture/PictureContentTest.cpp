@@ -8,7 +8,7 @@
 
 #include "libs/GCL/GStringTable.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 class PictureContent : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
     PM::Picture picture{GSize(40, 30)};
     FakeEffectHooks effects;
 };

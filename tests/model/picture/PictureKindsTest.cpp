@@ -10,7 +10,7 @@
 #include "platform/win32/NamedEvent.h"
 #include "tests/support/TestSupport.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::unique_ptr<PM::Picture> filled(GSize size, std::uint32_t colour, const char
 
 class PictureKinds : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    void SetUp() override { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
 };
 
 TEST_F(PictureKinds, KindsAndTitles)

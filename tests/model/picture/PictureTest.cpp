@@ -11,7 +11,7 @@
 
 #include "tests/model/PictureTestSupport.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ using namespace pmtest;
 
 TEST(Picture, NewPictureHasOneBackgroundLayerAt72Dpi)
 {
-    ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     PM::Picture p(GSize(640, 480));
     EXPECT_EQ(p.layerCount(), 1);
     ASSERT_NE(p.layer(0), nullptr);

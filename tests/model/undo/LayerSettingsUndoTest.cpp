@@ -9,7 +9,7 @@
 
 #include "libs/GCL/GStringTable.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ public:
 
 class LayerSettingsUndo : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
     LayerSettingsUndo() : picture(GSize(9, 7))
     {
         paintCoordinates(*picture.background());

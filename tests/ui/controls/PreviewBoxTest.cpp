@@ -2,7 +2,7 @@
 // the info text, which rows the effect is asked for, and the render thread under a held row.
 #include "ui/controls/PreviewBox.h"
 
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
@@ -148,7 +148,7 @@ struct PreviewBox : ::testing::Test {
     TForm form;
     TestEnv env;
 
-    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt")); }
+    static void SetUpTestSuite() { ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str())); }
     void SetUp() override
     {
         TPreviewBoxEx3::SetSingleView(false);

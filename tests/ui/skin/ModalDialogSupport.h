@@ -3,6 +3,7 @@
 // the close caption button, and a private settings file per test.
 #pragma once
 #include "libs/GCL/GFileName.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
 #include "tests/ui/skin/SkinFormFixture.h"
@@ -58,7 +59,7 @@ protected:
     static void SetUpTestSuite()
     {
         SkinForms::SetUpTestSuite();
-        ASSERT_TRUE(loadStringTable(PM_RESOURCES_DIR "/data/strings.txt"));
+        ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
     }
     void SetUp() override
     {

@@ -1,7 +1,7 @@
 // The skinned-form tests: the built skins in the toolkit context, forms with virtual operations
 // that record, and input at window coordinates of a form (its frame included).
 #pragma once
-#include "PMBuildInfo.h"
+#include "tests/support/BuildPaths.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinFormSkin.h"
 #include "libs/GUI/SkinSrv.h"
@@ -26,8 +26,8 @@ class SkinForms : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        previousFolder = pmwin32::setResourceFolder(PM_BIN_DIR "/resources/");
-        guiContext().programFolder = PM_BIN_DIR "/";
+        previousFolder = pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
+        guiContext().programFolder = pmtest::binPath("/").c_str();
         loader = new skintest::LoaderInContext();
         service = new SkinSrv();
         guiContext().skinSrv = service;
