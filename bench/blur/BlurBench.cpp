@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     const bool sweep = benchrun::takeSweepFlag(argc, argv);
     benchmark::Initialize(&argc, argv);
     auto rows = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+        benchrun::repeated(b->Unit(benchmark::kMillisecond)->UseRealTime());
     };
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const Size& s : kSizes) {
