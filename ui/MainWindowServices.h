@@ -44,6 +44,8 @@ struct MainWindowServices {
     std::function<bool(PM::Picture* picture)> addPictureWindow;
     // Counts a usage event by name.
     std::function<void(const char* name)> countUsage;
+    // Writes a line to the program's debug console.
+    std::function<void(const char* line)> printToConsole;
 };
 
 // The one table of the process.

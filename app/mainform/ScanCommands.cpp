@@ -1,6 +1,7 @@
 // Scanning from the main window: choosing the source, the scan command, and the end of a scan.
 #include "app/mainform/MainForm.h"
 
+#include "app/Console.h"
 #include "libs/GCL/GIniFile.h"
 #include "manage/scan/PImport.h"
 #include "platform/twain/Twain.h"
@@ -32,6 +33,10 @@ void TMainForm::CreateScanner(GIniFile* user)
     MainWindowServices& s = mainWindowServices();
     s.addPictureWindow = [this](PM::Picture* picture) { return AddPictureWindow(picture) != nullptr; };
     s.countUsage = [this](const char* name) { CountUsage(name); };
+    s.printToConsole = [](const char* line) {
+        if (theConsole)
+            theConsole->Print(line);
+    };
 }
 
 void TMainForm::DeleteScanner()
@@ -44,6 +49,7 @@ void TMainForm::DeleteScanner()
     MainWindowServices& s = mainWindowServices();
     s.addPictureWindow = nullptr;
     s.countUsage = nullptr;
+    s.printToConsole = nullptr;
 }
 
 void TMainForm::SelectSourceItemClick()

@@ -145,7 +145,13 @@ bool PImport::openSource()
 
 bool PImport::closeSource()
 {
-    if (!dsOpen_ || dsEnabled_)
+    if (!dsOpen_) {
+        // A close request handled while the source was being disabled has closed it already.
+        if (const auto& print = mainWindowServices().printToConsole)
+            print("Cannot Close Source, Source Not Open, Sequence Error");
+        return false;
+    }
+    if (dsEnabled_)
         return false;
     if (callDsm(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &sourceId_) != TWRC_SUCCESS)
         return false;

@@ -103,6 +103,40 @@ TEST_F(FileCommandsTest, TwoCancelledNewDialogsThenOkGiveUnnamed3)
     EXPECT_EQ(usage.counts["CreatedImages"], 1);
 }
 
+// The New image dialog's paper colour button shows the colour inside the well of its face: the
+// well's frame stays on all four sides, whatever the colour.
+TEST_F(FileCommandsTest, TheNewImagePaperSwatchFillsItsWellInsideTheButtonsFrame)
+{
+    TNewDialog dialog(nullptr);
+    pmtest::showActive(dialog);
+    CtColorChooser& paper = *dialog.PaperButton();
+    const int w = paper.getWidth(), h = paper.getHeight();
+    ASSERT_GE(w, 20);
+    ASSERT_GE(h, 20);
+    QImage before;
+    for (std::uint32_t colour : {0xFF0000u, 0x0080FFu}) {
+        paper.setColor(colour);
+        const QImage shown = paper.getHost()->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.width(), w);
+        // The well: from column 6 to the one mirroring it on the right, from row 4 to row 18.
+        for (const auto& [x, y] : {std::pair{6, 4}, std::pair{w - 7, 4}, std::pair{6, 18}, std::pair{w - 7, 18},
+                                   std::pair{w / 2, h / 2 - 1}})
+            EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFFu, colour) << std::hex << colour << " at " << std::dec << x << "," << y;
+        // Outside it the button's own face, the same for every colour.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool well = x >= 6 && x <= w - 7 && y >= 4 && y <= 18;
+                if (!well) {
+                    EXPECT_NE(shown.pixel(x, y) & 0xFFFFFFu, colour) << x << "," << y;
+                }
+                if (!well && !before.isNull() && before.pixel(x, y) != shown.pixel(x, y))
+                    ADD_FAILURE() << "the face changed at " << x << "," << y;
+            }
+        before = shown;
+    }
+    dialog.Hide();
+}
+
 TEST_F(FileCommandsTest, OpenDialogOpensTheChosenFilesInTheirOrder)
 {
     auto w = makeWindow();

@@ -45,6 +45,8 @@
 #include "ui/controls/FileListView.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -355,6 +357,52 @@ TEST_F(TutorCommandsTest, CancelLeavesEveryPixelAsItWas)
     EXPECT_EQ(steps(picture), baseSteps + 1);
     EXPECT_EQ(std::string(picture->currentModalSession()->undoList().back()->name().c_str()),
               "Mirror image (Task Assistant)");
+}
+
+// The page maximises the picture window; cancelling it turns the picture back, and the window,
+// whose room changes as the page's hidden controls come back, draws the picture in its middle.
+TEST_F(TutorCommandsTest, CancellingTheRotationPageDrawsThePictureInTheMiddleOfItsWindow)
+{
+    TPicFrame* frame = window->ActivePictureFrame();
+    ASSERT_NE(frame, nullptr);
+    // Where the picture's pixels are drawn in the window, and the middle of its client area, in
+    // window coordinates.
+    struct Placement {
+        GRect drawn;
+        GPoint middle;
+    };
+    auto placement = [&] {
+        const QImage shown = frame->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        GRect r(shown.width(), shown.height(), -1, -1);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFFu) == 0x406080u) {
+                    r.left = std::min(r.left, x);
+                    r.top = std::min(r.top, y);
+                    r.right = std::max(r.right, x + 1);
+                    r.bottom = std::max(r.bottom, y + 1);
+                }
+        const GSize client = frame->GetSkinClientSize();
+        return Placement{r, frame->ClientToWindow(GPoint(client.width / 2, client.height / 2))};
+    };
+    auto expectInTheMiddle = [&](int w, int h, const char* when) {
+        const Placement p = placement();
+        EXPECT_EQ(p.drawn.right - p.drawn.left, w) << when;
+        EXPECT_EQ(p.drawn.bottom - p.drawn.top, h) << when;
+        EXPECT_NEAR((p.drawn.left + p.drawn.right) / 2, p.middle.x, 1) << when;
+        EXPECT_NEAR((p.drawn.top + p.drawn.bottom) / 2, p.middle.y, 1) << when;
+        EXPECT_EQ(frame->ClientToWindow(frame->PictureToView(GPoint(0, 0))), GPoint(p.drawn.left, p.drawn.top)) << when;
+    };
+    expectInTheMiddle(64, 48, "before");
+    ASSERT_TRUE(window->OpenTutorPage(15));
+    EXPECT_TRUE(frame->IsMaximized());
+    expectInTheMiddle(64, 48, "page open");
+    click(control<GcButton>("BtRotate90Left"));
+    ASSERT_EQ(picture->width(), 48);
+    expectInTheMiddle(48, 64, "turned");
+    click(tutor()->pageFooter()->cancelButton);
+    ASSERT_EQ(picture->width(), 64);
+    expectInTheMiddle(64, 48, "cancelled");
 }
 
 TEST_F(TutorCommandsTest, APageOnOnePictureEndsOnlyItsOwnSessionsFromAnotherWindow)

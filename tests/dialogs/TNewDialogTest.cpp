@@ -119,7 +119,7 @@ TEST_F(TNewDialogTest, ColourButtonShowsItsColourAsASwatch)
     pmtest::showActive(form);
     ASSERT_GT(chooser.getWidth(), 12);
     ASSERT_GT(chooser.getHeight(), 18);
-    const int right = std::min(24, chooser.getWidth() - 1);
+    const int right = std::min(24, chooser.getWidth() - 7);
     int clicks = 0;
     struct Listener {
         int* count;

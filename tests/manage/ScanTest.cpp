@@ -9,6 +9,8 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/twain/Twain.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/ThreadMessages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
 #include "tests/support/SaneTestDevice.h"
@@ -536,3 +538,88 @@ TEST_F(SourceDataTest, PaletteAndLineArtPicturesReadTheirColours)
 }
 
 } // namespace
+
+namespace {
+
+// A source whose user pressed Close twice: both requests wait in its queue. Disabling it hides
+// its dialog first, which activates the main window at once, before it counts as disabled.
+struct ClosingSource {
+    HWND parent = 0;
+    std::vector<TW_UINT16> queued;
+    bool open = false, enabled = false, hiding = false;
+    std::vector<std::string> calls;
+};
+ClosingSource* closing = nullptr;
+
+TW_UINT16 closingEntry(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16 dat, TW_UINT16 message, TW_MEMREF data)
+{
+    ClosingSource& s = *closing;
+    switch (message) {
+    case MSG_OPENDS:
+        static_cast<TW_IDENTITY*>(data)->Id = 3;
+        s.open = true;
+        s.calls.push_back("open");
+        return TWRC_SUCCESS;
+    case MSG_CLOSEDS:
+        s.calls.push_back("close");
+        if (!s.open || s.enabled)
+            return TWRC_FAILURE;
+        s.open = false;
+        return TWRC_SUCCESS;
+    case MSG_ENABLEDS:
+        s.enabled = true;
+        return TWRC_SUCCESS;
+    case MSG_DISABLEDS:
+        s.calls.push_back("disable");
+        if (!s.enabled)
+            return TWRC_FAILURE;
+        if (!s.hiding) {
+            s.hiding = true;
+            SendMessage(s.parent, WM_ACTIVATE, WA_ACTIVE, 0);
+            s.hiding = false;
+        }
+        s.enabled = false;
+        return TWRC_SUCCESS;
+    case MSG_PROCESSEVENT: {
+        auto* event = static_cast<TW_EVENT*>(data);
+        event->TWMessage = s.queued.empty() ? MSG_NULL : s.queued.front();
+        if (!s.queued.empty())
+            s.queued.erase(s.queued.begin());
+        return event->TWMessage == MSG_NULL ? TWRC_NOTDSEVENT : TWRC_DSEVENT;
+    }
+    default:
+        (void)dat;
+        return TWRC_SUCCESS;
+    }
+}
+
+} // namespace
+
+// The second close request, taken while the first one disables the source, closes source and
+// manager; the first one then finds the source closed, tells the debug console and stops.
+TEST_F(ScanTest, ACloseRequestTakenWhileTheSourceIsDisabledClosesItOnce)
+{
+    std::vector<std::string> console;
+    mainWindowServices().printToConsole = [&console](const char* line) { console.push_back(line); };
+    ClosingSource source;
+    source.parent = window.Handle();
+    closing = &source;
+    finished = 0;
+    import = std::make_unique<PImport>(window.Handle(), [this] { ++finished; }, &closingEntry);
+    window.import = import.get();
+    window.running = true;
+    ASSERT_TRUE(import->acquire());
+    ASSERT_TRUE(source.enabled);
+    source.queued = {MSG_CLOSEDSREQ, MSG_CLOSEDSREQ};
+    import->processMessage(0, 0, 0);
+    window.running = false;
+    closing = nullptr;
+
+    EXPECT_FALSE(import->sourceOpen());
+    EXPECT_FALSE(import->managerOpen());
+    EXPECT_FALSE(source.open);
+    EXPECT_EQ(finished, 1) << "the scan ends once";
+    EXPECT_EQ(source.calls, (std::vector<std::string>{"open", "disable", "disable", "close"}))
+        << "the source is asked to close once";
+    EXPECT_EQ(console, (std::vector<std::string>{"Cannot Close Source, Source Not Open, Sequence Error"}));
+}

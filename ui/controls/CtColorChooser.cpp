@@ -33,8 +33,10 @@ void CtColorChooser::paintSwatch(GButtonPhases& set, std::uint32_t rgb)
             continue;
         const GSize size = phase->getSize();
         std::uint32_t* bits = phase->getBits();
-        for (int y = 4; y <= std::min(18, size.height - 1); ++y)
-            for (int x = 6; x <= std::min(24, size.width - 1); ++x)
+        // The well keeps the face's frame on every side: a face narrower than the 31 pixels the
+        // well was drawn for ends it as far from the right edge as it starts from the left.
+        for (int y = 4; y <= std::min(18, size.height - 6); ++y)
+            for (int x = 6; x <= std::min(24, size.width - 7); ++x)
                 bits[std::size_t(y) * std::size_t(size.width) + std::size_t(x)] = rgb & 0xFFFFFFu;
     }
 }

@@ -32,7 +32,8 @@ public:
     // hands on stays unmapped. Empty: shown as it is.
     void setSwatchMapping(std::function<std::uint32_t(std::uint32_t)> mapping);
 
-    // The swatch: columns 6 to 24 of rows 4 to 18 of each phase take the colour as it is.
+    // The swatch: columns 6 to 24 of rows 4 to 18 of each phase take the colour as it is, within
+    // the well of a smaller phase (up to 7 columns from its right edge, 6 rows from its bottom).
     static void paintSwatch(GButtonPhases& set, std::uint32_t rgb);
 
     // Shows the colour dialog on the button's colour; OK takes the chosen colour. The listener

@@ -9,6 +9,7 @@
 #include "model/pixels/ColorConversion.h"
 #include "platform/vcl/ChoiceCtrls.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/EditRoom.h"
 #include "platform/vcl/Keyboard.h"
 #include "ui/GammaTables.h"
 #include "ui/ResourceBitmap.h"
@@ -132,22 +133,32 @@ TMyColorDialog::TMyColorDialog(TForm*) : DialogSkinForm(nullptr, true)
     PlaceOnMainWindow();
     const GammaTables* gamma = &displayGammaTables();
 
-    // The number fields and their captions.
+    // The number fields and their captions. Each field is wide enough for its largest number at
+    // the dialog's font (25 pixels at the least); wider fields move the colour boxes right.
     struct Field {
-        int x, max, textId;
-    } const fields[6] = {{8, 255, kMsgRed},   {42, 255, kMsgGreen},        {76, 255, kMsgBlue},
-                         {116, 359, kMsgHue}, {150, 100, kMsgSaturation}, {184, 100, kMsgBrightness}};
+        int max, textId;
+    } const fields[6] = {{255, kMsgRed},   {255, kMsgGreen},        {255, kMsgBlue},
+                         {359, kMsgHue}, {100, kMsgSaturation}, {100, kMsgBrightness}};
+    int fieldWidth = 25;
     for (int i = 0; i < 6; ++i) {
         fields_[i] = std::make_unique<TIntEdit>();
-        fields_[i]->SetBounds(fields[i].x, 192, 25, 21);
-        fields_[i]->SetMax(fields[i].max);
+        fields_[i]->SetBounds(0, 192, 25, 21);
         fields_[i]->SetParent(this);
+        fieldWidth = std::max(fieldWidth, EditWidthFor(*fields_[i], EditWidestNumber(*fields_[i], fields[i].max)));
+    }
+    const int grown = 6 * (fieldWidth - 25);
+    int lefts[6];
+    for (int i = 0; i < 6; ++i)
+        lefts[i] = 8 + i * (fieldWidth + 9) + (i >= 3 ? 6 : 0);
+    for (int i = 0; i < 6; ++i) {
+        fields_[i]->SetBounds(lefts[i], 192, fieldWidth, 21);
+        fields_[i]->SetMax(fields[i].max);
         fields_[i]->SetTabOrder(2 + i);
         fields_[i]->OnChange = [this, i](TWinControl*) { fieldChanged(i); };
         labels_[i] = std::make_unique<TLabel>();
         labels_[i]->SetAutoSize(true);
         labels_[i]->SetCaption(LoadRStrG(fields[i].textId).c_str());
-        labels_[i]->SetLeft(fields[i].x);
+        labels_[i]->SetLeft(lefts[i]);
         labels_[i]->SetTop(176);
         labels_[i]->SetParent(this);
     }
@@ -156,9 +167,13 @@ TMyColorDialog::TMyColorDialog(TForm*) : DialogSkinForm(nullptr, true)
         labels_[6 + i] = std::make_unique<TLabel>();
         labels_[6 + i]->SetAutoSize(true);
         labels_[6 + i]->SetCaption(LoadRStrG(unitIds[i]).c_str());
-        labels_[6 + i]->SetLeft(fields[3 + i].x + 27);
+        labels_[6 + i]->SetLeft(lefts[3 + i] + fieldWidth + 2);
         labels_[6 + i]->SetTop(196);
         labels_[6 + i]->SetParent(this);
+    }
+    if (grown > 0) {
+        SetFormSize(GSize(397 + grown + GetNcWidth(false), 273 + GetNcHeight(false)));
+        PlaceOnMainWindow();
     }
 
     // The four picker pages.
@@ -205,7 +220,7 @@ TMyColorDialog::TMyColorDialog(TForm*) : DialogSkinForm(nullptr, true)
     // The current colour and its code.
     currentBox_ = std::make_unique<TGroupBox>();
     currentBox_->SetText(LoadRStrG(kMsgCurrentColor).c_str());
-    currentBox_->SetBounds(224, 4, 169, 85);
+    currentBox_->SetBounds(224 + grown, 4, 169, 85);
     currentBox_->SetParent(this);
     color1_ = std::make_unique<TShape>();
     color1_->SetBounds(44, 18, 89, 33);
@@ -226,7 +241,7 @@ TMyColorDialog::TMyColorDialog(TForm*) : DialogSkinForm(nullptr, true)
     // The user colours: a swatch dropped on another copies itself there; pressing one picks it.
     userBox_ = std::make_unique<TGroupBox>();
     userBox_->SetText(LoadRStrG(kMsgUserColors).c_str());
-    userBox_->SetBounds(224, 96, 169, 137);
+    userBox_->SetBounds(224 + grown, 96, 169, 137);
     userBox_->SetParent(this);
     for (int i = 0; i < 48; ++i) {
         auto swatch = std::make_unique<TShape>();
@@ -256,8 +271,8 @@ TMyColorDialog::TMyColorDialog(TForm*) : DialogSkinForm(nullptr, true)
             this, result == mrOk ? &TMyColorDialog::okClick : &TMyColorDialog::cancelClick));
         return button;
     };
-    ok_ = makeButton(kMsgOk, 121, mrOk);
-    cancel_ = makeButton(kMsgCancel, 201, mrCancel);
+    ok_ = makeButton(kMsgOk, 121 + grown / 2, mrOk);
+    cancel_ = makeButton(kMsgCancel, 201 + grown / 2, mrCancel);
     cancel_->setKeyCode(int(VK_ESCAPE));
 
     OnClose = [this](TWinControl*, TCloseAction&) { FormClose(); };

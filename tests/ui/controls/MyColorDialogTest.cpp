@@ -3,6 +3,7 @@
 #include "libs/GUI/GcButton.h"
 #include "libs/GUI/NumberEdit.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/EditRoom.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/ui/controls/ControlGrab.h"
 #include "tests/ui/skin/ModalDialogSupport.h"
@@ -10,6 +11,9 @@
 #include "ui/controls/CtColorChooser.h"
 #include "ui/controls/HSBRGBPanel.h"
 #include "ui/controls/MyColorDialog.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
 
 using namespace skinformtest;
 
@@ -211,4 +215,35 @@ TEST(ColorDialogHelpers, RectanglesAndRedBlue)
     copyRect(to, from);
     EXPECT_EQ(std::vector<int>(to, to + 4), std::vector<int>(from, from + 4));
     EXPECT_EQ(swapRedBlue(0xFF123456u), 0x00563412u);
+}
+// Each number field shows its largest number whole at the dialog's font: the text fits the
+// field's text room, and the field does not scroll it when the caret goes to its end.
+TEST_F(ColorDialogs, EachNumberFieldShowsItsLargestNumberWhole)
+{
+    TMyColorDialog d(nullptr);
+    pmtest::showActive(d);
+    const char* names[6] = {"red", "green", "blue", "hue", "saturation", "brightness"};
+    for (int i = 0; i < 6; ++i) {
+        TIntEdit& field = *d.Field(i);
+        const std::string widest = EditWidestNumber(field, field.Max());
+        EXPECT_EQ(widest.size(), std::to_string(field.Max()).size()) << names[i];
+        EXPECT_LE(EditTextWidth(field, widest) + 1, EditTextRoom(field)) << names[i] << " " << widest;
+        // Independently of the measures above: the line edit scrolls a text it cannot show whole
+        // (worked out as it paints), so the caret moves less than the text is wide.
+        QLineEdit& line = *field.LineEdit();
+        const auto caretAt = [&line](int position) {
+            line.setCursorPosition(position);
+            (void)line.grab();
+            return line.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        line.setText(QString::fromStdString(widest));
+        const int start = caretAt(0);
+        const int end = caretAt(int(widest.size()));
+        EXPECT_NEAR(end - start, QFontMetrics(line.font()).horizontalAdvance(line.text()), 1) << names[i] << " scrolled";
+        EXPECT_EQ(caretAt(0), start) << names[i];
+    }
+    // The fields keep their order and clear of each other, their unit signs and the colour boxes.
+    for (int i = 0; i + 1 < 6; ++i)
+        EXPECT_LT(d.Field(i)->Left() + d.Field(i)->Width(), d.Field(i + 1)->Left()) << names[i];
+    d.Hide();
 }
