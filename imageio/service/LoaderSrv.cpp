@@ -440,12 +440,15 @@ LoadResult LoaderSrv::decodeJpegRows(GStream &stream, JpegRowSink &sink, int sca
 }
 
 bool LoaderSrv::readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,
-                         uint32_t *previewPixels)
+                         uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif)
 {
     info.clear();
+    if (exif)
+        exif->reset();
     std::unique_ptr<GImage> image(pool_->newImage());
     if (!image)
         return false;
+    image->readExif = exif != nullptr;
     GPreviewRequest request;
     GPreviewRequest *requestPtr = nullptr;
     if (withPreview && previewPixels && maxPreview.width > 0 && maxPreview.height > 0) {
@@ -455,10 +458,12 @@ bool LoaderSrv::readInfo(const GString &path, Thumbnail &info, bool withPreview,
         requestPtr = &request;
     }
     const ImageIoResult result = image->open(path, requestPtr);
-    delete image->exif;
+    std::unique_ptr<ExifTags> tags(image->exif);
     image->exif = nullptr;
     if (result != IoResult::Ok || image->layers.empty())
         return false;
+    if (exif)
+        *exif = std::move(tags);
     info.width = int(image->layers[0].width);
     info.height = int(image->layers[0].height);
     info.resolutionX = double(image->xDpi);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class ExifTags;
 class FormatOptionsDialogs;
 class GImage;
 class GImageLoaderPool;
@@ -87,9 +88,11 @@ public:
     // reduced to that fraction (each side rounded up).
     [[nodiscard]] LoadResult decodeJpegRows(GStream &stream, JpegRowSink &sink, int scaleDenom = 1);
     // Reads only the header, optionally with a preview scaled into the buffer (32-bit pixels,
-    // rows of maxPreview.width pixels).
+    // rows of maxPreview.width pixels). Given exif, a JPEG read whole hands over the Exif tags
+    // its header reading looked for (a block is there when tags->block is set), so that the file
+    // need not be read again for them; other files leave it empty.
     [[nodiscard]] bool readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,
-                                uint32_t *previewPixels);
+                                uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif = nullptr);
     // The image that save writes: one descriptor per layer pointing into the layers' pixels.
     GImage *createImage(PM::Picture &picture, GImageFormat format);
     // Writes a picture, asking the format's restrictions as questions.

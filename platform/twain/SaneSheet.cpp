@@ -12,6 +12,8 @@ namespace {
 // A sheet larger than this is refused rather than read into memory without end (a hand scanner
 // that never stops).
 constexpr std::size_t kMaxFrameBytes = std::size_t(1) << 31;
+// The most bytes one sane_read is asked for.
+constexpr std::size_t kReadBytes = std::size_t(1) << 20;
 
 // Sample index of a line of the frame as 8 bits.
 std::uint8_t sample8(const Frame& f, std::size_t row, std::size_t index)
@@ -151,18 +153,30 @@ SANE_Status readSheet(SANE_Handle handle, std::vector<Frame>& frames)
                 return SANE_STATUS_NO_MEM;
             }
         }
-        SANE_Byte buffer[64 * 1024];
+        // SANE writes straight into the room made for the frame, up to a megabyte a read; what
+        // comes beyond it (a frame of unknown length) is added from a buffer of its own.
+        SANE_Byte spill[64 * 1024];
         for (;;) {
+            const std::size_t filled = frame.bytes.size();
+            const bool inRoom = frame.bytes.capacity() > filled;
+            const std::size_t ask = inRoom ? std::min(frame.bytes.capacity() - filled, kReadBytes) : sizeof spill;
+            if (inRoom)
+                frame.bytes.resize(filled + ask);
             SANE_Int got = 0;
-            const SANE_Status s = sane_read(handle, buffer, SANE_Int(sizeof buffer), &got);
+            const SANE_Status s = sane_read(handle, inRoom ? frame.bytes.data() + filled : spill, SANE_Int(ask), &got);
+            const bool fits = got >= 0 && std::size_t(got) <= ask;
+            if (inRoom)
+                frame.bytes.resize(filled + (s == SANE_STATUS_GOOD && fits ? std::size_t(got) : 0));
             if (s == SANE_STATUS_EOF)
                 break;
             if (s != SANE_STATUS_GOOD)
                 return s;
-            if (got < 0 || got > SANE_Int(sizeof buffer) || frame.bytes.size() + std::size_t(got) > kMaxFrameBytes)
+            if (!fits || filled + std::size_t(got) > kMaxFrameBytes)
                 return SANE_STATUS_NO_MEM;
+            if (inRoom)
+                continue;
             try {
-                frame.bytes.insert(frame.bytes.end(), buffer, buffer + got);
+                frame.bytes.insert(frame.bytes.end(), spill, spill + got);
             } catch (const std::bad_alloc&) {
                 return SANE_STATUS_NO_MEM;
             }

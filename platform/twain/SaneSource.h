@@ -2,21 +2,49 @@
 // types and rows, and handed out in strips.
 #pragma once
 #include "platform/twain/Twain.h"
+#include "platform/win32/LargeBlocks.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pmtwain {
+
+// Room for a frame's bytes: on large pages, and not zeroed when it is made, since SANE writes it
+// at once.
+template <typename T> struct FrameAllocator {
+    using value_type = T;
+    FrameAllocator() = default;
+    template <typename U> FrameAllocator(const FrameAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        void* p = allocateLargeBlock(n * sizeof(T), false);
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... A> void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    friend bool operator==(const FrameAllocator&, const FrameAllocator&) noexcept { return true; }
+};
 
 // The frames of one sane_start (more than one for a three-pass scanner) as they were read:
 // parameters and bytes.
 struct Frame {
     SANE_Parameters parameters{};
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t, FrameAllocator<std::uint8_t>> bytes;
 };
 
 // One sheet as TWAIN hands it over: BW (1 bit, 1 black), GRAY (8 bits) or RGB (24 bits, red

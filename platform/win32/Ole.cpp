@@ -1,6 +1,7 @@
 // Global memory, clipboard formats, the clipboard and drag and drop over Qt's MIME data.
 #include "platform/win32/Ole.h"
 #include "platform/win32/DragWatcher.h"
+#include "platform/win32/LargeBlocks.h"
 
 #include "platform/win32/PackedDib.h"
 #include "platform/win32/QtApplication.h"
@@ -18,6 +19,8 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -29,8 +32,26 @@
 
 // ---- Global memory ------------------------------------------------------------------------------
 
-// The bytes come from calloc: a large block is zero pages from the system, so zeroing costs no
-// pass over memory the caller is about to fill anyway.
+void* allocateLargeBlock(std::size_t bytes, bool zeroed)
+{
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    if (bytes < kLargePage)
+        return zeroed ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    if (rounded < bytes)
+        return nullptr;
+    void* block = std::aligned_alloc(kLargePage, rounded);
+    if (!block)
+        return nullptr;
+    // Only a hint; the kernel may decline.
+    (void)madvise(block, rounded, MADV_HUGEPAGE);
+    if (zeroed)
+        std::memset(block, 0, bytes);
+    return block;
+}
+
+// The bytes of a large block lie on large pages: zeroing them is one pass where faulting small
+// pages in one by one would cost several.
 struct GlobalBlock {
     struct Free {
         void operator()(unsigned char* p) const { std::free(p); }
@@ -45,7 +66,7 @@ HGLOBAL GlobalAlloc(unsigned, std::size_t bytes)
     auto* b = new (std::nothrow) GlobalBlock;
     if (!b)
         return nullptr;
-    b->data.reset(static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1)));
+    b->data.reset(static_cast<unsigned char*>(allocateLargeBlock(bytes, true)));
     if (!b->data) {
         delete b;
         return nullptr;

@@ -219,6 +219,7 @@ TEST_F(ScanTest, EachKindOfSheetOpensAsAnotherFrontEndReadsIt)
         {"mode Color\ndepth 16\n", nullptr},
         {"mode Color\ndepth 8\nhand-scanner true\n", nullptr},
         {"mode Color\ndepth 8\nppl-loss 7\n", "mode Color\ndepth 8\n"},
+        {"mode Color\ndepth 8\nresolution 150\n", nullptr}, // a frame of several reads
     };
     for (const Case& c : cases) {
         configure(c.settings);
@@ -233,7 +234,7 @@ TEST_F(ScanTest, EachKindOfSheetOpensAsAnotherFrontEndReadsIt)
         }
         expectSame(*pictures[0], reference, c.settings);
     }
-    EXPECT_EQ(counted, std::vector<std::string>(6, "ScannedImages"));
+    EXPECT_EQ(counted, std::vector<std::string>(std::size(cases), "ScannedImages"));
 }
 
 TEST_F(ScanTest, ThreePassEqualsOnePass)

@@ -253,7 +253,11 @@ bool FileDesc::makeThumbnail(int width, int height)
     if (!loader)
         return true;
     std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0);
-    if (loader->readInfo(GString(path.c_str()), info, true, GSize(width, height), pixels.data())) {
+    // A JPEG's header reading already looks for its Exif block (to find its thumbnail): its tags
+    // come back with the preview rather than from a second reading of the file.
+    std::unique_ptr<ExifTags> exif;
+    const bool read = loader->readInfo(GString(path.c_str()), info, true, GSize(width, height), pixels.data(), &exif);
+    if (read) {
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(pf32bit);
         bitmap->SetSize(width, height);
@@ -277,15 +281,20 @@ bool FileDesc::makeThumbnail(int width, int height)
         }
         preview = std::move(bitmap);
     }
-    // The Exif lines of the info tip; a file without a readable block has none.
+    // The Exif lines of the info tip; a file without a readable block has none. Any other file
+    // than a JPEG read whole is looked at here.
     try {
-        GFileStream stream{GFileName(path.c_str()), 0, 0};
-        ExifTags exif;
-        if (exif.read(stream)) {
+        if (!exif) {
+            exif = std::make_unique<ExifTags>();
+            GFileStream stream{GFileName(path.c_str()), 0, 0};
+            if (!exif->read(stream))
+                exif.reset();
+        }
+        if (exif && exif->block) {
             exifText.clear();
             static constexpr std::uint16_t optional[] = {270, 315, 33432};
             static constexpr std::uint16_t always[] = {271, 272, 305, 306, 33434, 33437, 34855, 37380, 37383, 37385, 37386};
-            for (const auto& [id, tag] : exif.mainMap) {
+            for (const auto& [id, tag] : exif->mainMap) {
                 bool wanted = std::find(std::begin(always), std::end(always), id) != std::end(always);
                 if (!wanted && std::find(std::begin(optional), std::end(optional), id) != std::end(optional))
                     wanted = !tag->value.isEmpty();

@@ -6,6 +6,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/Forms.h"
+#include "tests/imageio/ImageioTestSupport.h"
 #include "tests/ui/controls/BrowseFixtures.h"
 #include "ui/MainWindowServices.h"
 #include "ui/controls/Descriptions.h"
@@ -15,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +52,31 @@ struct WithLoader {
         ASSERT_EQ(loader.save(path.c_str(), p, format, nullptr), kLoadDone);
     }
 };
+
+// How often the file was opened while the work ran, as the kernel's file events tell it.
+int opensDuring(const std::string& path, const std::function<void()>& work)
+{
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Closes are watched too: the kernel merges an event into an unread one just like it, so
+    // only alternating opens and closes count every opening.
+    if (events < 0 || ::inotify_add_watch(events, path.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        ADD_FAILURE() << "no file events for " << path;
+        if (events >= 0)
+            ::close(events);
+        return -1;
+    }
+    work();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(events, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            opens += (e->mask & IN_OPEN) ? 1 : 0;
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    ::close(events);
+    return opens;
+}
 
 std::unique_ptr<FileDesc> describe(const std::string& path)
 {
@@ -340,6 +368,54 @@ TEST(FileDescriptions, PicturesReadTheirHeaderPreviewAndDescription)
     j->readFileInfo(jpeg);
     EXPECT_FALSE(j->preview);
     EXPECT_EQ(j->info.width, 40);
+}
+
+// A camera's JPEG: its Exif block names the maker and model and carries a thumbnail in another
+// colour than the picture, so that the preview shows where it came from.
+TEST(FileDescriptions, AnExifThumbnailGivesThePreviewAndTheTagsFromOneReading)
+{
+    WithLoader loader;
+    pmtest::TempTree t;
+    loader.save(t.path("picture.jpg"), 120, 80, GFormat::JPG);
+    {
+        PM::Picture green(GSize(60, 40));
+        for (int y = 0; y < 40; ++y)
+            std::fill_n(green.background()->pixMap()->row(y), 60, 0xFF00FF00u);
+        ASSERT_EQ(loader.loader.save(t.path("thumb.jpg").c_str(), green, GFormat::JPG, nullptr), kLoadDone);
+    }
+    imgtest::TiffBuilder tiff(false);
+    tiff.ifds = {{imgtest::TiffBuilder::ascii(271, "Maker"), imgtest::TiffBuilder::ascii(272, "Cam 1"),
+                  tiff.shorts(274, {1})}};
+    const std::string thumb = t.read("thumb.jpg");
+    tiff.thumbnail.assign(thumb.begin(), thumb.end());
+    const std::string camera = t.file("camera.jpg", imgtest::withExif(t.read("picture.jpg"), tiff.app1()));
+    const std::string plain = t.path("picture.jpg");
+    loader.save(t.path("shot.png"), 30, 60, GFormat::PNG);
+    const std::string png = t.path("shot.png");
+
+    struct Case {
+        std::string path;
+        int opens;            // while the preview and the info tip's tags are made
+        std::string exifText;
+        bool fromThumbnail;
+    } cases[] = {
+        {camera, 1, "\nMake: Maker\nModel: Cam 1", true},
+        {plain, 1, "", false},
+        {png, 2, "", false}, // a file read by another loader is still looked at for an Exif block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto d = describe(c.path);
+        bool made = false;
+        EXPECT_EQ(opensDuring(c.path, [&] { made = d->makeThumbnail(60, 50); }), c.opens);
+        EXPECT_TRUE(made);
+        ASSERT_TRUE(d->preview);
+        EXPECT_EQ(d->exifText, c.exifText);
+        EXPECT_NE(d->infoText().find(c.exifText), std::string::npos);
+        const std::uint32_t middle = static_cast<std::uint32_t*>(d->preview->ScanLine(d->info.previewHeight / 2))[4];
+        const bool green = (middle >> 8 & 0xFF) > 200 && (middle >> 16 & 0xFF) < 60;
+        EXPECT_EQ(green, c.fromThumbnail) << std::hex << middle;
+    }
 }
 
 TEST(FileDescriptions, OpenPicturesFollowTheFilesOfTheList)
