@@ -5,7 +5,6 @@
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
 
-#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 
 #include <algorithm>
@@ -55,7 +54,7 @@ bool FxGaussBlurSel::apply(const GRect& rect, PixMapARGB32& destination, const P
             weight[a][b] = weight[b][a] = double(f) * std::exp(double(a * a + b * b) / double(q));
 
     const int w = source.width(), h = source.height(), reach = radius - 1;
-    const int left = r.left, top = r.top;
+    const int left = r.left;
     auto row = [&](int y) {
         const uint32_t* src = source.row(y);
         uint32_t* d = destination.row(y);
@@ -98,21 +97,8 @@ bool FxGaussBlurSel::apply(const GRect& rect, PixMapARGB32& destination, const P
     // The window grows with the square of the radius, so progress starts on smaller areas.
     const int64_t pixels = int64_t(rows) * cols;
     const bool reports = pixels > kProgressPixels / ((radius + 1) / 5 + 1);
-    auto bands = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            row(top + y);
-    };
-    auto steps = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            stepProgress(y);
-    };
     const int64_t work = pixels * int64_t(2 * radius - 1) * int64_t(2 * radius - 1);
-    if (reports) {
-        startProgress(rows);
-        GParallel::forRows(rows, work, bands, steps);
-    } else {
-        GParallel::forRows(rows, work, bands);
-    }
+    forEffectRows(this, r, work, {reports, rows}, row);
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
 
-#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 
 #include <algorithm>
@@ -66,7 +65,7 @@ bool FxRotationBlur::apply(const GRect& rect, PixMapARGB32& destination, const P
     const int dist = std::clamp(int(distance), 1, 100);
     const int md = std::clamp(int(mode), 0, 2);
     const float a0 = baseAngle(dist);
-    const int left = r.left, top = r.top;
+    const int left = r.left;
     auto row = [&](int y) {
         pathMeanRow(source, destination, mask, y, left, left + cols, [&](int x, auto&& add) {
             const int radius =
@@ -85,20 +84,7 @@ bool FxRotationBlur::apply(const GRect& rect, PixMapARGB32& destination, const P
     // Many samples per pixel far from the centre: progress starts on smaller areas.
     const int64_t pixels = int64_t(rows) * cols;
     const bool reports = pixels > 40000;
-    auto bands = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            row(top + y);
-    };
-    auto steps = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            stepProgress(y);
-    };
-    if (reports) {
-        startProgress(rows - 1);
-        GParallel::forRows(rows, pixels * 8, bands, steps);
-    } else {
-        GParallel::forRows(rows, pixels * 8, bands);
-    }
+    forEffectRows(this, r, pixels * 8, {reports, rows - 1}, row);
     return true;
 }
 
