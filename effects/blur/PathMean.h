@@ -1,6 +1,7 @@
 // The row loop of the blurs that average the pixels along a path about each pixel: a line, a ray
 // from the centre, an arc.
 #pragma once
+#include "effects/framework/PointOp.h"
 #include "model/pixels/PixChannel.h"
 #include "model/pixels/PixMapARGB32.h"
 
@@ -15,26 +16,18 @@ void pathMeanRow(const PixMapARGB32& source, PixMapARGB32& destination, const Pi
                  int right, Samples&& samples)
 {
     const int w = source.width(), h = source.height();
-    const uint32_t* s = source.row(y);
-    uint32_t* d = destination.row(y);
-    const uint8_t* m = mask ? mask->row(y) : nullptr;
-    for (int x = left; x < right; ++x) {
-        uint32_t colour = s[x] & 0x00FFFFFFu;
-        if (!m || m[x] != 0) {
-            uint32_t sb = 0, sg = 0, sr = 0, count = 0;
-            samples(x, [&](int sx, int sy) {
-                // Points outside the map are left out of the mean.
-                if (sx < 0 || sx >= w || sy < 0 || sy >= h)
-                    return;
-                const uint32_t p = source.row(sy)[sx];
-                sb += p & 0xFF;
-                sg += (p >> 8) & 0xFF;
-                sr += (p >> 16) & 0xFF;
-                ++count;
-            });
-            if (count != 0)
-                colour = sb / count | (sg / count) << 8 | (sr / count) << 16;
-        }
-        d[x] = (d[x] & 0xFF000000u) | colour;
-    }
+    gatedRow(source, destination, mask, y, left, right, [&](int x, uint32_t in) {
+        uint32_t sb = 0, sg = 0, sr = 0, count = 0;
+        samples(x, [&](int sx, int sy) {
+            // Points outside the map are left out of the mean.
+            if (sx < 0 || sx >= w || sy < 0 || sy >= h)
+                return;
+            const uint32_t p = source.row(sy)[sx];
+            sb += p & 0xFF;
+            sg += (p >> 8) & 0xFF;
+            sr += (p >> 16) & 0xFF;
+            ++count;
+        });
+        return count != 0 ? sb / count | (sg / count) << 8 | (sr / count) << 16 : in & 0x00FFFFFFu;
+    });
 }

@@ -85,6 +85,23 @@ void forEffectRows(PM::Effect* progress, const GRect& r, RowBody&& body)
     });
 }
 
+// Row y, columns [left, right), of a filter that reads about each pixel: where the mask byte is not
+// 0 the pixel becomes pixel(x, sourceWord) (0x00RRGGBB), elsewhere it keeps the source colour; the
+// destination keeps its own alpha. Each pixel's word is read before its result is written.
+template <class PixelOp>
+void gatedRow(const PixMapARGB32& source, PixMapARGB32& destination, const PixChannel* mask, int y, int left,
+              int right, PixelOp&& pixel)
+{
+    const uint32_t* s = source.row(y);
+    uint32_t* d = destination.row(y);
+    const uint8_t* m = mask ? mask->row(y) : nullptr;
+    for (int x = left; x < right; ++x) {
+        const uint32_t in = s[x];
+        const uint32_t colour = !m || m[x] != 0 ? pixel(x, in) : in & 0x00FFFFFFu;
+        d[x] = (d[x] & 0xFF000000u) | colour;
+    }
+}
+
 // rgb(sourceWord) answers the new colour as 0x00RRGGBB; the destination keeps its own alpha.
 // Where the mask byte is 0 the source colour is copied. Source and destination may be one map.
 template <class RgbOp>
