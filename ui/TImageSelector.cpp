@@ -260,15 +260,7 @@ TImageSelector::~TImageSelector()
 
 void TImageSelector::buildMenu()
 {
-    auto add = [this](TMenuItem* parent, const char* name, const std::string& caption, TMenuNotifyEvent onClick = {}) {
-        auto* item = new TMenuItem;
-        item->Caption = caption;
-        item->OnClick = std::move(onClick);
-        parent->Add(item);
-        if (name)
-            menuItems_.emplace_back(name, item);
-        return item;
-    };
+    auto add = [this](auto&&... args) { return menuItems_.add(std::forward<decltype(args)>(args)...); };
     TMenuItem* root = dirPopup_.Items();
     add(root, "ClipboardCopyItem", text(49654), [this](TMenuItem*) { ClipboardCopyItemClick(); });
     add(root, nullptr, "-");
@@ -291,10 +283,7 @@ void TImageSelector::buildMenu()
 
 TMenuItem* TImageSelector::MenuItem(const std::string& name) const
 {
-    for (const auto& [n, item] : menuItems_)
-        if (n == name)
-            return item;
-    return nullptr;
+    return menuItems_.find(name);
 }
 
 void TImageSelector::loadSettings()

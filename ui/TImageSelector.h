@@ -4,6 +4,7 @@
 // its next start folder.
 #pragma once
 #include "platform/vcl/Menus.h"
+#include "ui/NamedMenuItems.h"
 #include "ui/skin/SkinFormKinds.h"
 
 #include <memory>
@@ -101,7 +102,7 @@ private:
     TPopupMenu dirPopup_;
     // The chosen paths in the order they were added (the album keeps them sorted).
     std::vector<std::string> chosenOrder_;
-    std::vector<std::pair<std::string, TMenuItem*>> menuItems_;
+    NamedMenuItems menuItems_;
     bool stopRequested_ = false;
     bool tooMany_ = false;
     TImageSelector* previous_;

@@ -3,6 +3,7 @@
 // prints the medians side by side and their ratio. Later effects add their rows to kRows and kPairs.
 #include "bench/support/BenchRun.h"
 #include "bench/support/PhotoContent.h"
+#include "bench/support/RecordingReporter.h"
 #include "tests/support/BuildPaths.h"
 #include "effects/blur/FxConvolution.h"
 #include "effects/colour/FxAddNoise.h"
@@ -421,32 +422,6 @@ void registerAll()
     registerMagickEffectRows(VipsPicture{picture(false).data(), kWidth, kHeight});
     registerPaintingRows();
 }
-
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    struct Figure {
-        double median = NAN, cv = NAN;
-    };
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.error_occurred)
-                continue;
-            Figure& f = figures[run.run_name.function_name + "/" + run.run_name.args];
-            if (run.aggregate_name == "median")
-                f.median = run.GetAdjustedRealTime();
-            else if (run.aggregate_name == "cv")
-                f.cv = run.real_accumulated_time; // a ratio, not a time
-        }
-    }
-    const Figure* find(const std::string& row, const char* threads) const
-    {
-        const auto it = figures.find(row + "/" + threads);
-        return it == figures.end() ? nullptr : &it->second;
-    }
-    std::map<std::string, Figure> figures;
-};
 
 } // namespace
 

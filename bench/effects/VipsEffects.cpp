@@ -3,6 +3,7 @@
 #include "libs/GCL/GParallel.h"
 
 #include "bench/support/BenchRun.h"
+#include "bench/support/VipsPixels.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -30,35 +31,8 @@ VipsImage* vipsOf(const VipsPicture& p)
 template <typename Op>
 void vipsRun(benchmark::State& state, Op&& op)
 {
-    vips_concurrency_set(state.range(0) > 0 ? int(state.range(0)) : int(GParallel::processorCount()));
-    VipsImage* base = vipsOf(g_base);
-    VipsImage* overlay = vipsOf(g_overlay);
-    std::vector<unsigned char> buffer;
-    for (auto _ : state) {
-        VipsImage* out = nullptr;
-        if (op(base, overlay, &out) != 0) {
-            state.SkipWithError(vips_error_buffer());
-            break;
-        }
-        const size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(out);
-        if (buffer.size() != bytes) {
-            state.PauseTiming();
-            buffer.assign(bytes, 0);
-            state.ResumeTiming();
-        }
-        VipsImage* target =
-            vips_image_new_from_memory(buffer.data(), bytes, out->Xsize, out->Ysize, out->Bands, out->BandFmt);
-        const int r = vips_image_write(out, target);
-        g_object_unref(target);
-        g_object_unref(out);
-        if (r != 0) {
-            state.SkipWithError(vips_error_buffer());
-            break;
-        }
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    g_object_unref(base);
-    g_object_unref(overlay);
+    vips_concurrency_set(state.range(0) > 0 ? int(state.range(0)) : GParallel::processorCount());
+    vipsComputeEach(state, vipsOf(g_base), vipsOf(g_overlay), op);
 }
 
 using RowRun = void (*)(benchmark::State&);
@@ -91,14 +65,7 @@ void vipsMaplut(benchmark::State& state)
 
 void vipsOver(benchmark::State& state)
 {
-    vipsRun(state, [](VipsImage* base, VipsImage* overlay, VipsImage** out) {
-        VipsImage* blended = nullptr;
-        if (vips_composite2(base, overlay, &blended, VIPS_BLEND_MODE_OVER, nullptr) != 0)
-            return -1;
-        const int r = vips_cast(blended, out, VIPS_FORMAT_UCHAR, nullptr);
-        g_object_unref(blended);
-        return r;
-    });
+    vipsRun(state, vipsOverToBytes);
 }
 
 // To hue, saturation and value, one linear map of those, and back: the work of our hue,

@@ -3,6 +3,8 @@
 // file and pixels.
 #include "tests/support/BuildPaths.h"
 #include "app/mainform/MainForm.h"
+#include "bench/support/PhotoContent.h"
+#include "bench/support/PhotoJpeg.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
@@ -34,22 +36,6 @@ namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000, kQuality = 75;
 
-// A photo-like picture: smooth gradients with a little noise, blue, green, red, unused.
-std::vector<std::uint32_t> photo()
-{
-    std::vector<std::uint32_t> p(std::size_t(kWidth) * kHeight);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int n = int(seed >> 30);
-            const int b = (x * 255 / kWidth + n) & 0xFF, g = (y * 255 / kHeight + n) & 0xFF,
-                      r = ((x + y) * 255 / (kWidth + kHeight)) & 0xFF;
-            p[std::size_t(y) * kWidth + x] = std::uint32_t(b) | std::uint32_t(g) << 8 | std::uint32_t(r) << 16 | 0xFF000000u;
-        }
-    return p;
-}
-
 // Everything the main window stands on, made once.
 struct World {
     World()
@@ -69,15 +55,8 @@ struct World {
         (void)window->StartDefaultSession();
         window->Show();
 
-        const std::vector<std::uint32_t> pixels = photo();
-        tjhandle h = tjInitCompress();
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        tjCompress2(h, reinterpret_cast<const unsigned char*>(pixels.data()), kWidth, kWidth * 4, kHeight, TJPF_BGRX, &out,
-                    &size, TJSAMP_420, 90, 0);
-        jpeg.assign(reinterpret_cast<char*>(out), size);
-        tjFree(out);
-        tjDestroy(h);
+        const std::vector<std::uint32_t> pixels = photoWords(kWidth, kHeight);
+        jpeg = photoJpeg(pixels, kWidth, kHeight, 90);
         std::ofstream(path, std::ios::binary).write(jpeg.data(), std::streamsize(jpeg.size()));
     }
     ~World() { std::remove(path.c_str()); std::remove(savePath.c_str()); }

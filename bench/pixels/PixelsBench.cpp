@@ -2,6 +2,7 @@
 // the same work, each at one thread and at all; prints the medians side by side and their ratio.
 #include "bench/support/BenchRun.h"
 #include "bench/support/PhotoContent.h"
+#include "bench/support/RecordingReporter.h"
 #include "libs/GCL/GParallel.h"
 #include "model/pixels/ChannelFilters.h"
 #include "model/pixels/LayerDeformation.h"
@@ -235,28 +236,6 @@ void registerAll()
                            BenchImage{overlayMap().data(), kWidth, kHeight, 4},
                            BenchImage{channelPlane().data(), kWidth, kHeight, 1}, 2 * kGaussRadius + 1);
 }
-
-// Keeps the median and the coefficient of variation of every row for the comparison table.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    struct Figure {
-        double median = NAN, cv = NAN;
-    };
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.error_occurred)
-                continue;
-            Figure& f = figures[run.run_name.function_name + "/" + run.run_name.args];
-            if (run.aggregate_name == "median")
-                f.median = run.GetAdjustedRealTime();
-            else if (run.aggregate_name == "cv")
-                f.cv = run.real_accumulated_time; // a ratio, not a time
-        }
-    }
-    std::map<std::string, Figure> figures;
-};
 
 } // namespace
 

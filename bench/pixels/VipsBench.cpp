@@ -3,6 +3,7 @@
 #include "libs/GCL/GParallel.h"
 
 #include "bench/support/BenchRun.h"
+#include "bench/support/VipsPixels.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -42,48 +43,12 @@ template <typename Op>
 void vipsRun(benchmark::State& state, const BenchImage& first, Op&& op)
 {
     vips_concurrency_set(threadsOf(state));
-    VipsImage* base = vipsOf(first);
-    VipsImage* overlay = vipsOf(g_overlay);
-    std::vector<unsigned char> buffer;
-    for (auto _ : state) {
-        VipsImage* out = nullptr;
-        if (op(base, overlay, &out) != 0) {
-            state.SkipWithError(vips_error_buffer());
-            break;
-        }
-        const size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(out);
-        if (buffer.size() != bytes) {
-            state.PauseTiming();
-            buffer.assign(bytes, 0);
-            state.ResumeTiming();
-        }
-        VipsImage* target = vips_image_new_from_memory(buffer.data(), bytes, out->Xsize, out->Ysize, out->Bands,
-                                                       out->BandFmt);
-        if (vips_image_write(out, target) != 0) {
-            state.SkipWithError(vips_error_buffer());
-            g_object_unref(target);
-            g_object_unref(out);
-            break;
-        }
-        benchmark::DoNotOptimize(buffer.data());
-        g_object_unref(target);
-        g_object_unref(out);
-    }
-    g_object_unref(base);
-    g_object_unref(overlay);
+    vipsComputeEach(state, vipsOf(first), vipsOf(g_overlay), op);
 }
 
 void vipsOver(benchmark::State& state)
 {
-    vipsRun(state, g_base, [](VipsImage* base, VipsImage* overlay, VipsImage** out) {
-        VipsImage* blended = nullptr;
-        if (vips_composite2(base, overlay, &blended, VIPS_BLEND_MODE_OVER, nullptr) != 0)
-            return -1;
-        // Back to 8 bits, as our maps hold them.
-        const int r = vips_cast(blended, out, VIPS_FORMAT_UCHAR, nullptr);
-        g_object_unref(blended);
-        return r;
-    });
+    vipsRun(state, g_base, vipsOverToBytes);
 }
 
 void vipsAdd(benchmark::State& state)

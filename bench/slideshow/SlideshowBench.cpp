@@ -1,6 +1,8 @@
 // A slideshow step (read a 24-megapixel JPEG whole and show it on a 1920 x 1080 window) beside
 // TurboJPEG's plain decode of the same file; the show's paint of that picture beside QPainter
 // drawing the same picture into the same scaled area.
+#include "bench/support/PhotoContent.h"
+#include "bench/support/PhotoJpeg.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GUI/GuiContext.h"
 #include "ui/TSlideshowWindow.h"
@@ -22,35 +24,12 @@ namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000, kScreenW = 1920, kScreenH = 1080;
 
-// A photo-like picture: smooth gradients with a little noise, blue, green, red, unused.
-std::vector<std::uint32_t> photo()
-{
-    std::vector<std::uint32_t> p(std::size_t(kWidth) * kHeight);
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int n = int(seed >> 30);
-            const int b = (x * 255 / kWidth + n) & 0xFF, g = (y * 255 / kHeight + n) & 0xFF,
-                      r = ((x + y) * 255 / (kWidth + kHeight)) & 0xFF;
-            p[std::size_t(y) * kWidth + x] = std::uint32_t(b) | std::uint32_t(g) << 8 | std::uint32_t(r) << 16 | 0xFF000000u;
-        }
-    return p;
-}
-
 struct World {
     World()
     {
         guiContext().loaderSrv = &loader;
-        pixels = photo();
-        tjhandle h = tjInitCompress();
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        tjCompress2(h, reinterpret_cast<const unsigned char*>(pixels.data()), kWidth, kWidth * 4, kHeight, TJPF_BGRX, &out,
-                    &size, TJSAMP_420, 90, 0);
-        jpeg.assign(reinterpret_cast<char*>(out), size);
-        tjFree(out);
-        tjDestroy(h);
+        pixels = photoWords(kWidth, kHeight);
+        jpeg = photoJpeg(pixels, kWidth, kHeight, 90);
         std::ofstream(path, std::ios::binary).write(jpeg.data(), std::streamsize(jpeg.size()));
 
         show = std::make_unique<TSlideshowWindow>(nullptr);

@@ -146,19 +146,6 @@ PM_AVX2 void reduce4Avx2(const uint32_t* const* rows, int first, uint32_t* out, 
 
 #endif
 
-bool hasAvx2()
-{
-#if PM_X86
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
-}
-
 // SSE2 where the processor has it. The AVX2 sums are no faster over a whole window, and on the
 // machines measured a thread that had run them went on to run the later scalar and SSE2 work of
 // small repaints (the strips a scroll uncovers) up to twice as slowly.
@@ -182,7 +169,7 @@ bool reductionPathAvailable(ReductionPath path)
 #if PM_X86
     case ReductionPath::Sse2: return true;
 #endif
-    case ReductionPath::Avx2: return hasAvx2();
+    case ReductionPath::Avx2: return gcpuHasAvx2();
     default: return false;
     }
 }
@@ -208,7 +195,7 @@ ReduceRow reduceRowFor(int shift, ReductionPath path)
     if (shift != 1 && shift != 2)
         return nullptr;
 #if PM_X86
-    if (path == ReductionPath::Avx2 && hasAvx2())
+    if (path == ReductionPath::Avx2 && gcpuHasAvx2())
         return two ? &reduce2Avx2 : &reduce4Avx2;
     if (path != ReductionPath::Plain)
         return two ? &reduce2Sse2 : &reduce4Sse2;

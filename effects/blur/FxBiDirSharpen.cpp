@@ -4,7 +4,6 @@
 #include "effects/blur/TFxBiDirSharpenDlg.h"
 #include "effects/framework/PointOp.h"
 
-#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/StringIds.h"
 
@@ -110,20 +109,7 @@ bool FxBiDirSharpen::apply(const GRect& rect, PixMapARGB32& destination, const P
     };
     // Progress counts the map's rows, not the rectangle's.
     const bool reports = int64_t(w) * h > kProgressPixels;
-    auto bands = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            row(top + y);
-    };
-    auto steps = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            stepProgress(top + y);
-    };
     const int64_t work = int64_t(rows) * (r.right - r.left) * n * n;
-    if (reports) {
-        startProgress(h - 1);
-        GParallel::forRows(rows, work, bands, steps);
-    } else {
-        GParallel::forRows(rows, work, bands);
-    }
+    forEffectRows(this, r, work, {reports, h - 1, top}, row);
     return true;
 }

@@ -5,7 +5,6 @@
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
 
-#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 
 #include <algorithm>
@@ -50,7 +49,7 @@ bool FxBlur::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARG
         return true;
     const int bx = std::clamp(int(x), 0, 63), by = std::clamp(int(y), 0, 63);
     const int w = source.width(), h = source.height();
-    const int left = r.left, right = r.right, top = r.top;
+    const int left = r.left, right = r.right;
     // Columns the boxes of a row read: from the first box's left edge to the map's last column.
     const int c0 = std::max(left - bx, 0), c1 = std::min(right - 1 + bx, w - 1);
 
@@ -101,20 +100,7 @@ bool FxBlur::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARG
     // Taller boxes cost more per pixel, so progress starts on smaller areas.
     const int64_t pixels = int64_t(rows) * cols;
     const bool reports = kProgressPixels / ((by + 1) / 5 + 1) < pixels;
-    auto bands = [&](int first, int last) {
-        for (int yy = first; yy < last; ++yy)
-            row(top + yy);
-    };
-    auto steps = [&](int first, int last) {
-        for (int yy = first; yy < last; ++yy)
-            stepProgress(yy);
-    };
-    if (reports) {
-        startProgress(rows - 1);
-        GParallel::forRows(rows, pixels, bands, steps);
-    } else {
-        GParallel::forRows(rows, pixels, bands);
-    }
+    forEffectRows(this, r, pixels, {reports, rows - 1}, row);
     return true;
 }
 

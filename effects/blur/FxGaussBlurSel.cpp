@@ -5,7 +5,6 @@
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
 
-#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 
 #include <algorithm>
@@ -55,64 +54,43 @@ bool FxGaussBlurSel::apply(const GRect& rect, PixMapARGB32& destination, const P
             weight[a][b] = weight[b][a] = double(f) * std::exp(double(a * a + b * b) / double(q));
 
     const int w = source.width(), h = source.height(), reach = radius - 1;
-    const int left = r.left, top = r.top;
+    const int left = r.left;
     auto row = [&](int y) {
-        const uint32_t* src = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < left + cols; ++x) {
-            const uint32_t c = src[x];
-            uint32_t colour = c & 0x00FFFFFFu;
-            if (!m || m[x] != 0) {
-                const int cb = int(c & 0xFF), cg = int((c >> 8) & 0xFF), cr = int((c >> 16) & 0xFF);
-                double wb = 0, wg = 0, wr = 0, sb = 0, sg = 0, sr = 0;
-                // Neighbours outside the map are left out, not repeated.
-                for (int dx = std::max(-reach, -x); dx <= std::min(reach, w - 1 - x); ++dx) {
-                    const double* wcol = weight[std::abs(dx)];
-                    for (int dy = std::max(-reach, -y); dy <= std::min(reach, h - 1 - y); ++dy) {
-                        const uint32_t n = source.row(y + dy)[x + dx];
-                        const double wt = wcol[std::abs(dy)];
-                        const int nb = int(n & 0xFF), ng = int((n >> 8) & 0xFF), nr = int((n >> 16) & 0xFF);
-                        if (std::abs(cb - nb) <= t) {
-                            wb += wt;
-                            sb += wt * nb;
-                        }
-                        if (std::abs(cg - ng) <= t) {
-                            wg += wt;
-                            sg += wt * ng;
-                        }
-                        if (std::abs(cr - nr) <= t) {
-                            wr += wt;
-                            sr += wt * nr;
-                        }
+        gatedRow(source, destination, mask, y, left, left + cols, [&](int x, uint32_t c) {
+            const int cb = int(c & 0xFF), cg = int((c >> 8) & 0xFF), cr = int((c >> 16) & 0xFF);
+            double wb = 0, wg = 0, wr = 0, sb = 0, sg = 0, sr = 0;
+            // Neighbours outside the map are left out, not repeated.
+            for (int dx = std::max(-reach, -x); dx <= std::min(reach, w - 1 - x); ++dx) {
+                const double* wcol = weight[std::abs(dx)];
+                for (int dy = std::max(-reach, -y); dy <= std::min(reach, h - 1 - y); ++dy) {
+                    const uint32_t n = source.row(y + dy)[x + dx];
+                    const double wt = wcol[std::abs(dy)];
+                    const int nb = int(n & 0xFF), ng = int((n >> 8) & 0xFF), nr = int((n >> 16) & 0xFF);
+                    if (std::abs(cb - nb) <= t) {
+                        wb += wt;
+                        sb += wt * nb;
+                    }
+                    if (std::abs(cg - ng) <= t) {
+                        wg += wt;
+                        sg += wt * ng;
+                    }
+                    if (std::abs(cr - nr) <= t) {
+                        wr += wt;
+                        sr += wt * nr;
                     }
                 }
-                auto mean = [](double sum, double weights, int centre) {
-                    return weights != 0 ? uint32_t(std::clamp(std::trunc(sum / weights), 0.0, 255.0)) : uint32_t(centre);
-                };
-                colour = mean(sb, wb, cb) | mean(sg, wg, cg) << 8 | mean(sr, wr, cr) << 16;
             }
-            d[x] = (d[x] & 0xFF000000u) | colour;
-        }
+            auto mean = [](double sum, double weights, int centre) {
+                return weights != 0 ? uint32_t(std::clamp(std::trunc(sum / weights), 0.0, 255.0)) : uint32_t(centre);
+            };
+            return mean(sb, wb, cb) | mean(sg, wg, cg) << 8 | mean(sr, wr, cr) << 16;
+        });
     };
     // The window grows with the square of the radius, so progress starts on smaller areas.
     const int64_t pixels = int64_t(rows) * cols;
     const bool reports = pixels > kProgressPixels / ((radius + 1) / 5 + 1);
-    auto bands = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            row(top + y);
-    };
-    auto steps = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            stepProgress(y);
-    };
     const int64_t work = pixels * int64_t(2 * radius - 1) * int64_t(2 * radius - 1);
-    if (reports) {
-        startProgress(rows);
-        GParallel::forRows(rows, work, bands, steps);
-    } else {
-        GParallel::forRows(rows, work, bands);
-    }
+    forEffectRows(this, r, work, {reports, rows}, row);
     return true;
 }
 

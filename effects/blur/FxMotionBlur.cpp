@@ -1,5 +1,6 @@
 // Motion blur (effect 16).
 #include "effects/blur/FxMotionBlur.h"
+#include "effects/blur/PathMean.h"
 
 #include "effects/blur/TFxMotionBlurDlg.h"
 #include "effects/framework/EffectParamBlock.h"
@@ -57,32 +58,12 @@ bool FxMotionBlur::apply(const GRect& rect, PixMapARGB32& destination, const Pix
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
     const std::vector<std::pair<int, int>> steps = offsets(degree, distance);
-    const int w = source.width(), h = source.height();
     const int left = r.left, right = r.right;
     forEffectRows(this, r, [&](int y) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < right; ++x) {
-            uint32_t colour = s[x] & 0x00FFFFFFu;
-            if (!m || m[x] != 0) {
-                uint32_t sb = 0, sg = 0, sr = 0, count = 0;
-                // Samples outside the map are skipped.
-                for (auto [dx, dy] : steps) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sx >= w || sy < 0 || sy >= h)
-                        continue;
-                    const uint32_t p = source.row(sy)[sx];
-                    sb += p & 0xFF;
-                    sg += (p >> 8) & 0xFF;
-                    sr += (p >> 16) & 0xFF;
-                    ++count;
-                }
-                if (count != 0)
-                    colour = sb / count | (sg / count) << 8 | (sr / count) << 16;
-            }
-            d[x] = (d[x] & 0xFF000000u) | colour;
-        }
+        pathMeanRow(source, destination, mask, y, left, right, [&](int x, auto&& add) {
+            for (auto [dx, dy] : steps)
+                add(x + dx, y + dy);
+        });
     });
     return true;
 }

@@ -46,36 +46,31 @@ bool FxNoiseSurp::apply(const GRect& rect, PixMapARGB32& destination, const PixM
     const int w = source.width(), h = source.height();
     const int left = r.left, right = r.right;
     forEffectRows(this, r, [&](int y) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < right; ++x) {
-            uint32_t colour = s[x] & 0x00FFFFFFu;
-            if (!m || m[x] != 0) {
-                uint8_t win[3][9];
-                int n = 0;
-                for (int j = -1; j <= 1; ++j) {
-                    const uint32_t* row = source.row(std::clamp(y + j, 0, h - 1));
-                    for (int i = -1; i <= 1; ++i, ++n) {
-                        const uint32_t p = row[std::clamp(x + i, 0, w - 1)];
-                        for (int c = 0; c < 3; ++c)
-                            win[c][n] = uint8_t(p >> (8 * c));
-                    }
+        gatedRow(source, destination, mask, y, left, right, [&](int x, uint32_t in) {
+            uint32_t colour = in & 0x00FFFFFFu;
+            uint8_t win[3][9];
+            int n = 0;
+            for (int j = -1; j <= 1; ++j) {
+                const uint32_t* row = source.row(std::clamp(y + j, 0, h - 1));
+                for (int i = -1; i <= 1; ++i, ++n) {
+                    const uint32_t p = row[std::clamp(x + i, 0, w - 1)];
+                    for (int c = 0; c < 3; ++c)
+                        win[c][n] = uint8_t(p >> (8 * c));
                 }
-                // The sixth smallest of nine, not the middle one.
-                uint32_t ranked = 0;
-                int64_t most = INT64_MIN;
-                for (int c = 0; c < 3; ++c) {
-                    std::nth_element(win[c], win[c] + 5, win[c] + 9);
-                    const int v = win[c][5];
-                    ranked |= uint32_t(v) << (8 * c);
-                    most = std::max(most, int64_t(std::abs(int((colour >> (8 * c)) & 0xFF) - v)) - t);
-                }
-                if (most > 0)
-                    colour = ranked;
             }
-            d[x] = (d[x] & 0xFF000000u) | colour;
-        }
+            // The sixth smallest of nine, not the middle one.
+            uint32_t ranked = 0;
+            int64_t most = INT64_MIN;
+            for (int c = 0; c < 3; ++c) {
+                std::nth_element(win[c], win[c] + 5, win[c] + 9);
+                const int v = win[c][5];
+                ranked |= uint32_t(v) << (8 * c);
+                most = std::max(most, int64_t(std::abs(int((colour >> (8 * c)) & 0xFF) - v)) - t);
+            }
+            if (most > 0)
+                colour = ranked;
+            return colour;
+        });
     });
     return true;
 }

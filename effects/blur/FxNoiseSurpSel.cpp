@@ -49,36 +49,29 @@ bool FxNoiseSurpSel::apply(const GRect& rect, PixMapARGB32& destination, const P
     const int w = source.width(), h = source.height();
     const int left = r.left, right = r.right;
     forEffectRows(this, r, [&](int y) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < right; ++x) {
-            const uint32_t centre = s[x];
-            uint32_t colour = centre & 0x00FFFFFFu;
-            if (!m || m[x] != 0) {
-                uint8_t list[3][25];
-                int count[3] = {0, 0, 0};
-                for (int j = -reach; j <= reach; ++j) {
-                    const uint32_t* row = source.row(std::clamp(y + j, 0, h - 1));
-                    for (int i = -reach; i <= reach; ++i) {
-                        const uint32_t p = row[std::clamp(x + i, 0, w - 1)];
-                        for (int c = 0; c < 3; ++c) {
-                            const int cv = int((centre >> (8 * c)) & 0xFF), nv = int((p >> (8 * c)) & 0xFF);
-                            if (std::abs(cv - nv) <= tolerance)
-                                list[c][count[c]++] = uint8_t(nv);
-                        }
+        gatedRow(source, destination, mask, y, left, right, [&](int x, uint32_t centre) {
+            uint8_t list[3][25];
+            int count[3] = {0, 0, 0};
+            for (int j = -reach; j <= reach; ++j) {
+                const uint32_t* row = source.row(std::clamp(y + j, 0, h - 1));
+                for (int i = -reach; i <= reach; ++i) {
+                    const uint32_t p = row[std::clamp(x + i, 0, w - 1)];
+                    for (int c = 0; c < 3; ++c) {
+                        const int cv = int((centre >> (8 * c)) & 0xFF), nv = int((p >> (8 * c)) & 0xFF);
+                        if (std::abs(cv - nv) <= tolerance)
+                            list[c][count[c]++] = uint8_t(nv);
                     }
                 }
-                colour = 0;
-                for (int c = 0; c < 3; ++c) {
-                    // One above the middle for an odd count, the upper middle for an even one.
-                    const int k = count[c], at = k > 1 ? (k + 1) / 2 : 0;
-                    std::nth_element(list[c], list[c] + at, list[c] + k);
-                    colour |= uint32_t(list[c][at]) << (8 * c);
-                }
             }
-            d[x] = (d[x] & 0xFF000000u) | colour;
-        }
+            uint32_t colour = 0;
+            for (int c = 0; c < 3; ++c) {
+                // One above the middle for an odd count, the upper middle for an even one.
+                const int k = count[c], at = k > 1 ? (k + 1) / 2 : 0;
+                std::nth_element(list[c], list[c] + at, list[c] + k);
+                colour |= uint32_t(list[c][at]) << (8 * c);
+            }
+            return colour;
+        });
     });
     return true;
 }

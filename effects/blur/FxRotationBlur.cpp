@@ -1,11 +1,11 @@
 // Rotation blur (effect 18).
 #include "effects/blur/FxRotationBlur.h"
+#include "effects/blur/PathMean.h"
 
 #include "effects/blur/TFxRotationBlurDlg.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
 
-#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 
 #include <algorithm>
@@ -65,57 +65,26 @@ bool FxRotationBlur::apply(const GRect& rect, PixMapARGB32& destination, const P
     const int dist = std::clamp(int(distance), 1, 100);
     const int md = std::clamp(int(mode), 0, 2);
     const float a0 = baseAngle(dist);
-    const int left = r.left, top = r.top;
+    const int left = r.left;
     auto row = [&](int y) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* mk = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < left + cols; ++x) {
-            uint32_t colour = s[x] & 0x00FFFFFFu;
-            if (!mk || mk[x] != 0) {
-                const int radius = std::min(int(std::trunc(std::sqrt(double(cx - x) * (cx - x) + double(cy - y) * (cy - y)))), rmax);
-                const int m = int(std::trunc(float(radius) * a0));
-                const float step = m != 0 ? a0 / float(m) : a0;
-                const int k0 = md == 1 ? 0 : -m, k1 = md == 2 ? 0 : m;
-                const float u = float(x - cx), v = float(y - cy);
-                uint32_t sb = 0, sg = 0, sr = 0, count = 0;
-                for (int k = k0; k <= k1; ++k) {
-                    const float angle = float(k) * step;
-                    const float c = float(std::cos(double(angle))), sn = float(std::sin(double(angle)));
-                    const int sx = int(std::trunc(u * c - v * sn)) + cx;
-                    const int sy = int(std::trunc(u * sn + v * c)) + cy;
-                    // Samples outside the map are left out of the mean.
-                    if (sx < 0 || sx >= w || sy < 0 || sy >= h)
-                        continue;
-                    const uint32_t p = source.row(sy)[sx];
-                    sb += p & 0xFF;
-                    sg += (p >> 8) & 0xFF;
-                    sr += (p >> 16) & 0xFF;
-                    ++count;
-                }
-                if (count != 0)
-                    colour = sb / count | (sg / count) << 8 | (sr / count) << 16;
+        pathMeanRow(source, destination, mask, y, left, left + cols, [&](int x, auto&& add) {
+            const int radius =
+                std::min(int(std::trunc(std::sqrt(double(cx - x) * (cx - x) + double(cy - y) * (cy - y)))), rmax);
+            const int m = int(std::trunc(float(radius) * a0));
+            const float step = m != 0 ? a0 / float(m) : a0;
+            const int k0 = md == 1 ? 0 : -m, k1 = md == 2 ? 0 : m;
+            const float u = float(x - cx), v = float(y - cy);
+            for (int k = k0; k <= k1; ++k) {
+                const float angle = float(k) * step;
+                const float c = float(std::cos(double(angle))), sn = float(std::sin(double(angle)));
+                add(int(std::trunc(u * c - v * sn)) + cx, int(std::trunc(u * sn + v * c)) + cy);
             }
-            d[x] = (d[x] & 0xFF000000u) | colour;
-        }
+        });
     };
     // Many samples per pixel far from the centre: progress starts on smaller areas.
     const int64_t pixels = int64_t(rows) * cols;
     const bool reports = pixels > 40000;
-    auto bands = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            row(top + y);
-    };
-    auto steps = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            stepProgress(y);
-    };
-    if (reports) {
-        startProgress(rows - 1);
-        GParallel::forRows(rows, pixels * 8, bands, steps);
-    } else {
-        GParallel::forRows(rows, pixels * 8, bands);
-    }
+    forEffectRows(this, r, pixels * 8, {reports, rows - 1}, row);
     return true;
 }
 

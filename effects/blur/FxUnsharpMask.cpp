@@ -48,20 +48,12 @@ bool FxUnsharpMask::apply(const GRect& rect, PixMapARGB32& destination, const Pi
     const GaussKernel kernel(sigma);
     const int t = threshold;
     kernel.forBlurredRows(this, source, r, [&](int y, const uint8_t* blurred) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = r.left; x < r.right; ++x) {
-            const uint32_t in = s[x];
-            uint32_t colour = in & 0x00FFFFFFu;
-            if (!m || m[x] != 0) {
-                const uint8_t* b = blurred + size_t(x - r.left) * 3;
-                colour = uint32_t(sharpened(int(in & 0xFF), b[0], t)) |
-                         uint32_t(sharpened(int((in >> 8) & 0xFF), b[1], t)) << 8 |
-                         uint32_t(sharpened(int((in >> 16) & 0xFF), b[2], t)) << 16;
-            }
-            d[x] = (d[x] & 0xFF000000u) | colour;
-        }
+        gatedRow(source, destination, mask, y, r.left, r.right, [&](int x, uint32_t in) {
+            const uint8_t* b = blurred + size_t(x - r.left) * 3;
+            return uint32_t(sharpened(int(in & 0xFF), b[0], t)) |
+                   uint32_t(sharpened(int((in >> 8) & 0xFF), b[1], t)) << 8 |
+                   uint32_t(sharpened(int((in >> 16) & 0xFF), b[2], t)) << 16;
+        });
     });
     return true;
 }

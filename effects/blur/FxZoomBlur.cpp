@@ -1,5 +1,6 @@
 // Zoom blur (effect 17).
 #include "effects/blur/FxZoomBlur.h"
+#include "effects/blur/PathMean.h"
 
 #include "effects/blur/TFxZoomBlurDlg.h"
 #include "effects/framework/EffectParamBlock.h"
@@ -45,44 +46,25 @@ bool FxZoomBlur::apply(const GRect& rect, PixMapARGB32& destination, const PixMa
     const int md = std::clamp(int(mode), 0, 2);
     const int left = r.left, right = r.right;
     forEffectRows(this, r, [&](int y) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* mk = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < right; ++x) {
-            uint32_t colour = s[x] & 0x00FFFFFFu;
-            if (!mk || mk[x] != 0) {
-                // The direction from the centre, 0 .. 2 pi from +x toward +y.
-                const int dx = x - cx, dy = y - cy;
-                double t = dx != 0 ? std::atan(double(dy) / double(dx)) : kPi / 2;
-                if (dy < 0 && dx > 0)
-                    t += 2 * kPi;
-                if (dy < 0 && dx == 0)
-                    t += kPi;
-                if (dx < 0)
-                    t += kPi;
-                const float angle = float(t);
-                const int radius = std::min(int(std::trunc(std::sqrt(double(dx) * dx + double(dy) * dy))), rmax);
-                const int m = rmax != 0 ? dist * radius / rmax : 1;
-                const int k0 = md == 2 ? 0 : -m, k1 = md == 1 ? 0 : m;
-                const int32_t c = int32_t(std::trunc(std::cos(double(angle)) * 65536));
-                const int32_t sn = int32_t(std::trunc(std::sin(double(angle)) * 65536));
-                uint32_t sb = 0, sg = 0, sr = 0, count = 0;
-                for (int k = k0; k <= k1; ++k) {
-                    const int sx = x + ((c * k) >> 16), sy = y + ((sn * k) >> 16);
-                    // Samples outside the map are left out of the mean.
-                    if (sx < 0 || sx >= w || sy < 0 || sy >= h)
-                        continue;
-                    const uint32_t p = source.row(sy)[sx];
-                    sb += p & 0xFF;
-                    sg += (p >> 8) & 0xFF;
-                    sr += (p >> 16) & 0xFF;
-                    ++count;
-                }
-                if (count != 0)
-                    colour = sb / count | (sg / count) << 8 | (sr / count) << 16;
-            }
-            d[x] = (d[x] & 0xFF000000u) | colour;
-        }
+        pathMeanRow(source, destination, mask, y, left, right, [&](int x, auto&& add) {
+            // The direction from the centre, 0 .. 2 pi from +x toward +y.
+            const int dx = x - cx, dy = y - cy;
+            double t = dx != 0 ? std::atan(double(dy) / double(dx)) : kPi / 2;
+            if (dy < 0 && dx > 0)
+                t += 2 * kPi;
+            if (dy < 0 && dx == 0)
+                t += kPi;
+            if (dx < 0)
+                t += kPi;
+            const float angle = float(t);
+            const int radius = std::min(int(std::trunc(std::sqrt(double(dx) * dx + double(dy) * dy))), rmax);
+            const int m = rmax != 0 ? dist * radius / rmax : 1;
+            const int k0 = md == 2 ? 0 : -m, k1 = md == 1 ? 0 : m;
+            const int32_t c = int32_t(std::trunc(std::cos(double(angle)) * 65536));
+            const int32_t sn = int32_t(std::trunc(std::sin(double(angle)) * 65536));
+            for (int k = k0; k <= k1; ++k)
+                add(x + ((c * k) >> 16), y + ((sn * k) >> 16));
+        });
     });
     return true;
 }

@@ -135,22 +135,23 @@ bool MedianEffect::applyWindow(Statistic kind, int rx, int ry, int threshold, co
     return true;
 }
 
-GString FxMedian::displayName() const
-{
-    return LoadRStrG(49743);
-}
-
-void FxMedian::setPreset(int n)
+void WindowRadiiEffect::setPreset(int n)
 {
     if (n == 0) {
-        radiusX = 5;
-        radiusY = 5;
+        radiusX = presetRadius_;
+        radiusY = presetRadius_;
     }
 }
 
-bool FxMedian::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
+bool WindowRadiiEffect::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                              const PixChannel* mask)
 {
-    return applyWindow(Statistic::Median, radiusX, radiusY, 0, rect, destination, source, mask);
+    return applyWindow(kind_, radiusX, radiusY, 0, rect, destination, source, mask);
+}
+
+GString FxMedian::displayName() const
+{
+    return LoadRStrG(49743);
 }
 
 GString FxMaximum::displayName() const
@@ -158,35 +159,9 @@ GString FxMaximum::displayName() const
     return LoadRStrG(49741);
 }
 
-void FxMaximum::setPreset(int n)
-{
-    if (n == 0) {
-        radiusX = 2;
-        radiusY = 2;
-    }
-}
-
-bool FxMaximum::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
-{
-    return applyWindow(Statistic::Maximum, radiusX, radiusY, 0, rect, destination, source, mask);
-}
-
 GString FxMinimum::displayName() const
 {
     return LoadRStrG(49749);
-}
-
-void FxMinimum::setPreset(int n)
-{
-    if (n == 0) {
-        radiusX = 2;
-        radiusY = 2;
-    }
-}
-
-bool FxMinimum::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
-{
-    return applyWindow(Statistic::Minimum, radiusX, radiusY, 0, rect, destination, source, mask);
 }
 
 GString FxRemoveSpots::displayName() const

@@ -24,12 +24,10 @@ protected:
                      const PixMapARGB32& source, const PixChannel* mask);
 };
 
-class FxMedian : public MedianEffect {
+// Median, maximum and minimum: one statistic over a window of a horizontal and a vertical radius.
+class WindowRadiiEffect : public MedianEffect {
 public:
-    FxMedian() { finish(false); }
-    EffectId effectId() const override { return 19; }
-    GString displayName() const override;
-    // 0: radius 5 each way.
+    // 0: the subclass's preset radius each way.
     void setPreset(int n) override;
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
@@ -39,38 +37,34 @@ public:
     // Held in range from outside: negative radii leave the median search unbounded.
     IntParam radiusX{*this, "RadiusX", 0, 63, 2, true};
     IntParam radiusY{*this, "RadiusY", 0, 63, 2, true};
+
+protected:
+    WindowRadiiEffect(Statistic kind, int presetRadius) : kind_(kind), presetRadius_(presetRadius) {}
+
+private:
+    Statistic kind_;
+    int presetRadius_;
 };
 
-class FxMaximum : public MedianEffect {
+class FxMedian : public WindowRadiiEffect {
 public:
-    FxMaximum() { finish(false); }
+    FxMedian() : WindowRadiiEffect(Statistic::Median, 5) { finish(false); }
+    EffectId effectId() const override { return 19; }
+    GString displayName() const override;
+};
+
+class FxMaximum : public WindowRadiiEffect {
+public:
+    FxMaximum() : WindowRadiiEffect(Statistic::Maximum, 2) { finish(false); }
     EffectId effectId() const override { return 20; }
     GString displayName() const override;
-    // 0: radius 2 each way.
-    void setPreset(int n) override;
-    bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
-               const PixChannel* mask) override;
-    IntParam& first() override { return radiusX; }
-    IntParam& second() override { return radiusY; }
-
-    IntParam radiusX{*this, "RadiusX", 0, 63, 2, true};
-    IntParam radiusY{*this, "RadiusY", 0, 63, 2, true};
 };
 
-class FxMinimum : public MedianEffect {
+class FxMinimum : public WindowRadiiEffect {
 public:
-    FxMinimum() { finish(false); }
+    FxMinimum() : WindowRadiiEffect(Statistic::Minimum, 2) { finish(false); }
     EffectId effectId() const override { return 21; }
     GString displayName() const override;
-    // 0: radius 2 each way.
-    void setPreset(int n) override;
-    bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
-               const PixChannel* mask) override;
-    IntParam& first() override { return radiusX; }
-    IntParam& second() override { return radiusY; }
-
-    IntParam radiusX{*this, "RadiusX", 0, 63, 2, true};
-    IntParam radiusY{*this, "RadiusY", 0, 63, 2, true};
 };
 
 class FxRemoveSpots : public MedianEffect {

@@ -30,23 +30,16 @@ bool convolveSquare(PM::Effect* progress, int n, const int32_t* kernel, int32_t 
         return uint32_t(std::clamp<int64_t>(v, 0, 255));
     };
     forEffectRows(progress, r, [&](int y) {
-        const uint32_t* s = source.row(y);
-        uint32_t* d = destination.row(y);
-        const uint8_t* m = mask ? mask->row(y) : nullptr;
-        for (int x = left; x < right; ++x) {
-            uint32_t colour = s[x] & 0x00FFFFFFu;
-            if (!m || m[x] != 0) {
-                int64_t sb = 0, sg = 0, sr = 0;
-                for (const Tap& t : taps) {
-                    const uint32_t p = source.row(std::clamp(y + t.dy, 0, h - 1))[std::clamp(x + t.dx, 0, w - 1)];
-                    sb += int64_t(t.k) * int64_t(p & 0xFF);
-                    sg += int64_t(t.k) * int64_t((p >> 8) & 0xFF);
-                    sr += int64_t(t.k) * int64_t((p >> 16) & 0xFF);
-                }
-                colour = held(sb) | held(sg) << 8 | held(sr) << 16;
+        gatedRow(source, destination, mask, y, left, right, [&](int x, uint32_t) {
+            int64_t sb = 0, sg = 0, sr = 0;
+            for (const Tap& t : taps) {
+                const uint32_t p = source.row(std::clamp(y + t.dy, 0, h - 1))[std::clamp(x + t.dx, 0, w - 1)];
+                sb += int64_t(t.k) * int64_t(p & 0xFF);
+                sg += int64_t(t.k) * int64_t((p >> 8) & 0xFF);
+                sr += int64_t(t.k) * int64_t((p >> 16) & 0xFF);
             }
-            d[x] = (d[x] & 0xFF000000u) | colour;
-        }
+            return held(sb) | held(sg) << 8 | held(sr) << 16;
+        });
     });
     return true;
 }

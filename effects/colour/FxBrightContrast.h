@@ -1,20 +1,17 @@
 // Brightness/Contrast (effect 6): every colour byte through one table made from the contrast
 // stretch, the brightness and a gamma exponent.
 #pragma once
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
 #include <array>
 #include <mutex>
 
-class FxBrightContrast : public InternEffect {
+class FxBrightContrast : public ColourEffect {
 public:
     FxBrightContrast();
 
     EffectId effectId() const override { return 6; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
     uint8_t* paramBlock() override;

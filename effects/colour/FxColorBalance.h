@@ -2,19 +2,16 @@
 // and highlights, optionally keeping each pixel's brightness.
 #pragma once
 #include "effects/colour/ChannelTables.h"
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
 #include <array>
 
-class FxColorBalance : public InternEffect {
+class FxColorBalance : public ColourEffect {
 public:
     FxColorBalance();
 
     EffectId effectId() const override { return 41; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     void resetParams() override;
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;

@@ -2,7 +2,7 @@
 // of the pixel (brightness, hue, saturation or a channel) picks.
 #pragma once
 #include "effects/colour/ChannelTables.h"
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
 #include <array>
 #include <cstdint>
@@ -10,15 +10,12 @@
 #include <mutex>
 #include <utility>
 
-class FxColorGradient : public InternEffect {
+class FxColorGradient : public ColourEffect {
 public:
     FxColorGradient();
 
     EffectId effectId() const override { return 40; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     void storeParams(GParamSet& set) const override;
     void loadParams(const GParamSet& set) override;
     void resetParams() override;

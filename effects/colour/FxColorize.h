@@ -2,21 +2,18 @@
 // through the dye colour (at 128) to white.
 #pragma once
 #include "effects/colour/ChannelTables.h"
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
 #include <array>
 #include <cstdint>
 #include <limits>
 
-class FxColorize : public InternEffect {
+class FxColorize : public ColourEffect {
 public:
     FxColorize();
 
     EffectId effectId() const override { return 51; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
     uint8_t* paramBlock() override;

@@ -1,20 +1,17 @@
 // Gamma correction (effect 9): one gamma per colour channel, each channel through its own table.
 #pragma once
 #include "effects/colour/ChannelTables.h"
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
 #include <array>
 #include <limits>
 
-class FxGamma : public InternEffect {
+class FxGamma : public ColourEffect {
 public:
     FxGamma();
 
     EffectId effectId() const override { return 9; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
     uint8_t* paramBlock() override;

@@ -3,22 +3,19 @@
 // 1 green, 2 blue, 3 master.
 #pragma once
 #include "effects/colour/ChannelTables.h"
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
 #include "libs/GCL/GColor.h"
 
 #include <array>
 #include <mutex>
 
-class FxLevelBalance : public InternEffect {
+class FxLevelBalance : public ColourEffect {
 public:
     FxLevelBalance();
 
     EffectId effectId() const override { return 42; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     void storeParams(GParamSet& set) const override;
     void loadParams(const GParamSet& set) override;
     void resetParams() override;

@@ -1,19 +1,16 @@
 // Posterize (effect 11): every colour channel reduced to a few levels through one table.
 #pragma once
 #include "effects/colour/ChannelTables.h"
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
 #include <array>
 
-class FxPosterize : public InternEffect {
+class FxPosterize : public ColourEffect {
 public:
     FxPosterize();
 
     EffectId effectId() const override { return 11; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
     uint8_t* paramBlock() override;

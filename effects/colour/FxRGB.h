@@ -1,19 +1,16 @@
 // Red/Green/Blue (effect 7): a signed offset added to each colour channel, held to 0..255.
 #pragma once
 #include "effects/colour/ChannelTables.h"
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
 #include <array>
 
-class FxRGB : public InternEffect {
+class FxRGB : public ColourEffect {
 public:
     FxRGB();
 
     EffectId effectId() const override { return 7; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
     uint8_t* paramBlock() override;

@@ -1,16 +1,13 @@
 // Threshold (effect 10): every pixel becomes one of two grey levels by its mean brightness.
 #pragma once
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 
-class FxThreshold : public InternEffect {
+class FxThreshold : public ColourEffect {
 public:
     FxThreshold();
 
     EffectId effectId() const override { return 10; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     bool apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
     uint8_t* paramBlock() override;

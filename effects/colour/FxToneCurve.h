@@ -2,7 +2,7 @@
 // (grey) curve. The curves are edited in the panel as points or free-hand.
 #pragma once
 #include "effects/colour/ChannelTables.h"
-#include "effects/framework/InternEffect.h"
+#include "effects/colour/ColourEffect.h"
 #include "ui/controls/CurveChannel.h"
 
 #include "libs/GCL/GColor.h"
@@ -10,16 +10,13 @@
 #include <array>
 #include <memory>
 
-class FxToneCurve : public InternEffect {
+class FxToneCurve : public ColourEffect {
 public:
     FxToneCurve();
     ~FxToneCurve() override;
 
     EffectId effectId() const override { return 39; }
-    int16_t groupCode() const override { return 1000; }
     GString displayName() const override;
-    bool hasParams() const override { return true; }
-    EffectFlagPair flagPair() const override { return {0, 1}; }
     // Mode, and the four channels as records (table, point count, points) in "Data".
     void storeParams(GParamSet& set) const override;
     // Reads the records in order while each fits whole in "Data"; the part of a table read before

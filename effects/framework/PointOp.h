@@ -26,28 +26,53 @@ inline bool clipApplyRect(const GRect& rect, const PixMapARGB32& destination, co
     return true;
 }
 
+// The progress a rectangle's rows report: none unless reports; else from 0 to last, the rectangle's
+// row i stepping first + i.
+struct RowSteps {
+    bool reports = false;
+    int last = 0;
+    int first = 0;
+};
+
 // Runs body(first, last) for bands of rows [first, last) of the rectangle (picture rows) that
-// together cover it once, on the worker pool, reporting progress in row order on the calling
-// thread when progress is given and the rectangle holds more than kProgressPixels pixels.
+// together cover it once, on the worker pool, which shares out work (the cost of the whole
+// rectangle); progress steps in row order on the calling thread.
 template <class BandBody>
-void forEffectBands(PM::Effect* progress, const GRect& r, BandBody&& body)
+void forEffectBands(PM::Effect* progress, const GRect& r, int64_t work, RowSteps report, BandBody&& body)
 {
     const int rows = r.bottom - r.top;
     if (rows <= 0 || r.right <= r.left)
         return;
-    const int64_t pixels = int64_t(rows) * int64_t(r.right - r.left);
-    const bool reports = progress && pixels > kProgressPixels;
-    if (reports)
-        progress->startProgress(rows - 1);
+    if (report.reports)
+        progress->startProgress(report.last);
     auto bands = [&](int first, int last) { body(r.top + first, r.top + last); };
     auto steps = [&](int first, int last) {
         for (int y = first; y < last; ++y)
-            progress->stepProgress(y);
+            progress->stepProgress(report.first + y);
     };
-    if (reports)
-        GParallel::forRows(rows, pixels, bands, steps);
+    if (report.reports)
+        GParallel::forRows(rows, work, bands, steps);
     else
-        GParallel::forRows(rows, pixels, bands);
+        GParallel::forRows(rows, work, bands);
+}
+
+// As above, the cost the rectangle's pixels, reporting progress one step per row when progress is
+// given and the rectangle holds more than kProgressPixels pixels.
+template <class BandBody>
+void forEffectBands(PM::Effect* progress, const GRect& r, BandBody&& body)
+{
+    const int64_t pixels = int64_t(r.bottom - r.top) * int64_t(r.right - r.left);
+    forEffectBands(progress, r, pixels, {progress && pixels > kProgressPixels, r.bottom - r.top - 1}, body);
+}
+
+// Runs body(row) for every row of the rectangle, in bands as forEffectBands with work and report.
+template <class RowBody>
+void forEffectRows(PM::Effect* progress, const GRect& r, int64_t work, RowSteps report, RowBody&& body)
+{
+    forEffectBands(progress, r, work, report, [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            body(y);
+    });
 }
 
 // Runs body(row) for every row of the rectangle, in bands as forEffectBands.
@@ -58,6 +83,23 @@ void forEffectRows(PM::Effect* progress, const GRect& r, RowBody&& body)
         for (int y = first; y < last; ++y)
             body(y);
     });
+}
+
+// Row y, columns [left, right), of a filter that reads about each pixel: where the mask byte is not
+// 0 the pixel becomes pixel(x, sourceWord) (0x00RRGGBB), elsewhere it keeps the source colour; the
+// destination keeps its own alpha. Each pixel's word is read before its result is written.
+template <class PixelOp>
+void gatedRow(const PixMapARGB32& source, PixMapARGB32& destination, const PixChannel* mask, int y, int left,
+              int right, PixelOp&& pixel)
+{
+    const uint32_t* s = source.row(y);
+    uint32_t* d = destination.row(y);
+    const uint8_t* m = mask ? mask->row(y) : nullptr;
+    for (int x = left; x < right; ++x) {
+        const uint32_t in = s[x];
+        const uint32_t colour = !m || m[x] != 0 ? pixel(x, in) : in & 0x00FFFFFFu;
+        d[x] = (d[x] & 0xFF000000u) | colour;
+    }
 }
 
 // rgb(sourceWord) answers the new colour as 0x00RRGGBB; the destination keeps its own alpha.

@@ -95,36 +95,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void tableRowVbmi(uint32_
 
 #endif
 
-bool hasVbmi()
-{
-#if PM_X86
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vbmi");
-    }();
-    return has;
-#else
-    return false;
-#endif
-}
-
-bool hasAvx2()
-{
-#if PM_X86
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
-}
-
 PointTablePath defaultPath()
 {
-    return hasVbmi() ? PointTablePath::Avx512Vbmi : hasAvx2() ? PointTablePath::Avx2 : PointTablePath::Plain;
+    return gcpuHasAvx512Vbmi() ? PointTablePath::Avx512Vbmi
+           : gcpuHasAvx2()     ? PointTablePath::Avx2
+                               : PointTablePath::Plain;
 }
 
 GPathChoice<PointTablePath> g_path(defaultPath, pointTablePathAvailable);
@@ -148,8 +123,8 @@ bool pointTablePathAvailable(PointTablePath path)
 {
     switch (path) {
     case PointTablePath::Plain: return true;
-    case PointTablePath::Avx2: return hasAvx2();
-    case PointTablePath::Avx512Vbmi: return hasVbmi();
+    case PointTablePath::Avx2: return gcpuHasAvx2();
+    case PointTablePath::Avx512Vbmi: return gcpuHasAvx512Vbmi();
     default: return false;
     }
 }
@@ -172,9 +147,9 @@ void resetPointTablePath()
 PointTableRow pointTableRowFor(PointTablePath path)
 {
 #if PM_X86
-    if (path == PointTablePath::Avx512Vbmi && hasVbmi())
+    if (path == PointTablePath::Avx512Vbmi && gcpuHasAvx512Vbmi())
         return &tableRowVbmi;
-    if (path == PointTablePath::Avx2 && hasAvx2())
+    if (path == PointTablePath::Avx2 && gcpuHasAvx2())
         return &tableRowAvx2;
 #else
     (void)path;

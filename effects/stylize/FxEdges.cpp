@@ -5,7 +5,6 @@
 #include "effects/framework/PointOp.h"
 #include "effects/stylize/TFxEdgesDlg.h"
 
-#include "libs/GCL/GParallel.h"
 #include "libs/GCL/GStringTable.h"
 
 #include <algorithm>
@@ -98,20 +97,7 @@ bool FxEdges::apply(const GRect& rect, PixMapARGB32& destination, const PixMapAR
             d[c] = (d[c] & 0xFF000000u) | outR << 16 | outG << 8 | outB;
         }
     };
-    auto bands = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            body(r.top + y);
-    };
-    auto steps = [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            stepProgress(y);
-    };
-    if (reports) {
-        startProgress(rows);
-        GParallel::forRows(rows, area, bands, steps);
-    } else {
-        GParallel::forRows(rows, area, bands);
-    }
+    forEffectRows(this, r, area, {reports, rows}, body);
     return true;
 }
 

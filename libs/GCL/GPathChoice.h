@@ -4,6 +4,35 @@
 #pragma once
 #include <atomic>
 
+// Whether the processor runs AVX2; asked once. False off x86.
+inline bool gcpuHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+// Whether the processor runs AVX-512 with byte permutes (F, BW and VBMI); asked once. False off x86.
+inline bool gcpuHasAvx512Vbmi()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi");
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 template <class Path>
 class GPathChoice {
 public:

@@ -88,12 +88,7 @@ void TImageBrowser::buildAlbumTab()
     }
 
     auto add = [this](const char* name, int caption, TMenuNotifyEvent onClick) {
-        auto* item = new TMenuItem;
-        item->Caption = caption ? text(caption) : "-";
-        item->OnClick = std::move(onClick);
-        albumTreePopup_.Items()->Add(item);
-        if (name)
-            menuItems_.emplace_back(name, item);
+        menuItems_.add(albumTreePopup_.Items(), name, caption ? text(caption) : "-", std::move(onClick));
     };
     add("ATNewAlbumItem", 49802, [this](TMenuItem*) { ATNewAlbumItemClick(); });
     add("ATNewDirItem", 49799, [this](TMenuItem*) { ATNewDirItemClick(); });

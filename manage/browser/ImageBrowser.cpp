@@ -265,15 +265,7 @@ void TImageBrowser::ToolButtonClick(GcButton* button)
 
 void TImageBrowser::buildMenu()
 {
-    auto add = [this](TMenuItem* parent, const char* name, const std::string& caption, TMenuNotifyEvent onClick = {}) {
-        auto* item = new TMenuItem;
-        item->Caption = caption;
-        item->OnClick = std::move(onClick);
-        parent->Add(item);
-        if (name)
-            menuItems_.emplace_back(name, item);
-        return item;
-    };
+    auto add = [this](auto&&... args) { return menuItems_.add(std::forward<decltype(args)>(args)...); };
     auto line = [&](TMenuItem* parent) { add(parent, nullptr, "-"); };
     TMenuItem* root = thumbMenu_.Items();
     add(root, "OpenItem", text(49856), [this](TMenuItem*) { OpenSelected(); });
@@ -343,10 +335,7 @@ void TImageBrowser::buildMenu()
 
 TMenuItem* TImageBrowser::MenuItem(const std::string& name) const
 {
-    for (const auto& [n, item] : menuItems_)
-        if (n == name)
-            return item;
-    return nullptr;
+    return menuItems_.find(name);
 }
 
 // ---- Settings -----------------------------------------------------------------------------------

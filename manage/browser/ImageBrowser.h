@@ -11,6 +11,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/FileOperation.h"
+#include "ui/NamedMenuItems.h"
 #include "ui/controls/Album.h"
 #include "ui/controls/DirTree.h"
 #include "ui/controls/FileListView.h"
@@ -206,7 +207,7 @@ private:
     std::unique_ptr<TFileListView> fileViewer_;
     std::unique_ptr<TPanelStatusBar> statusBar_;
     TPopupMenu thumbMenu_;
-    std::vector<std::pair<std::string, TMenuItem*>> menuItems_;
+    NamedMenuItems menuItems_;
     std::unique_ptr<DescriptION> descriptions_;
     pmwin32::SHFILEOPSTRUCTA fileOp_;
     std::string fileOpSources_, fileOpDestination_;

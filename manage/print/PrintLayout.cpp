@@ -7,6 +7,7 @@
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GSysUtils.h"
 #include "model/picture/Picture.h"
+#include "ui/controls/FileDesc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -537,17 +538,7 @@ std::string PrintLayout::ReplaceText(const std::string& text, const std::string&
 
 std::string PrintLayout::ColorDepthName(int bitsPerPixel)
 {
-    switch (bitsPerPixel) {
-    case 1: return "2";
-    case 2: return "4";
-    case 4: return "16";
-    case 8: return "256";
-    case 15: return "32k";
-    case 16: return "64k";
-    case 24:
-    case 32: return "16M";
-    default: return "?";
-    }
+    return FileDescBase::depthName(bitsPerPixel);
 }
 
 void PrintLayout::ExpandCaption(PrintImgDef& record) const

@@ -512,15 +512,7 @@ void TLayoutPrint::buildControls()
 
 void TLayoutPrint::buildMenus()
 {
-    auto add = [this](TMenuItem* parent, const char* name, const std::string& caption, TMenuNotifyEvent onClick = {}) {
-        auto* item = new TMenuItem;
-        item->Caption = caption;
-        item->OnClick = std::move(onClick);
-        parent->Add(item);
-        if (name)
-            menuItems_.emplace_back(name, item);
-        return item;
-    };
+    auto add = [this](auto&&... args) { return menuItems_.add(std::forward<decltype(args)>(args)...); };
     TMenuItem* root = pictureMenu_.Items();
     add(root, "RemoveItem", text(49464), [this](TMenuItem*) { RemoveItemClick(); });
     TMenuItem* placement = add(root, "PlacementItem", text(49906));
@@ -564,10 +556,7 @@ void TLayoutPrint::buildMenus()
 
 TMenuItem* TLayoutPrint::MenuItem(const std::string& name) const
 {
-    for (const auto& [n, item] : menuItems_)
-        if (n == name)
-            return item;
-    return nullptr;
+    return menuItems_.find(name);
 }
 
 // ---- Window -------------------------------------------------------------------------------------

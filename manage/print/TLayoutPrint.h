@@ -17,6 +17,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Printers.h"
 #include "platform/vcl/StdCtrls.h"
+#include "ui/NamedMenuItems.h"
 #include "ui/skin/SkinFormKinds.h"
 
 #include <array>
@@ -161,7 +162,7 @@ private:
     std::unique_ptr<TTrackBar> lineBar_, columnBar_;
     std::array<std::unique_ptr<GcButton>, ButtonCount> buttons_;
     TPopupMenu pictureMenu_, thumbPopup_, placeholderMenu_;
-    std::vector<std::pair<std::string, TMenuItem*>> menuItems_;
+    NamedMenuItems menuItems_;
     // Values the program writes into controls do not act as the user's.
     bool filling_ = false;
     TLayoutPrint* previous_ = nullptr;

@@ -290,31 +290,38 @@ TTreeNode* TDirTree::walkTo(const std::string& target, bool select, bool& notFou
     };
     notFound = false;
     std::string rest = target, acc;
-    TTreeNode* current = GetFirstNode();
-    while (rest.find('/') != std::string::npos && current) {
-        takeComponent(rest, acc);
-        TTreeNode* next = nullptr;
-        for (int i = 0; i < current->Count(); ++i) {
-            TTreeNode* child = current->Item(i);
+    // One level down from node: the child that is the target (also put in found), else the one
+    // whose path is acc, else with jumpAhead the first whose path begins the target, the walk
+    // going on after its path; null when none is.
+    auto step = [&](TTreeNode* node, bool jumpAhead, TTreeNode*& found) -> TTreeNode* {
+        for (int i = 0; i < node->Count(); ++i) {
+            TTreeNode* child = node->Item(i);
             const std::string p = childPath(child);
             if (p == target) {
                 visit(child);
+                found = child;
                 return child;
             }
             if (p == acc) {
                 visit(child);
-                next = child;
-                break;
+                return child;
             }
-            if (!p.empty() && target.compare(0, p.size(), p) == 0) {
+            if (jumpAhead && !p.empty() && target.compare(0, p.size(), p) == 0) {
                 rest = target.substr(p.size());
                 acc = p;
                 visit(child);
-                next = child;
-                break;
+                return child;
             }
         }
-        current = next;
+        return nullptr;
+    };
+    TTreeNode* current = GetFirstNode();
+    while (rest.find('/') != std::string::npos && current) {
+        takeComponent(rest, acc);
+        TTreeNode* found = nullptr;
+        current = step(current, true, found);
+        if (found)
+            return found;
     }
     // Second pass: from the first item under the root ("Computer"), one component at a time.
     current = GetFirstNode() ? GetFirstNode()->getFirstChild() : nullptr;
@@ -328,21 +335,10 @@ TTreeNode* TDirTree::walkTo(const std::string& target, bool select, bool& notFou
             return nullptr;
         }
         takeComponent(rest, acc);
-        TTreeNode* next = nullptr;
-        for (int i = 0; i < current->Count(); ++i) {
-            TTreeNode* child = current->Item(i);
-            const std::string p = childPath(child);
-            if (p == target) {
-                visit(child);
-                return child;
-            }
-            if (p == acc) {
-                visit(child);
-                next = child;
-                break;
-            }
-        }
-        current = next;
+        TTreeNode* found = nullptr;
+        current = step(current, false, found);
+        if (found)
+            return found;
     }
     notFound = current == nullptr;
     return current;
