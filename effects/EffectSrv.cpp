@@ -47,6 +47,7 @@
 #include "effects/painting/FxPenvara.h"
 #include "effects/plugins/PSPluginInfo.h"
 #include "libs/GCL/GLibrary.h"
+#include "libs/GCL/StringIds.h"
 #include "effects/stylize/FxBumpMap.h"
 #include "effects/stylize/FxEdges.h"
 #include "effects/stylize/FxEmboss.h"
@@ -122,6 +123,69 @@ PM::Effect* makeEffect(int id)
     }
 }
 
+// What each id's effect answers for its name, group and brush-only flag, beside makeEffect so
+// that an effect added there is listed here too (a test holds the two together).
+struct ListedEffect {
+    int id;
+    EffectListing listing;
+};
+constexpr ListedEffect kListings[] = {
+        {0, {49784, 1000, false}},
+        {1, {49955, 1100, false}},
+        {2, {49954, 1100, false}},
+        {3, {49552, 1100, false}},
+        {4, {49964, 1100, false}},
+        {5, {49963, 1100, false}},
+        {6, {49558, 1000, false}},
+        {7, {49965, 1000, false}},
+        {8, {50084, 1000, false}},
+        {9, {49526, 1000, false}},
+        {10, {49541, 1000, false}},
+        {11, {49913, 1000, false}},
+        {12, {50115, 5000, false}},
+        {13, {49976, 5000, false}},
+        {14, {49531, 12000, false}},
+        {15, {50176, 12000, false}},
+        {16, {49294, 12000, false}},
+        {17, {49619, 12000, false}},
+        {18, {49967, 12000, false}},
+        {19, {49743, 7000, false}},
+        {20, {49741, 7000, false}},
+        {21, {49749, 7000, false}},
+        {22, {49507, 7000, false}},
+        {23, {49936, 7000, false}},
+        {24, {50215, 7000, false}},
+        {25, {49369, 10000, false}},
+        {26, {50194, 10000, false}},
+        {27, {49653, 10000, false}},
+        {28, {49415, 10000, false}},
+        {29, {49626, 6000, false}},
+        {30, {49367, 11000, false}},
+        {31, {49950, 6000, false}},
+        {32, {49770, 9000, false}},
+        {33, {49530, 12000, false}},
+        {34, {49639, 0, true}},
+        {35, {49281, 14000, false}},
+        {36, {49715, 0, false}},
+        {37, {50004, 14000, false}},
+        {38, {49968, 1000, true}},
+        {39, {50085, 1000, false}},
+        {40, {49755, 1000, false}},
+        {41, {49475, 1000, false}},
+        {42, {49417, 1000, false}},
+        {44, {49348, 6000, false}},
+        {45, {49561, 14000, false}},
+        {46, {49914, 6000, false}},
+        {47, {49236, 2000, false}},
+        {50, {49888, 10000, false}},
+        {51, {49435, 1000, false}},
+        {53, {49937, 7000, false}},
+        {54, {49938, 7000, false}},
+        {55, {50086, 10000, false}},
+        {56, {49350, 1000, false}},
+        {57, {StrId::kBidirectionalSharpen, 5000, false}},
+};
+
 // The library's current gradient at count evenly spaced places of its range, as the gradient fill
 // and the gradient effects take their colours; false while there is no current gradient.
 bool sampleCurrentLibraryGradient(uint32_t* table, int count)
@@ -167,6 +231,17 @@ PM::Effect* EffectSrv::createEffect(int id, int preset)
     if (effect && preset != -1)
         effect->selectPreset(preset);
     return effect;
+}
+
+bool EffectSrv::listing(int id, EffectListing& out)
+{
+    for (const ListedEffect& e : kListings) {
+        if (e.id == id) {
+            out = e.listing;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool EffectSrv::hasEffectSession() const

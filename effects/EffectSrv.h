@@ -20,6 +20,14 @@ class GLibrary;
 
 using EffectIdVector = std::vector<int>;
 
+// What a menu shows of an effect, known without making it: making one builds its parameter panel
+// and reads its presets, which the menus of a starting program have no use for.
+struct EffectListing {
+    int nameText = 0;      // the string id of its display name
+    int16_t groupCode = 0; // as the effect answers groupCode()
+    bool brushOnly = false;
+};
+
 // While a service exists it is the document model's effect hook and the source of the paint
 // colour, so layers and sessions can make effects and paint.
 class EffectSrv : public PM::EffectHooks {
@@ -34,6 +42,9 @@ public:
     // A new effect of the id (the caller deletes it); preset -1 keeps its defaults, another value
     // selects that preset. Null for an id without an effect. The current folder is not touched.
     PM::Effect* createEffect(int id, int preset = -1) override;
+    // The listing of the effect that createEffect makes for the id; false (out untouched) for an
+    // id without an effect.
+    static bool listing(int id, EffectListing& out);
     // Whether the program-wide session stack holds an effect session.
     bool hasEffectSession() const override;
 

@@ -122,16 +122,17 @@ void TMainForm::BuildEffectsMenu(TMenuItem* menu)
     menu->Remove(repeat);
     if (services.effects) {
         for (int id : services.effects->effectIds()) {
-            std::unique_ptr<PM::Effect> effect(services.effects->createEffect(id, -1));
-            if (!effect || effect->isBrushOnly())
+            // Listed rather than made: a made effect builds its panel and reads its presets.
+            EffectListing listed;
+            if (!EffectSrv::listing(id, listed) || listed.brushOnly)
                 continue;
             auto* item = new TMenuItem;
-            item->Caption = effect->displayName().c_str();
+            item->Caption = LoadRStrG(listed.nameText).c_str();
             item->Tag = id;
             item->ShortCut = effectShortCut(id);
             item->OnClick = [this](TMenuItem* sender) { EffectMIClicked(sender); };
             TMenuItem* parent = menu;
-            const std::vector<int> path = groupPath(effect->groupCode());
+            const std::vector<int> path = groupPath(listed.groupCode);
             std::vector<std::string> captions;
             if (path.empty())
                 captions.push_back(kTopGroup);
@@ -312,10 +313,9 @@ void TMainForm::EffectsMenuStates()
     TMenuItem* root = EffectsMenuRoot();
     TMenuItem* repeat = items[Mi::RepeatEffectMI];
     const int last = LastEffectId();
-    std::unique_ptr<PM::Effect> lastEffect(last != 100 && services.effects ? services.effects->createEffect(last, -1)
-                                                                           : nullptr);
-    if (lastEffect) {
-        repeat->Caption = lastEffect->displayName().c_str();
+    EffectListing lastListed;
+    if (last != 100 && services.effects && EffectSrv::listing(last, lastListed)) {
+        repeat->Caption = LoadRStrG(lastListed.nameText).c_str();
         repeat->Enabled = Enabled(95);
     } else {
         repeat->Caption = LoadRStrG(50336).c_str();

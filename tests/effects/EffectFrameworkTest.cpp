@@ -92,6 +92,35 @@ TEST_F(EffectFramework, TheOfferedListHoldsFiftyThreeDistinctIds)
         EXPECT_EQ(std::find(ids.begin(), ids.end(), none), ids.end());
 }
 
+// The menus list effects from the service's listing without making them: every id's listing says
+// what the made effect answers, and an id without an effect has no listing.
+TEST_F(EffectFramework, ListingsAgreeWithTheMadeEffects)
+{
+    int listed = 0;
+    for (int id = -1; id <= 260; ++id) {
+        EffectListing listing;
+        listing.nameText = -7;
+        const bool has = EffectSrv::listing(id, listing);
+        auto fx = make(srv, id);
+        ASSERT_EQ(has, fx != nullptr) << id;
+        if (!fx) {
+            EXPECT_EQ(listing.nameText, -7) << id;
+            continue;
+        }
+        ++listed;
+        EXPECT_EQ(LoadRStrG(listing.nameText), fx->displayName()) << id;
+        EXPECT_FALSE(fx->displayName().isEmpty()) << id;
+        EXPECT_EQ(listing.groupCode, fx->groupCode()) << id;
+        EXPECT_EQ(listing.brushOnly, fx->isBrushOnly()) << id;
+    }
+    // Every offered id is listed, and the listed ones are the made ones (offered or not).
+    for (int id : srv.effectIds()) {
+        EffectListing listing;
+        EXPECT_TRUE(EffectSrv::listing(id, listing)) << id;
+    }
+    EXPECT_GT(listed, int(srv.effectIds().size()));
+}
+
 TEST_F(EffectFramework, TheServiceIsTheModelsEffectHookWhileItLives)
 {
     EXPECT_EQ(PM::effectHooks(), &srv);
