@@ -379,30 +379,30 @@ void BM_TiffWrite_Libtiff(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_JpegDecode_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_JpegDecode_TurboJPEG)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_JpegEncode_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_JpegEncode_TurboJPEG)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_CameraJpegDecode_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_CameraJpegDecode_TurboJPEG)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_CameraJpegEncodeQ90_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_CameraJpegEncodeQ90_TurboJPEG)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Preview4000x3000_ExifThumbnail)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Preview4000x3000_DctScaling)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Preview4000x3000_FullDecode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PngRead_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PngRead_Libpng)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PngWrite_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_PngWrite_Libpng)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TiffRead_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TiffRead_Libtiff)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TiffWrite_Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TiffWrite_Libtiff)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TiffSave_OursReplacingAFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TvbDecode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TvbDecode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TvbEncode)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_TvbEncode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_JpegDecode_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_JpegDecode_TurboJPEG)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_JpegEncode_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_JpegEncode_TurboJPEG)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_CameraJpegDecode_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_CameraJpegDecode_TurboJPEG)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_CameraJpegEncodeQ90_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_CameraJpegEncodeQ90_TurboJPEG)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_Preview4000x3000_ExifThumbnail)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_Preview4000x3000_DctScaling)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_Preview4000x3000_FullDecode)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_PngRead_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_PngRead_Libpng)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_PngWrite_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_PngWrite_Libpng)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TiffRead_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TiffRead_Libtiff)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TiffWrite_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TiffWrite_Libtiff)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TiffSave_OursReplacingAFile)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TvbDecode)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TvbDecode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TvbEncode)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_TvbEncode_PlainJpegSameQuality)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 
 int main(int argc, char** argv)
 {

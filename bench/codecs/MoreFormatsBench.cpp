@@ -1,6 +1,7 @@
 // Reading and writing a 12-megapixel picture in PSD (three layers), TGA, PCX, PPM, PGM, RAS and GIF
 // through our loaders, and whole-process decoding of the same files by our decode-only program
 // next to GraphicsMagick's "gm convert FILE null:".
+#include "bench/support/BenchRun.h"
 #include "imageio/loaders/GImage.h"
 #include "imageio/loaders/GImageLoaderPool.h"
 #include "libs/GCL/GParamSet.h"
@@ -177,14 +178,15 @@ int registerAll()
 {
     for (const Format& f : kFormats) {
         std::string n = f.name;
-        benchmark::RegisterBenchmark(("Read/" + n).c_str(), BM_Read, &f)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("Write/" + n).c_str(), BM_Write, &f)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("Process/Ours/" + n).c_str(), BM_ProcessOurs, &f)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-        benchmark::RegisterBenchmark(("Process/GraphicsMagick/" + n).c_str(), BM_ProcessGraphicsMagick, &f)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->DisplayAggregatesOnly(true);
+        // Reading and writing alone have no anchor: the sweep measures them.
+        if (benchrun::sweep()) {
+            benchrun::repeated(benchmark::RegisterBenchmark(("Read/" + n).c_str(), BM_Read, &f)->Unit(benchmark::kMillisecond)->UseRealTime());
+            benchrun::repeated(benchmark::RegisterBenchmark(("Write/" + n).c_str(), BM_Write, &f)->Unit(benchmark::kMillisecond)->UseRealTime());
+        }
+        benchrun::repeated(benchmark::RegisterBenchmark(("Process/Ours/" + n).c_str(), BM_ProcessOurs, &f)->Unit(benchmark::kMillisecond)->UseRealTime());
+        benchrun::repeated(benchmark::RegisterBenchmark(("Process/GraphicsMagick/" + n).c_str(), BM_ProcessGraphicsMagick, &f)
+                               ->Unit(benchmark::kMillisecond)
+                               ->UseRealTime());
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // 1920 x 1080 view) and one blend-mode change through the picture's undoable command, each to stay
 // within a frame of 8 ms; and the fast preview window's first finished result at the fitting zoom
 // beside a bare preview box with the same provider (the window adds only its layout: within 1.1x).
+#include "bench/support/BenchRun.h"
 #include "canvas/view/PictureView.h"
 #include "effects/EffectSrv.h"
 #include "effects/framework/EffectProvider.h"
@@ -161,7 +162,7 @@ void BM_BarePreviewBoxFirstResult(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TransparencyBarStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_BlendModeChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_FastPreviewFirstResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_BarePreviewBoxFirstResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_TransparencyBarStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_BlendModeChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_FastPreviewFirstResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_BarePreviewBoxFirstResult)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);

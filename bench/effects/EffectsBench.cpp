@@ -431,6 +431,11 @@ int main(int argc, char** argv)
     if (!startQtApplication() || !startVipsEffects(argv[0]) || !startMagickEffects(argv[0]))
         return 2;
     benchrun::takeSweepFlag(argc, argv);
+    // Peers' rows of many seconds beside rows of ours several times faster, and our filters without
+    // a bound: the sweep measures them.
+    benchrun::sweepOnlyRows() = {"vips/linear", "gm/gamma",     "gm/level",      "gm/modulate",     "gm/emboss",
+                                 "gm/wave",     "gm/swirl",     "gm/implode",    "vips/rank/min7x7", "ours/dentBump",
+                                 "ours/twirl",  "ours/evenWaves", "ours/findEdges", "ours/emboss",    "ours/highlight"};
     registerAll();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;

@@ -93,6 +93,8 @@ std::vector<std::pair<const char*, const char*>> registerFilterRows(const PixMap
     auto rows = [](benchmark::internal::Benchmark* b) { benchrun::threadRows(b); };
     std::vector<std::pair<const char*, const char*>> bounded;
     for (const FilterRow& f : kFilters) {
+        if (!benchrun::runsNow(f.whole))
+            continue;
         rows(benchmark::RegisterBenchmark(f.whole, [&f](benchmark::State& s) { whole(s, f); }));
         // The preview frames, a row per call against whole: in the sweep only.
         if (!benchrun::sweep())

@@ -138,7 +138,8 @@ void vipsConv5x5(benchmark::State& state)
 
 void registerAnchorRow(const char* name, void (*run)(benchmark::State&))
 {
-    benchrun::threadRows(benchmark::RegisterBenchmark(name, run));
+    if (benchrun::runsNow(name))
+        benchrun::threadRows(benchmark::RegisterBenchmark(name, run));
 }
 
 bool startVipsEffects(const char* argv0)

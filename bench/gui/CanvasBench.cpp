@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/BenchRun.h"
 #include "libs/GUI/GCanvas.h"
 
 #include "platform/vcl/Controls.h"
@@ -34,7 +35,7 @@ static void BM_MemcpyFullHD(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(src.size()) * 4);
 }
-BENCHMARK(BM_MemcpyFullHD)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_MemcpyFullHD)->Apply(benchrun::repeatedRows);
 
 static void BM_GCanvasBlitFullHD(benchmark::State& state)
 {
@@ -50,7 +51,7 @@ static void BM_GCanvasBlitFullHD(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(src.size()) * 4);
 }
-BENCHMARK(BM_GCanvasBlitFullHD)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_GCanvasBlitFullHD)->Apply(benchrun::repeatedRows);
 
 static void BM_GCanvasStretchHalfToFullHD(benchmark::State& state)
 {
@@ -65,4 +66,4 @@ static void BM_GCanvasStretchHalfToFullHD(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_GCanvasStretchHalfToFullHD)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_GCanvasStretchHalfToFullHD)->Apply(benchrun::repeatedRows);

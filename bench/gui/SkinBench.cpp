@@ -3,6 +3,7 @@
 // decoding its thirteen images alone.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchRun.h"
 #include "tests/support/BuildPaths.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GCL/GMemStream.h"
@@ -99,7 +100,7 @@ static void BM_MainFormSkinFromResources(benchmark::State& state)
         benchmark::DoNotOptimize(skin.close);
     }
 }
-BENCHMARK(BM_MainFormSkinFromResources)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_MainFormSkinFromResources)->Unit(benchmark::kMicrosecond)->Apply(benchrun::repeatedRows);
 
 static void BM_MainJpegTurboJpegDecode(benchmark::State& state)
 {
@@ -110,7 +111,7 @@ static void BM_MainJpegTurboJpegDecode(benchmark::State& state)
         decodeAll(handle, jpegs, pixels, state);
     tjDestroy(handle);
 }
-BENCHMARK(BM_MainJpegTurboJpegDecode)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_MainJpegTurboJpegDecode)->Unit(benchmark::kMicrosecond)->Apply(benchrun::repeatedRows);
 
 static void BM_SkinSrvBuild(benchmark::State& state)
 {
@@ -120,7 +121,7 @@ static void BM_SkinSrvBuild(benchmark::State& state)
         benchmark::DoNotOptimize(service.tutorSkin);
     }
 }
-BENCHMARK(BM_SkinSrvBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_SkinSrvBuild)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 
 static void BM_SkinSrvImagesTurboJpegDecode(benchmark::State& state)
 {
@@ -137,4 +138,4 @@ static void BM_SkinSrvImagesTurboJpegDecode(benchmark::State& state)
         decodeAll(handle, jpegs, pixels, state, state.range(0) != 0);
     tjDestroy(handle);
 }
-BENCHMARK(BM_SkinSrvImagesTurboJpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_SkinSrvImagesTurboJpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);

@@ -3,6 +3,7 @@
 // alone.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchRun.h"
 #include "bench/support/BenchSkins.h"
 #include "imageio/service/LoaderSrv.h"
 #include "libs/GUI/GCanvas.h"
@@ -62,7 +63,7 @@ static void BM_PlainWidgetFillFullHD(benchmark::State& state)
         benchmark::DoNotOptimize(w.grab());
     state.counters["pixels"] = double(w.grab().width()) * w.grab().height();
 }
-BENCHMARK(BM_PlainWidgetFillFullHD)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PlainWidgetFillFullHD)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 
 static void BM_MainSkinFormRepaintFullHD(benchmark::State& state)
 {
@@ -76,7 +77,7 @@ static void BM_MainSkinFormRepaintFullHD(benchmark::State& state)
     }
     state.counters["pixels"] = double(form.Widget()->grab().width()) * form.Widget()->grab().height();
 }
-BENCHMARK(BM_MainSkinFormRepaintFullHD)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_MainSkinFormRepaintFullHD)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 
 static void BM_MainSkinFormFrameOnlyFullHD(benchmark::State& state)
 {
@@ -86,4 +87,4 @@ static void BM_MainSkinFormFrameOnlyFullHD(benchmark::State& state)
     for (auto _ : state)
         form.Perform(WM_NCPAINT, 1, 0);
 }
-BENCHMARK(BM_MainSkinFormFrameOnlyFullHD)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_MainSkinFormFrameOnlyFullHD)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);

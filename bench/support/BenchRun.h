@@ -4,13 +4,26 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace benchrun {
 
+// Read from the command line itself, so that rows registered while the program is still being
+// initialised (the BENCHMARK macros) already know which run this is.
 inline bool& sweepSetting()
 {
-    static bool sweep = false;
+    static bool sweep = [] {
+        std::ifstream in("/proc/self/cmdline", std::ios::binary);
+        for (std::string arg; std::getline(in, arg, '\0');)
+            if (arg == "--sweep")
+                return true;
+        return false;
+    }();
     return sweep;
 }
 
@@ -43,6 +56,27 @@ inline benchmark::internal::Benchmark* repeated(benchmark::internal::Benchmark* 
     if (sweep())
         return b->Repetitions(5)->DisplayAggregatesOnly(true);
     return b->Repetitions(3)->MinTime(0.1)->DisplayAggregatesOnly(true);
+}
+
+// Rows a program leaves to the sweep: their anchors take seconds a run and their figures stand far
+// from any bound, so the default run stays short. A program names them before it registers rows.
+inline std::vector<std::string_view>& sweepOnlyRows()
+{
+    static std::vector<std::string_view> rows;
+    return rows;
+}
+
+// Whether a row of that name belongs to this run.
+inline bool runsNow(std::string_view row)
+{
+    const auto& only = sweepOnlyRows();
+    return sweep() || std::find(only.begin(), only.end(), row) == only.end();
+}
+
+// repeated() for rows registered by the BENCHMARK macros: ->Apply(benchrun::repeatedRows).
+inline void repeatedRows(benchmark::internal::Benchmark* b)
+{
+    repeated(b);
 }
 
 // A row over the worker pool's thread count (its argument "threads": 0 is all the processor's

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchRun.h"
 #include "model/text/AttribTag.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/text/TextRender.h"
@@ -80,6 +81,6 @@ void run(benchmark::State& state, bool shadow, bool bevel)
 static void BM_Text40At200Flat(benchmark::State& state) { run(state, false, false); }
 static void BM_Text40At200Shadow(benchmark::State& state) { run(state, true, false); }
 static void BM_Text40At200ShadowBevel(benchmark::State& state) { run(state, true, true); }
-BENCHMARK(BM_Text40At200Flat)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Text40At200Shadow)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Text40At200ShadowBevel)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Text40At200Flat)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_Text40At200Shadow)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_Text40At200ShadowBevel)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);

@@ -2,6 +2,7 @@
 // the compressed backup written to its temporary file beside the coder's own command-line tool
 // compressing the same bytes at the same level, the bytes a pixel it takes on disk, and the memory
 // an undo of the step takes above the picture.
+#include "bench/support/BenchRun.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -207,6 +208,6 @@ void BM_EffectStepUndoPeak(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_EffectStepBackupWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_ZstdToolSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_EffectStepBackupWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_ZstdToolSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_EffectStepUndoPeak)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(1);

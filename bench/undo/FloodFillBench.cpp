@@ -1,6 +1,7 @@
 // The flood fill on a 4000 x 3000 background: the region search beside libvips' draw_flood from the
 // same seed over the same region, and the whole click (backup, paint through the paint effect, undo
 // step).
+#include "bench/support/BenchRun.h"
 #include "bench/undo/VipsFlood.h"
 
 #include "model/picture/Effect.h"
@@ -106,6 +107,6 @@ void BM_FloodFillClickWithUndo(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FloodRegionSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_VipsDrawFlood)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_FloodFillClickWithUndo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FloodRegionSearch)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_VipsDrawFlood)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_FloodFillClickWithUndo)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);

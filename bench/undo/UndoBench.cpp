@@ -247,9 +247,9 @@ void BM_UndoRedoThroughLongHistory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
-BENCHMARK(BM_UndoRedoThroughLongHistory)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+BENCHMARK(BM_UndoRedoThroughLongHistory)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 
 int main(int argc, char** argv)
 {

@@ -70,7 +70,7 @@ void BM_WarpDabAndRender(benchmark::State& state)
     state.counters["radius"] = s.mesh.radius();
 }
 BENCHMARK(BM_WarpDabAndRender)->Arg(WarpMesh::Draw)->Arg(WarpMesh::Grow)->Arg(WarpMesh::Explode)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 
 void BM_WarpUndoStep(benchmark::State& state)
 {
@@ -85,7 +85,7 @@ void BM_WarpUndoStep(benchmark::State& state)
     if (!s.mesh.streamGood())
         state.SkipWithError("the undo file failed");
 }
-BENCHMARK(BM_WarpUndoStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_WarpUndoStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 
 void BM_WarpApply(benchmark::State& state)
 {
@@ -93,7 +93,7 @@ void BM_WarpApply(benchmark::State& state)
     for (auto _ : state)
         s.mesh.render(s.layer, s.out, [](int) {});
 }
-BENCHMARK(BM_WarpApply)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_WarpApply)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 
 void BM_CopyLayer(benchmark::State& state)
 {
@@ -103,7 +103,7 @@ void BM_CopyLayer(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CopyLayer)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_CopyLayer)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 
 } // namespace
 int main(int argc, char** argv)
