@@ -308,7 +308,17 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
         const int py = y + j;
         if (py < 0 || py >= h)
             continue;
+        // A tip byte of 0 leaves mask, colours and alpha exactly as they are (the blend of a
+        // weight of 0 gives back its channel), so the row's clear ends are left out: a round
+        // tip's corners are a fifth of its square.
+        const uint8_t* tipRow = working_.data() + size_t(j) * size_t(s);
         int64_t lo = k0, hi = k1;
+        while (lo < hi && tipRow[lo] == 0)
+            ++lo;
+        while (hi > lo && tipRow[hi - 1] == 0)
+            --hi;
+        if (lo >= hi)
+            continue;
         DabSpanRows rows;
         if (sel) {
             const int64_t sy = int64_t(py) + layer.position().y;
@@ -321,7 +331,7 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
             rows.sel = sel->row(int(sy)) + (selX + lo);
         }
         const int64_t first = int64_t(x) + lo;
-        rows.tip = working_.data() + size_t(j) * size_t(s) + size_t(lo);
+        rows.tip = tipRow + size_t(lo);
         rows.mask = mask ? mask->row(py) + first : nullptr;
         rows.fx = fx ? fx->row(py) + first : nullptr;
         rows.before = before ? before->row(py) + first : nullptr;
