@@ -4,8 +4,6 @@
 
 #include "bench/support/VipsPixels.h"
 
-#include <thread>
-#include <vector>
 
 void vipsGaussblur(benchmark::State& state, const char* program, const void* pixels, int width, int height,
                    double sigma)
@@ -14,24 +12,12 @@ void vipsGaussblur(benchmark::State& state, const char* program, const void* pix
     if (!in)
         return;
     vips_concurrency_set(GParallel::processorCount());
-    std::vector<unsigned char> buffer(size_t(width) * size_t(height) * 3);
-    for (auto _ : state) {
-        VipsImage *bands = nullptr, *out = nullptr;
-        if (vips_extract_band(in, &bands, 0, "n", 3, nullptr) != 0 || vips_gaussblur(bands, &out, sigma, nullptr) != 0) {
-            state.SkipWithError(vips_error_buffer());
-            break;
-        }
-        VipsImage* target =
-            vips_image_new_from_memory(buffer.data(), buffer.size(), out->Xsize, out->Ysize, out->Bands, out->BandFmt);
-        const int r = vips_image_write(out, target);
-        g_object_unref(target);
-        g_object_unref(out);
+    vipsComputeEach(state, in, nullptr, [sigma](VipsImage* base, VipsImage*, VipsImage** out) {
+        VipsImage* bands = nullptr;
+        if (vips_extract_band(base, &bands, 0, "n", 3, nullptr) != 0)
+            return -1;
+        const int r = vips_gaussblur(bands, out, sigma, nullptr);
         g_object_unref(bands);
-        if (r != 0) {
-            state.SkipWithError(vips_error_buffer());
-            break;
-        }
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    g_object_unref(in);
+        return r;
+    });
 }

@@ -24,7 +24,8 @@ inline VipsImage* vipsImageOfPixels(benchmark::State& state, const char* program
 
 // Runs op(base, overlay, &out) on every iteration, building the operation anew, and makes libvips
 // compute every pixel of out into one buffer allocated before the timed work, as ours write into a
-// map made beforehand. A failing step marks the benchmark skipped. Unrefs base and overlay.
+// map made beforehand. A failing step marks the benchmark skipped. Unrefs base and overlay (which
+// may be null).
 template <typename Op>
 void vipsComputeEach(benchmark::State& state, VipsImage* base, VipsImage* overlay, Op&& op)
 {
@@ -53,7 +54,8 @@ void vipsComputeEach(benchmark::State& state, VipsImage* base, VipsImage* overla
         benchmark::DoNotOptimize(buffer.data());
     }
     g_object_unref(base);
-    g_object_unref(overlay);
+    if (overlay)
+        g_object_unref(overlay);
 }
 
 // The overlay composited over the base (libvips' "over"), back to 8 bits a channel as our maps

@@ -279,7 +279,7 @@ TEST_F(PluginScan, ReadsTheBuiltSamplesWithoutLoadingThem)
 {
     // Copies of their own, so that runs of the samples elsewhere in this process do not count.
     for (const char* name : {"invert.8bf", "tiler.8bf", "cancel.8bf", "unruly.8bf"})
-        dir.write(name, pmtest::ScratchDir::read(pmtest::binPath("/plugins/" + name)));
+        dir.write(name, pmtest::ScratchDir::read(pmtest::binPath(std::string("/plugins/") + name)));
     scan(dir.path());
     // One module may describe several filters (the linker decides their order in it).
     std::vector<std::string> names;
