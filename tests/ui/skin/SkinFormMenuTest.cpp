@@ -36,6 +36,13 @@ protected:
     }
 };
 
+// The pointer is the process's: a test that drives the menus by keys first puts it where an earlier
+// test's pointer slide cannot have left it, over the client and away from the titles.
+void restThePointerInTheClient(SkinForm& form)
+{
+    moveTo(form, form.Width() / 2, form.Height() / 2);
+}
+
 struct MenuWindow {
     MenuWindow()
     {
@@ -226,6 +233,7 @@ TEST_F(SkinForms, KeysOpenTheMenusStepAlongTheBarAndChooseByLetter)
     item(w.menu.Items()->Items(3), "Salt");
     w.form.SetMenu(&w.menu);
     pmtest::showActive(w.form);
+    restThePointerInTheClient(w.form);
     int opened = 0, closed = 0;
     w.open->OnClick = [&](TMenuItem*) { ++opened; };
     close->OnClick = [&](TMenuItem*) { ++closed; };
@@ -349,6 +357,7 @@ TEST_F(SkinForms, MenusOpenedByKeyHighlightTheirFirstEntryAndTheBarsKeysWin)
     TMenuItem* rotate = item(image, "Rotate");
     w.form.SetMenu(&w.menu);
     pmtest::showActive(w.form);
+    restThePointerInTheClient(w.form);
     std::vector<std::string> ran;
     for (TMenuItem* i : {w.open, close, web, whole, w.copy, rotate})
         i->OnClick = [&ran](TMenuItem* sender) { ran.push_back(sender->Caption); };
