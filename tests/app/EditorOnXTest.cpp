@@ -697,6 +697,8 @@ TEST(EditorOnX, MainWindowShowsBeforeTheCommandLinePictureHasOpened)
     ASSERT_TRUE(editor.started());
 
     // The question is up, so the picture has not opened yet; the main window must be shown by now.
+    // The wait covers a sanitized editor's whole start on a busy machine: it bounds a hang, it does
+    // not time the start.
     std::string mainWindow, question;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -707,7 +709,7 @@ TEST(EditorOnX, MainWindowShowsBeforeTheCommandLinePictureHasOpened)
                     question = id;
             return !mainWindow.empty() && !question.empty();
         },
-        30))
+        90))
         << "no main window while the picture's question was open (main window \"" << mainWindow << "\", question \""
         << question << "\"); the editor " << (editor.running() ? "runs" : "ended");
     // Drawn, not only mapped: the screen shows what the window drew, but for the question over it.
