@@ -51,6 +51,7 @@ public:
     int fixedWidth(int shape) const;
     int fixedHeight(int shape) const;
     // Held to 1..30000.
+    using ToolParamsDlg::setFixedSize;
     void setFixedSize(int shape, int width, int height);
     int edgeBlur(int shape) const;
     // Held to 0..100.

@@ -149,7 +149,7 @@ TImageSelector::TImageSelector(TForm* owner, const std::string& startFolder)
     dirTree_->OnDirChange = [this](TWinControl*, const std::string& path) { DirTreeDirChange(path); };
     dirTree_->Rebuild();
 
-    auto list = [this](TWinControl* parent) {
+    auto list = [](TWinControl* parent) {
         auto v = std::make_unique<TFileListView>();
         v->CW_Name = 160, v->CW_Size = 80, v->CW_Type = 120, v->CW_Date = 90, v->CW_Media = 120, v->CW_Desc = 200;
         v->HideSelection = false;

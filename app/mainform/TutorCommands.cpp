@@ -100,7 +100,10 @@ void TMainForm::BuildTutor()
         }
         return false;
     };
-    h.tutorPageCaption = [this] { return (tutor ? tutor->currentPage() : nullptr) ? (tutor ? tutor->currentPage() : nullptr)->getCaption() : GString(); };
+    h.tutorPageCaption = [this] {
+        const TutorPageDlg* page = tutor ? tutor->currentPage() : nullptr;
+        return page ? page->getCaption() : GString();
+    };
     h.maximizeActiveWindow = [this] {
         if (TPicFrame* frame = ActivePictureFrame())
             frame->SetWindowState(swsMaximized);

@@ -197,10 +197,10 @@ public:
 
     // ---- strokes ----
     // Readies a stroke: full opacity, the drawing colour, the orbits laid out, no last dab.
-    void beginStroke();
+    void beginStroke() override;
     // The next dab passes the spacing test wherever it falls; fading and colours go on.
-    void resetStroke() { lastPointSet_ = false; }
-    bool isStrokeStart() const { return !lastPointSet_; }
+    void resetStroke() override { lastPointSet_ = false; }
+    bool isStrokeStart() const override { return !lastPointSet_; }
     // Whether a dab at the layer point keeps the spacing from the last one.
     bool stepReached(int x, int y) const;
     // Dabs along the segment from (x1, y1) toward (x2, y2), the end point left for the next segment

@@ -7,7 +7,7 @@
 
 using namespace pmwin32;
 
-GcFolderBrowser::GcFolderBrowser(HWND ownerWindow, const GString& title) : ownerWindow(ownerWindow), title(title)
+GcFolderBrowser::GcFolderBrowser(HWND ownerWindow, const GString& title) : title(title)
 {
     info.hwndOwner = ownerWindow;
     info.pidlRoot = nullptr;

@@ -14,7 +14,6 @@ public:
     bool browse(GString& folder);
 
 private:
-    HWND ownerWindow;
     GString title;
     pmwin32::BROWSEINFOA info;
     char displayName[pmwin32::MAX_PATH] = {};

@@ -136,7 +136,6 @@ private:
     TTreeNode* selected_ = nullptr;
     TTreeNode* dropTarget_ = nullptr;
     TTreeNode* hot_ = nullptr;
-    TTreeNode* pressedSelected_ = nullptr;
     std::vector<std::unique_ptr<TTreeNode>> roots_;
     LabelEditor editor_;
 };
