@@ -207,11 +207,11 @@ TPicInfoDialog::TPicInfoDialog(TForm*, PM::Picture* picture) : DialogSkinForm(nu
         if (caption.empty() || caption.back() != ':')
             caption += ":";
         captions_[f]->SetCaption(caption);
-        captions_[f]->SetBounds(10, places[f].top, captions_[f]->Width(), 15);
+        captions_[f]->SetBounds(10, places[f].top, captions_[f]->Width(), captions_[f]->Height());
         captions_[f]->SetParent(places[f].box);
+        // A value takes the room its text needs; Arrange places it and makes room for it.
         values_[f] = std::make_unique<TLabel>();
-        const int left = places[f].box == fileBox_.get() ? 90 : 80;
-        values_[f]->SetBounds(left, places[f].top, places[f].box->Width() - left - 6, f == Resolution ? 34 : 15);
+        values_[f]->SetAutoSize(true);
         values_[f]->SetParent(places[f].box);
     }
 
@@ -230,6 +230,59 @@ TPicInfoDialog::TPicInfoDialog(TForm*, PM::Picture* picture) : DialogSkinForm(nu
     ok_->setParentWindow(this);
     ok_->setOnClick(new GFunctor1_void<TPicInfoDialog, GcButton*>(this, &TPicInfoDialog::OkClick));
     ShowPicture();
+    Arrange();
+}
+
+void TPicInfoDialog::Arrange()
+{
+    // The designed layout is the least the dialog takes; long values (a wide file name, a
+    // resolution with many digits, a long file type) widen their group, and the page and the
+    // dialog follow.
+    constexpr int kCaptionLeft = 10, kGap = 6, kMargin = 6, kFirstRow = 16, kRowStep = 18, kBelow = 8;
+    struct Group {
+        std::vector<Field> rows;
+        int valueLeft, width, height;
+    };
+    Group file{{FileName, DataType}, 90, 368, 56};
+    Group pic{{Size, Resolution}, 80, 180, 78};
+    Group status{{Saved, Mask, Objects}, 80, 180, 78};
+    for (Group* g : {&file, &pic, &status}) {
+        for (Field f : g->rows)
+            g->valueLeft = std::max(g->valueLeft, kCaptionLeft + captions_[f]->Width() + kGap);
+        int top = kFirstRow;
+        for (Field f : g->rows) {
+            TLabel& caption = *captions_[f];
+            TLabel& value = *values_[f];
+            caption.SetBounds(kCaptionLeft, top, caption.Width(), caption.Height());
+            value.SetBounds(g->valueLeft, top, value.Width(), value.Height());
+            g->width = std::max(g->width, g->valueLeft + value.Width() + kMargin);
+            const int rowHeight = std::max(caption.Height(), value.Height());
+            g->height = std::max(g->height, top + rowHeight + kBelow);
+            top += std::max(kRowStep, rowHeight + 2);
+        }
+    }
+    // The two lower groups share one height, and their right edge is the file group's.
+    constexpr int kLeft = 6, kTop = 4, kSpace = 8;
+    file.width = std::max(file.width, pic.width + kSpace + status.width);
+    status.width = file.width - pic.width - kSpace;
+    const int lowerHeight = std::max(pic.height, status.height);
+    const int lowerTop = kTop + file.height + 2;
+    fileBox_->SetBounds(kLeft, kTop, file.width, file.height);
+    picBox_->SetBounds(kLeft, lowerTop, pic.width, lowerHeight);
+    statusBox_->SetBounds(kLeft + pic.width + kSpace, lowerTop, status.width, lowerHeight);
+
+    // The sheet lies 4 pixels inside the page below the tabs, and keeps 4 pixels below the groups.
+    const TRect page = pages_->PageRect();
+    const int pagesWidth = std::max(pages_->Width(), kLeft + file.width + kLeft + 8);
+    const int pagesHeight = std::max(pages_->Height(), page.Top + lowerTop + lowerHeight + 4 + 8);
+    pages_->SetBounds(8, 8, pagesWidth, pagesHeight);
+    exifGrid_->SetBounds(0, 0, generalSheet_->Width(), generalSheet_->Height());
+
+    const int clientWidth = std::max(404, 8 + pagesWidth + 8);
+    const int clientHeight = std::max(216, 8 + pagesHeight + 8 + 25 + 1);
+    ok_->setBounds(172 + (clientWidth - 404) / 2, 8 + pagesHeight + 8, 73, 25);
+    SetFormSize(GSize(clientWidth + GetNcWidth(false), clientHeight + GetNcHeight(false)));
+    PlaceOnMainWindow();
 }
 
 TPicInfoDialog::~TPicInfoDialog() = default;
@@ -242,6 +295,11 @@ void TPicInfoDialog::OkClick(GcButton*)
 std::string TPicInfoDialog::Text(Field field) const
 {
     return values_[field]->Caption();
+}
+
+TGroupBox* TPicInfoDialog::GroupOf(Field field) const
+{
+    return field <= DataType ? fileBox_.get() : field <= Resolution ? picBox_.get() : statusBox_.get();
 }
 
 void TPicInfoDialog::ShowPicture()

@@ -62,6 +62,9 @@ public:
     // The texts shown: file name, file type, size, resolution, saved, mask, objects.
     enum Field { FileName, DataType, Size, Resolution, Saved, Mask, Objects, FieldCount };
     std::string Text(Field field) const;
+    TLabel* CaptionLabel(Field field) const { return captions_[field].get(); }
+    TLabel* ValueLabel(Field field) const { return values_[field].get(); }
+    TGroupBox* GroupOf(Field field) const;
     TPageControl* PageControl() const { return pages_.get(); }
     TStringGrid* ExifGrid() const { return exifGrid_.get(); }
     GcButton* OkButton() const { return ok_.get(); }
@@ -70,6 +73,8 @@ public:
 
 private:
     void ShowPicture();
+    // Places the labels, groups, pages and button around the texts shown.
+    void Arrange();
 
     PM::Picture* picture_;
     std::unique_ptr<TPageControl> pages_;

@@ -13,8 +13,14 @@
 #include "tests/dialogs/DialogTestSupport.h"
 #include "ui/controls/Histogram.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +99,122 @@ TEST_F(InfoDialogsTest, InformationOfANewAndOfASavedPicture)
     EXPECT_EQ(grid.Cell(0, 0), "Make") << "in tag order";
     EXPECT_EQ(grid.Cell(1, 1), "Camera with a rather long model name");
     EXPECT_GT(grid.ColWidth(1), 136) << "as wide as its widest value";
+}
+
+namespace {
+
+// The width and height a label's text takes at the label's font, line by line.
+QSize textSize(TLabel& label)
+{
+    auto* inner = static_cast<QLabel*>(label.InnerWidget());
+    const QFontMetrics metrics(inner->font());
+    std::istringstream lines(label.Caption());
+    int width = 0, count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        width = std::max({width, metrics.horizontalAdvance(QString::fromStdString(line)),
+                          metrics.boundingRect(QString::fromStdString(line)).right() + 1});
+    return QSize(width, count * metrics.lineSpacing());
+}
+
+bool inside(const TWinControl& c, int width, int height)
+{
+    return c.Left() >= 0 && c.Top() >= 0 && c.Left() + c.Width() <= width && c.Top() + c.Height() <= height;
+}
+
+bool apart(const TWinControl& a, const TWinControl& b)
+{
+    return a.Left() + a.Width() <= b.Left() || b.Left() + b.Width() <= a.Left() || a.Top() + a.Height() <= b.Top() ||
+           b.Top() + b.Height() <= a.Top();
+}
+
+// Every caption and value shows whole: its text fits its label, the label lies inside its
+// group's frame and clear of the other labels, the groups inside the page, and the page and
+// the button inside the dialog.
+void expectShownWhole(TPicInfoDialog& d, const std::string& what)
+{
+    constexpr int kFrame = 2;
+    std::vector<TLabel*> labels;
+    for (int f = 0; f < TPicInfoDialog::FieldCount; ++f) {
+        const auto field = TPicInfoDialog::Field(f);
+        TGroupBox& box = *d.GroupOf(field);
+        for (TLabel* label : {d.CaptionLabel(field), d.ValueLabel(field)}) {
+            const QSize text = textSize(*label);
+            EXPECT_LE(text.width(), label->Width()) << what << ": \"" << label->Caption() << "\" cut at the right";
+            EXPECT_LE(text.height(), label->Height()) << what << ": \"" << label->Caption() << "\" cut below";
+            EXPECT_EQ(label->Parent(), &box) << what;
+            EXPECT_TRUE(inside(*label, box.Width() - kFrame, box.Height() - kFrame))
+                << what << ": \"" << label->Caption() << "\" at " << label->Left() << "," << label->Top() << " "
+                << label->Width() << "x" << label->Height() << " in a group of " << box.Width() << "x" << box.Height();
+            for (TLabel* other : labels)
+                if (other->Parent() == &box) {
+                    EXPECT_TRUE(apart(*label, *other))
+                        << what << ": \"" << label->Caption() << "\" over \"" << other->Caption() << "\"";
+                }
+            labels.push_back(label);
+        }
+    }
+    TWinControl& sheet = *d.GroupOf(TPicInfoDialog::FileName)->Parent();
+    std::vector<TGroupBox*> boxes;
+    for (auto field : {TPicInfoDialog::FileName, TPicInfoDialog::Size, TPicInfoDialog::Saved}) {
+        TGroupBox* box = d.GroupOf(field);
+        EXPECT_TRUE(inside(*box, sheet.Width(), sheet.Height())) << what << ": a group runs off its page";
+        for (TGroupBox* other : boxes)
+            EXPECT_TRUE(apart(*box, *other)) << what << ": two groups overlap";
+        boxes.push_back(box);
+    }
+    TPageControl& pages = *d.PageControl();
+    EXPECT_TRUE(inside(sheet, pages.Width(), pages.Height())) << what;
+    EXPECT_TRUE(inside(pages, d.GetSkinClientWidth(), d.GetSkinClientHeight())) << what << ": the pages run off";
+    const GRect ok = d.OkButton()->getBoundsRect();
+    EXPECT_GE(ok.top, pages.Top() + pages.Height()) << what;
+    EXPECT_LE(ok.right, d.GetSkinClientWidth()) << what;
+    EXPECT_LE(ok.bottom, d.GetSkinClientHeight()) << what;
+}
+
+} // namespace
+
+// Long values, the widest file name the shortening leaves, large sizes, resolutions with
+// decimals and every file type's name show whole.
+TEST_F(InfoDialogsTest, EveryValueShowsWholeAtTheDialogsFont)
+{
+    struct Case {
+        const char* what;
+        GSize size;
+        std::string file;
+        double dpiX, dpiY;
+        bool modified, mask;
+    };
+    const Case cases[] = {
+        {"new", {640, 480}, "", 72, 72, true, false},
+        {"wide", {20000, 2}, "/home/user/pictures/pan.png", 10000.25, 9999.75, false, true},
+        {"tall", {2, 15000}, "/photos/" + std::string(26, 'W') + ".tif", 300, 150.5, true, true},
+        {"path", {800, 600}, "/MMMMMMMM/WWWWWWWW/MMMMMMMM/WWWWWWWW/x.jpg", 2540.5, 2540.5, false, false},
+        {"umlauts", {80, 60}, "/\xC3\x9C/" + std::string(12, 'M') + "\xC3\x84\xC3\x96\xC3\x9C" + std::string(20, 'W'), 0.01,
+         123456.78, true, false},
+    };
+    for (const Case& c : cases) {
+        PM::Picture picture(c.size);
+        picture.setFileName(c.file.c_str());
+        picture.setResolution(c.dpiX, c.dpiY);
+        if (c.mask) {
+            ASSERT_TRUE(picture.startDefaultSession());
+            ASSERT_TRUE(picture.selectRectangle(0, ClipRect(0, 0, 1, 1), 0));
+        }
+        picture.setModified(c.modified);
+        TPicInfoDialog dialog(nullptr, &picture);
+        pmtest::showActive(dialog);
+        expectShownWhole(dialog, c.what);
+        dialog.Hide();
+    }
+    // Every file type's name.
+    PM::Picture picture(GSize(20, 20));
+    for (GImageFormat format : loaderSrv().formats()) {
+        picture.setFormat(format);
+        TPicInfoDialog dialog(nullptr, &picture);
+        pmtest::showActive(dialog);
+        expectShownWhole(dialog, dialog.Text(TPicInfoDialog::DataType));
+        dialog.Hide();
+    }
 }
 
 TEST_F(InfoDialogsTest, HistogramCountsTheCurrentLayerAndKeepsTheCurvesSwitchedOff)
