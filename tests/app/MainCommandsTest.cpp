@@ -136,8 +136,9 @@ TEST_F(MainCommandsTest, TheEffectsMenuListsTheOfferedEffectsByGroupWithoutTheBr
     ASSERT_NE(colour, nullptr);
     ASSERT_NE(child(colour, "Channels"), nullptr);
     EXPECT_EQ(child(colour, "Channels")->Count(), 5);
-    EXPECT_EQ(captions(child(menu, "Stylization filter")),
-              (std::vector<std::string>{"Bumpmap", "Emboss", "Find edges", "Relief"}));
+    TMenuItem* stylize = child(menu, "Stylization filter");
+    ASSERT_NE(stylize, nullptr) << "capitalised as the other groups";
+    EXPECT_EQ(captions(stylize), (std::vector<std::string>{"Bumpmap", "Emboss", "Find edges", "Relief"}));
     // Brush-only effects have no item; only three effects have short-cuts.
     std::vector<std::pair<int, TShortCut>> shortcuts;
     forEachItem(menu, [&](TMenuItem* item) {
