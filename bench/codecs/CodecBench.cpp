@@ -124,6 +124,18 @@ Fixture& fixture() {
     return f;
 }
 
+// The decoders' pixels and the encoders' bytes, each one buffer of the largest picture for every
+// row: a fresh one faults its pages in again on every repetition, outside the timing but seconds
+// of each run.
+std::vector<std::uint32_t>& decodeTarget() {
+    static std::vector<std::uint32_t> pixels(fixture().jpegPixels.size());
+    return pixels;
+}
+std::vector<char>& encodeTarget() {
+    static std::vector<char> bytes(fixture().jpegPixels.size() * 4);
+    return bytes;
+}
+
 // Decodes a stream picture through GImage's stream operations.
 void ourStreamDecode(GImageLoaderPool& pool, GImageFormat format, std::string& bytes, std::vector<std::uint32_t>& out) {
     GMemStream in(bytes.data(), std::int32_t(bytes.size()), 0);
@@ -138,13 +150,13 @@ void ourStreamDecode(GImageLoaderPool& pool, GImageFormat format, std::string& b
 
 void BM_JpegDecode_Ours(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.jpegPixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     for (auto _ : state)
         ourStreamDecode(f.pool, GFormat::JPG, f.jpeg, out);
 }
 void turboDecode(benchmark::State& state, const std::string& bytes) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.jpegPixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     tjhandle t = tjInitDecompress();
     for (auto _ : state)
         if (tjDecompress2(t, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
@@ -155,14 +167,14 @@ void turboDecode(benchmark::State& state, const std::string& bytes) {
 void BM_JpegDecode_TurboJPEG(benchmark::State& state) { turboDecode(state, fixture().jpeg); }
 void BM_CameraJpegDecode_Ours(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.jpegPixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     for (auto _ : state)
         ourStreamDecode(f.pool, GFormat::JPG, f.camera, out);
 }
 void BM_CameraJpegDecode_TurboJPEG(benchmark::State& state) { turboDecode(state, fixture().camera); }
 void BM_JpegEncode_Ours(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<char> buffer(f.jpegPixels.size() * 4);
+    std::vector<char>& buffer = encodeTarget();
     for (auto _ : state) {
         GMemStream out(buffer.data(), std::int32_t(buffer.size()), 2);
         GImage image(&f.pool);
@@ -192,7 +204,7 @@ void BM_CameraJpegEncodeQ90_Ours(benchmark::State& state) {
     static GImageLoaderPool p90;
     p90.saveOptions(GFormat::JPG)->setInt("Quality", 90);
     Fixture& f = fixture();
-    std::vector<char> buffer(f.jpegPixels.size() * 4);
+    std::vector<char>& buffer = encodeTarget();
     for (auto _ : state) {
         GMemStream out(buffer.data(), std::int32_t(buffer.size()), 2);
         GImage image(&p90);
@@ -219,26 +231,26 @@ void BM_Preview4000x3000_ExifThumbnail(benchmark::State& state) { preview(state,
 void BM_Preview4000x3000_DctScaling(benchmark::State& state) { preview(state, fixture().photoPlain); }
 void BM_Preview4000x3000_FullDecode(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.pixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     for (auto _ : state)
         ourStreamDecode(f.pool, GFormat::JPG, f.photoPlain, out);
 }
 
 void BM_TvbDecode(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.pixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     for (auto _ : state)
         ourStreamDecode(f.pool, GFormat::TVB, f.tvb, out);
 }
 void BM_TvbDecode_PlainJpegSameQuality(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.pixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     for (auto _ : state)
         ourStreamDecode(f.pool, GFormat::JPG, f.jpeg95, out);
 }
 void streamEncode(benchmark::State& state, GImageLoaderPool& pool, GImageFormat format) {
     Fixture& f = fixture();
-    std::vector<char> buffer(f.pixels.size() * 4);
+    std::vector<char>& buffer = encodeTarget();
     for (auto _ : state) {
         GMemStream out(buffer.data(), std::int32_t(buffer.size()), 2);
         GImage image(&pool);
@@ -257,7 +269,7 @@ void BM_TvbEncode_PlainJpegSameQuality(benchmark::State& state) {
 
 void fileDecode(benchmark::State& state, const std::string& path) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.pixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     for (auto _ : state) {
         GImage image(&f.pool);
         if (image.open(path.c_str()) != 0)
@@ -299,7 +311,7 @@ void BM_TiffSave_OursReplacingAFile(benchmark::State& state) { safeSave(state, G
 void BM_PngRead_Ours(benchmark::State& state) { fileDecode(state, fixture().pngPath); }
 void BM_PngRead_Libpng(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.pixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     for (auto _ : state) {
         FILE* file = std::fopen(f.pngPath.c_str(), "rb");
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -341,7 +353,7 @@ void BM_PngWrite_Libpng(benchmark::State& state) {
 void BM_TiffRead_Ours(benchmark::State& state) { fileDecode(state, fixture().tifPath); }
 void BM_TiffRead_Libtiff(benchmark::State& state) {
     Fixture& f = fixture();
-    std::vector<std::uint32_t> out(f.pixels.size());
+    std::vector<std::uint32_t>& out = decodeTarget();
     for (auto _ : state) {
         TIFF* t = TIFFOpen(f.tifPath.c_str(), "r");
         if (!t || !TIFFReadRGBAImageOriented(t, f.w, f.h, out.data(), ORIENTATION_TOPLEFT, 0))
@@ -392,8 +404,19 @@ BENCHMARK(BM_Preview4000x3000_DctScaling)->Unit(benchmark::kMillisecond)->Apply(
 BENCHMARK(BM_Preview4000x3000_FullDecode)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_PngRead_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_PngRead_Libpng)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
-BENCHMARK(BM_PngWrite_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
-BENCHMARK(BM_PngWrite_Libpng)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
+// Both PNG writes spend seconds an iteration in the same compressor, a third of the default run:
+// the sweep measures them.
+const int pngWriteRows = [] {
+    if (benchrun::sweep()) {
+        benchmark::RegisterBenchmark("BM_PngWrite_Ours", BM_PngWrite_Ours)
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(benchrun::repeatedRows);
+        benchmark::RegisterBenchmark("BM_PngWrite_Libpng", BM_PngWrite_Libpng)
+            ->Unit(benchmark::kMillisecond)
+            ->Apply(benchrun::repeatedRows);
+    }
+    return 0;
+}();
 BENCHMARK(BM_TiffRead_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_TiffRead_Libtiff)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_TiffWrite_Ours)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);

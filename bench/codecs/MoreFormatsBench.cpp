@@ -183,6 +183,10 @@ int registerAll()
             benchrun::repeated(benchmark::RegisterBenchmark(("Read/" + n).c_str(), BM_Read, &f)->Unit(benchmark::kMillisecond)->UseRealTime());
             benchrun::repeated(benchmark::RegisterBenchmark(("Write/" + n).c_str(), BM_Write, &f)->Unit(benchmark::kMillisecond)->UseRealTime());
         }
+        // Each whole-process pair takes seconds; by default only PPM's, the one nearest its anchor,
+        // runs, and the sweep measures every format.
+        if (!benchrun::sweep() && n != "PPM")
+            continue;
         benchrun::repeated(benchmark::RegisterBenchmark(("Process/Ours/" + n).c_str(), BM_ProcessOurs, &f)->Unit(benchmark::kMillisecond)->UseRealTime());
         benchrun::repeated(benchmark::RegisterBenchmark(("Process/GraphicsMagick/" + n).c_str(), BM_ProcessGraphicsMagick, &f)
                                ->Unit(benchmark::kMillisecond)

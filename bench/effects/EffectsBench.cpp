@@ -378,6 +378,8 @@ std::vector<Bound> bounds = {
     {"ours/gradientMap/channel", "ours/memcpy", 2.0},
     {"ours/preview/1000x700/rows", "ours/preview/1000x700/frame", 1.3},
     {"ours/mosaic", "ours/memcpy", 2.0},
+    {"ours/hsb", "ours/memcpy", 5.0},
+    {"ours/addNoise", "ours/memcpy", 5.0},
 };
 // Filled by the filter rows: each filter's row calls against its whole preview frame.
 std::vector<Bound> g_rowBounds;
@@ -433,9 +435,10 @@ int main(int argc, char** argv)
     benchrun::takeSweepFlag(argc, argv);
     // Peers' rows of many seconds beside rows of ours several times faster, and our filters without
     // a bound: the sweep measures them.
-    benchrun::sweepOnlyRows() = {"vips/linear", "gm/gamma",     "gm/level",      "gm/modulate",     "gm/emboss",
-                                 "gm/wave",     "gm/swirl",     "gm/implode",    "vips/rank/min7x7", "ours/dentBump",
-                                 "ours/twirl",  "ours/evenWaves", "ours/findEdges", "ours/emboss",    "ours/highlight"};
+    benchrun::sweepOnlyRows() = {"vips/linear",    "gm/gamma",         "gm/level",       "gm/modulate",
+                                 "gm/emboss",      "gm/wave",          "gm/swirl",       "gm/implode",
+                                 "vips/rank/min7x7", "ours/dentBump",  "ours/twirl",     "ours/evenWaves",
+                                 "ours/findEdges", "ours/emboss",      "ours/highlight", "gm/addNoise/uniform"};
     registerAll();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;

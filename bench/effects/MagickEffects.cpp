@@ -24,19 +24,20 @@ void useThreads(const benchmark::State& state)
     SetMagickResourceLimit(ThreadsResource, n);
 }
 
-// Runs the body with the picture as an image, at the state's thread count.
+// Runs the body with the picture as an image, at the state's thread count. The image is made once
+// for every row (the operations only read it): making it again for each repetition cost about a
+// second of the run each time.
 template <typename Body>
 void withSource(benchmark::State& state, Body&& body)
 {
     useThreads(state);
     ExceptionInfo exception;
     GetExceptionInfo(&exception);
-    if (Image* source = imageOf(g_picture, &exception)) {
+    static Image* source = imageOf(g_picture, &exception);
+    if (source)
         body(source, &exception);
-        DestroyImage(source);
-    } else {
+    else
         state.SkipWithError("ConstituteImage failed");
-    }
     DestroyExceptionInfo(&exception);
 }
 

@@ -22,14 +22,23 @@ inline VipsImage* vipsImageOfPixels(benchmark::State& state, const char* program
                                            VIPS_FORMAT_UCHAR);
 }
 
+// The buffer the anchors compute into, one for every row of the program: a fresh one of a
+// picture's size faults its pages in again on every repetition, outside the timing but seconds of
+// each run.
+inline std::vector<unsigned char>& vipsOutputBuffer()
+{
+    static std::vector<unsigned char> buffer;
+    return buffer;
+}
+
 // Runs op(base, overlay, &out) on every iteration, building the operation anew, and makes libvips
 // compute every pixel of out into one buffer allocated before the timed work, as ours write into a
-// map made beforehand. A failing step marks the benchmark skipped. Unrefs base and overlay (which
-// may be null).
+// map made beforehand (its first bytes, when an earlier row needed a larger one). A failing step
+// marks the benchmark skipped. Unrefs base and overlay (which may be null).
 template <typename Op>
 void vipsComputeEach(benchmark::State& state, VipsImage* base, VipsImage* overlay, Op&& op)
 {
-    std::vector<unsigned char> buffer;
+    std::vector<unsigned char>& buffer = vipsOutputBuffer();
     for (auto _ : state) {
         VipsImage* out = nullptr;
         if (op(base, overlay, &out) != 0) {
@@ -37,7 +46,7 @@ void vipsComputeEach(benchmark::State& state, VipsImage* base, VipsImage* overla
             break;
         }
         const std::size_t bytes = VIPS_IMAGE_SIZEOF_IMAGE(out);
-        if (buffer.size() != bytes) {
+        if (buffer.size() < bytes) {
             state.PauseTiming();
             buffer.assign(bytes, 0);
             state.ResumeTiming();

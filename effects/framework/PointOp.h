@@ -154,9 +154,15 @@ bool applyPointRuns(PM::Effect* progress, const GRect& rect, PixMapARGB32& desti
             for (int x0 = r.left; x0 < r.right; x0 += kStretch) {
                 const int n = std::min(kStretch, r.right - x0);
                 run(y, x0, n, s + x0, colours);
+                if (!m) {
+                    // Without a gate the merge is one vectorised pass.
+                    for (int i = 0; i < n; ++i)
+                        d[x0 + i] = (d[x0 + i] & 0xFF000000u) | colours[i];
+                    continue;
+                }
                 for (int i = 0; i < n; ++i) {
                     const uint32_t in = s[x0 + i];
-                    const uint32_t colour = !m || m[x0 + i] ? colours[i] : in & 0x00FFFFFFu;
+                    const uint32_t colour = m[x0 + i] ? colours[i] : in & 0x00FFFFFFu;
                     d[x0 + i] = (d[x0 + i] & 0xFF000000u) | colour;
                 }
             }
