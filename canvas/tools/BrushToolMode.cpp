@@ -73,12 +73,26 @@ void BrushToolMode::templatesChanged(BrushSrv*)
         panelListener_();
 }
 
+void BrushToolMode::setTemplatePanel(PaintToolModeDlg* panel)
+{
+    templatePanel_ = panel;
+    if (panel && templateTextSet_)
+        panel->setTemplateText(templateText_);
+}
+
+void BrushToolMode::showTemplateText(const GString& text)
+{
+    templateText_ = text;
+    templateTextSet_ = true;
+    if (templatePanel_)
+        templatePanel_->setTemplateText(text);
+}
+
 void BrushToolMode::brushChanged()
 {
     PM::Brush* b = brush();
     if (b) {
-        if (templatePanel_)
-            templatePanel_->setTemplateText(b->name());
+        showTemplateText(b->name());
         b->setChangeCallback(new GFunctor1_void<BrushToolMode, PM::Brush*>(this, &BrushToolMode::onBrushEdited));
     }
     outline_.setBrush(b);
@@ -86,8 +100,8 @@ void BrushToolMode::brushChanged()
 
 void BrushToolMode::onBrushEdited(PM::Brush* b)
 {
-    if (templatePanel_ && b)
-        templatePanel_->setTemplateText(b->name() + "*");
+    if (b)
+        showTemplateText(b->name() + "*");
     outline_.setBrush(b);
 }
 

@@ -42,8 +42,9 @@ public:
     static void paintLine(PM::Picture& picture, PM::Brush& brush, GPoint from, GPoint to, int mode);
 
 protected:
-    // The panel with the template combo, made by the subclass; null for none.
-    void setTemplatePanel(PaintToolModeDlg* panel) { templatePanel_ = panel; }
+    // The panel with the template combo, made by the subclass; null for none. A panel made after
+    // the tool took or edited its brush shows that brush's template as one made before would.
+    void setTemplatePanel(PaintToolModeDlg* panel);
     // What the panel asks about the service's templates: their names, applying one, and its
     // listener for changes of the list, which the panel takes off when it goes.
     PaintToolModeDlg::BrushTemplates brushTemplates();
@@ -60,10 +61,14 @@ private:
     // The service changed its list: the panel lists it again.
     void templatesChanged(BrushSrv* service);
     void stopWatching();
+    // The template text of the brush, kept for a panel made later.
+    void showTemplateText(const GString& text);
 
     BrushOutlineOvOb outline_;
     LineOvOb line_;
     PaintToolModeDlg* templatePanel_ = nullptr;
+    GString templateText_;
+    bool templateTextSet_ = false;
     GFunctor1_void<BrushToolMode, BrushSrv*> templatesChanged_{this, &BrushToolMode::templatesChanged};
     std::function<void()> panelListener_;
     BrushSrv* watched_ = nullptr;

@@ -20,11 +20,9 @@ constexpr uint8_t rightHeld = 16;
 
 } // namespace
 
-PaintToolMode::PaintToolMode()
-    : panel_(std::make_unique<PaintToolModeDlg>(brushTemplates()))
-{
-    setTemplatePanel(panel_.get());
-}
+// The six painting tools are all made at start; each one's panel, a bar full of controls, is made
+// when the tool first needs it, so that the start does not wait for six of them.
+PaintToolMode::PaintToolMode() = default;
 
 PaintToolMode::~PaintToolMode()
 {
@@ -36,15 +34,24 @@ GString PaintToolMode::sessionCaption() const
     return LoadRStrG(id() == tmPen ? 49349 : 49715);
 }
 
+PaintToolModeDlg& PaintToolMode::panel()
+{
+    if (!panel_) {
+        panel_ = std::make_unique<PaintToolModeDlg>(brushTemplates());
+        setTemplatePanel(panel_.get());
+    }
+    return *panel_;
+}
+
 ToolParamsDlg* PaintToolMode::optionPanel()
 {
-    return panel_.get();
+    return &panel();
 }
 
 void PaintToolMode::showStrokeStatus(const GPoint& p)
 {
     GString text;
-    if (panel_->isLineStyle() && isStroking()) {
+    if (panel().isLineStyle() && isStroking()) {
         const GPoint s = lastPoint_;
         text = GString(("(" + std::to_string(s.x) + "," + std::to_string(s.y) + ")->(" + std::to_string(p.x) + "," +
                         std::to_string(p.y) + ")  [" + std::to_string(p.x - s.x) + "," + std::to_string(p.y - s.y) +
@@ -64,8 +71,8 @@ void PaintToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint&
     PM::Layer* layer = picture->currentLayer();
     if (!layer)
         return;
-    auto* session = new PM::PaintModalSession(layer, effectId(), brush(), sessionCaption(), uint8_t(panel_->mixOp()),
-                                              panel_->mixTransparency());
+    auto* session = new PM::PaintModalSession(layer, effectId(), brush(), sessionCaption(), uint8_t(panel().mixOp()),
+                                              panel().mixTransparency());
     if (!picture->startModalSession(session))
         return;
     beginStroke();
@@ -76,7 +83,7 @@ void PaintToolMode::mouseDown(PictureWindow* frame, const GPoint&, const GPoint&
     }
     strokePicture_ = picture;
     lastPoint_ = p;
-    if (panel_->isLineStyle()) {
+    if (panel().isLineStyle()) {
         line().setFrame(frame);
         line().setSegment(p, p);
         line().update(false);
@@ -94,7 +101,7 @@ void PaintToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint&
     showStrokeStatus(p);
     if (!isStroking() || !strokePicture_ || !frame || frame->picture() != strokePicture_)
         return;
-    if (panel_->isLineStyle()) {
+    if (panel().isLineStyle()) {
         line().setEnd(p);
         line().update(false);
         return;
@@ -107,7 +114,7 @@ void PaintToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint&
 
 void PaintToolMode::mouseUp(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t, int button)
 {
-    if (!panel_->isLineStyle())
+    if (!panel().isLineStyle())
         setStrokeRefresh(frame, false);
     else
         showStrokeStatus(p);
@@ -115,7 +122,7 @@ void PaintToolMode::mouseUp(PictureWindow* frame, const GPoint&, const GPoint& p
         return;
     PM::Picture* picture = strokePicture_;
     strokePicture_ = nullptr;
-    if (panel_->isLineStyle()) {
+    if (panel().isLineStyle()) {
         line().setVisible(false);
         if (picture && (button == 0 || button == 1))
             paintLine(*picture, *brush(), lastPoint_, p, button == 1 ? PM::dmErase : PM::dmPaint);

@@ -25,7 +25,8 @@ public:
     virtual GString statusHint() const { return GString(); }
 
     ToolParamsDlg* optionPanel() override;
-    PaintToolModeDlg& panel() { return *panel_; }
+    // Made on first use.
+    PaintToolModeDlg& panel();
 
     // Left paints, right erases; in the line style the segment is painted at the release.
     void mouseDown(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,

@@ -292,16 +292,16 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     const std::uint64_t mw = preview->maxWidth > 0 ? preview->maxWidth : 0;
     const std::uint64_t mh = preview->maxHeight > 0 ? preview->maxHeight : 0;
     if (w > mw || h > mh) {
-        // The library picks the nearest scale of 1/1, 1/2, 1/4 or 1/8 that is not below the ratio.
-        if (w * mh >= h * mw) {
-            cinfo->scale_num = static_cast<unsigned>(mh);
-            cinfo->scale_denom = static_cast<unsigned>(h);
-        } else {
-            cinfo->scale_num = static_cast<unsigned>(mw);
-            cinfo->scale_denom = static_cast<unsigned>(w);
-        }
-        if (cinfo->scale_num == 0)
-            cinfo->scale_num = 1;
+        // The smallest of the scales 1/1, 1/2, 1/4 and 1/8 that is not below the ratio. The library
+        // would also take the eighths between them, which it decodes without its vector transforms
+        // at several times the cost, for no better preview once sampled down to the box.
+        const bool byHeight = w * mh >= h * mw;
+        const std::uint64_t num = byHeight ? mh : mw, den = byHeight ? h : w;
+        unsigned denom = 1;
+        while (denom < 8 && num * 2 * denom <= den)
+            denom *= 2;
+        cinfo->scale_num = 1;
+        cinfo->scale_denom = denom;
     } else if (!useThumbnail && (w < mw && h < mh)) {
         // A thumbnail smaller than the box is not used; one that fills it exactly is.
         return IoResult::CodecError;

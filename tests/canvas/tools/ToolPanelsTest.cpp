@@ -30,6 +30,8 @@
 
 #include <QTest>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,41 @@ TEST_F(PaintPanelsTest, APickedTemplateIsTheToolsCopyAndTheStyleAndBrushWindowFo
     (void)setBrushWindowToggle(before);
     click(p.brushDialogButton);
     EXPECT_EQ(toggles, 1) << "without the main window's call the button does nothing";
+}
+
+TEST_F(PaintPanelsTest, APanelMadeAfterTheBrushChangedShowsThatBrushsTemplate)
+{
+    ASSERT_TRUE(loaded);
+    // A painting tool's panel is made when first asked for: what the tool did with its brush
+    // before then must show in it as in a panel that was there all along.
+    struct Case {
+        const char* what;
+        std::function<void(PaintPenToolMode&)> change;
+        std::function<GString()> shown;
+    } cases[] = {
+        {"the start template", [](PaintPenToolMode&) {}, [&] { return srv.brushAt(23)->name(); }},
+        {"another template picked", [&](PaintPenToolMode& t) { t.selectTemplate(srv.brushAt(2)->name()); },
+         [&] { return srv.brushAt(2)->name(); }},
+        {"the brush edited", [](PaintPenToolMode& t) { t.brush()->setStep(t.brush()->step() + 5); },
+         [&] { return srv.brushAt(23)->name() + "*"; }},
+        {"picked, then edited",
+         [&](PaintPenToolMode& t) {
+             t.selectTemplate(srv.brushAt(3)->name());
+             t.brush()->setStep(t.brush()->step() + 1);
+         },
+         [&] { return srv.brushAt(3)->name() + "*"; }},
+    };
+    for (const Case& c : cases) {
+        auto tool = std::make_unique<PaintPenToolMode>();
+        ASSERT_NE(tool->brush(), nullptr) << c.what;
+        c.change(*tool);
+        PaintToolModeDlg& made = tool->panel();
+        EXPECT_EQ(made.templateText(), c.shown()) << c.what;
+        EXPECT_EQ(tool->optionPanel(), &made) << c.what << ": one panel, made once";
+        // The panel made late still follows the brush from then on.
+        tool->brush()->setStep(tool->brush()->step() + 2);
+        EXPECT_EQ(made.templateText(), tool->brush()->name() + "*") << c.what;
+    }
 }
 
 TEST_F(ToolPanelsTest, PipetteBarShowsSwatchDividerLabelAndRangeList)

@@ -232,6 +232,68 @@ TEST(JpegLoader, PreviewsComeFromTheThumbnailOrByScaling) {
     }
 }
 
+TEST(JpegLoader, PreviewsDecodeAtAHalvingScaleAndSampleItsNearestPixels) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    // Noise under 4:2:0, so that each decoding scale gives other pixels; the reference is TurboJPEG
+    // decoding with the same fast transform and plain upsampling at the scale named in each row,
+    // then sampled by nearest neighbour to the preview's size.
+    const auto noise = [](int w, int h, unsigned seed) {
+        std::vector<std::uint32_t> p(std::size_t(w) * h);
+        std::minstd_rand random(seed);
+        for (std::uint32_t& v : p)
+            v = 0xFF000000u | (std::uint32_t(random()) & 0xFFFFFFu);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        int w, h;        // the picture decoded for the preview
+        bool thumbnail;  // carried as the Exif thumbnail of a larger photo
+        int boxW, boxH;
+        int denom;       // the scale it decodes at: 1 / denom
+    } cases[] = {
+        {"a camera thumbnail for a browser cell", 160, 120, true, 90, 74, 1},
+        {"the same picture as a file of its own", 160, 120, false, 90, 74, 1},
+        {"a third of the picture", 500, 400, false, 150, 120, 2},
+        {"a fifth", 500, 400, false, 100, 80, 4},
+        {"a tenth", 1000, 800, false, 100, 80, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string coded = turboJpeg(noise(c.w, c.h, unsigned(c.w + c.h)), c.w, c.h, 90, TJSAMP_420);
+        const std::string file =
+            c.thumbnail ? photoWithExif(solid(1600, 1200, bgra(255, 0, 0)), 1600, 1200, coded) : coded;
+        const std::string path = dir.write("preview.jpg", file);
+
+        const int sw = (c.w + c.denom - 1) / c.denom, sh = (c.h + c.denom - 1) / c.denom;
+        std::vector<unsigned char> rgb(std::size_t(sw) * sh * 3);
+        tjhandle t = tjInitDecompress();
+        const int decoded = tjDecompress2(t, reinterpret_cast<const unsigned char*>(coded.data()), coded.size(),
+                                          rgb.data(), sw, 0, sh, TJPF_RGB, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE);
+        tjDestroy(t);
+        ASSERT_EQ(decoded, 0);
+
+        std::vector<std::uint32_t> buffer(std::size_t(c.boxW) * c.boxH, 0x12345678u);
+        GPreviewRequest request{c.boxW, c.boxH, buffer.data()};
+        GImage image(&pool);
+        ASSERT_EQ(image.open(path.c_str(), &request), IoResult::Ok);
+        GPreviewRequest expected{c.boxW, c.boxH, nullptr};
+        previewSize(expected, std::uint32_t(sw), std::uint32_t(sh));
+        ASSERT_EQ(request.width, expected.width);
+        ASSERT_EQ(request.height, expected.height);
+        int wrong = 0;
+        for (int y = 0; y < request.height; ++y)
+            for (int x = 0; x < request.width; ++x) {
+                const std::size_t sy = std::size_t((std::uint64_t(y) * ((std::uint64_t(sh) << 16) / request.height)) >> 16);
+                const std::size_t sx = std::size_t((std::uint64_t(x) * ((std::uint64_t(sw) << 16) / request.width)) >> 16);
+                const unsigned char* s = &rgb[(sy * std::size_t(sw) + sx) * 3];
+                const std::uint32_t want = std::uint32_t(s[0]) << 16 | std::uint32_t(s[1]) << 8 | s[2];
+                wrong += buffer[std::size_t(y) * c.boxW + x] != want;
+            }
+        EXPECT_EQ(wrong, 0) << "of " << request.width * request.height << " pixels";
+    }
+}
+
 TEST(JpegLoader, DamagedFilesGiveCodesAndTruncatedOnesDecodeToTheirEnd) {
     GImageLoaderPool pool;
     pmtest::ScratchDir dir;
