@@ -303,6 +303,7 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
     const Selection* sel = ink.selection;
     const int64_t selX = int64_t(x) + layer.position().x;
     const DabSpanInk spanInk{ink.erase, ink.fade, ink.paintAmount, ink.red, ink.green, ink.blue};
+    const int64_t step = dabSpanStep(path);
     std::vector<uint8_t> weights(ink.pickUp && fx ? size_t(k1 - k0) : 0);
     for (int j = 0; j < s; ++j) {
         const int py = y + j;
@@ -320,16 +321,30 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
         if (lo >= hi)
             continue;
         DabSpanRows rows;
+        // Where the span may reach: inside the layer and the selection's map.
+        int64_t minK = k0, maxK = k1;
+        const uint8_t* selRow = nullptr;
         if (sel) {
             const int64_t sy = int64_t(py) + layer.position().y;
             if (sy < 0 || sy >= sel->size().height)
                 continue;
-            lo = std::max<int64_t>(lo, -selX);
-            hi = std::min<int64_t>(hi, sel->size().width - selX);
+            minK = std::max<int64_t>(minK, -selX);
+            maxK = std::min<int64_t>(maxK, sel->size().width - selX);
+            lo = std::max(lo, minK);
+            hi = std::min(hi, maxK);
             if (lo >= hi)
                 continue;
-            rows.sel = sel->row(int(sy)) + (selX + lo);
+            selRow = sel->row(int(sy));
         }
+        // Widened over clear tip bytes to whole vector steps where there is room: the clear
+        // pixels change nothing, and the span needs no shorter last step.
+        int64_t extra = (step - (hi - lo) % step) % step;
+        const int64_t right = std::min(extra, maxK - hi);
+        hi += right;
+        extra -= right;
+        lo -= std::min(extra, lo - minK);
+        if (selRow)
+            rows.sel = selRow + (selX + lo);
         const int64_t first = int64_t(x) + lo;
         rows.tip = tipRow + size_t(lo);
         rows.mask = mask ? mask->row(py) + first : nullptr;

@@ -204,15 +204,16 @@ __attribute__((target("avx2"))) inline __m256i div255Avx2(__m256i x)
     return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
 }
 
+// mixLanes in another form with the same results: w * target + (255 - w) * dst + 255 is
+// w * (target - dst) + 255 * dst + 255, exact in 16 bits modulo 65536 since the sum lies within
+// 0..65280; the step of progress is the sign of target - dst, kept where w is not 0.
 __attribute__((target("avx2"))) inline __m256i mixLanesAvx2(__m256i d, __m256i t, __m256i w)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i full = _mm256_set1_epi16(255);
-    __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(w, t), _mm256_mullo_epi16(_mm256_sub_epi16(full, w), d));
-    n = _mm256_srli_epi16(_mm256_add_epi16(n, full), 8);
-    const __m256i same = _mm256_and_si256(_mm256_cmpgt_epi16(w, zero), _mm256_cmpeq_epi16(n, d));
-    n = _mm256_sub_epi16(n, _mm256_and_si256(same, _mm256_cmpgt_epi16(t, d)));
-    return _mm256_add_epi16(n, _mm256_and_si256(same, _mm256_cmpgt_epi16(d, t)));
+    const __m256i diff = _mm256_sub_epi16(t, d);
+    __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(w, diff), _mm256_sub_epi16(_mm256_slli_epi16(d, 8), d));
+    n = _mm256_srli_epi16(_mm256_add_epi16(n, _mm256_set1_epi16(255)), 8);
+    const __m256i step = _mm256_sign_epi16(_mm256_sign_epi16(_mm256_set1_epi16(1), diff), w);
+    return _mm256_add_epi16(n, _mm256_and_si256(step, _mm256_cmpeq_epi16(n, d)));
 }
 
 // Eight effect pixels from 16-bit weights w and strengths a (one a pixel, in order).
@@ -240,6 +241,12 @@ __attribute__((target("avx2"))) inline void blendEightAvx2(uint32_t* fx, const u
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(fx), _mm256_or_si256(colours, grown));
 }
 
+// v * by / 255 for 16-bit byte values.
+__attribute__((target("avx2"))) inline __m256i scaleAvx2(__m256i v, __m256i by)
+{
+    return div255Avx2(_mm256_mullo_epi16(v, by));
+}
+
 // Sixteen 16-bit values to sixteen bytes in order.
 __attribute__((target("avx2"))) inline __m128i bytesAvx2(__m256i v)
 {
@@ -249,15 +256,20 @@ __attribute__((target("avx2"))) inline __m128i bytesAvx2(__m256i v)
 struct Avx2Ink {
     __m256i fade, amount, paint;
     bool erase, colours;
+    // x * 255 / 255 is x: a full fade or paint amount, like a full selection, changes nothing.
+    bool fullFade, fullAmount;
 };
 
 // Sixteen pixels from i on.
 __attribute__((target("avx2"))) inline void blendSixteenAvx2(const DabSpanRows& r, int i, const Avx2Ink& k)
 {
     const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.tip + i)));
-    const __m256i s =
-        r.sel ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.sel + i))) : _mm256_set1_epi16(255);
-    const __m256i a = div255Avx2(_mm256_mullo_epi16(div255Avx2(_mm256_mullo_epi16(t, k.fade)), s));
+    __m256i s = _mm256_setzero_si256();
+    if (r.sel)
+        s = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.sel + i)));
+    __m256i a = k.fullFade ? t : scaleAvx2(t, k.fade);
+    if (r.sel)
+        a = scaleAvx2(a, s);
     if (r.mask) {
         const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.mask + i));
         const __m128i a8 = bytesAvx2(a);
@@ -265,8 +277,11 @@ __attribute__((target("avx2"))) inline void blendSixteenAvx2(const DabSpanRows& 
     }
     if (!k.colours)
         return;
-    const __m256i wt = div255Avx2(
-        _mm256_mullo_epi16(div255Avx2(_mm256_mullo_epi16(div255Avx2(_mm256_mullo_epi16(t, k.amount)), k.fade)), s));
+    __m256i wt = k.fullAmount ? t : scaleAvx2(t, k.amount);
+    if (!k.fullFade)
+        wt = scaleAvx2(wt, k.fade);
+    if (r.sel)
+        wt = scaleAvx2(wt, s);
     if (r.weights)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(r.weights + i), bytesAvx2(wt));
     const uint32_t* before = k.erase && r.before ? r.before + i : nullptr;
@@ -280,7 +295,7 @@ __attribute__((target("avx2"))) void blendAvx2(const DabSpanRows& r, int count, 
     const short red = short(ink.red), green = short(ink.green), blue = short(ink.blue);
     const Avx2Ink k{_mm256_set1_epi16(short(ink.fade)), _mm256_set1_epi16(short(ink.paintAmount)),
                     _mm256_set_epi16(0, red, green, blue, 0, red, green, blue, 0, red, green, blue, 0, red, green, blue),
-                    ink.erase, r.fx && (!ink.erase || r.before)};
+                    ink.erase, r.fx && (!ink.erase || r.before), ink.fade == 255, ink.paintAmount == 255};
     int i = 0;
     for (; i + 16 <= count; i += 16)
         blendSixteenAvx2(r, i, k);
@@ -332,6 +347,18 @@ void setDabPath(DabPath path)
 void resetDabPath()
 {
     g_path.reset();
+}
+
+int dabSpanStep(DabPath path)
+{
+#if PM_X86
+    if (path == DabPath::Avx2 && gcpuHasAvx2())
+        return 16;
+    if (path == DabPath::Sse2 || path == DabPath::Avx2)
+        return 8;
+#endif
+    (void)path;
+    return 1;
 }
 
 void blendDabSpan(const DabSpanRows& rows, int count, const DabSpanInk& ink, DabPath path)

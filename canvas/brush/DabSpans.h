@@ -40,6 +40,10 @@ struct DabSpanRows {
     uint8_t* weights = nullptr;
 };
 
+// The pixels one step of the path blends at once (1 when it goes pixel by pixel): a span of a
+// multiple of it runs fastest.
+int dabSpanStep(DabPath path);
+
 // Blends count pixels along the path; Reference is not a span path and blends as Plain.
 void blendDabSpan(const DabSpanRows& rows, int count, const DabSpanInk& ink, DabPath path);
 
