@@ -12,8 +12,10 @@
 #include "model/pixels/Selection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace PM {
 
@@ -59,6 +61,38 @@ int selectionAt(const Selection* sel, const Layer& layer, int x, int y)
     if (px < 0 || py < 0 || px >= sel->size().width || py >= sel->size().height)
         return 0;
     return sel->row(py)[px];
+}
+
+// The first byte from lo on below hi that is not 0, or hi; eight bytes a step.
+int64_t firstTipByte(const uint8_t* row, int64_t lo, int64_t hi)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; hi - lo >= 8; lo += 8) {
+            uint64_t v = 0;
+            std::memcpy(&v, row + lo, 8);
+            if (v)
+                return lo + std::countr_zero(v) / 8;
+        }
+    }
+    while (lo < hi && row[lo] == 0)
+        ++lo;
+    return lo;
+}
+
+// One past the last byte below hi from lo on that is not 0, or lo.
+int64_t tipBytesEnd(const uint8_t* row, int64_t lo, int64_t hi)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; hi - lo >= 8; hi -= 8) {
+            uint64_t v = 0;
+            std::memcpy(&v, row + hi - 8, 8);
+            if (v)
+                return hi - std::countl_zero(v) / 8;
+        }
+    }
+    while (hi > lo && row[hi - 1] == 0)
+        --hi;
+    return hi;
 }
 
 } // namespace
@@ -313,11 +347,8 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
         // weight of 0 gives back its channel), so the row's clear ends are left out: a round
         // tip's corners are a fifth of its square.
         const uint8_t* tipRow = working_.data() + size_t(j) * size_t(s);
-        int64_t lo = k0, hi = k1;
-        while (lo < hi && tipRow[lo] == 0)
-            ++lo;
-        while (hi > lo && tipRow[hi - 1] == 0)
-            --hi;
+        const int64_t lo0 = firstTipByte(tipRow, k0, k1);
+        int64_t lo = lo0, hi = tipBytesEnd(tipRow, lo0, k1);
         if (lo >= hi)
             continue;
         DabSpanRows rows;

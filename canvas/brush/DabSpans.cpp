@@ -151,21 +151,32 @@ struct Sse2Ink {
         : fade(_mm_set1_epi16(short(ink.fade))), amount(_mm_set1_epi16(short(ink.paintAmount))),
           paint(_mm_set_epi16(0, short(ink.red), short(ink.green), short(ink.blue), 0, short(ink.red),
                               short(ink.green), short(ink.blue))),
-          erase(ink.erase), colours(colours)
+          erase(ink.erase), colours(colours), fullFade(ink.fade == 255), fullAmount(ink.paintAmount == 255)
     {
     }
     __m128i fade, amount, paint;
     bool erase, colours;
+    // x * 255 / 255 is x: a full fade or paint amount, like a full selection, changes nothing.
+    bool fullFade, fullAmount;
 };
+
+// v * by / 255 for 16-bit byte values.
+inline __m128i scale(__m128i v, __m128i by)
+{
+    return div255(_mm_mullo_epi16(v, by));
+}
 
 // Eight pixels from i on.
 inline void blendEightSse2(const DabSpanRows& r, int i, const Sse2Ink& k)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.tip + i)), zero);
-    const __m128i s =
-        r.sel ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.sel + i)), zero) : _mm_set1_epi16(255);
-    const __m128i a = div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(t, k.fade)), s));
+    __m128i s = zero;
+    if (r.sel)
+        s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.sel + i)), zero);
+    __m128i a = k.fullFade ? t : scale(t, k.fade);
+    if (r.sel)
+        a = scale(a, s);
     if (r.mask) {
         const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.mask + i));
         const __m128i a8 = _mm_packus_epi16(a, a);
@@ -173,7 +184,11 @@ inline void blendEightSse2(const DabSpanRows& r, int i, const Sse2Ink& k)
     }
     if (!k.colours)
         return;
-    const __m128i wt = div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(t, k.amount)), k.fade)), s));
+    __m128i wt = k.fullAmount ? t : scale(t, k.amount);
+    if (!k.fullFade)
+        wt = scale(wt, k.fade);
+    if (r.sel)
+        wt = scale(wt, s);
     if (r.weights)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(r.weights + i), _mm_packus_epi16(wt, wt));
     const uint32_t* before = k.erase && r.before ? r.before + i : nullptr;
