@@ -64,7 +64,7 @@ int selectionAt(const Selection* sel, const Layer& layer, int x, int y)
 }
 
 // The first byte from lo on below hi that is not 0, or hi; eight bytes a step.
-int64_t firstTipByte(const uint8_t* row, int64_t lo, int64_t hi)
+int64_t firstNonZeroByte(const uint8_t* row, int64_t lo, int64_t hi)
 {
     if constexpr (std::endian::native == std::endian::little) {
         for (; hi - lo >= 8; lo += 8) {
@@ -80,7 +80,7 @@ int64_t firstTipByte(const uint8_t* row, int64_t lo, int64_t hi)
 }
 
 // One past the last byte below hi from lo on that is not 0, or lo.
-int64_t tipBytesEnd(const uint8_t* row, int64_t lo, int64_t hi)
+int64_t nonZeroBytesEnd(const uint8_t* row, int64_t lo, int64_t hi)
 {
     if constexpr (std::endian::native == std::endian::little) {
         for (; hi - lo >= 8; hi -= 8) {
@@ -347,8 +347,8 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
         // weight of 0 gives back its channel), so the row's clear ends are left out: a round
         // tip's corners are a fifth of its square.
         const uint8_t* tipRow = working_.data() + size_t(j) * size_t(s);
-        const int64_t lo0 = firstTipByte(tipRow, k0, k1);
-        int64_t lo = lo0, hi = tipBytesEnd(tipRow, lo0, k1);
+        const int64_t lo0 = firstNonZeroByte(tipRow, k0, k1);
+        int64_t lo = lo0, hi = nonZeroBytesEnd(tipRow, lo0, k1);
         if (lo >= hi)
             continue;
         DabSpanRows rows;
@@ -366,9 +366,15 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
             if (lo >= hi)
                 continue;
             selRow = sel->row(int(sy));
+            // Unselected pixels at the span's ends change nothing either, as a dab along the
+            // selection's border meets them.
+            lo = firstNonZeroByte(selRow, selX + lo, selX + hi) - selX;
+            hi = nonZeroBytesEnd(selRow, selX + lo, selX + hi) - selX;
+            if (lo >= hi)
+                continue;
         }
-        // Widened over clear tip bytes to whole vector steps where there is room: the clear
-        // pixels change nothing, and the span needs no shorter last step.
+        // Widened over clear tip bytes or unselected pixels to whole vector steps where there is
+        // room: those pixels change nothing, and the span needs no shorter last step.
         int64_t extra = (step - (hi - lo) % step) % step;
         const int64_t right = std::min(extra, maxK - hi);
         hi += right;
