@@ -121,7 +121,7 @@ void BM_PaintDab(benchmark::State& state)
 }
 
 // The same dabs along each way of blending a row span (the argument: 0 the per-pixel reference,
-// 1 plain, 2 SSE2); with the second argument 1, over a feathered selection whose edge runs through
+// 1 plain, 2 SSE2, 3 AVX2); with the second argument 1, over a feathered selection whose edge runs through
 // the dabs, as a stroke along a selection's border meets it.
 void BM_PaintDabPath(benchmark::State& state)
 {
@@ -246,7 +246,7 @@ void BM_LiveWireMove(benchmark::State& state)
 
 BENCHMARK(BM_PaintDab)->Iterations(dabs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintDabPath)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->ArgNames({"path", "selection"})
     ->Iterations(dabs)
     ->Unit(benchmark::kMicrosecond);

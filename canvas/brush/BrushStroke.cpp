@@ -12,8 +12,10 @@
 #include "model/pixels/Selection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace PM {
 
@@ -59,6 +61,38 @@ int selectionAt(const Selection* sel, const Layer& layer, int x, int y)
     if (px < 0 || py < 0 || px >= sel->size().width || py >= sel->size().height)
         return 0;
     return sel->row(py)[px];
+}
+
+// The first byte from lo on below hi that is not 0, or hi; eight bytes a step.
+int64_t firstNonZeroByte(const uint8_t* row, int64_t lo, int64_t hi)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; hi - lo >= 8; lo += 8) {
+            uint64_t v = 0;
+            std::memcpy(&v, row + lo, 8);
+            if (v)
+                return lo + std::countr_zero(v) / 8;
+        }
+    }
+    while (lo < hi && row[lo] == 0)
+        ++lo;
+    return lo;
+}
+
+// One past the last byte below hi from lo on that is not 0, or lo.
+int64_t nonZeroBytesEnd(const uint8_t* row, int64_t lo, int64_t hi)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; hi - lo >= 8; hi -= 8) {
+            uint64_t v = 0;
+            std::memcpy(&v, row + hi - 8, 8);
+            if (v)
+                return hi - std::countl_zero(v) / 8;
+        }
+    }
+    while (hi > lo && row[hi - 1] == 0)
+        --hi;
+    return hi;
 }
 
 } // namespace
@@ -303,6 +337,7 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
     const Selection* sel = ink.selection;
     const int64_t selX = int64_t(x) + layer.position().x;
     const DabSpanInk spanInk{ink.erase, ink.fade, ink.paintAmount, ink.red, ink.green, ink.blue};
+    const int64_t step = dabSpanStep(path);
     std::vector<uint8_t> weights(ink.pickUp && fx ? size_t(k1 - k0) : 0);
     for (int j = 0; j < s; ++j) {
         const int py = y + j;
@@ -312,24 +347,41 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
         // weight of 0 gives back its channel), so the row's clear ends are left out: a round
         // tip's corners are a fifth of its square.
         const uint8_t* tipRow = working_.data() + size_t(j) * size_t(s);
-        int64_t lo = k0, hi = k1;
-        while (lo < hi && tipRow[lo] == 0)
-            ++lo;
-        while (hi > lo && tipRow[hi - 1] == 0)
-            --hi;
+        const int64_t lo0 = firstNonZeroByte(tipRow, k0, k1);
+        int64_t lo = lo0, hi = nonZeroBytesEnd(tipRow, lo0, k1);
         if (lo >= hi)
             continue;
         DabSpanRows rows;
+        // Where the span may reach: inside the layer and the selection's map.
+        int64_t minK = k0, maxK = k1;
+        const uint8_t* selRow = nullptr;
         if (sel) {
             const int64_t sy = int64_t(py) + layer.position().y;
             if (sy < 0 || sy >= sel->size().height)
                 continue;
-            lo = std::max<int64_t>(lo, -selX);
-            hi = std::min<int64_t>(hi, sel->size().width - selX);
+            minK = std::max<int64_t>(minK, -selX);
+            maxK = std::min<int64_t>(maxK, sel->size().width - selX);
+            lo = std::max(lo, minK);
+            hi = std::min(hi, maxK);
             if (lo >= hi)
                 continue;
-            rows.sel = sel->row(int(sy)) + (selX + lo);
+            selRow = sel->row(int(sy));
+            // Unselected pixels at the span's ends change nothing either, as a dab along the
+            // selection's border meets them.
+            lo = firstNonZeroByte(selRow, selX + lo, selX + hi) - selX;
+            hi = nonZeroBytesEnd(selRow, selX + lo, selX + hi) - selX;
+            if (lo >= hi)
+                continue;
         }
+        // Widened over clear tip bytes or unselected pixels to whole vector steps where there is
+        // room: those pixels change nothing, and the span needs no shorter last step.
+        int64_t extra = (step - (hi - lo) % step) % step;
+        const int64_t right = std::min(extra, maxK - hi);
+        hi += right;
+        extra -= right;
+        lo -= std::min(extra, lo - minK);
+        if (selRow)
+            rows.sel = selRow + (selX + lo);
         const int64_t first = int64_t(x) + lo;
         rows.tip = tipRow + size_t(lo);
         rows.mask = mask ? mask->row(py) + first : nullptr;

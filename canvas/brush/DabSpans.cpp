@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define PM_X86 1
 #endif
 
@@ -97,53 +97,227 @@ inline void blendFour(uint32_t* fx, const uint32_t* before, __m128i paint, __m12
     _mm_storeu_si128(reinterpret_cast<__m128i*>(fx), _mm_or_si128(colours, grown));
 }
 
-void blendSse2(const DabSpanRows& r, int count, const DabSpanInk& ink)
+// The last pixels of a span, fewer than a vector step, copied into buffers padded with clear tip
+// bytes so that a whole step can run over them; copyBack writes the real pixels' results back. A
+// tip byte of 0 leaves its pixel as it was, and the padding never reaches the rows.
+class PaddedTail {
+public:
+    static constexpr int capacity = 16;
+
+    PaddedTail(const DabSpanRows& r, int first, int count) : r_(r), first_(first), count_(count)
+    {
+        padded_.tip = tip_;
+        std::copy_n(r.tip + first, count, tip_);
+        if (r.sel) {
+            std::copy_n(r.sel + first, count, sel_);
+            padded_.sel = sel_;
+        }
+        if (r.mask) {
+            std::copy_n(r.mask + first, count, mask_);
+            padded_.mask = mask_;
+        }
+        if (r.fx) {
+            std::copy_n(r.fx + first, count, fx_);
+            padded_.fx = fx_;
+        }
+        if (r.before) {
+            std::copy_n(r.before + first, count, before_);
+            padded_.before = before_;
+        }
+        if (r.weights)
+            padded_.weights = weights_;
+    }
+    const DabSpanRows& rows() const { return padded_; }
+    void copyBack() const
+    {
+        if (r_.mask)
+            std::copy_n(mask_, count_, r_.mask + first_);
+        if (r_.fx)
+            std::copy_n(fx_, count_, r_.fx + first_);
+        if (r_.weights)
+            std::copy_n(weights_, count_, r_.weights + first_);
+    }
+
+private:
+    const DabSpanRows& r_;
+    int first_, count_;
+    DabSpanRows padded_;
+    uint8_t tip_[capacity] = {}, sel_[capacity] = {}, mask_[capacity] = {}, weights_[capacity] = {};
+    uint32_t fx_[capacity] = {}, before_[capacity] = {};
+};
+
+struct Sse2Ink {
+    explicit Sse2Ink(const DabSpanInk& ink, bool colours)
+        : fade(_mm_set1_epi16(short(ink.fade))), amount(_mm_set1_epi16(short(ink.paintAmount))),
+          paint(_mm_set_epi16(0, short(ink.red), short(ink.green), short(ink.blue), 0, short(ink.red),
+                              short(ink.green), short(ink.blue))),
+          erase(ink.erase), colours(colours), fullFade(ink.fade == 255), fullAmount(ink.paintAmount == 255)
+    {
+    }
+    __m128i fade, amount, paint;
+    bool erase, colours;
+    // x * 255 / 255 is x: a full fade or paint amount, like a full selection, changes nothing.
+    bool fullFade, fullAmount;
+};
+
+// v * by / 255 for 16-bit byte values.
+inline __m128i scale(__m128i v, __m128i by)
+{
+    return div255(_mm_mullo_epi16(v, by));
+}
+
+// Eight pixels from i on.
+inline void blendEightSse2(const DabSpanRows& r, int i, const Sse2Ink& k)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i fade = _mm_set1_epi16(short(ink.fade));
-    const __m128i amount = _mm_set1_epi16(short(ink.paintAmount));
-    const __m128i paint = _mm_set_epi16(0, short(ink.red), short(ink.green), short(ink.blue), 0, short(ink.red),
-                                        short(ink.green), short(ink.blue));
-    const bool colours = r.fx && (!ink.erase || r.before);
-    const uint32_t* before = ink.erase ? r.before : nullptr;
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.tip + i)), zero);
-        const __m128i s =
-            r.sel ? _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.sel + i)), zero) : full;
-        const __m128i a = div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(t, fade)), s));
-        if (r.mask) {
-            const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.mask + i));
-            const __m128i a8 = _mm_packus_epi16(a, a);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(r.mask + i),
-                             ink.erase ? _mm_subs_epu8(m, a8) : _mm_adds_epu8(m, a8));
-        }
-        if (!colours)
-            continue;
-        const __m128i wt = div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(div255(_mm_mullo_epi16(t, amount)), fade)), s));
-        if (r.weights)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(r.weights + i), _mm_packus_epi16(wt, wt));
-        // Each pixel's strength in its top byte.
-        const __m128i alphaLo = _mm_slli_epi32(_mm_unpacklo_epi16(zero, a), 8);
-        const __m128i alphaHi = _mm_slli_epi32(_mm_unpackhi_epi16(zero, a), 8);
-        blendFour(r.fx + i, before ? before + i : nullptr, paint, wt, alphaLo);
-        blendFour(r.fx + i + 4, before ? before + i + 4 : nullptr, paint, _mm_unpackhi_epi64(wt, wt), alphaHi);
+    const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.tip + i)), zero);
+    __m128i s = zero;
+    if (r.sel)
+        s = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.sel + i)), zero);
+    __m128i a = k.fullFade ? t : scale(t, k.fade);
+    if (r.sel)
+        a = scale(a, s);
+    if (r.mask) {
+        const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.mask + i));
+        const __m128i a8 = _mm_packus_epi16(a, a);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(r.mask + i), k.erase ? _mm_subs_epu8(m, a8) : _mm_adds_epu8(m, a8));
     }
+    if (!k.colours)
+        return;
+    __m128i wt = k.fullAmount ? t : scale(t, k.amount);
+    if (!k.fullFade)
+        wt = scale(wt, k.fade);
+    if (r.sel)
+        wt = scale(wt, s);
+    if (r.weights)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(r.weights + i), _mm_packus_epi16(wt, wt));
+    const uint32_t* before = k.erase && r.before ? r.before + i : nullptr;
+    // Each pixel's strength in its top byte.
+    const __m128i alphaLo = _mm_slli_epi32(_mm_unpacklo_epi16(zero, a), 8);
+    const __m128i alphaHi = _mm_slli_epi32(_mm_unpackhi_epi16(zero, a), 8);
+    blendFour(r.fx + i, before, k.paint, wt, alphaLo);
+    blendFour(r.fx + i + 4, before ? before + 4 : nullptr, k.paint, _mm_unpackhi_epi64(wt, wt), alphaHi);
+}
+
+void blendSse2(const DabSpanRows& r, int count, const DabSpanInk& ink)
+{
+    const Sse2Ink k(ink, r.fx && (!ink.erase || r.before));
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        blendEightSse2(r, i, k);
     if (i < count) {
-        DabSpanRows rest = r;
-        rest.tip += i;
-        if (rest.sel)
-            rest.sel += i;
-        if (rest.mask)
-            rest.mask += i;
-        if (rest.fx)
-            rest.fx += i;
-        if (rest.before)
-            rest.before += i;
-        if (rest.weights)
-            rest.weights += i;
-        blendPlain(rest, count - i, ink);
+        const PaddedTail tail(r, i, count - i);
+        blendEightSse2(tail.rows(), 0, k);
+        tail.copyBack();
+    }
+}
+
+// The AVX2 forms of the above: sixteen pixels a step, each 256-bit vector holding two 128-bit
+// halves that work as the SSE2 vectors do.
+__attribute__((target("avx2"))) inline __m256i div255Avx2(__m256i x)
+{
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+}
+
+// mixLanes in another form with the same results: w * target + (255 - w) * dst + 255 is
+// w * (target - dst) + 255 * dst + 255, exact in 16 bits modulo 65536 since the sum lies within
+// 0..65280; the step of progress is the sign of target - dst, kept where w is not 0.
+__attribute__((target("avx2"))) inline __m256i mixLanesAvx2(__m256i d, __m256i t, __m256i w)
+{
+    const __m256i diff = _mm256_sub_epi16(t, d);
+    __m256i n = _mm256_add_epi16(_mm256_mullo_epi16(w, diff), _mm256_sub_epi16(_mm256_slli_epi16(d, 8), d));
+    n = _mm256_srli_epi16(_mm256_add_epi16(n, _mm256_set1_epi16(255)), 8);
+    const __m256i step = _mm256_sign_epi16(_mm256_sign_epi16(_mm256_set1_epi16(1), diff), w);
+    return _mm256_add_epi16(n, _mm256_and_si256(step, _mm256_cmpeq_epi16(n, d)));
+}
+
+// Eight effect pixels from 16-bit weights w and strengths a (one a pixel, in order).
+__attribute__((target("avx2"))) inline void blendEightAvx2(uint32_t* fx, const uint32_t* before, __m256i paint,
+                                                           __m128i w, __m128i a)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fx));
+    __m256i tlo = paint, thi = paint;
+    if (before) {
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before));
+        tlo = _mm256_unpacklo_epi8(b, zero);
+        thi = _mm256_unpackhi_epi8(b, zero);
+    }
+    // Each pixel's weight twice in its 32-bit lane; unpacked as the pixels are, within each half
+    // (the low unpack holds pixels 0, 1 | 4, 5, the high one 2, 3 | 6, 7), it covers their
+    // channels.
+    __m256i w32 = _mm256_cvtepu16_epi32(w);
+    w32 = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+    const __m256i nlo = mixLanesAvx2(_mm256_unpacklo_epi8(d, zero), tlo, _mm256_unpacklo_epi32(w32, w32));
+    const __m256i nhi = mixLanesAvx2(_mm256_unpackhi_epi8(d, zero), thi, _mm256_unpackhi_epi32(w32, w32));
+    const __m256i alphaByte = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i colours = _mm256_andnot_si256(alphaByte, _mm256_packus_epi16(nlo, nhi));
+    const __m256i grown = _mm256_and_si256(alphaByte, _mm256_adds_epu8(d, _mm256_slli_epi32(_mm256_cvtepu16_epi32(a), 24)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(fx), _mm256_or_si256(colours, grown));
+}
+
+// v * by / 255 for 16-bit byte values.
+__attribute__((target("avx2"))) inline __m256i scaleAvx2(__m256i v, __m256i by)
+{
+    return div255Avx2(_mm256_mullo_epi16(v, by));
+}
+
+// Sixteen 16-bit values to sixteen bytes in order.
+__attribute__((target("avx2"))) inline __m128i bytesAvx2(__m256i v)
+{
+    return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
+
+struct Avx2Ink {
+    __m256i fade, amount, paint;
+    bool erase, colours;
+    // x * 255 / 255 is x: a full fade or paint amount, like a full selection, changes nothing.
+    bool fullFade, fullAmount;
+};
+
+// Sixteen pixels from i on.
+__attribute__((target("avx2"))) inline void blendSixteenAvx2(const DabSpanRows& r, int i, const Avx2Ink& k)
+{
+    const __m256i t = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.tip + i)));
+    __m256i s = _mm256_setzero_si256();
+    if (r.sel)
+        s = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.sel + i)));
+    __m256i a = k.fullFade ? t : scaleAvx2(t, k.fade);
+    if (r.sel)
+        a = scaleAvx2(a, s);
+    if (r.mask) {
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.mask + i));
+        const __m128i a8 = bytesAvx2(a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r.mask + i), k.erase ? _mm_subs_epu8(m, a8) : _mm_adds_epu8(m, a8));
+    }
+    if (!k.colours)
+        return;
+    __m256i wt = k.fullAmount ? t : scaleAvx2(t, k.amount);
+    if (!k.fullFade)
+        wt = scaleAvx2(wt, k.fade);
+    if (r.sel)
+        wt = scaleAvx2(wt, s);
+    if (r.weights)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(r.weights + i), bytesAvx2(wt));
+    const uint32_t* before = k.erase && r.before ? r.before + i : nullptr;
+    blendEightAvx2(r.fx + i, before, k.paint, _mm256_castsi256_si128(wt), _mm256_castsi256_si128(a));
+    blendEightAvx2(r.fx + i + 8, before ? before + 8 : nullptr, k.paint, _mm256_extracti128_si256(wt, 1),
+                   _mm256_extracti128_si256(a, 1));
+}
+
+__attribute__((target("avx2"))) void blendAvx2(const DabSpanRows& r, int count, const DabSpanInk& ink)
+{
+    const short red = short(ink.red), green = short(ink.green), blue = short(ink.blue);
+    const Avx2Ink k{_mm256_set1_epi16(short(ink.fade)), _mm256_set1_epi16(short(ink.paintAmount)),
+                    _mm256_set_epi16(0, red, green, blue, 0, red, green, blue, 0, red, green, blue, 0, red, green, blue),
+                    ink.erase, r.fx && (!ink.erase || r.before), ink.fade == 255, ink.paintAmount == 255};
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+        blendSixteenAvx2(r, i, k);
+    if (i < count) {
+        const PaddedTail tail(r, i, count - i);
+        blendSixteenAvx2(tail.rows(), 0, k);
+        tail.copyBack();
     }
 }
 
@@ -152,7 +326,7 @@ void blendSse2(const DabSpanRows& r, int count, const DabSpanInk& ink)
 DabPath defaultPath()
 {
 #if PM_X86
-    return DabPath::Sse2;
+    return gcpuHasAvx2() ? DabPath::Avx2 : DabPath::Sse2;
 #else
     return DabPath::Plain;
 #endif
@@ -169,6 +343,7 @@ bool dabPathAvailable(DabPath path)
     case DabPath::Plain: return true;
 #if PM_X86
     case DabPath::Sse2: return true;
+    case DabPath::Avx2: return gcpuHasAvx2();
 #endif
     default: return false;
     }
@@ -189,12 +364,28 @@ void resetDabPath()
     g_path.reset();
 }
 
+int dabSpanStep(DabPath path)
+{
+#if PM_X86
+    if (path == DabPath::Avx2 && gcpuHasAvx2())
+        return 16;
+    if (path == DabPath::Sse2 || path == DabPath::Avx2)
+        return 8;
+#endif
+    (void)path;
+    return 1;
+}
+
 void blendDabSpan(const DabSpanRows& rows, int count, const DabSpanInk& ink, DabPath path)
 {
     if (count <= 0 || !rows.tip || (!rows.mask && !rows.fx))
         return;
 #if PM_X86
-    if (path == DabPath::Sse2) {
+    if (path == DabPath::Avx2 && gcpuHasAvx2()) {
+        blendAvx2(rows, count, ink);
+        return;
+    }
+    if (path == DabPath::Sse2 || path == DabPath::Avx2) {
         blendSse2(rows, count, ink);
         return;
     }

@@ -6,9 +6,9 @@
 namespace PM {
 
 // How the spans are blended: per pixel as the brush always did (the reference the others must
-// match byte for byte), in plain branch-free integer code, or with SSE2. By default SSE2 where
-// the processor has it. Tests and benchmarks choose each in turn.
-enum class DabPath { Reference, Plain, Sse2 };
+// match byte for byte), in plain branch-free integer code, with SSE2 or with AVX2. By default the
+// widest the processor has. Tests and benchmarks choose each in turn.
+enum class DabPath { Reference, Plain, Sse2, Avx2 };
 
 bool dabPathAvailable(DabPath path);
 DabPath dabPath();
@@ -39,6 +39,10 @@ struct DabSpanRows {
     const uint32_t* before = nullptr;
     uint8_t* weights = nullptr;
 };
+
+// The pixels one step of the path blends at once (1 when it goes pixel by pixel): a span of a
+// multiple of it runs fastest.
+int dabSpanStep(DabPath path);
 
 // Blends count pixels along the path; Reference is not a span path and blends as Plain.
 void blendDabSpan(const DabSpanRows& rows, int count, const DabSpanInk& ink, DabPath path);

@@ -4,6 +4,7 @@
 #include "model/picture/Effect.h"
 
 #include "model/pixels/EnvProgress.h"
+#include "model/pixels/MemChunk.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/PixMapARGB32SubPixChannel.h"
 #include "model/picture/Picture.h"
@@ -336,10 +337,16 @@ bool Layer::prepareEffectState()
     std::unique_ptr<PixMapARGB32> source, work;
     std::unique_ptr<Selection> mask;
     try {
+        // The mask is written a dab at a time, and a dab that lands on a page never touched waits
+        // for it to be mapped and zeroed: a large page costs more than many dabs. Its pages are
+        // made on the memory service's background thread while the two copies below are written.
+        if (!paintMask_) {
+            mask = std::make_unique<Selection>(size());
+            if (MemChunk* chunk = mask->chunk())
+                chunk->prefault();
+        }
         source = std::make_unique<PixMapARGB32>(*pixMap_);
         work = std::make_unique<PixMapARGB32>(*pixMap_);
-        if (!paintMask_)
-            mask = std::make_unique<Selection>(size());
     } catch (const GExNoMemory&) {
         return false;
     }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -475,14 +476,98 @@ TEST(BrushStroke, SpanPathsPaintTheBytesOfThePerPixelDab)
         ASSERT_GT(std::count_if(reference.mask.begin(), reference.mask.end(), [](uint8_t m) { return m != 0; }), 50)
             << "the stroke painted";
         ASSERT_LT(std::count(reference.mask.begin(), reference.mask.end(), uint8_t(255)), w * h) << "and not everywhere";
-        for (PM::DabPath path : {PM::DabPath::Plain, PM::DabPath::Sse2}) {
+        for (PM::DabPath path : {PM::DabPath::Plain, PM::DabPath::Sse2, PM::DabPath::Avx2}) {
             if (!PM::dabPathAvailable(path))
                 continue;
-            SCOPED_TRACE(path == PM::DabPath::Plain ? "plain" : "SSE2");
+            SCOPED_TRACE(path == PM::DabPath::Plain ? "plain" : path == PM::DabPath::Sse2 ? "SSE2" : "AVX2");
             const Result r = run(c, path);
             EXPECT_EQ(r.mask, reference.mask);
             EXPECT_EQ(r.fx, reference.fx);
             EXPECT_EQ(r.brushColour, reference.brushColour);
+        }
+    }
+}
+
+// The vector paths work a whole vector step at a time and finish a span's last pixels on padded
+// copies: for every span length, with and without each row, they must leave the bytes of the plain
+// code, and touch nothing past the span's end.
+TEST(DabSpans, VectorPathsBlendSpansOfEveryLengthAsThePlainCode)
+{
+    struct Case {
+        const char* what;
+        PM::DabSpanInk ink;
+        bool sel, mask, fx, before, weights;
+    };
+    const std::vector<Case> cases = {
+        {"paint, full strength, no selection", {false, 255, 255, 230, 40, 90}, false, true, true, false, false},
+        {"paint, faded and thinned, selected, weights", {false, 97, 178, 12, 250, 131}, true, true, true, false, true},
+        {"paint colours only", {false, 255, 200, 0, 255, 7}, true, false, true, false, true},
+        {"mask only", {false, 180, 255, 0, 0, 0}, true, true, false, false, false},
+        {"erase back to the picture", {true, 255, 255, 0, 0, 0}, true, true, true, true, false},
+        {"erase without the picture's colours", {true, 140, 255, 0, 0, 0}, false, true, true, false, false},
+    };
+    constexpr int slack = 20;
+    std::mt19937 random(62);
+    auto bytes = [&](size_t n) {
+        std::vector<uint8_t> v(n);
+        // Many small values, where the one-step progress of a blend shows, and the two ends.
+        for (uint8_t& b : v) {
+            const uint32_t r = random();
+            b = r % 4 == 0 ? uint8_t(r >> 8 & 3) : r % 4 == 1 ? uint8_t(255 - (r >> 8 & 3)) : uint8_t(r >> 8);
+        }
+        return v;
+    };
+    auto pixels = [&](size_t n) {
+        std::vector<uint32_t> v(n);
+        for (uint32_t& p : v)
+            p = random();
+        return v;
+    };
+    struct Out {
+        std::vector<uint8_t> mask, weights;
+        std::vector<uint32_t> fx;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int count = 1; count <= 50; ++count) {
+            SCOPED_TRACE(count);
+            const size_t n = size_t(count) + slack;
+            std::vector<uint8_t> tip = bytes(n), sel = bytes(n), mask = bytes(n);
+            // The first pixel is sure to change, so that even a span of one shows its blend.
+            tip[0] = 200;
+            sel[0] = 255;
+            mask[0] = 100;
+            const std::vector<uint32_t> fx = pixels(n), before = pixels(n);
+            auto blend = [&](PM::DabPath path) {
+                Out out{mask, std::vector<uint8_t>(n, 0xA5), fx};
+                PM::DabSpanRows rows;
+                rows.tip = tip.data();
+                rows.sel = c.sel ? sel.data() : nullptr;
+                rows.mask = c.mask ? out.mask.data() : nullptr;
+                rows.fx = c.fx ? out.fx.data() : nullptr;
+                rows.before = c.before ? before.data() : nullptr;
+                rows.weights = c.weights ? out.weights.data() : nullptr;
+                PM::blendDabSpan(rows, count, c.ink, path);
+                return out;
+            };
+            const Out plain = blend(PM::DabPath::Plain);
+            ASSERT_TRUE(std::equal(plain.mask.begin() + count, plain.mask.end(), mask.begin() + count));
+            ASSERT_TRUE(std::equal(plain.fx.begin() + count, plain.fx.end(), fx.begin() + count));
+            if (c.mask) {
+                ASSERT_NE(plain.mask, mask) << "the span changed the mask";
+            }
+            if (c.fx && (!c.ink.erase || c.before)) {
+                ASSERT_NE(plain.fx, fx) << "the span changed the colours";
+            }
+            for (PM::DabPath path : {PM::DabPath::Sse2, PM::DabPath::Avx2}) {
+                if (!PM::dabPathAvailable(path))
+                    continue;
+                SCOPED_TRACE(path == PM::DabPath::Sse2 ? "SSE2" : "AVX2");
+                const Out out = blend(path);
+                EXPECT_EQ(out.mask, plain.mask);
+                EXPECT_EQ(out.fx, plain.fx);
+                EXPECT_EQ(out.weights, plain.weights);
+            }
         }
     }
 }
