@@ -254,12 +254,12 @@ function(pm_thread_test_sources var filter)
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
-# pm_fuzz_target(<source> LIBS <targets...>): tests/fuzz/fuzz_<name>.cpp gives fuzz_<name>,
-# seeded from tests/fuzz/seeds/<name>/.
+# pm_fuzz_target(<source> [<more sources...>] LIBS <targets...>): tests/fuzz/fuzz_<name>.cpp gives
+# fuzz_<name>, seeded from tests/fuzz/seeds/<name>/.
 function(pm_fuzz_target src)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src})
+  add_executable(${name} ${src} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
