@@ -84,6 +84,13 @@ __attribute__((target("avx2"))) void noiseRunAvx2(const NoiseRun& k, uint32_t fi
     noiseRun<InColour>(k, first, n, in, out);
 }
 template <bool InColour>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) void noiseRunAvx512(const NoiseRun& k, uint32_t first,
+                                                                                  int n, const uint32_t* in,
+                                                                                  uint32_t* out)
+{
+    noiseRun<InColour>(k, first, n, in, out);
+}
+template <bool InColour>
 void noiseRunBaseline(const NoiseRun& k, uint32_t first, int n, const uint32_t* in, uint32_t* out)
 {
     noiseRun<InColour>(k, first, n, in, out);
@@ -91,11 +98,16 @@ void noiseRunBaseline(const NoiseRun& k, uint32_t first, int n, const uint32_t* 
 
 NoiseRunFunction noiseRunFor(bool inColour)
 {
-    static const bool avx2 = [] {
+    static const int width = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw"))
+            return 512;
+        return __builtin_cpu_supports("avx2") ? 256 : 128;
     }();
-    if (avx2)
+    if (width == 512)
+        return inColour ? &noiseRunAvx512<true> : &noiseRunAvx512<false>;
+    if (width == 256)
         return inColour ? &noiseRunAvx2<true> : &noiseRunAvx2<false>;
     return inColour ? &noiseRunBaseline<true> : &noiseRunBaseline<false>;
 }
