@@ -4,6 +4,7 @@
 #include "effects/colour/TFxAddNoiseDlg.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
+#include "effects/framework/PointRunPath.h"
 
 #include "libs/GCL/GRandom.h"
 #include "libs/GCL/GStringTable.h"
@@ -96,20 +97,13 @@ void noiseRunBaseline(const NoiseRun& k, uint32_t first, int n, const uint32_t* 
     noiseRun<InColour>(k, first, n, in, out);
 }
 
-NoiseRunFunction noiseRunFor(bool inColour)
+NoiseRunFunction noiseRunFor(PointRunPath path, bool inColour)
 {
-    static const int width = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw"))
-            return 512;
-        return __builtin_cpu_supports("avx2") ? 256 : 128;
-    }();
-    if (width == 512)
-        return inColour ? &noiseRunAvx512<true> : &noiseRunAvx512<false>;
-    if (width == 256)
-        return inColour ? &noiseRunAvx2<true> : &noiseRunAvx2<false>;
-    return inColour ? &noiseRunBaseline<true> : &noiseRunBaseline<false>;
+    switch (path) {
+    case PointRunPath::Avx512: return inColour ? &noiseRunAvx512<true> : &noiseRunAvx512<false>;
+    case PointRunPath::Avx2: return inColour ? &noiseRunAvx2<true> : &noiseRunAvx2<false>;
+    default: return inColour ? &noiseRunBaseline<true> : &noiseRunBaseline<false>;
+    }
 }
 
 } // namespace
@@ -131,7 +125,7 @@ bool FxAddNoise::apply(const GRect& rect, PixMapARGB32& destination, const PixMa
     // A pixel gets noise when its value's remainder by 100 is below the density.
     const int32_t highest = int32_t(std::clamp(int64_t(density) - 1, int64_t(-1), int64_t(99)));
     const NoiseRun k{GRandom(kSeed), a, 1.0f / float(a), highest};
-    const NoiseRunFunction run = noiseRunFor(colour);
+    const NoiseRunFunction run = noiseRunFor(pointRunPath(), colour);
     const int width = destination.width();
     return applyPointRuns(this, rect, destination, source, mask,
                           [&](int y, int x, int n, const uint32_t* in, uint32_t* colours) {

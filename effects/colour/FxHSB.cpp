@@ -4,6 +4,7 @@
 #include "effects/colour/TFxHSBDlg.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
+#include "effects/framework/PointRunPath.h"
 #include "model/pixels/ColorConversion.h"
 
 #include "libs/GCL/GStringTable.h"
@@ -64,16 +65,13 @@ void shiftRunBaseline(const uint32_t* in, uint32_t* out, int n, int hue, int sat
 }
 
 using ShiftRunFunction = void (*)(const uint32_t*, uint32_t*, int, int, int, int);
-ShiftRunFunction shiftRunForThisProcessor()
+ShiftRunFunction shiftRunFor(PointRunPath path)
 {
-    static const ShiftRunFunction chosen = [] {
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw"))
-            return &sixteen::shiftRun;
-        return __builtin_cpu_supports("avx2") ? &eight::shiftRun : &shiftRunBaseline;
-    }();
-    return chosen;
+    switch (path) {
+    case PointRunPath::Avx512: return &sixteen::shiftRun;
+    case PointRunPath::Avx2: return &eight::shiftRun;
+    default: return &shiftRunBaseline;
+    }
 }
 
 } // namespace
@@ -107,7 +105,7 @@ uint32_t FxHSB::shift(uint32_t in, int hueTurn, int sat, int bright)
 bool FxHSB::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
 {
     const int h = hue, s = saturation, v = brightness;
-    const ShiftRunFunction shiftWords = shiftRunForThisProcessor();
+    const ShiftRunFunction shiftWords = shiftRunFor(pointRunPath());
     return applyPointRuns(this, rect, destination, source, mask,
                           [&](int, int, int n, const uint32_t* in, uint32_t* colours) { shiftWords(in, colours, n, h, s, v); });
 }
