@@ -4,6 +4,7 @@
 #include "effects/colour/TFxAddNoiseDlg.h"
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
+#include "effects/framework/PointRunPath.h"
 
 #include "libs/GCL/GRandom.h"
 #include "libs/GCL/GStringTable.h"
@@ -84,20 +85,25 @@ __attribute__((target("avx2"))) void noiseRunAvx2(const NoiseRun& k, uint32_t fi
     noiseRun<InColour>(k, first, n, in, out);
 }
 template <bool InColour>
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) void noiseRunAvx512(const NoiseRun& k, uint32_t first,
+                                                                                  int n, const uint32_t* in,
+                                                                                  uint32_t* out)
+{
+    noiseRun<InColour>(k, first, n, in, out);
+}
+template <bool InColour>
 void noiseRunBaseline(const NoiseRun& k, uint32_t first, int n, const uint32_t* in, uint32_t* out)
 {
     noiseRun<InColour>(k, first, n, in, out);
 }
 
-NoiseRunFunction noiseRunFor(bool inColour)
+NoiseRunFunction noiseRunFor(PointRunPath path, bool inColour)
 {
-    static const bool avx2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    if (avx2)
-        return inColour ? &noiseRunAvx2<true> : &noiseRunAvx2<false>;
-    return inColour ? &noiseRunBaseline<true> : &noiseRunBaseline<false>;
+    switch (path) {
+    case PointRunPath::Avx512: return inColour ? &noiseRunAvx512<true> : &noiseRunAvx512<false>;
+    case PointRunPath::Avx2: return inColour ? &noiseRunAvx2<true> : &noiseRunAvx2<false>;
+    default: return inColour ? &noiseRunBaseline<true> : &noiseRunBaseline<false>;
+    }
 }
 
 } // namespace
@@ -119,7 +125,7 @@ bool FxAddNoise::apply(const GRect& rect, PixMapARGB32& destination, const PixMa
     // A pixel gets noise when its value's remainder by 100 is below the density.
     const int32_t highest = int32_t(std::clamp(int64_t(density) - 1, int64_t(-1), int64_t(99)));
     const NoiseRun k{GRandom(kSeed), a, 1.0f / float(a), highest};
-    const NoiseRunFunction run = noiseRunFor(colour);
+    const NoiseRunFunction run = noiseRunFor(pointRunPath(), colour);
     const int width = destination.width();
     return applyPointRuns(this, rect, destination, source, mask,
                           [&](int y, int x, int n, const uint32_t* in, uint32_t* colours) {

@@ -33,6 +33,22 @@ inline bool gcpuHasAvx512Vbmi()
 #endif
 }
 
+// Whether the processor runs AVX-512 F, BW, DQ and VL, what compiled sixteen-lane vector code
+// may use; asked once. False off x86.
+inline bool gcpuHasAvx512Wide()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 template <class Path>
 class GPathChoice {
 public:

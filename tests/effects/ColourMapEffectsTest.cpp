@@ -912,6 +912,42 @@ TEST_F(ColourMaps, NoiseMatchesThePlainPerPixelFormForEveryThreadCount)
     }
 }
 
+// Every build of the noise run (plain, AVX2, AVX-512) gives the plain per-pixel form's bytes, in
+// colour and grey, for amounts whose divisors take the remainder's corrections both ways, on
+// rows whose stretches end in part vectors.
+TEST_F(ColourMaps, NoiseEveryVectorBuildMatchesThePlainPerPixelForm)
+{
+    const int width = 1043, height = 9;
+    const PixMapARGB32 src = patternMap(width, height, 5);
+    auto fx = make<FxAddNoise>(23);
+    EachPointRunPath each;
+    ASSERT_FALSE(each.paths.empty());
+    const GRect rect(3, 0, width - 1, height);
+    for (int amount : {1, 2, 3, 7, 40, 51, 99, 100}) {
+        for (int32_t density : {1, 42, 100}) {
+            for (bool colour : {true, false}) {
+                PixMapARGB32 want(src);
+                for (int y = rect.top; y < rect.bottom; ++y)
+                    for (int x = rect.left; x < rect.right; ++x) {
+                        const uint32_t in = src.row(y)[x];
+                        want.row(y)[x] = (in & 0xFF000000u) | referenceNoise(in, y * width + x, amount, density, colour);
+                    }
+                fx->amount = amount;
+                fx->density = density;
+                fx->colour = colour;
+                for (PointRunPath path : each.paths) {
+                    setPointRunPath(path);
+                    ASSERT_EQ(pointRunPath(), path);
+                    PixMapARGB32 dst(src);
+                    ASSERT_TRUE(fx->apply(rect, dst, src, nullptr));
+                    ASSERT_EQ(pixels(dst), pixels(want))
+                        << amount << " " << density << " " << colour << " path " << int(path);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ColourMaps, NoiseAmountOneChangesNothingAndOutsideAmountsAreHeld)
 {
     auto fx = make<FxAddNoise>(23);

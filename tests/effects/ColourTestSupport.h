@@ -3,6 +3,7 @@
 #pragma once
 #include "effects/EffectSrv.h"
 #include "effects/framework/EffectParamBlock.h"
+#include "effects/framework/PointRunPath.h"
 #include "model/picture/Effect.h"
 #include "tests/effects/EffectTestSupport.h"
 
@@ -10,6 +11,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace fxtest {
 
@@ -44,5 +46,18 @@ inline void takeBlock(PM::Effect& fx, std::initializer_list<int32_t> values)
         writeBlockInt(block + kBlockHeaderSize + 80 * n++ + 12, v);
     fx.takeParamBlock();
 }
+
+// The builds of the vector point runs this processor has, each of which a test holds to the
+// plain per-pixel form; the default build comes back when the object goes.
+struct EachPointRunPath {
+    std::vector<PointRunPath> paths;
+    EachPointRunPath()
+    {
+        for (PointRunPath p : {PointRunPath::Plain, PointRunPath::Avx2, PointRunPath::Avx512})
+            if (pointRunPathAvailable(p))
+                paths.push_back(p);
+    }
+    ~EachPointRunPath() { resetPointRunPath(); }
+};
 
 } // namespace fxtest

@@ -290,6 +290,50 @@ TEST_F(ColourTone, HsbApplyMatchesThePerPixelShiftForEveryThreadCount)
     }
 }
 
+// Every build of the run (plain, eight lanes, sixteen lanes) gives shift()'s bytes for every
+// combination of the byte levels that meet the sector and grey edges, in stretches whose ends
+// leave a part vector.
+TEST_F(ColourTone, HsbEveryVectorBuildMatchesThePerPixelShift)
+{
+    std::vector<int> levels;
+    for (int v = 0; v < 256; v += 5)
+        levels.push_back(v);
+    for (int v : {1, 2, 127, 128, 254, 255})
+        levels.push_back(v);
+    const int n = int(levels.size());
+    const int width = n * n + 5, height = n;
+    PixMapARGB32 src(GSize(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            src.row(y)[x] = argb(uint32_t(levels[size_t(y)]), uint32_t(levels[size_t(x / n % n)]),
+                                 uint32_t(levels[size_t(x % n)]), uint32_t(x + y) & 0xFF);
+    struct Case {
+        int hue, sat, bright;
+    } cases[] = {{107, 20, -10}, {359, -37, 12}, {360, 100, -100}, {0, -100, 100}, {180, 1, -1}};
+    auto fx = make<FxHSB>(8);
+    EachPointRunPath each;
+    ASSERT_FALSE(each.paths.empty());
+    const GRect rect(1, 0, width - 2, height);
+    for (const Case& c : cases) {
+        PixMapARGB32 want(src);
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) {
+                const uint32_t in = src.row(y)[x];
+                want.row(y)[x] = (in & 0xFF000000u) | FxHSB::shift(in, c.hue, c.sat, c.bright);
+            }
+        fx->hue = c.hue;
+        fx->saturation = c.sat;
+        fx->brightness = c.bright;
+        for (PointRunPath path : each.paths) {
+            setPointRunPath(path);
+            ASSERT_EQ(pointRunPath(), path);
+            PixMapARGB32 dst(src);
+            ASSERT_TRUE(fx->apply(rect, dst, src, nullptr));
+            EXPECT_EQ(pixels(dst), pixels(want)) << c.hue << " " << c.sat << " " << c.bright << " path " << int(path);
+        }
+    }
+}
+
 TEST_F(ColourTone, HsbPresetBlockAndOutsideValuesHeldInRange)
 {
     auto fx = make<FxHSB>(8, 0);
