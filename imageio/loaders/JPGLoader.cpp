@@ -83,6 +83,14 @@ struct CxFileJpg {
         CxFileJpg* self = fromSource(cinfo);
         if (count <= 0)
             return;
+        // What lies beyond the buffer (a large Exif block, say) is passed over by a seek rather
+        // than read; a stream that cannot seek there is read through instead.
+        const long beyond = count - static_cast<long>(self->src.bytes_in_buffer);
+        if (beyond > 0 && beyond <= INT32_MAX && self->stream->seek(static_cast<std::int32_t>(beyond), 1)) {
+            self->src.next_input_byte += self->src.bytes_in_buffer;
+            self->src.bytes_in_buffer = 0;
+            return;
+        }
         while (count > static_cast<long>(self->src.bytes_in_buffer)) {
             count -= static_cast<long>(self->src.bytes_in_buffer);
             fillInputBuffer(cinfo);

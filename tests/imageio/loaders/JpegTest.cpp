@@ -319,6 +319,45 @@ TEST(JpegLoader, DamagedFilesGiveCodesAndTruncatedOnesDecodeToTheirEnd) {
     EXPECT_EQ(static_cast<GImageLoaderJPG*>(image.currentLoader())->write(target, image), IoResult::WrongPixelFormat);
 }
 
+// An application block the decoder does not use is passed over whatever its length against the
+// 4096-byte read block: the picture after it decodes as without it. One whose length runs past the
+// end of the file is a damaged file, not a picture.
+TEST(JpegLoader, UnusedBlocksOfAnyLengthArePassedOver) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    std::vector<std::uint32_t> noise(64 * 48);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = std::uint32_t(i * 2654435761u) >> 8;
+    const std::string jpeg = turboJpeg(noise, 64, 48);
+    const Loaded plain = openAndLoad(pool, dir.write("plain.jpg", jpeg));
+    ASSERT_EQ(plain.loadResult, IoResult::Ok);
+    // An APP2 block of `length` (its length field included) with `kept` bytes of it in the file.
+    auto withBlock = [&](std::size_t length, std::size_t kept) {
+        std::string block = {char(0xFF), char(0xE2), char(length >> 8), char(length & 0xFF)};
+        for (std::size_t i = 2; i < length; ++i)
+            block += char(i * 7);
+        block.resize(2 + std::min(length, kept));
+        return jpeg.substr(0, 2) + block + (kept >= length ? jpeg.substr(2) : std::string());
+    };
+    for (std::size_t length : {16u, 4000u, 4092u, 4093u, 4094u, 4100u, 8190u, 9000u, 65535u}) {
+        const std::string path = dir.write("block.jpg", withBlock(length, length));
+        const Loaded read = openAndLoad(pool, path);
+        ASSERT_EQ(read.openResult, IoResult::Ok) << length;
+        ASSERT_EQ(read.loadResult, IoResult::Ok) << length;
+        EXPECT_TRUE(read.pixels[0] == plain.pixels[0]) << length;
+
+        std::vector<std::uint32_t> buffer(32 * 32, 0);
+        GPreviewRequest request{32, 32, buffer.data()};
+        GImage image(&pool);
+        ASSERT_EQ(image.open(path.c_str(), &request), IoResult::Ok) << length;
+        EXPECT_EQ(request.width, 32) << length;
+        EXPECT_EQ(request.height, 24) << length;
+    }
+    for (std::size_t kept : {100u, 5000u, 60000u})
+        EXPECT_EQ(openAndLoad(pool, dir.write("cut.jpg", withBlock(65535, kept))).openResult, IoResult::CodecError)
+            << kept;
+}
+
 // A file many read blocks long decodes exactly as TurboJPEG decodes it, and a copy cut off in the
 // middle still loads: the rows before the cut as in the whole file, every pixel defined and opaque.
 TEST(JpegLoader, LongFilesDecodeExactlyAndCutOnesKeepTheirFirstRows) {
