@@ -331,11 +331,12 @@ TEST(JpegLoader, UnusedBlocksOfAnyLengthArePassedOver) {
     const std::string jpeg = turboJpeg(noise, 64, 48);
     const Loaded plain = openAndLoad(pool, dir.write("plain.jpg", jpeg));
     ASSERT_EQ(plain.loadResult, IoResult::Ok);
-    // An APP2 block of `length` (its length field included) with `kept` bytes of it in the file.
+    // An APP2 block of `length` (its length field included) with `kept` bytes of it in the file. It
+    // holds end-of-image markers, so that landing anywhere inside it but its last byte ends the file.
     auto withBlock = [&](std::size_t length, std::size_t kept) {
         std::string block = {char(0xFF), char(0xE2), char(length >> 8), char(length & 0xFF)};
         for (std::size_t i = 2; i < length; ++i)
-            block += char(i * 7);
+            block += char((length - i) % 2 == 0 ? 0xFF : 0xD9);
         block.resize(2 + std::min(length, kept));
         return jpeg.substr(0, 2) + block + (kept >= length ? jpeg.substr(2) : std::string());
     };
