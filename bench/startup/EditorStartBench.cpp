@@ -293,6 +293,13 @@ bool drawnRow(const std::uint32_t* p, int w)
     return lit * 3 >= w;
 }
 
+// The anchor program: a plain Qt program showing one window.
+const std::string& plainWindowProgram()
+{
+    static const std::string path = pmtest::buildFolders().build + "/" PM_PLAIN_WINDOW;
+    return path;
+}
+
 // The main window's size, learnt from the editor's first start on the display.
 std::pair<int, int>& mainWindowSize()
 {
@@ -348,7 +355,7 @@ bool startShown(benchmark::State& state, const std::vector<std::string>& args, i
     bool shown = false;
     if (window != 0) {
         const auto [w, h] = x.sizeOf(window);
-        if (mainWindowSize().first == 0 && args[0] != PM_PLAIN_WINDOW)
+        if (mainWindowSize().first == 0 && args[0] != plainWindowProgram())
             mainWindowSize() = {w, h};
         shown = x.waitRows(0, 0, w, h, drawnRow, until);
         if (shown && tinted) {
@@ -412,7 +419,7 @@ void BM_PlainQtWindowShown(benchmark::State& state)
     state.counters["width"] = w;
     state.counters["height"] = h;
     for (auto _ : state)
-        if (!startShown(state, {PM_PLAIN_WINDOW, std::to_string(w), std::to_string(h)}, std::min(w, 800), false))
+        if (!startShown(state, {plainWindowProgram(), std::to_string(w), std::to_string(h)}, std::min(w, 800), false))
             break;
 }
 BENCHMARK(BM_PlainQtWindowShown)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

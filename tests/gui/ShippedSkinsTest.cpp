@@ -490,7 +490,8 @@ TEST(ShippedResources, TwoGeneratorRunsGiveTheSameBytes)
 {
     pmtest::ScratchDir a, b;
     for (const pmtest::ScratchDir* dir : {&a, &b}) {
-        const std::string command = std::string("QT_QPA_PLATFORM=offscreen '") + PM_SKINGEN + "' '" + dir->path() + "'";
+        const std::string command = "QT_QPA_PLATFORM=offscreen '" + pmtest::buildFolders().build + "/" PM_SKINGEN "' '" +
+                                    dir->path() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     const auto first = tree(a.path());
