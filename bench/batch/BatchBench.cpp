@@ -1,7 +1,8 @@
-// The batch runner converting 100 JPEGs of 12 megapixels (ten scenes written by our writer, each
-// linked under ten names) with a script of Scale 50 % (area average) and Negative into JPEG at
+// The batch runner converting JPEGs of 12 megapixels (ten scenes written by our writer, each linked
+// under two names by default and under ten, 100 files, in the sweep) with a script of Scale 50 % (area average) and Negative into JPEG at
 // quality 90, one file after the other as the runner's ticks do (the pauses between ticks not
 // counted); beside `gm mogrify` with one thread doing the same to the same files in the same run.
+#include "bench/support/BenchRun.h"
 #include "bench/support/BenchSkins.h"
 #include "bench/support/PhotoContent.h"
 #include "effects/EffectSrv.h"
@@ -33,7 +34,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kScenes = 10;
-constexpr int kNamesPerScene = 10;
+// The default run keeps within its minute on two cores: mogrify alone takes about a second a file.
+int namesPerScene()
+{
+    return benchrun::sweep() ? 10 : 2;
+}
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
@@ -64,7 +69,7 @@ Files& files()
             if (loader.save(scene.c_str(), picture, GFormat::JPG, loader.saveOptions(GFormat::JPG)) != kLoadDone)
                 std::abort();
             f->inputs.push_back(scene.string());
-            for (int n = 1; n < kNamesPerScene; ++n) {
+            for (int n = 1; n < namesPerScene(); ++n) {
                 const fs::path link = f->root / "in" / ("scene" + std::to_string(s) + "_" + std::to_string(n) + ".jpg");
                 fs::create_hard_link(scene, link);
                 f->inputs.push_back(link.string());
@@ -151,7 +156,16 @@ void BM_GmMogrify(benchmark::State& state)
     state.counters["files"] = double(f.inputs.size());
 }
 
-BENCHMARK(BM_BatchRunner)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// One thread and all in the sweep, all by default.
+BENCHMARK(BM_BatchRunner)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        if (benchrun::sweep())
+            b->Arg(1);
+        b->Arg(0);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK(BM_GmMogrify)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
