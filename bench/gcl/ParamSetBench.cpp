@@ -1,5 +1,7 @@
 // Benchmarks of GParamSet: reading and storing by name in sets of the sizes effects and loaders
 // use, copying a set, and a std::map of the same names as the baseline for the look-up.
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -42,7 +44,7 @@ static void BM_ParamSetGetInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ParamSetGetInt)->Arg(4)->Arg(32)->Arg(256)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ParamSetGetInt)->Arg(4)->Arg(32)->Arg(256)->Apply(benchrun::repeatedRows);
 
 static void BM_StdMapFindInt(benchmark::State& state) {
     const auto gnames = makeNames(state.range(0));
@@ -60,7 +62,7 @@ static void BM_StdMapFindInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_StdMapFindInt)->Arg(4)->Arg(32)->Arg(256)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_StdMapFindInt)->Arg(4)->Arg(32)->Arg(256)->Apply(benchrun::repeatedRows);
 
 static void BM_ParamSetSetInt(benchmark::State& state) {
     const auto names = makeNames(state.range(0));
@@ -73,7 +75,7 @@ static void BM_ParamSetSetInt(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ParamSetSetInt)->Arg(4)->Arg(32)->Arg(256)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ParamSetSetInt)->Arg(4)->Arg(32)->Arg(256)->Apply(benchrun::repeatedRows);
 
 static void BM_ParamSetClone(benchmark::State& state) {
     const GParamSet set = makeSet(makeNames(state.range(0)));
@@ -84,4 +86,4 @@ static void BM_ParamSetClone(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ParamSetClone)->Arg(4)->Arg(32)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ParamSetClone)->Arg(4)->Arg(32)->Apply(benchrun::repeatedRows);

@@ -1,5 +1,7 @@
 // Benchmarks of GString: appending pieces (the amortised growth of the power-of-two buffer),
 // compared with std::string doing the same work.
+#include "bench/support/BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -17,7 +19,7 @@ static void BM_GStringAppend(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * count * piece.length());
 }
-BENCHMARK(BM_GStringAppend)->Arg(16)->Arg(1024)->Arg(65536)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_GStringAppend)->Arg(16)->Arg(1024)->Arg(65536)->Apply(benchrun::repeatedRows);
 
 static void BM_StdStringAppend(benchmark::State& state) {
     const std::string piece("pixel;");
@@ -30,7 +32,7 @@ static void BM_StdStringAppend(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * count * int64_t(piece.size()));
 }
-BENCHMARK(BM_StdStringAppend)->Arg(16)->Arg(1024)->Arg(65536)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_StdStringAppend)->Arg(16)->Arg(1024)->Arg(65536)->Apply(benchrun::repeatedRows);
 
 // Reusing one string for texts of similar length: the shrink hysteresis keeps its buffer.
 static void BM_GStringReuse(benchmark::State& state) {
@@ -43,4 +45,4 @@ static void BM_GStringReuse(benchmark::State& state) {
         benchmark::DoNotOptimize(s.c_str());
     }
 }
-BENCHMARK(BM_GStringReuse)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_GStringReuse)->Apply(benchrun::repeatedRows);
