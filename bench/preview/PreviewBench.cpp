@@ -90,7 +90,7 @@ void BM_SourceView(benchmark::State& state)
         f.box->RenderSourceView();
 }
 // Wall-clock time: the rows go to the worker pool.
-BENCHMARK(BM_SourceView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_SourceView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 
 // From a request to the finished result view on the screen: the effect's rows, their mix and the
 // view, on the render thread, and the hand-over.
@@ -104,7 +104,7 @@ void BM_ResultView(benchmark::State& state)
         f.waitForResult(shown);
     }
 }
-BENCHMARK(BM_ResultView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ResultView)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 
 // The same with an effect that does nothing: the box's own share (rows asked, their mix, the view
 // and the hand-over) without the effect's work.
@@ -120,7 +120,7 @@ void BM_ResultViewIdleEffect(benchmark::State& state)
     }
     f.effect.copies = true;
 }
-BENCHMARK(BM_ResultViewIdleEffect)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ResultViewIdleEffect)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 
 // Both views, as a pan step redraws them.
 void BM_BothViews(benchmark::State& state)
@@ -133,7 +133,7 @@ void BM_BothViews(benchmark::State& state)
         f.waitForResult(shown);
     }
 }
-BENCHMARK(BM_BothViews)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_BothViews)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 
 // The anchor: QPainter drawing the same picture area into an image of one view's size.
 void BM_QPainterDrawImage(benchmark::State& state)
@@ -153,7 +153,7 @@ void BM_QPainterDrawImage(benchmark::State& state)
         benchmark::DoNotOptimize(view.constBits());
     }
 }
-BENCHMARK(BM_QPainterDrawImage)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_QPainterDrawImage)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 
 // The anchor of both views: the same drawing into two images of one view's size.
 void BM_QPainterDrawImageTwice(benchmark::State& state)
@@ -173,7 +173,7 @@ void BM_QPainterDrawImageTwice(benchmark::State& state)
             benchmark::DoNotOptimize(view.constBits());
         }
 }
-BENCHMARK(BM_QPainterDrawImageTwice)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_QPainterDrawImageTwice)->Arg(30)->Arg(15)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 
 // A resize while the thread renders: the main thread must not wait for the render.
 void BM_ResizeDuringRender(benchmark::State& state)
@@ -189,7 +189,7 @@ void BM_ResizeDuringRender(benchmark::State& state)
         f.box->SetViewSize(width, 500);
     }
 }
-BENCHMARK(BM_ResizeDuringRender)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_ResizeDuringRender)->Unit(benchmark::kMicrosecond)->Apply(benchrun::repeatedRows);
 
 } // namespace
 
