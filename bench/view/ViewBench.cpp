@@ -230,7 +230,7 @@ void BM_RebuildTip(benchmark::State& state)
 
 } // namespace
 
-#define VIEW_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->DisplayAggregatesOnly(true)
+#define VIEW_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows)
 VIEW_BENCH(BM_RenderFrame)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_QPainterDrawImageSmooth)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24);
 VIEW_BENCH(BM_RenderFrameReduction)->ArgsProduct({{2, 4}, {0, 1, 2}});
