@@ -37,42 +37,33 @@ inline uint32_t byteOf(float c)
 // One build of the run per vector width; all give the same bytes. Each is compiled for its own
 // instruction set: GCC takes it for a region by its pragmas, clang by an attribute given to every
 // function of the region.
+#define HSB_PRAGMA(x) _Pragma(#x)
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#define HSB_TARGET_BEGIN(isa) HSB_PRAGMA(clang attribute push(__attribute__((target(isa))), apply_to = function))
+#define HSB_TARGET_END HSB_PRAGMA(clang attribute pop)
 #else
-#pragma GCC push_options
-#pragma GCC target("avx2")
+#define HSB_TARGET_BEGIN(isa) HSB_PRAGMA(GCC push_options) HSB_PRAGMA(GCC target(isa))
+#define HSB_TARGET_END HSB_PRAGMA(GCC pop_options)
 #endif
+
+HSB_TARGET_BEGIN("avx2")
 namespace eight {
 using VF = float __attribute__((vector_size(32)));
 using VI = int32_t __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
 #include "effects/colour/HsbShiftRun.inc.h"
 } // namespace eight
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+HSB_TARGET_END
 
 // Where the processor has AVX-512, sixteen lanes take about half the time of eight.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq,avx512vl,avx512bw")
-#endif
+HSB_TARGET_BEGIN("avx512f,avx512dq,avx512vl,avx512bw")
 namespace sixteen {
 using VF = float __attribute__((vector_size(64)));
 using VI = int32_t __attribute__((vector_size(64)));
 constexpr int kLanes = 16;
 #include "effects/colour/HsbShiftRun.inc.h"
 } // namespace sixteen
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+HSB_TARGET_END
 
 // Without AVX2 (narrower vectors of the same code come out slower than the scalar form) each word
 // goes through shift() itself.
