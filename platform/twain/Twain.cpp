@@ -25,8 +25,25 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
+
+#include <pthread.h>
 
 namespace {
+
+// SANE backends read in threads they cancel asynchronously when a scan ends. The C library loads
+// its unwinder on a process's first thread exit or cancellation; if that first time falls to a
+// backend's reader and its cancel arrives meanwhile, the reader dies holding the loader's lock and
+// the next dlclose (sane_exit) or dlopen waits forever. One thread of ours exits first.
+void loadUnwinderBeforeSane()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, [](void*) -> void* { pthread_exit(nullptr); }, nullptr) == 0)
+            pthread_join(thread, nullptr);
+    });
+}
 
 // The manager's and the open source's state; one source at a time, as the program uses it.
 struct SourceState;
@@ -638,6 +655,7 @@ TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32 gro
             if (m.open)
                 return TWRC_FAILURE;
             SANE_Int version = 0;
+            loadUnwinderBeforeSane();
             if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
                 return TWRC_FAILURE;
             m.open = true;
@@ -688,6 +706,7 @@ bool scanningAvailable()
     if (manager().open)
         return true;
     SANE_Int version = 0;
+    loadUnwinderBeforeSane();
     if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
         return false;
     sane_exit();

@@ -15,6 +15,7 @@
 #include "tests/support/RecordedBoxes.h"
 #include "tests/support/SaneTestDevice.h"
 #include "tests/support/ScanWindow.h"
+#include "tests/support/TestInChild.h"
 #include "tests/support/TestSupport.h"
 #include "ui/MainWindowServices.h"
 
@@ -623,4 +624,41 @@ TEST_F(ScanTest, ACloseRequestTakenWhileTheSourceIsDisabledClosesItOnce)
     EXPECT_EQ(source.calls, (std::vector<std::string>{"open", "disable", "disable", "close"}))
         << "the source is asked to close once";
     EXPECT_EQ(console, (std::vector<std::string>{"Cannot Close Source, Source Not Open, Sequence Error"}));
+}
+
+// A program's first scan: the device's reader thread ends as the sheet's last bytes are read and
+// is cancelled when the scan ends, the first thread exit of the process. Closing the manager then
+// unloads the device's module and must not wait for ever. Each program is fresh, since only a
+// process's first thread exit can go wrong, and the sheet is large enough that its reader is
+// still writing when the scan reaches its end. The fault shows in a few programs of a hundred, so
+// many run.
+TEST(ScanInAFreshProgram, TheFirstScanEndsAndTheManagerCloses)
+{
+    pmtest::ScratchDir dir;
+    std::ofstream(dir.file("dll.conf")) << "test\n";
+    std::ofstream(dir.file("test.conf")) << "number_of_devices 1\nmode Color\ndepth 8\nresolution 300\n"
+                                         << "test-picture \"Color pattern\"\ntl_x 0.0\ntl_y 0.0\nbr_x 200.0\nbr_y 200.0\n";
+    for (int program = 0; program < 40; ++program) {
+        const pmtest::ChildRun run = pmtest::runTestInChild("ScanInAFreshProgram.DISABLED_ScanOnceAndClose",
+                                                            {"SANE_CONFIG_DIR=" + dir.path()}, {}, 30000);
+        ASSERT_TRUE(run.passed()) << "program " << program << ":\n" << run.output;
+    }
+}
+
+// The child: scans one sheet without the source's dialog and closes source and manager.
+TEST(ScanInAFreshProgram, DISABLED_ScanOnceAndClose)
+{
+    pmtest::keepSaneTestModuleLoaded();
+    TW_IDENTITY app{}, source{};
+    ASSERT_EQ(DSM_Entry(&app, nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr), TWRC_SUCCESS);
+    ASSERT_EQ(DSM_Entry(&app, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &source), TWRC_SUCCESS);
+    TW_USERINTERFACE ui{};
+    ui.ShowUI = 0;
+    ASSERT_EQ(DSM_Entry(&app, &source, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui), TWRC_SUCCESS);
+    TW_IMAGEINFO info{};
+    ASSERT_EQ(DSM_Entry(&app, &source, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
+    EXPECT_EQ(info.ImageWidth, 2362) << "200 mm at 300 dpi";
+    EXPECT_EQ(DSM_Entry(&app, &source, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui), TWRC_SUCCESS);
+    EXPECT_EQ(DSM_Entry(&app, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &source), TWRC_SUCCESS);
+    EXPECT_EQ(DSM_Entry(&app, nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, nullptr), TWRC_SUCCESS);
 }

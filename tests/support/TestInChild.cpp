@@ -3,17 +3,50 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace pmtest {
+namespace {
+
+// Whether the child ends within the time, without reaping it: a pidfd turns readable when it
+// ends, so the wait is bounded without pauses.
+bool endsWithin(pid_t child, int timeoutMs)
+{
+    const int pidfd = int(::syscall(SYS_pidfd_open, child, 0));
+    if (pidfd < 0)
+        return true;   // nothing to wait on with a bound: the caller waits for the end
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool ended = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd p{pidfd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::max<long long>(0, left)));
+        if (ready > 0) {
+            ended = true;
+            break;
+        }
+        if (ready == 0 || left <= 0)
+            break;
+        // Interrupted by a signal: wait on for what is left.
+    }
+    ::close(pidfd);
+    return ended;
+}
+
+} // namespace
 
 ChildRun runTestInChild(const std::string& test, const std::vector<std::string>& set,
-                        const std::vector<std::string>& unset)
+                        const std::vector<std::string>& unset, int timeoutMs)
 {
     ChildRun run;
     std::vector<std::string> env;
@@ -47,6 +80,12 @@ ChildRun runTestInChild(const std::string& test, const std::vector<std::string>&
     if (spawned != 0)
         return run;
     int status = 0;
+    if (timeoutMs >= 0 && !endsWithin(child, timeoutMs)) {
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        run.output = ScratchDir::read(log) + "\n(still running after " + std::to_string(timeoutMs) + " ms: killed)";
+        return run;
+    }
     if (waitpid(child, &status, 0) != child)
         return run;
     run.output = ScratchDir::read(log);

@@ -19,8 +19,9 @@ struct ChildRun {
 };
 
 // Runs the test named (Suite.Name; disabled tests run too) in a child: the variables of unset
-// removed from the environment, each "NAME=value" of set added.
+// removed from the environment, each "NAME=value" of set added. A child still running after
+// timeoutMs (when given) is killed, and its run says so; it has not passed then.
 ChildRun runTestInChild(const std::string& test, const std::vector<std::string>& set,
-                        const std::vector<std::string>& unset = {});
+                        const std::vector<std::string>& unset = {}, int timeoutMs = -1);
 
 } // namespace pmtest
