@@ -27,9 +27,14 @@ public:
     Panel* get() const
     {
         if (!panel_ && !making_) {
+            // Cleared also when the maker throws, so that a later ask tries again.
+            struct Making {
+                bool& flag;
+                ~Making() { flag = false; }
+            };
             making_ = true;
+            const Making making{making_};
             panel_.reset(make_());
-            making_ = false;
         }
         return panel_.get();
     }
