@@ -2,6 +2,7 @@
 #pragma once
 #include "canvas/overlay/OverlayObject.h"
 #include "canvas/tools/DeformToolMode.h"
+#include "canvas/tools/LazyPanel.h"
 #include "model/pixels/LayerDeformation.h"
 #include "toolpanels/ViewToolPanels.h"
 
@@ -57,7 +58,7 @@ private:
     void attachViewEffects(PictureWindow* frame);
     void setBands(const PM::Picture* picture);
 
-    std::unique_ptr<CropToolModeDlg> panel_ = std::make_unique<CropToolModeDlg>();
+    LazyPanel<CropToolModeDlg> panel_{[] { return std::make_unique<CropToolModeDlg>(); }};
     RectOvOb rect_;
     // The rectangle being dragged, picture coordinates.
     GRect dragRect_;

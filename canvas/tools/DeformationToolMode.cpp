@@ -89,7 +89,13 @@ DropSourceDIBHandler::~DropSourceDIBHandler()
 
 // ---- DeformationToolMode --------------------------------------------------------------------------
 
-DeformationToolMode::DeformationToolMode() : backup_(std::make_unique<PixMapARGB32>(GSize(1, 1)))
+DeformationToolMode::DeformationToolMode()
+    : panel_([this] { return makePanel(); }), backup_(std::make_unique<PixMapARGB32>(GSize(1, 1)))
+{
+    setTransformMode(0);
+}
+
+std::unique_ptr<DeformationToolModeDlg> DeformationToolMode::makePanel()
 {
     DeformationToolModeDlg::Actions actions;
     actions.setTransformMode = [this](int mode) { setTransformMode(TransformMode(mode)); };
@@ -101,9 +107,10 @@ DeformationToolMode::DeformationToolMode() : backup_(std::make_unique<PixMapARGB
     actions.rotateLeft = [this](double a) { rotateObjectLeft(a); };
     actions.rotateRight = [this](double a) { rotateObjectRight(a); };
     actions.changeOrder = [this](int how) { changeOrder(how); };
-    panel_ = std::make_unique<DeformationToolModeDlg>(std::move(actions));
-    panel_->enableButtons(false);
-    setTransformMode(0);
+    auto panel = std::make_unique<DeformationToolModeDlg>(std::move(actions));
+    panel->enableButtons(object_ != nullptr);
+    panel->showTransformMode(mode_);
+    return panel;
 }
 
 DeformationToolMode::~DeformationToolMode()
@@ -188,6 +195,9 @@ PM::Object* DeformationToolMode::pickObjectAt(PM::Picture* picture, const GPoint
 
 void DeformationToolMode::updatePanel()
 {
+    // A panel not made yet takes both from the tool when it is.
+    if (!panel_.made())
+        return;
     panel_->enableButtons(object_ != nullptr);
     panel_->showTransformMode(mode_);
 }
@@ -195,7 +205,8 @@ void DeformationToolMode::updatePanel()
 void DeformationToolMode::setTransformMode(TransformMode mode)
 {
     mode_ = mode;
-    panel_->showTransformMode(mode);
+    if (panel_.made())
+        panel_->showTransformMode(mode);
     transformFrame()->setTransformMode(mode);
     flush(Shell::activeWindow());
 }

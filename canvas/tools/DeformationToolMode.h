@@ -3,6 +3,7 @@
 // window to other windows and programs.
 #pragma once
 #include "canvas/tools/DeformToolMode.h"
+#include "canvas/tools/LazyPanel.h"
 
 #include "libs/GCL/GDragDrop.h"
 
@@ -95,11 +96,13 @@ private:
     void commitDeformation(PM::Picture* picture, const LayerDeformation& after, int nameId);
     void applyCommand(const LayerDeformation& after, int nameId);
     void rotateBy(double radians, int nameId);
+    // The panel, showing the tool's mode and whether it holds an object.
+    std::unique_ptr<DeformationToolModeDlg> makePanel();
     void updatePanel();
     void moveAt(PictureWindow* frame, const GPoint& windowPoint, uint8_t shift);
     void changeOrder(int how);
 
-    std::unique_ptr<DeformationToolModeDlg> panel_;
+    LazyPanel<DeformationToolModeDlg> panel_;
     TransformMode mode_ = 0;
     LayerDeformation startDeformation_;
     RefPointKind startRefKind_ = 1;

@@ -5,7 +5,7 @@
 #include "model/picture/Picture.h"
 #include "toolpanels/AreaToolPanels.h"
 
-FloodFillToolMode::FloodFillToolMode() : panel_(std::make_unique<FloodFillToolModeDlg>()) {}
+FloodFillToolMode::FloodFillToolMode() : panel_([] { return std::make_unique<FloodFillToolModeDlg>(); }) {}
 
 FloodFillToolMode::~FloodFillToolMode() = default;
 

@@ -1,5 +1,6 @@
 // FloodFillToolMode: fills the area of like colour under the click.
 #pragma once
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 
 #include <memory>
@@ -26,5 +27,5 @@ public:
                    int button) override;
 
 private:
-    std::unique_ptr<FloodFillToolModeDlg> panel_;
+    LazyPanel<FloodFillToolModeDlg> panel_;
 };

@@ -1,6 +1,7 @@
 // GradientToolMode: fills with a gradient along a dragged line.
 #pragma once
 #include "canvas/overlay/OverlayObject.h"
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ public:
     PM::GradientFillSettings fillSettings() const;
 
 private:
-    std::unique_ptr<GradientToolModeDlg> panel_;
+    LazyPanel<GradientToolModeDlg> panel_;
     LineOvOb line_;
     GPoint start_;
 };

@@ -1,6 +1,7 @@
 // HorizonToolMode: straightens the picture along a dragged horizon line.
 #pragma once
 #include "canvas/overlay/OverlayObject.h"
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 #include "toolpanels/ViewToolPanels.h"
 
@@ -37,7 +38,7 @@ public:
     static GString correctionText(const GPoint& start, const GPoint& end);
 
 private:
-    std::unique_ptr<HorizonToolModeDlg> panel_ = std::make_unique<HorizonToolModeDlg>();
+    LazyPanel<HorizonToolModeDlg> panel_{[] { return std::make_unique<HorizonToolModeDlg>(); }};
     GPoint start_;
     LineOvOb line_;
 };

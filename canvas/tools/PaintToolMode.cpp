@@ -20,9 +20,14 @@ constexpr uint8_t rightHeld = 16;
 
 } // namespace
 
-// The six painting tools are all made at start; each one's panel, a bar full of controls, is made
-// when the tool first needs it, so that the start does not wait for six of them.
-PaintToolMode::PaintToolMode() = default;
+PaintToolMode::PaintToolMode()
+    : panel_([this] {
+          auto panel = std::make_unique<PaintToolModeDlg>(brushTemplates());
+          setTemplatePanel(panel.get());
+          return panel;
+      })
+{
+}
 
 PaintToolMode::~PaintToolMode()
 {
@@ -34,18 +39,9 @@ GString PaintToolMode::sessionCaption() const
     return LoadRStrG(id() == tmPen ? 49349 : 49715);
 }
 
-PaintToolModeDlg& PaintToolMode::panel()
-{
-    if (!panel_) {
-        panel_ = std::make_unique<PaintToolModeDlg>(brushTemplates());
-        setTemplatePanel(panel_.get());
-    }
-    return *panel_;
-}
-
 ToolParamsDlg* PaintToolMode::optionPanel()
 {
-    return &panel();
+    return panel_.get();
 }
 
 void PaintToolMode::showStrokeStatus(const GPoint& p)

@@ -2,6 +2,7 @@
 // one undo step per stroke.
 #pragma once
 #include "canvas/tools/BrushToolMode.h"
+#include "canvas/tools/LazyPanel.h"
 
 #include <memory>
 
@@ -25,8 +26,7 @@ public:
     virtual GString statusHint() const { return GString(); }
 
     ToolParamsDlg* optionPanel() override;
-    // Made on first use.
-    PaintToolModeDlg& panel();
+    PaintToolModeDlg& panel() { return *panel_; }
 
     // Left paints, right erases; in the line style the segment is painted at the release.
     void mouseDown(PictureWindow* frame, const GPoint& windowPoint, const GPoint& picturePoint, uint8_t shift,
@@ -40,7 +40,7 @@ protected:
     void showStrokeStatus(const GPoint& picturePoint);
 
 private:
-    std::unique_ptr<PaintToolModeDlg> panel_;
+    LazyPanel<PaintToolModeDlg> panel_;
     // The picture whose paint session this stroke opened.
     PM::Picture* strokePicture_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // PipetteToolMode: picks the drawing colour from the picture.
 #pragma once
 #include "canvas/overlay/OverlayObject.h"
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 #include "toolpanels/PipetteToolModeDlg.h"
 
@@ -44,7 +45,7 @@ public:
     const GColor& sampledColor() const { return sampled_; }
 
 private:
-    std::unique_ptr<PipetteToolModeDlg> panel_ = std::make_unique<PipetteToolModeDlg>();
+    LazyPanel<PipetteToolModeDlg> panel_{[] { return std::make_unique<PipetteToolModeDlg>(); }};
     GColor sampled_{0, 0, 0, 255};
     RectOvOb sampleFrame_;
     // The dragged rectangle, picture coordinates.

@@ -28,7 +28,9 @@ GRect normalised(const GRect& r)
 } // namespace
 
 SelFormToolMode::SelFormToolMode()
-    : panel_(std::make_unique<SelFormToolModeDlg>([this] { return shape_; }, [this](int s) { setShape(s); }))
+    : panel_([this] {
+          return std::make_unique<SelFormToolModeDlg>([this] { return shape_; }, [this](int s) { setShape(s); });
+      })
 {
     ownOverlays().push_back(&overlay_);
 }

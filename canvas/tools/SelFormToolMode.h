@@ -1,6 +1,7 @@
 // SelFormToolMode: selects a dragged rectangle or ellipse.
 #pragma once
 #include "canvas/overlay/OverlayObject.h"
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 
 #include <memory>
@@ -38,7 +39,7 @@ private:
     void dragTo(PictureWindow* frame, const GPoint& p, uint8_t shift);
 
     int shape_ = 0;
-    std::unique_ptr<SelFormToolModeDlg> panel_;
+    LazyPanel<SelFormToolModeDlg> panel_;
     RectOvOb overlay_;
     GRect rect_;
 };

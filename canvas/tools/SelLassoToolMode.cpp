@@ -20,7 +20,7 @@ constexpr int keyDelete = 46;
 } // namespace
 
 SelLassoToolMode::SelLassoToolMode()
-    : panel_(std::make_unique<SelLassoToolModeDlg>([this](bool magnetic) { setMagnetic(magnetic); }))
+    : panel_([this] { return std::make_unique<SelLassoToolModeDlg>([this](bool magnetic) { setMagnetic(magnetic); }); })
 {
     path_.setVisible(true);
     ownOverlays().push_back(&path_);

@@ -2,6 +2,7 @@
 // opens a lasso session on the picture; until it ends, input goes to that session.
 #pragma once
 #include "canvas/overlay/OverlayObject.h"
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 
 #include <memory>
@@ -49,7 +50,7 @@ public:
     PolygonOvOb& previewOverlay() { return preview_; }
 
 private:
-    std::unique_ptr<SelLassoToolModeDlg> panel_;
+    LazyPanel<SelLassoToolModeDlg> panel_;
     PM::LassoToolModalSession* session_ = nullptr;
     PM::Picture* sessionPicture_ = nullptr;
     bool magnetic_ = false;

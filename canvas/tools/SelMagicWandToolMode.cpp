@@ -9,7 +9,7 @@
 #include "model/pixels/Selection.h"
 #include "toolpanels/AreaToolPanels.h"
 
-SelMagicWandToolMode::SelMagicWandToolMode() : panel_(std::make_unique<SelMagicWandToolModeDlg>()) {}
+SelMagicWandToolMode::SelMagicWandToolMode() : panel_([] { return std::make_unique<SelMagicWandToolModeDlg>(); }) {}
 
 SelMagicWandToolMode::~SelMagicWandToolMode() = default;
 

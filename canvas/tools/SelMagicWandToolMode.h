@@ -1,5 +1,6 @@
 // SelMagicWandToolMode: selects the area of like colour under the click.
 #pragma once
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 
 #include <memory>
@@ -25,5 +26,5 @@ public:
                  int button) override;
 
 private:
-    std::unique_ptr<SelMagicWandToolModeDlg> panel_;
+    LazyPanel<SelMagicWandToolModeDlg> panel_;
 };

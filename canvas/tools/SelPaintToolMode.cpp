@@ -19,9 +19,12 @@ constexpr uint8_t middleHeld = 32;
 } // namespace
 
 SelPaintToolMode::SelPaintToolMode()
-    : panel_(std::make_unique<SelPaintToolModeDlg>(brushTemplates()))
+    : panel_([this] {
+          auto panel = std::make_unique<SelPaintToolModeDlg>(brushTemplates());
+          setTemplatePanel(panel.get());
+          return panel;
+      })
 {
-    setTemplatePanel(panel_.get());
     takeStartTemplate(0);
 }
 

@@ -2,6 +2,7 @@
 // subtracting with the right one (or always in the subtract mode).
 #pragma once
 #include "canvas/tools/BrushToolMode.h"
+#include "canvas/tools/LazyPanel.h"
 
 #include <memory>
 
@@ -28,7 +29,7 @@ private:
     // Starts the gesture in the new mode: the old selection goes (kept for undo).
     void clearForNew(PictureWindow* frame, PM::Picture& picture);
 
-    std::unique_ptr<SelPaintToolModeDlg> panel_;
+    LazyPanel<SelPaintToolModeDlg> panel_;
     PM::Picture* strokePicture_ = nullptr;
     // How the present stroke's undo step was started: 0 cleared the selection, 1 added, 2 subtracted.
     int strokeMode_ = 1;

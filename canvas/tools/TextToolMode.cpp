@@ -70,9 +70,14 @@ PictureAction* done(PictureAction* action, bool keepUndo)
 } // namespace
 
 TextToolMode::TextToolMode()
-    : settings_(startSettings()),
+    : panel_([this] { return makePanel(); }),
+      settings_(startSettings()),
       caretTimer_(std::make_unique<GTimer>(new GFunctor1_void<TextToolMode, GTimer*>(this, &TextToolMode::caretTick),
                                            kCaretIntervalMs))
+{
+}
+
+std::unique_ptr<TextToolModeDlg> TextToolMode::makePanel()
 {
     TextToolCalls calls;
     calls.setAttribute = [this](int id, int value) { setAttribute(id, value); };
@@ -80,14 +85,15 @@ TextToolMode::TextToolMode()
     calls.setAlignment = [this](int a) { setAlignment(a); };
     calls.setColor = [this](int c) { setColor(c); };
     calls.effects = this;
-    panel_ = std::make_unique<TextToolModeDlg>(std::move(calls));
-    panel_->setFontName(HasScreenFont("Arial Black") ? "Arial Black" : "Arial");
-    panel_->setFontSize(TextToolModeDlg::kDefaultSize);
-    panel_->setBold(false);
-    panel_->setItalic(false);
-    panel_->setUnderline(false);
-    panel_->setStrikeout(false);
-    panel_->setColor(int(settings_.textColour));
+    auto panel = std::make_unique<TextToolModeDlg>(std::move(calls));
+    panel->setFontName(HasScreenFont("Arial Black") ? "Arial Black" : "Arial");
+    panel->setFontSize(TextToolModeDlg::kDefaultSize);
+    panel->setBold(false);
+    panel->setItalic(false);
+    panel->setUnderline(false);
+    panel->setStrikeout(false);
+    panel->setColor(int(settings_.textColour));
+    return panel;
 }
 
 TextToolMode::~TextToolMode()

@@ -1,5 +1,6 @@
 // TextToolMode: creates and edits text objects.
 #pragma once
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 #include "model/text/TextEffectSettings.h"
 #include "ui/TextDialog.h"
@@ -69,13 +70,15 @@ public:
     void caretTick(GTimer* = nullptr);
 
 private:
+    // The panel, with the default face and size and the tool's colour.
+    std::unique_ptr<TextToolModeDlg> makePanel();
     // Ends this tool's open edit (1 apply, 2 discard) while it is its picture's top session.
     void endOpenEdit(int mode);
     void restartCaret();
     void repaint();
     void showSelectionAttributes();
 
-    std::unique_ptr<TextToolModeDlg> panel_;
+    LazyPanel<TextToolModeDlg> panel_;
     TextEffectSettings settings_;
     TextObject* text_ = nullptr;
     bool newText_ = false;

@@ -130,7 +130,7 @@ void HandToolMode::mouseMove(PictureWindow* frame, const GPoint& windowPoint, co
 
 // ---- GradientToolMode -------------------------------------------------------------------------
 
-GradientToolMode::GradientToolMode() : panel_(std::make_unique<GradientToolModeDlg>())
+GradientToolMode::GradientToolMode() : panel_([] { return std::make_unique<GradientToolModeDlg>(); })
 {
     ownOverlays().push_back(&line_);
 }

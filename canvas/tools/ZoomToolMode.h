@@ -1,6 +1,7 @@
 // ZoomToolMode: zooms in and out around the clicked point.
 #pragma once
 #include "canvas/overlay/OverlayObject.h"
+#include "canvas/tools/LazyPanel.h"
 #include "canvas/tools/ToolMode.h"
 #include "toolpanels/ViewToolPanels.h"
 
@@ -33,7 +34,7 @@ public:
     static double nextZoomStep(double zoom);
 
 private:
-    std::unique_ptr<ZoomToolModeDlg> panel_ = std::make_unique<ZoomToolModeDlg>();
+    LazyPanel<ZoomToolModeDlg> panel_{[] { return std::make_unique<ZoomToolModeDlg>(); }};
     RectOvOb rect_;
     // The dragged rectangle, picture coordinates.
     GRect dragRect_;

@@ -174,3 +174,47 @@ TEST_F(Mover, PanelFollowsTheObjectAndTurnsIt)
     panel->rotate90LeftButton->press();
     EXPECT_EQ(steps(), steps0 + 1) << "nothing without an object";
 }
+
+TEST_F(Mover, APanelMadeAfterTheToolChangedShowsItsModeAndWhetherItHoldsAnObject)
+{
+    // The mover's panel is made when first asked for: the mode the tool took and the object it
+    // holds by then must show in it as in a panel that was there all along.
+    struct Case {
+        const char* what;
+        bool onObject;
+        TransformMode mode;
+    } cases[] = {
+        {"an object, the start mode", true, 0},
+        {"an object, another mode", true, 3},
+        {"no object, another mode", false, 1},
+        {"no object, the start mode", false, 0},
+    };
+    for (const Case& c : cases) {
+        auto* late = new DeformationToolMode;
+        delete tools.exchangeMode(late);
+        mover = late;
+        ASSERT_TRUE(picture()->setCurrentLayer(c.onObject ? picture()->layerIndexOf(a) : 0)) << c.what;
+        tools.setMode(tmMover);
+        late->setTransformMode(c.mode);
+        ASSERT_EQ(late->object() != nullptr, c.onObject) << c.what;
+
+        DeformationToolModeDlg* panel = late->panel();
+        ASSERT_NE(panel, nullptr) << c.what;
+        EXPECT_EQ(late->optionPanel(), panel) << c.what << ": one panel, made once";
+        for (int m = 0; m < 5; ++m)
+            EXPECT_EQ(panel->transformButtons[m]->isDown(), m == c.mode) << c.what << ", mode button " << m;
+        for (GcComponent* w : panel->barComponents) {
+            if (w == panel->keepAspectButton)
+                continue;
+            EXPECT_EQ(w->isEnabled(), c.onObject) << c.what;
+        }
+        EXPECT_EQ(panel->keepAspectButton->isEnabled(), c.onObject && c.mode == 0) << c.what;
+
+        // From then on the panel follows the tool.
+        late->setTransformMode(2);
+        EXPECT_TRUE(panel->transformButtons[2]->isDown()) << c.what;
+        ASSERT_TRUE(picture()->setCurrentLayer(c.onObject ? 0 : picture()->layerIndexOf(a))) << c.what;
+        late->currentObjectChanged(&frame);
+        EXPECT_EQ(panel->rotate90LeftButton->isEnabled(), !c.onObject) << c.what;
+    }
+}

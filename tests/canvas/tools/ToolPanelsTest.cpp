@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -466,6 +467,52 @@ TEST_F(ToolPanelsTest, TheToolsOwnSwitchesLatchTheirPanelsButtons)
     EXPECT_TRUE(lasso.panel().isMagnetic());
     lasso.setMagnetic(false);
     EXPECT_TRUE(lasso.panel().freeLassoButton->isDown());
+}
+
+TEST_F(ToolPanelsTest, PanelsMadeAfterTheToolsSwitchedShowTheToolsVariant)
+{
+    // A tool's panel is made when first asked for: the variant the tool took before then must be
+    // latched in it, with that variant's own values, as in a panel that was there all along.
+    const struct {
+        const char* what;
+        std::vector<int> shapes;
+    } forms[] = {{"no switch", {}}, {"the ellipse", {1}}, {"the ellipse and back", {1, 0}}};
+    for (const auto& c : forms) {
+        SelFormToolMode tool;
+        for (int s : c.shapes)
+            tool.setShape(s);
+        SelFormToolModeDlg& f = tool.panel();
+        EXPECT_EQ(tool.optionPanel(), &f) << c.what << ": one panel, made once";
+        const bool ellipse = tool.shape() == 1;
+        EXPECT_EQ(f.ellipseButton->isDown(), ellipse) << c.what;
+        EXPECT_EQ(f.rectButton->isDown(), !ellipse) << c.what;
+        expectShown(f, {0, 0, 80, 80, 0, false, false, ellipse ? 2 : 4}, c.what);
+        // The other shape's values are still its own defaults.
+        tool.setShape(ellipse ? 0 : 1);
+        expectShown(f, {0, 0, 80, 80, 0, false, false, ellipse ? 4 : 2}, c.what);
+    }
+
+    const struct {
+        const char* what;
+        std::vector<bool> magnetic;
+    } lassos[] = {{"no switch", {}}, {"the magnetic lasso", {true}}, {"magnetic and back", {true, false}}};
+    for (const auto& c : lassos) {
+        SelLassoToolMode tool;
+        for (bool m : c.magnetic)
+            tool.setMagnetic(m);
+        SelLassoToolModeDlg& l = tool.panel();
+        EXPECT_EQ(tool.optionPanel(), &l) << c.what << ": one panel, made once";
+        EXPECT_EQ(l.isMagnetic(), tool.isMagnetic()) << c.what;
+        EXPECT_EQ(l.magneticLassoButton->isDown(), tool.isMagnetic()) << c.what;
+        EXPECT_EQ(l.freeLassoButton->isDown(), !tool.isMagnetic()) << c.what;
+    }
+
+    // The tools without variants: each asks gives the same one panel.
+    for (ToolMode* tool : std::initializer_list<ToolMode*>{&pipette, &zoom, &crop, &horizon, &wand, &fill}) {
+        ToolParamsDlg* first = tool->optionPanel();
+        ASSERT_NE(first, nullptr) << tool->name().c_str();
+        EXPECT_EQ(tool->optionPanel(), first) << tool->name().c_str();
+    }
 }
 
 TEST_F(ToolPanelsTest, FormStylesEnableTheSizesTheyUseAndSettersHoldTheRanges)
