@@ -260,7 +260,8 @@ bool FileDesc::makeThumbnail(int width, int height)
     if (read) {
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(pf32bit);
-        bitmap->SetSize(width, height);
+        // Every pixel is written below, so the bitmap is not filled first.
+        bitmap->SetSizeForOverwrite(width, height);
         const GammaTables& gamma = displayGammaTables();
         const int pw = std::min(info.previewWidth, width), ph = std::min(info.previewHeight, height);
         info.previewWidth = pw;
