@@ -548,6 +548,34 @@ TEST(FileDescriptions, ThumbnailsHoldThePreviewReadFromTheFileInEveryPixel)
         }
 }
 
+// The header the listing read is carried to the thumbnail only while the file is the one listed:
+// a picture written over it since (another size, its own Exif thumbnail) shows as itself.
+TEST(FileDescriptions, AThumbnailOfAFileChangedSinceItsListingShowsTheNewPicture)
+{
+    WithLoader loader;
+    pmtest::TempTree t;
+    auto camera = [&](int w, int h, int thumbW, int thumbH) {
+        std::vector<std::uint32_t> pixels(std::size_t(w) * h, imgtest::bgra(40, 90, 200));
+        imgtest::TiffBuilder tiff(false);
+        tiff.ifds = {{tiff.shorts(274, {1})}};
+        const std::string thumb =
+            imgtest::turboJpeg(std::vector<std::uint32_t>(std::size_t(thumbW) * thumbH, imgtest::bgra(0, 230, 0)), thumbW, thumbH);
+        tiff.thumbnail.assign(thumb.begin(), thumb.end());
+        return imgtest::withExif(imgtest::turboJpeg(pixels, w, h), tiff.app1());
+    };
+    const std::string path = t.file("camera.jpg", camera(160, 120, 80, 60));
+    auto d = describe(path);
+    ASSERT_EQ(d->info.width, 160);
+    (void)t.file("camera.jpg", camera(96, 128, 48, 64));
+    ASSERT_TRUE(d->makeThumbnail(60, 50));
+    ASSERT_TRUE(d->preview);
+    EXPECT_EQ(d->info.width, 96);
+    EXPECT_EQ(d->info.height, 128);
+    EXPECT_EQ(d->info.previewWidth, 37);
+    EXPECT_EQ(d->info.previewHeight, 50);
+    EXPECT_EQ(d->mediaText().substr(0, 10), "96x128x16M");
+}
+
 TEST(FileDescriptions, OpenPicturesFollowTheFilesOfTheList)
 {
     pmtest::TempTree t;
