@@ -4,9 +4,11 @@
 // probe timer reports the longest time the event loop went without serving it.
 #include "imageio/exif/ExifUpkeep.h"
 #include "imageio/service/LoaderSrv.h"
+#include "libs/GCL/GStringTable.h"
 #include "libs/GUI/GuiContext.h"
 #include "ui/controls/FileDesc.h"
 #include "ui/controls/FileListView.h"
+#include "tests/support/BuildPaths.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -125,6 +127,9 @@ void BM_BrowserThumbnails(benchmark::State& state)
 {
     static LoaderSrv loader;
     guiContext().loaderSrv = &loader;
+    // The program's texts, as the browser has them: the listing's size texts come from them.
+    if (!loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()))
+        state.SkipWithError("the string table cannot be read");
     const Fixture& f = fixture();
     using Clock = std::chrono::steady_clock;
     double worstStallMs = 0;

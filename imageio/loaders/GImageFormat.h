@@ -55,6 +55,12 @@ struct GPreviewRequest {
     std::uint32_t* pixels = nullptr; // not owned; at least maxWidth x maxHeight pixels, B,G,R,A bytes
     int width = 0;
     int height = 0;
+    // The picture's size when an earlier reading of the same file gave it (0 when not known): a
+    // loader that finds its preview elsewhere in the file may then pass the picture's own header
+    // over, and says so by setting headerPassedOver; the caller keeps what it knew of the header.
+    std::uint32_t knownWidth = 0;
+    std::uint32_t knownHeight = 0;
+    bool headerPassedOver = false;
 };
 
 // Upper bound on the pixels of one picture that any loader accepts (sizes are checked in 64 bits

@@ -266,6 +266,21 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     // A progressive file keeps the coefficients of the whole picture whatever the preview's scale:
     // a preview is not worth more than this, and a hostile header then fails as the codec's error.
     cinfo->mem->max_memory_to_use = kPreviewDecodeMemory;
+    if (useThumbnail && preview && preview->knownWidth > 0 && preview->knownHeight > 0 && image.exif) {
+        // The caller has the picture's header from before: the Exif thumbnail, when it serves,
+        // is all that is read. When it does not, the header is read as if nothing were known.
+        {
+            GLayerDesc layer;
+            layer.width = preview->knownWidth;
+            layer.height = preview->knownHeight;
+            image.addLayer(layer);
+        }
+        if (previewFromThumbnail(*this, stream, image, *preview)) {
+            preview->headerPassedOver = true;
+            return IoResult::Ok;
+        }
+        image.layers.clear();
+    }
     jpeg_read_header(cinfo, TRUE);
 
     if (std::uint64_t(cinfo->image_width) * cinfo->image_height > kMaxImagePixels)

@@ -440,8 +440,9 @@ LoadResult LoaderSrv::decodeJpegRows(GStream &stream, JpegRowSink &sink, int sca
 }
 
 bool LoaderSrv::readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,
-                         uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif)
+                         uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif, const Thumbnail *known)
 {
+    const Thumbnail before = known ? *known : Thumbnail();
     info.clear();
     if (exif)
         exif->reset();
@@ -455,6 +456,10 @@ bool LoaderSrv::readInfo(const GString &path, Thumbnail &info, bool withPreview,
         request.maxWidth = maxPreview.width;
         request.maxHeight = maxPreview.height;
         request.pixels = previewPixels;
+        if (before.width > 0 && before.height > 0) {
+            request.knownWidth = uint32_t(before.width);
+            request.knownHeight = uint32_t(before.height);
+        }
         requestPtr = &request;
     }
     const ImageIoResult result = image->open(path, requestPtr);
@@ -464,6 +469,13 @@ bool LoaderSrv::readInfo(const GString &path, Thumbnail &info, bool withPreview,
         return false;
     if (exif)
         *exif = std::move(tags);
+    if (request.headerPassedOver) {
+        info = before;
+        info.format = image->format();
+        info.previewWidth = request.width;
+        info.previewHeight = request.height;
+        return true;
+    }
     info.width = int(image->layers[0].width);
     info.height = int(image->layers[0].height);
     info.resolutionX = double(image->xDpi);

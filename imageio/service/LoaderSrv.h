@@ -91,8 +91,12 @@ public:
     // rows of maxPreview.width pixels). Given exif, a JPEG read whole hands over the Exif tags
     // its header reading looked for (a block is there when tags->block is set), so that the file
     // need not be read again for them; other files leave it empty.
+    // Given known, what an earlier reading of the same file gave, a loader that finds the preview
+    // elsewhere in the file need not read the picture's header again; info then keeps known's
+    // header. A file that fails to read fails as it does without.
     [[nodiscard]] bool readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,
-                                uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif = nullptr);
+                                uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif = nullptr,
+                                const Thumbnail *known = nullptr);
     // The image that save writes: one descriptor per layer pointing into the layers' pixels.
     GImage *createImage(PM::Picture &picture, GImageFormat format);
     // Writes a picture, asking the format's restrictions as questions.

@@ -299,7 +299,7 @@ TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
 
 TBitmap::~TBitmap() = default;
 
-void TBitmap::remake(int w, int h, TPixelFormat f, double ratio)
+void TBitmap::remake(int w, int h, TPixelFormat f, double ratio, bool fill)
 {
     w = std::max(0, w);
     h = std::max(0, h);
@@ -318,6 +318,10 @@ void TBitmap::remake(int w, int h, TPixelFormat f, double ratio)
     QImage::Format qf = f == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32;
     QImage next(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)), qf);
     next.setDevicePixelRatio(ratio);
+    if (!fill) {
+        *image_ = std::move(next);
+        return;
+    }
     next.fill(Qt::white);
     if (!image_->isNull()) {
         QPainter p(&next);
@@ -327,6 +331,7 @@ void TBitmap::remake(int w, int h, TPixelFormat f, double ratio)
 }
 
 void TBitmap::SetSize(int w, int h) { remake(w, h, format_, ratio_); }
+void TBitmap::SetSizeForOverwrite(int w, int h) { remake(w, h, format_, ratio_, false); }
 void TBitmap::SetWidth(int w) { remake(w, height_, format_, ratio_); }
 void TBitmap::SetHeight(int h) { remake(width_, h, format_, ratio_); }
 void TBitmap::SetPixelFormat(TPixelFormat f) { remake(width_, height_, f, ratio_); }

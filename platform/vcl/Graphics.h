@@ -169,6 +169,9 @@ public:
 
     // Sizes are logical pixels; the pixels held are that size times the device pixel ratio.
     void SetSize(int w, int h);
+    // As SetSize for a caller that then writes every pixel itself: the pixels are neither filled
+    // white nor kept from before, and hold whatever the allocation gave until written.
+    void SetSizeForOverwrite(int w, int h);
     void SetPixelFormat(TPixelFormat f);
     // A bitmap that is shown (a double buffer) takes the ratio of the window it is shown on, so
     // that drawing on it is as crisp as drawing on the window; 1 (the default) holds one pixel
@@ -203,7 +206,7 @@ public:
     TColor TransparentColor = 0;
 
 private:
-    void remake(int w, int h, TPixelFormat f, double ratio);
+    void remake(int w, int h, TPixelFormat f, double ratio, bool fill = true);
     std::unique_ptr<QImage> image_;
     std::unique_ptr<TCanvas> canvas_;
     TPixelFormat format_ = pf32bit;

@@ -160,6 +160,12 @@ void FileDesc::readInfo()
     pending = false;
 }
 
+FileDesc::FileStamp FileDesc::FileStamp::of(const struct stat& st)
+{
+    return FileStamp{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
+                     std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec)};
+}
+
 void FileDesc::readFileInfo(const std::string& path)
 {
     const FileStamp before = stamp_;
@@ -176,8 +182,7 @@ void FileDesc::readFileInfo(const std::string& path)
         st = {};
     } else {
         isFolder = S_ISDIR(st.st_mode);
-        stamp_ = FileStamp{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-                           std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec)};
+        stamp_ = FileStamp::of(st);
         fileSize = std::uint64_t(st.st_size);
         writeTime = st.st_mtime;
         attributes = isFolder ? FILE_ATTRIBUTE_DIRECTORY : 0;
@@ -256,11 +261,18 @@ bool FileDesc::makeThumbnail(int width, int height)
     // A JPEG's header reading already looks for its Exif block (to find its thumbnail): its tags
     // come back with the preview rather than from a second reading of the file.
     std::unique_ptr<ExifTags> exif;
-    const bool read = loader->readInfo(GString(path.c_str()), info, true, GSize(width, height), pixels.data(), &exif);
+    // The listing read the header of this very file (same place, size and time): that is carried
+    // instead of read again. A file changed since is read whole.
+    const Thumbnail listed = info;
+    struct stat st;
+    const bool unchanged = stamp_.inode != 0 && ::stat(path.c_str(), &st) == 0 && stamp_ == FileStamp::of(st);
+    const bool read = loader->readInfo(GString(path.c_str()), info, true, GSize(width, height), pixels.data(), &exif,
+                                       unchanged ? &listed : nullptr);
     if (read) {
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(pf32bit);
-        bitmap->SetSize(width, height);
+        // Every pixel is written below, so the bitmap is not filled first.
+        bitmap->SetSizeForOverwrite(width, height);
         const GammaTables& gamma = displayGammaTables();
         const int pw = std::min(info.previewWidth, width), ph = std::min(info.previewHeight, height);
         info.previewWidth = pw;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 namespace PM {
 class Picture;
 }
@@ -130,6 +132,8 @@ private:
         std::uint64_t device = 0, inode = 0;
         std::int64_t size = 0, seconds = 0, nanoseconds = 0;
         bool operator==(const FileStamp&) const = default;
+        // The stamp of what stat found.
+        static FileStamp of(const struct stat& st);
     };
     TCanvas* dc_;
     std::string sizeText_, typeName_, dateText_;

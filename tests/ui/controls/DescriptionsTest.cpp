@@ -8,6 +8,7 @@
 #include "platform/vcl/Forms.h"
 #include "tests/imageio/ImageioTestSupport.h"
 #include "tests/ui/controls/BrowseFixtures.h"
+#include "ui/GammaTables.h"
 #include "ui/MainWindowServices.h"
 #include "ui/controls/Descriptions.h"
 #include "ui/controls/FileDesc.h"
@@ -15,6 +16,7 @@
 #include "ui/controls/OpenPictures.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -416,6 +418,162 @@ TEST(FileDescriptions, AnExifThumbnailGivesThePreviewAndTheTagsFromOneReading)
         const bool green = (middle >> 8 & 0xFF) > 200 && (middle >> 16 & 0xFF) < 60;
         EXPECT_EQ(green, c.fromThumbnail) << std::hex << middle;
     }
+}
+
+// A browser thumbnail holds exactly the preview the loader reads from the file, through the
+// display's gamma, and black where the preview does not reach: every pixel of the bitmap is written,
+// whichever way the preview came (an Exif thumbnail or the picture itself) and whatever the box.
+TEST(FileDescriptions, ThumbnailsHoldThePreviewReadFromTheFileInEveryPixel)
+{
+    WithLoader loader;
+    pmtest::TempTree t;
+    const int w = 120, h = 80;
+    std::vector<std::uint32_t> ramp(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ramp[std::size_t(y) * w + x] = imgtest::bgra(x * 2, y * 3, 255 - x * 2);
+    const std::string plain = t.file("plain.jpg", imgtest::turboJpeg(ramp, w, h, 85, TJSAMP_420));
+    auto encoded = [&](int format, int flags) {
+        std::vector<std::uint8_t> cmyk;
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(ramp.data());
+        if (format == TJPF_CMYK) {
+            for (std::uint32_t p : ramp)
+                cmyk.insert(cmyk.end(), {std::uint8_t(p), std::uint8_t(p >> 8), std::uint8_t(p >> 16), 200});
+            from = cmyk.data();
+        }
+        tjhandle c = tjInitCompress();
+        unsigned char* buf = nullptr;
+        unsigned long size = 0;
+        EXPECT_EQ(tjCompress2(c, from, w, 0, h, format, &buf, &size, TJSAMP_444, 80, flags), 0);
+        std::string out(reinterpret_cast<char*>(buf), size);
+        tjFree(buf);
+        tjDestroy(c);
+        return out;
+    };
+    const std::string progressive = t.file("progressive.jpg", encoded(TJPF_BGRX, TJFLAG_PROGRESSIVE));
+    const std::string cmyk = t.file("cmyk.jpg", encoded(TJPF_CMYK, 0));
+
+    // Exif blocks around the plain picture: a thumbnail in another colour, the same turned by the
+    // orientation tag, one too small for the box, and one whose bytes are no JPEG.
+    std::vector<std::uint32_t> greenPixels(64 * 48);
+    for (std::size_t i = 0; i < greenPixels.size(); ++i)
+        greenPixels[i] = imgtest::bgra(int(i % 64), 220, int(i / 64) * 4);
+    const std::string green = imgtest::turboJpeg(greenPixels, 64, 48, 90);
+    const std::string tiny = imgtest::turboJpeg(std::vector<std::uint32_t>(16 * 12, imgtest::bgra(0, 0, 250)), 16, 12);
+    auto exifWith = [&](const std::string& name, const std::string& base, const std::string& thumb, std::uint32_t orientation) {
+        imgtest::TiffBuilder tiff(false);
+        tiff.ifds = {{imgtest::TiffBuilder::ascii(271, "Maker"), tiff.shorts(274, {orientation})}};
+        tiff.thumbnail.assign(thumb.begin(), thumb.end());
+        return t.file(name, imgtest::withExif(base, tiff.app1()));
+    };
+    const std::string plainBytes = t.read("plain.jpg");
+    const std::string camera = exifWith("camera.jpg", plainBytes, green, 1);
+    const std::string turned = exifWith("turned.jpg", plainBytes, green, 6);
+    const std::string small = exifWith("small thumb.jpg", plainBytes, tiny, 1);
+    const std::string junk = exifWith("junk thumb.jpg", plainBytes, std::string(600, '\x5A'), 1);
+    const std::string cmykCamera = exifWith("cmyk camera.jpg", t.read("cmyk.jpg"), green, 8);
+    // A good Exif thumbnail before a frame header cut off: the file is no picture.
+    std::string cut = imgtest::withExif(plainBytes, [&] {
+        imgtest::TiffBuilder tiff(false);
+        tiff.ifds = {{tiff.shorts(274, {1})}};
+        tiff.thumbnail.assign(green.begin(), green.end());
+        return tiff.app1();
+    }());
+    const std::size_t frame = cut.find("\xFF\xC0", cut.size() - plainBytes.size());
+    ASSERT_NE(frame, std::string::npos);
+    const std::string broken = t.file("broken.jpg", cut.substr(0, frame + 6));
+
+    const struct Case {
+        std::string path;
+        bool picture;
+    } cases[] = {{plain, true},  {progressive, true}, {cmyk, true}, {camera, true}, {turned, true},
+                 {small, true},  {junk, true},        {cmykCamera, true}, {broken, false}};
+    const struct {
+        int width, height;
+    } boxes[] = {{60, 50}, {90, 74}, {33, 61}, {150, 100}};
+    // Tables other than the identity, so that a pixel passed over them shows.
+    struct Tables {
+        GammaTables before = displayGammaTables();
+        Tables()
+        {
+            for (int i = 0; i < 256; ++i) {
+                displayGammaTables().red[i] = std::uint8_t(255 - i);
+                displayGammaTables().green[i] = std::uint8_t(i / 2);
+                displayGammaTables().blue[i] = std::uint8_t(i * i / 255);
+            }
+        }
+        ~Tables() { displayGammaTables() = before; }
+    } tables;
+    const GammaTables& gamma = displayGammaTables();
+    for (const Case& c : cases)
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(c.path + " in " + std::to_string(box.width) + "x" + std::to_string(box.height));
+            auto d = describe(c.path);
+            EXPECT_EQ(d->isPicture, c.picture);
+            std::vector<std::uint32_t> read(std::size_t(box.width) * box.height, 0);
+            Thumbnail expected;
+            const bool readable = loader.loader.readInfo(GString(c.path.c_str()), expected, true,
+                                                         GSize(box.width, box.height), read.data());
+            EXPECT_EQ(readable, c.picture);
+            const bool made = d->makeThumbnail(box.width, box.height);
+            EXPECT_EQ(made, c.picture);
+            if (!c.picture) {
+                EXPECT_FALSE(d->preview);
+                continue;
+            }
+            ASSERT_TRUE(d->preview);
+            ASSERT_EQ(d->preview->Width(), box.width);
+            ASSERT_EQ(d->preview->Height(), box.height);
+            EXPECT_EQ(d->info.width, w);
+            EXPECT_EQ(d->info.height, h);
+            const int pw = std::min(expected.previewWidth, box.width), ph = std::min(expected.previewHeight, box.height);
+            EXPECT_EQ(d->info.previewWidth, pw);
+            EXPECT_EQ(d->info.previewHeight, ph);
+            EXPECT_GT(pw, 0);
+            int wrong = 0;
+            for (int y = 0; y < box.height; ++y) {
+                const auto* row = static_cast<const std::uint32_t*>(d->preview->ScanLine(y));
+                ASSERT_NE(row, nullptr);
+                for (int x = 0; x < box.width; ++x) {
+                    const std::uint32_t p = read[std::size_t(y) * box.width + x];
+                    const std::uint32_t want =
+                        x < pw && y < ph ? 0xFF000000u | std::uint32_t(gamma.red[p >> 16 & 0xFF]) << 16 |
+                                               std::uint32_t(gamma.green[p >> 8 & 0xFF]) << 8 | gamma.blue[p & 0xFF]
+                                         : 0xFF000000u;
+                    if (row[x] != want && ++wrong <= 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << row[x] << ", not " << want;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
+// The header the listing read is carried to the thumbnail only while the file is the one listed:
+// a picture written over it since (another size, its own Exif thumbnail) shows as itself.
+TEST(FileDescriptions, AThumbnailOfAFileChangedSinceItsListingShowsTheNewPicture)
+{
+    WithLoader loader;
+    pmtest::TempTree t;
+    auto camera = [&](int w, int h, int thumbW, int thumbH) {
+        std::vector<std::uint32_t> pixels(std::size_t(w) * h, imgtest::bgra(40, 90, 200));
+        imgtest::TiffBuilder tiff(false);
+        tiff.ifds = {{tiff.shorts(274, {1})}};
+        const std::string thumb =
+            imgtest::turboJpeg(std::vector<std::uint32_t>(std::size_t(thumbW) * thumbH, imgtest::bgra(0, 230, 0)), thumbW, thumbH);
+        tiff.thumbnail.assign(thumb.begin(), thumb.end());
+        return imgtest::withExif(imgtest::turboJpeg(pixels, w, h), tiff.app1());
+    };
+    const std::string path = t.file("camera.jpg", camera(160, 120, 80, 60));
+    auto d = describe(path);
+    ASSERT_EQ(d->info.width, 160);
+    (void)t.file("camera.jpg", camera(96, 128, 48, 64));
+    ASSERT_TRUE(d->makeThumbnail(60, 50));
+    ASSERT_TRUE(d->preview);
+    EXPECT_EQ(d->info.width, 96);
+    EXPECT_EQ(d->info.height, 128);
+    EXPECT_EQ(d->info.previewWidth, 37);
+    EXPECT_EQ(d->info.previewHeight, 50);
+    EXPECT_EQ(d->mediaText().substr(0, 10), "96x128x16M");
 }
 
 TEST(FileDescriptions, OpenPicturesFollowTheFilesOfTheList)
