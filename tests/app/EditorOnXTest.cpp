@@ -1014,17 +1014,25 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
     auto near = [](const Rgb& a, const Rgb& b) {
         return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
     };
-    // The editor's main window, once shown, moved to the right half of the screen (the editor
-    // places it itself when it shows, so it is moved until it stays).
+    // The editor's main window, once shown, moved to the right half of the screen. The editor places
+    // and sizes the window itself as it starts, and a busy one may do so after the move, from where
+    // it last knew the window to be; so the window is moved again until a whole round needs no move:
+    // found where it was moved, its picture shown there, and found there still.
     auto moveRight = [&](pid_t editor, const Rgb& shown) {
         std::pair<int, int> at{-1, -1};
         const bool moved = waitFor(
             [&] {
-                if (const std::string id = mainWindowOf(editor, x.display, dir.path()); !id.empty())
+                const std::string id = mainWindowOf(editor, x.display, dir.path());
+                if (id.empty())
+                    return false;
+                if (geometryOf(id, x.display, dir.path()).x != 1150) {
                     run({"xdotool", "windowmove", id, "1150", "0"}, onDisplay);
+                    return false;
+                }
                 screen = grabScreen(x.display, dir.path());
                 at = firstPixelOf(screen, shown, 8);
-                return at.first >= 1150 && hasBlock(screen, kTeal, 100, 0);
+                return at.first >= 1150 && hasBlock(screen, kTeal, 100, 0) &&
+                       geometryOf(id, x.display, dir.path()).x == 1150;
             },
             60);
         return moved ? at : std::pair<int, int>{-1, -1};
@@ -1103,7 +1111,9 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
         },
         60))
         << "the second editor's picture shows no dropped layer; its colour there is " << colourAt(dropX - 20, dropY - 10).r
-        << "," << colourAt(dropX - 20, dropY - 10).g << "," << colourAt(dropX - 20, dropY - 10).b;
+        << "," << colourAt(dropX - 20, dropY - 10).g << "," << colourAt(dropX - 20, dropY - 10).b
+        << "; its main window's left edge is at " << geometryOf(mainWindowOf(b.pid(), x.display, dir.path()), x.display, dir.path()).x
+        << "; the drag's log:\n" << pmtest::ScratchDir::read(dragLog);
     EXPECT_TRUE(near(colourAt(dropX - 36, dropY - 10), dropped)) << "not centred on the drop point";
     EXPECT_TRUE(near(colourAt(dropX - 44, dropY - 10), kYellow)) << "not centred on the drop point";
     EXPECT_TRUE(near(colourAt(dropX + 20, dropY - 10), kYellow)) << "the transparent half covered the picture";
