@@ -2,6 +2,7 @@
 #include "platform/win32/PackedDib.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -34,6 +35,28 @@ void put16(std::string& s, std::uint16_t v)
 {
     s += char(v & 0xFF);
     s += char(v >> 8);
+}
+
+// Pixels of three bytes, blue first, as opaque 0xAARRGGBB: four at a time as one byte shuffle where
+// the processor has one, the rest one by one.
+__attribute__((target_clones("avx2", "default"))) void bgrToArgb(const unsigned char* __restrict from,
+                                                                  std::uint32_t* __restrict to, std::size_t pixels)
+{
+    using Bytes16 = unsigned char __attribute__((vector_size(16)));
+    using Words4 = std::uint32_t __attribute__((vector_size(16)));
+    std::size_t x = 0;
+    // Sixteen bytes are read for the four pixels' twelve, so two more pixels must follow.
+    for (; x + 6 <= pixels; x += 4) {
+        Bytes16 v;
+        std::memcpy(&v, from + 3 * x, 16);
+        v = __builtin_shufflevector(v, v, 0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0);
+        Words4 w;
+        std::memcpy(&w, &v, 16);
+        w |= 0xFF000000u;
+        std::memcpy(to + x, &w, 16);
+    }
+    for (; x < pixels; ++x)
+        to[x] = 0xFF000000u | std::uint32_t(from[3 * x + 2]) << 16 | std::uint32_t(from[3 * x + 1]) << 8 | from[3 * x];
 }
 
 } // namespace
@@ -113,9 +136,8 @@ bool readPackedDib(const void* data, std::size_t size, int& width, int& height,
         const unsigned char* row = p + pixelsAt + (rawHeight < 0 ? y : h - 1 - y) * rowBytes;
         std::uint32_t* out = pixels + std::size_t(y) * std::size_t(w);
         if (bits == 24) {
-            // The commonest depth, in a loop of its own that the compiler can unroll.
-            for (std::int64_t x = 0; x < w; ++x)
-                out[x] = 0xFF000000u | std::uint32_t(row[3 * x + 2]) << 16 | std::uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
+            // The commonest depth (scans, pasted photos), a row at a time.
+            bgrToArgb(row, out, std::size_t(w));
             continue;
         }
         for (std::int64_t x = 0; x < w; ++x) {

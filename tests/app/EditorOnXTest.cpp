@@ -14,6 +14,7 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "tests/support/TestInChild.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XvfbChild.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -54,9 +55,10 @@ using Clock = std::chrono::steady_clock;
 // A program run for the test; killed and reaped when the object goes.
 class Process {
 public:
-    // With outFile, the program's standard output goes to that file.
+    // With outFile, the program's standard output goes to that file; with errFile, its standard
+    // error to that one.
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-            const std::string& outFile = {})
+            const std::string& outFile = {}, const std::string& errFile = {})
     {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -80,6 +82,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         if (!outFile.empty())
             posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!errFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -497,20 +501,13 @@ std::string sanitizerReports(const pmtest::ScratchDir& dir)
     return output;
 }
 
-// An X server of the test's own on a display numbered from base and the process id.
+// An X server of the test's own, on a display it chose and reported once it took clients.
 struct XServer {
-    explicit XServer(int base, const char* screen = "1280x1024x24")
-        : display(":" + std::to_string(base + getpid() % 100)),
-          process({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, {})
-    {
-    }
-    bool ready()
-    {
-        const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-        return process.started() && waitFor([&] { return fs::exists(socket); }, 10);
-    }
+    explicit XServer(const char* screen = "1280x1024x24") : server(screen), display(server.display()) {}
+    bool ready() const { return !display.empty(); }
+    void stop() { server.stop(); }
+    pmtest::Xvfb server;
     std::string display;
-    Process process;
 };
 
 constexpr const char* kLayerMime = "application/x-pictomender-layer-1.0";
@@ -570,6 +567,31 @@ std::pair<int, int> firstPixelOf(const Image& img, const Rgb& c, int tolerance =
     return {-1, -1};
 }
 
+// What the source of a drag logged (Qt's drag-and-drop log on its standard error): whether the drag
+// started, how many positions it sent to targets and whether the last one sent has been answered.
+struct DragLog {
+    bool started = false;
+    int positions = 0;
+    bool answered = false;
+};
+
+DragLog dragLogOf(const std::string& path)
+{
+    std::istringstream lines(pmtest::ScratchDir::read(path));
+    DragLog log;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("starting drag") != std::string::npos) {
+            log.started = true;
+        } else if (line.find("sending XdndPosition") != std::string::npos) {
+            ++log.positions;
+            log.answered = false;
+        } else if (line.find("received XdndStatus") != std::string::npos) {
+            log.answered = true;
+        }
+    }
+    return log;
+}
+
 std::int32_t blockInt(const std::string& block, std::size_t at)
 {
     std::uint32_t v = 0;
@@ -590,7 +612,7 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
     ASSERT_FALSE(bin.empty());
     const std::string picture = dir.write("quad.jpg", quadrantJpeg());
 
-    XServer x(90);
+    XServer x;
     ASSERT_TRUE(x.ready());
     const std::string display = x.display;
     const std::vector<std::string> env = editorEnv(display, dir);
@@ -672,7 +694,7 @@ TEST(EditorOnX, ShowsThePictureSavesItsCopyWithCtrlSAndShowsItsDialogsCentred)
         EXPECT_EQ(editor.exitStatus(), 0);
     }
     EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editor";
-    x.process.stop(SIGTERM);
+    x.stop();
 }
 
 // The main window comes on the screen before a picture given on the command line has opened: a
@@ -690,7 +712,7 @@ TEST(EditorOnX, MainWindowShowsBeforeTheCommandLinePictureHasOpened)
     std::memcpy(&pack[2048], "PCD_IPI", 7);
     const std::string picture = dir.write("scan.pcd", pack);
 
-    XServer x(130);
+    XServer x;
     ASSERT_TRUE(x.ready());
     const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
     Process editor({(bin / "PictoMender").string(), picture}, editorEnv(x.display, dir));
@@ -733,7 +755,7 @@ TEST(EditorOnX, MainWindowShowsBeforeTheCommandLinePictureHasOpened)
     const std::string reports = sanitizerReports(dir);
     EXPECT_EQ(reports.find("ERROR"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("runtime error"), std::string::npos) << reports;
-    x.process.stop(SIGTERM);
+    x.stop();
 }
 
 // Text typed into a picture survives File > Exit: the open edit is finished as Ctrl+Enter
@@ -750,7 +772,7 @@ TEST(EditorOnX, ExitDuringATextEditAsksToSaveAndKeepsTheText)
     constexpr Rgb kSky{60, 140, 200};
     const std::string picture = dir.write("plain.jpg", jpegOf(400, 300, [&](int, int) { return kSky; }));
 
-    XServer x(110);
+    XServer x;
     ASSERT_TRUE(x.ready());
     const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
     Process editor({(bin / "PictoMender").string(), picture}, editorEnv(x.display, dir));
@@ -822,7 +844,7 @@ TEST(EditorOnX, ExitDuringATextEditAsksToSaveAndKeepsTheText)
     const std::string reports = sanitizerReports(dir);
     EXPECT_EQ(reports.find("ERROR"), std::string::npos) << reports;
     EXPECT_EQ(reports.find("runtime error"), std::string::npos) << reports;
-    x.process.stop(SIGTERM);
+    x.stop();
 }
 
 // Run only as the child of the two-editor test: a plain Qt program on that display reads the
@@ -858,7 +880,7 @@ TEST(EditorOnX, ALayerCopiedInOneEditorPastesInAnotherAndOtherProgramsReadItAsPn
     const fs::path binB = editorFolder(dir, "b", maker + "B", "[MessageDlgResult]\n1=4\n");
     ASSERT_FALSE(binA.empty());
     ASSERT_FALSE(binB.empty());
-    XServer x(190);
+    XServer x;
     ASSERT_TRUE(x.ready());
     const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
     // Each editor with a runtime folder of its own.
@@ -960,7 +982,7 @@ TEST(EditorOnX, ALayerCopiedInOneEditorPastesInAnotherAndOtherProgramsReadItAsPn
 
     b.stop(SIGKILL);
     EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editors";
-    x.process.stop(SIGTERM);
+    x.stop();
 }
 
 
@@ -978,7 +1000,7 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
     const fs::path binC = editorFolder(dir, "c", maker + "C", "[MessageDlgResult]\n1=4\n");
     ASSERT_FALSE(binA.empty() || binB.empty() || binC.empty());
     // Wide enough for two main windows side by side.
-    XServer x(170, "2200x1024x24");
+    XServer x("2200x1024x24");
     ASSERT_TRUE(x.ready());
     const std::vector<std::string> onDisplay = {"DISPLAY=" + x.display};
     auto envFor = [&](const char* name) { return editorEnv(x.display, dir, name); };
@@ -992,23 +1014,36 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
     auto near = [](const Rgb& a, const Rgb& b) {
         return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
     };
-    // The editor's main window, once shown, moved to the right half of the screen (the editor
-    // places it itself when it shows, so it is moved until it stays).
+    // The editor's main window, once shown, moved to the right half of the screen. The editor places
+    // and sizes the window itself as it starts, and a busy one may do so after the move, from where
+    // it last knew the window to be; so the window is moved again until a whole round needs no move:
+    // found where it was moved, its picture shown there, and found there still.
     auto moveRight = [&](pid_t editor, const Rgb& shown) {
         std::pair<int, int> at{-1, -1};
         const bool moved = waitFor(
             [&] {
-                if (const std::string id = mainWindowOf(editor, x.display, dir.path()); !id.empty())
+                const std::string id = mainWindowOf(editor, x.display, dir.path());
+                if (id.empty())
+                    return false;
+                if (geometryOf(id, x.display, dir.path()).x != 1150) {
                     run({"xdotool", "windowmove", id, "1150", "0"}, onDisplay);
+                    return false;
+                }
                 screen = grabScreen(x.display, dir.path());
                 at = firstPixelOf(screen, shown, 8);
-                return at.first >= 1150 && hasBlock(screen, kTeal, 100, 0);
+                return at.first >= 1150 && hasBlock(screen, kTeal, 100, 0) &&
+                       geometryOf(id, x.display, dir.path()).x == 1150;
             },
             60);
         return moved ? at : std::pair<int, int>{-1, -1};
     };
 
-    Process a({(binA / "PictoMender").string(), picture}, envFor("runA"));
+    // The first editor is the drag's source: it logs on its standard error what its drag sends and
+    // what the target answers, which tells when the target has answered at the drop point.
+    std::vector<std::string> envA = envFor("runA");
+    envA.push_back("QT_LOGGING_RULES=qt.qpa.xdnd=true");
+    const std::string dragLog = dir.file("drag.log");
+    Process a({(binA / "PictoMender").string(), picture}, envA, {}, dragLog);
     ASSERT_TRUE(a.started());
     std::pair<int, int> origin{-1, -1};
     ASSERT_TRUE(waitFor(
@@ -1031,20 +1066,41 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
     ASSERT_GE(originB.first, 1150) << "the two pictures never showed side by side";
 
     // A click picks the object; a press on it then drags it out of its window and over the
-    // yellow picture, where the release drops it centred on the pointer. (The pauses keep the
-    // press from making a double click and give the drag's target time to answer, also on a busy
-    // machine: a release before the target accepted drops nothing.)
+    // yellow picture, where the release drops it centred on the pointer. (The second between click
+    // and press keeps them from making a double click, however fast the editor answers.) A release
+    // drops only what the target has accepted at the pointer: the release waits for the drag to
+    // run and for the target's answer to a position sent from the drop point, however long a busy
+    // machine takes to give it.
     const int fromX = origin.first + 140, fromY = origin.second + 110;
     const int dropX = originB.first + 150, dropY = originB.second + 100;
     std::vector<std::string> drag = {"xdotool",   "windowfocus", "--sync", mainA, "mousemove", std::to_string(fromX),
                                      std::to_string(fromY), "click", "1", "sleep", "1", "mousedown", "1"};
     for (int i = 1; i <= 20; ++i)
-        drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(fromX + (dropX - fromX) * i / 20),
+        drag.insert(drag.end(), {"mousemove", std::to_string(fromX + (dropX - fromX) * i / 20),
                                  std::to_string(fromY + (dropY - fromY) * i / 20)});
-    drag.insert(drag.end(), {"sleep", "0.5", "mousemove", std::to_string(dropX + 1), std::to_string(dropY), "sleep",
-                             "0.5", "mousemove", std::to_string(dropX), std::to_string(dropY), "sleep", "1",
-                             "mouseup", "1"});
     ASSERT_EQ(run(drag, onDisplay), 0);
+    DragLog log;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            log = dragLogOf(dragLog);
+            return log.started && log.answered;
+        },
+        60))
+        << "the drag never started or its target never answered:\n" << pmtest::ScratchDir::read(dragLog);
+    // Each step moves the pointer once the source waits for no answer, so that the move sends a
+    // position, and ends when that position is answered; the last one is the drop point's.
+    for (const int x : {dropX + 1, dropX}) {
+        const int sent = log.positions;
+        ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(x), std::to_string(dropY)}, onDisplay), 0);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                log = dragLogOf(dragLog);
+                return log.positions > sent && log.answered;
+            },
+            60))
+            << "the drag's target never answered at the drop point:\n" << pmtest::ScratchDir::read(dragLog);
+    }
+    ASSERT_EQ(run({"xdotool", "mouseup", "1"}, onDisplay), 0);
     // The layer keeps its blend mode (difference) and transparency 40: its opaque magenta shows
     // 60 % of |magenta - yellow| over 40 % yellow; its transparent half leaves the yellow.
     const Rgb dropped{(15 * 6 + 240 * 4) / 10, 220, (235 * 6 + 20 * 4) / 10};
@@ -1055,7 +1111,9 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
         },
         60))
         << "the second editor's picture shows no dropped layer; its colour there is " << colourAt(dropX - 20, dropY - 10).r
-        << "," << colourAt(dropX - 20, dropY - 10).g << "," << colourAt(dropX - 20, dropY - 10).b;
+        << "," << colourAt(dropX - 20, dropY - 10).g << "," << colourAt(dropX - 20, dropY - 10).b
+        << "; its main window's left edge is at " << geometryOf(mainWindowOf(b.pid(), x.display, dir.path()), x.display, dir.path()).x
+        << "; the drag's log:\n" << pmtest::ScratchDir::read(dragLog);
     EXPECT_TRUE(near(colourAt(dropX - 36, dropY - 10), dropped)) << "not centred on the drop point";
     EXPECT_TRUE(near(colourAt(dropX - 44, dropY - 10), kYellow)) << "not centred on the drop point";
     EXPECT_TRUE(near(colourAt(dropX + 20, dropY - 10), kYellow)) << "the transparent half covered the picture";
@@ -1093,5 +1151,5 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
     a.stop(SIGKILL);
     c.stop(SIGKILL);
     EXPECT_EQ(sanitizerReports(dir), "") << "the sanitizers reported on the editors";
-    x.process.stop(SIGTERM);
+    x.stop();
 }

@@ -118,6 +118,42 @@ TEST(Clipboard, BitmapsAreCheckedAgainstTheirRealSize)
     GlobalFree(back);
 }
 
+// 24-bit rows of every width from one pixel to past several groups of four, bottom row first: each
+// pixel opaque with its own three bytes, however the row splits into groups and a rest.
+TEST(PackedDib, TwentyFourBitRowsOfEveryWidthKeepEachPixel)
+{
+    for (int width = 1; width <= 13; ++width) {
+        SCOPED_TRACE(width);
+        const int height = 3;
+        const int rowBytes = (width * 3 + 3) / 4 * 4;
+        std::string d;
+        put32(d, 40);
+        put32(d, std::uint32_t(width));
+        put32(d, std::uint32_t(height));
+        d += std::string("\1\0\x18\0", 4);
+        for (int i = 0; i < 6; ++i)
+            put32(d, 0);
+        // Bottom row first in the file; byte k of the pixel bytes is k * 7 + 1 (mod 256), the
+        // padding 0xEE, which no pixel may take.
+        int k = 0;
+        for (int r = 0; r < height; ++r)
+            for (int b = 0; b < rowBytes; ++b)
+                d += b < width * 3 ? char((k++ * 7 + 1) & 0xFF) : char(0xEE);
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> px;
+        ASSERT_TRUE(readPackedDib(d.data(), d.size(), w, h, px));
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int first = ((height - 1 - y) * width + x) * 3;
+                const auto byte = [&](int i) { return std::uint32_t(((first + i) * 7 + 1) & 0xFF); };
+                EXPECT_EQ(px[std::size_t(y) * width + x], 0xFF000000u | byte(2) << 16 | byte(1) << 8 | byte(0))
+                    << "pixel " << x << "," << y;
+            }
+    }
+}
+
 TEST(PackedDib, RowsPaddingAndOrder)
 {
     // 24-bit, 2 x 2, top row first (negative height): rows of 6 bytes padded to 8.

@@ -15,9 +15,12 @@
 
 namespace pmtest {
 
+// An Xvfb that picks a free display itself and is taken as ready only once it has said which one:
+// it says so when it takes clients, so no fixed number can meet another server or a socket left
+// behind by a killed one.
 class Xvfb {
 public:
-    Xvfb()
+    explicit Xvfb(const char* screen = "800x600x24")
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -26,7 +29,7 @@ public:
         if (pid_ == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -43,11 +46,14 @@ public:
         if (!number.empty())
             display_ = ":" + number;
     }
-    ~Xvfb()
+    ~Xvfb() { stop(); }
+    // Ends the server and waits for it.
+    void stop()
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
     }
     Xvfb(const Xvfb&) = delete;
