@@ -1,6 +1,7 @@
 // Scanning through TWAIN with memory transfers.
 #include "manage/scan/PImport.h"
 
+#include "libs/GCL/GPathChoice.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/StringIds.h"
 #include "libs/GUI/GcSystemDialogs.h"
@@ -39,9 +40,9 @@ double fix32ToFloat(TW_FIX32 v)
 }
 
 // Copies pixels of three bytes with the first and third swapped (red first to blue first): five
-// pixels at a time as one byte shuffle where the processor has one, the rest one by one.
-__attribute__((target_clones("avx2", "default"))) void swapRedBlue(const unsigned char* __restrict from,
-                                                                    unsigned char* __restrict to, std::size_t pixels)
+// pixels at a time as one byte shuffle, the rest one by one.
+[[gnu::always_inline]] inline void swapRedBlueRun(const unsigned char* __restrict from, unsigned char* __restrict to,
+                                                  std::size_t pixels)
 {
     using Bytes16 = unsigned char __attribute__((vector_size(16)));
     std::size_t x = 0;
@@ -58,6 +59,23 @@ __attribute__((target_clones("avx2", "default"))) void swapRedBlue(const unsigne
         to[3 * x + 1] = from[3 * x + 1];
         to[3 * x + 2] = from[3 * x];
     }
+}
+
+__attribute__((target("avx2"))) void swapRedBlueAvx2(const unsigned char* from, unsigned char* to, std::size_t pixels)
+{
+    swapRedBlueRun(from, to, pixels);
+}
+
+void swapRedBlueBaseline(const unsigned char* from, unsigned char* to, std::size_t pixels)
+{
+    swapRedBlueRun(from, to, pixels);
+}
+
+// Chosen by a test at run time rather than by the loader (an ifunc), whose chooser would run
+// before a sanitizer's runtime is ready.
+void swapRedBlue(const unsigned char* from, unsigned char* to, std::size_t pixels)
+{
+    (gcpuHasAvx2() ? swapRedBlueAvx2 : swapRedBlueBaseline)(from, to, pixels);
 }
 
 // The wait cursor for a scope.

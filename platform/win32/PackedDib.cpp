@@ -37,10 +37,10 @@ void put16(std::string& s, std::uint16_t v)
     s += char(v >> 8);
 }
 
-// Pixels of three bytes, blue first, as opaque 0xAARRGGBB: four at a time as one byte shuffle where
-// the processor has one, the rest one by one.
-__attribute__((target_clones("avx2", "default"))) void bgrToArgb(const unsigned char* __restrict from,
-                                                                  std::uint32_t* __restrict to, std::size_t pixels)
+// Pixels of three bytes, blue first, as opaque 0xAARRGGBB: four at a time as one byte shuffle,
+// the rest one by one.
+[[gnu::always_inline]] inline void bgrToArgbRun(const unsigned char* __restrict from, std::uint32_t* __restrict to,
+                                                std::size_t pixels)
 {
     using Bytes16 = unsigned char __attribute__((vector_size(16)));
     using Words4 = std::uint32_t __attribute__((vector_size(16)));
@@ -57,6 +57,27 @@ __attribute__((target_clones("avx2", "default"))) void bgrToArgb(const unsigned 
     }
     for (; x < pixels; ++x)
         to[x] = 0xFF000000u | std::uint32_t(from[3 * x + 2]) << 16 | std::uint32_t(from[3 * x + 1]) << 8 | from[3 * x];
+}
+
+__attribute__((target("avx2"))) void bgrToArgbAvx2(const unsigned char* from, std::uint32_t* to, std::size_t pixels)
+{
+    bgrToArgbRun(from, to, pixels);
+}
+
+void bgrToArgbBaseline(const unsigned char* from, std::uint32_t* to, std::size_t pixels)
+{
+    bgrToArgbRun(from, to, pixels);
+}
+
+// Chosen by a test at run time rather than by the loader (an ifunc): the loader runs an ifunc's
+// chooser before a sanitizer's runtime is ready, and the sanitized chooser then crashes.
+void bgrToArgb(const unsigned char* from, std::uint32_t* to, std::size_t pixels)
+{
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    (avx2 ? bgrToArgbAvx2 : bgrToArgbBaseline)(from, to, pixels);
 }
 
 } // namespace
