@@ -3,6 +3,7 @@
 // bound on the wait.
 #pragma once
 #include "tests/companions/CompanionRecord.h"
+#include "tests/support/TestInChild.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -100,11 +100,7 @@ public:
     // not end in time (it is killed) or ended by a signal.
     int finish(pid_t pid, int timeoutMs = 20000)
     {
-        const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-        pollfd p{pidfd, POLLIN, 0};
-        const bool ended = pidfd >= 0 && ::poll(&p, 1, timeoutMs) == 1;
-        if (pidfd >= 0)
-            ::close(pidfd);
+        const bool ended = pmtest::endsWithin(pid, timeoutMs);
         if (!ended)
             ::kill(pid, SIGKILL);
         int status = 0;

@@ -16,10 +16,7 @@
 extern char** environ;
 
 namespace pmtest {
-namespace {
 
-// Whether the child ends within the time, without reaping it: a pidfd turns readable when it
-// ends, so the wait is bounded without pauses.
 bool endsWithin(pid_t child, int timeoutMs)
 {
     const int pidfd = int(::syscall(SYS_pidfd_open, child, 0));
@@ -42,8 +39,6 @@ bool endsWithin(pid_t child, int timeoutMs)
     ::close(pidfd);
     return ended;
 }
-
-} // namespace
 
 ChildRun runTestInChild(const std::string& test, const std::vector<std::string>& set,
                         const std::vector<std::string>& unset, int timeoutMs)

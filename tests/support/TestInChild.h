@@ -3,6 +3,7 @@
 // process without a display, or one without an application object at all.
 #pragma once
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace pmtest {
@@ -23,5 +24,10 @@ struct ChildRun {
 // timeoutMs (when given) is killed, and its run says so; it has not passed then.
 ChildRun runTestInChild(const std::string& test, const std::vector<std::string>& set,
                         const std::vector<std::string>& unset = {}, int timeoutMs = -1);
+
+// Whether a child of this process ends within timeoutMs, without reaping it (the caller does):
+// a pidfd turns readable when it ends, so the wait is bounded without pauses. True also when no
+// bounded wait can be made (no pidfd), so that the caller's own wait decides.
+bool endsWithin(pid_t child, int timeoutMs);
 
 } // namespace pmtest
