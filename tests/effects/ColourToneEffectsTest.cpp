@@ -334,6 +334,43 @@ TEST_F(ColourTone, HsbEveryVectorBuildMatchesThePerPixelShift)
     }
 }
 
+// The vector builds sort the channels as bytes, divide by constants through a corrected product
+// and compute only the one of q and t a sector uses: every 8-bit colour, for settings at the ends
+// of the turn and of both moves, must still come out as shift() gives it. One third-channel level
+// per map, so each map holds every pair of the other two.
+TEST_F(ColourTone, HsbEveryVectorBuildMatchesThePerPixelShiftOnEveryColour)
+{
+    struct Case {
+        int hue, sat, bright;
+    } cases[] = {{107, 20, -10}, {360, 100, -100}, {1, -100, 100}, {239, -1, 1}};
+    auto fx = make<FxHSB>(8);
+    EachPointRunPath each;
+    ASSERT_FALSE(each.paths.empty());
+    PixMapARGB32 src(GSize(256, 256));
+    for (const Case& c : cases) {
+        fx->hue = c.hue;
+        fx->saturation = c.sat;
+        fx->brightness = c.bright;
+        for (uint32_t third = 0; third < 256; ++third) {
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x)
+                    src.row(y)[x] = argb(third, uint32_t(y), uint32_t(x), 0xFF);
+            std::vector<uint32_t> want;
+            want.reserve(256 * 256);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x)
+                    want.push_back(0xFF000000u | FxHSB::shift(src.row(y)[x], c.hue, c.sat, c.bright));
+            for (PointRunPath path : each.paths) {
+                setPointRunPath(path);
+                PixMapARGB32 dst(src);
+                ASSERT_TRUE(fx->apply(GRect(0, 0, 256, 256), dst, src, nullptr));
+                ASSERT_EQ(pixels(dst), want) << c.hue << " " << c.sat << " " << c.bright << " third level " << third
+                                             << " path " << int(path);
+            }
+        }
+    }
+}
+
 TEST_F(ColourTone, HsbPresetBlockAndOutsideValuesHeldInRange)
 {
     auto fx = make<FxHSB>(8, 0);
