@@ -21,6 +21,7 @@
 #include "effects/colour/FxRGB.h"
 #include "effects/colour/FxThreshold.h"
 #include "effects/colour/FxToneCurve.h"
+#include "effects/framework/PointRunPath.h"
 #include "effects/plugins/PluginHost.h"
 #include "model/picture/Layer.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -425,6 +426,28 @@ void registerAll()
     registerPaintingRows();
 }
 
+// --point-runs=plain|avx2|avx512 runs hue/saturation/brightness and add noise on that build (one
+// the processor has), to measure a narrower build on a wider processor.
+void takePointRunPathFlag(int& argc, char** argv)
+{
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        const char* value = i > 0 && std::strncmp(argv[i], "--point-runs=", 13) == 0 ? argv[i] + 13 : nullptr;
+        if (!value) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        const PointRunPath path = std::strcmp(value, "plain") == 0  ? PointRunPath::Plain
+                                  : std::strcmp(value, "avx2") == 0 ? PointRunPath::Avx2
+                                                                    : PointRunPath::Avx512;
+        setPointRunPath(path);
+        if (pointRunPath() != path)
+            std::fprintf(stderr, "the processor lacks the point-run build %s\n", value);
+    }
+    argc = kept;
+    argv[kept] = nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -433,6 +456,7 @@ int main(int argc, char** argv)
     if (!startQtApplication() || !startVipsEffects(argv[0]) || !startMagickEffects(argv[0]))
         return 2;
     benchrun::takeSweepFlag(argc, argv);
+    takePointRunPathFlag(argc, argv);
     // Peers' rows of many seconds beside rows of ours several times faster, and our filters without
     // a bound: the sweep measures them.
     benchrun::sweepOnlyRows() = {"vips/linear",    "gm/gamma",         "gm/level",       "gm/modulate",

@@ -10,6 +10,7 @@
 #include "libs/GCL/GStringTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -26,25 +27,26 @@ inline uint32_t darkened(uint32_t byte, uint32_t noise)
 }
 
 // What one apply needs per pixel: the generator, the divisor of the noise amounts with its
-// single-precision inverse, and the highest remainder by 100 that the density lets through.
+// single-precision inverse rounded up, and the highest remainder by 100 that the density lets
+// through.
 struct NoiseRun {
     GRandom random;
     int32_t divisor;
-    float inverse;
+    float inverseUp;
     int32_t highest;
 };
 
-// n % a for n below 2^24 and a in 2..255: the single-precision quotient is less than one off the
-// true one (both roundings together err by under 2^-23 of a quotient below 2^23), so one
-// correction either way makes it exact, in a form that vectorises where an integer remainder by
-// a variable does not.
-[[gnu::always_inline]] inline uint32_t remainder(uint32_t n, int32_t a, float inverse)
+// (high * 256 + low) % a for high below a (or below 256) and low a byte, with a in 2..255. The
+// quotient is below 256, and the product with an inverse just above 1/a (at most two ulps) lies
+// between it and the next integer (over by under 2^-14, while a quotient that is not whole is at
+// least 1/a short of the next one), so its truncation is exact without a correction; this was
+// checked for every a and every numerator. A remainder of a wider number goes byte by byte,
+// highest first, in a form that vectorises where an integer remainder by a variable does not.
+[[gnu::always_inline]] inline uint32_t remainderStep(uint32_t high, uint32_t low, int32_t a, float inverseUp)
 {
-    const int32_t q = int32_t(float(int32_t(n)) * inverse);
-    int32_t r = int32_t(n) - q * a;
-    r = r < 0 ? r + a : r;
-    r = r >= a ? r - a : r;
-    return uint32_t(r);
+    const int32_t n = int32_t(high << 8 | low);
+    const int32_t q = int32_t(float(n) * inverseUp);
+    return uint32_t(n - q * a);
 }
 
 // The colours of n pixels whose first has the map index first, the source words in: a density
@@ -56,23 +58,25 @@ template <bool InColour>
 {
     const GRandom random = k.random;
     const int32_t a = k.divisor, highest = k.highest;
-    const float inverse = k.inverse;
+    const float inverseUp = k.inverseUp;
     for (int x = 0; x < n; ++x) {
         const uint32_t h = random.hashAt(int32_t(first + uint32_t(x)));
-        uint32_t nB, nG, nR;
-        if (InColour) {
-            const uint32_t v = h & 0x00FFFFFFu;
-            nB = remainder(v >> 16, a, inverse);
-            nG = remainder(v >> 8, a, inverse);
-            nR = remainder(v, a, inverse);
-        } else {
-            // h % a from its top 24 bits' remainder and its low byte.
-            nB = nG = nR = remainder(remainder(h >> 8, a, inverse) << 8 | (h & 0xFF), a, inverse);
-        }
+        // The remainders of the low 24 bits' top byte, top two bytes and all three, each from the
+        // one before; grey takes all four bytes' remainder.
+        uint32_t top = 0;
+        if constexpr (!InColour)
+            top = remainderStep(0, h >> 24, a, inverseUp);
+        uint32_t nB = remainderStep(top, (h >> 16) & 0xFF, a, inverseUp);
+        uint32_t nG = remainderStep(nB, (h >> 8) & 0xFF, a, inverseUp);
+        const uint32_t nR = remainderStep(nG, h & 0xFF, a, inverseUp);
+        if constexpr (!InColour)
+            nB = nG = nR;
         const uint32_t w = in[x];
         const uint32_t noisy = darkened((w >> 16) & 0xFF, nR) << 16 | darkened((w >> 8) & 0xFF, nG) << 8 |
                                darkened(w & 0xFF, nB);
-        out[x] = int32_t(h % 100) <= highest ? noisy : w & 0x00FFFFFFu;
+        // A mask, not a choice: the compiler would move the noise's conversions into a branch.
+        const uint32_t kept = uint32_t(0) - uint32_t(int32_t(h % 100) > highest);
+        out[x] = (noisy & ~kept) | (w & 0x00FFFFFFu & kept);
     }
 }
 
@@ -124,7 +128,7 @@ bool FxAddNoise::apply(const GRect& rect, PixMapARGB32& destination, const PixMa
     const int32_t a = std::clamp(int32_t(amount), 1, 100) * 255 / 100;
     // A pixel gets noise when its value's remainder by 100 is below the density.
     const int32_t highest = int32_t(std::clamp(int64_t(density) - 1, int64_t(-1), int64_t(99)));
-    const NoiseRun k{GRandom(kSeed), a, 1.0f / float(a), highest};
+    const NoiseRun k{GRandom(kSeed), a, std::nextafter(1.0f / float(a), 1.0f), highest};
     const NoiseRunFunction run = noiseRunFor(pointRunPath(), colour);
     const int width = destination.width();
     return applyPointRuns(this, rect, destination, source, mask,

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <immintrin.h>
+#include <initializer_list>
 
 
 namespace {
@@ -46,21 +48,37 @@ inline uint32_t byteOf(float c)
 #define HSB_TARGET_END HSB_PRAGMA(GCC pop_options)
 #endif
 
-HSB_TARGET_BEGIN("avx2")
+HSB_TARGET_BEGIN("avx2,fma")
 namespace eight {
 using VF = float __attribute__((vector_size(32)));
 using VI = int32_t __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
+inline VF fmadd(VF a, VF b, VF c)
+{
+    return VF(_mm256_fmadd_ps(__m256(a), __m256(b), __m256(c)));
+}
+inline VI pick(VI table, VI index)
+{
+    return VI(_mm256_permutevar8x32_epi32(__m256i(table), __m256i(index)));
+}
 #include "effects/colour/HsbShiftRun.inc.h"
 } // namespace eight
 HSB_TARGET_END
 
 // Where the processor has AVX-512, sixteen lanes take about half the time of eight.
-HSB_TARGET_BEGIN("avx512f,avx512dq,avx512vl,avx512bw")
+HSB_TARGET_BEGIN("avx512f,avx512dq,avx512vl,avx512bw,fma")
 namespace sixteen {
 using VF = float __attribute__((vector_size(64)));
 using VI = int32_t __attribute__((vector_size(64)));
 constexpr int kLanes = 16;
+inline VF fmadd(VF a, VF b, VF c)
+{
+    return VF(_mm512_fmadd_ps(__m512(a), __m512(b), __m512(c)));
+}
+inline VI pick(VI table, VI index)
+{
+    return VI(_mm512_maskz_permutexvar_epi32(__mmask16(0xFFFF), __m512i(index), __m512i(table)));
+}
 #include "effects/colour/HsbShiftRun.inc.h"
 } // namespace sixteen
 HSB_TARGET_END

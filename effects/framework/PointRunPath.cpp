@@ -4,9 +4,20 @@
 
 namespace {
 
+// The vector builds also use fused multiply-adds.
+bool hasAvx2Build()
+{
+    return gcpuHasAvx2() && gcpuHasFma();
+}
+
+bool hasAvx512Build()
+{
+    return gcpuHasAvx512Wide() && gcpuHasFma();
+}
+
 PointRunPath widestPath()
 {
-    return gcpuHasAvx512Wide() ? PointRunPath::Avx512 : gcpuHasAvx2() ? PointRunPath::Avx2 : PointRunPath::Plain;
+    return hasAvx512Build() ? PointRunPath::Avx512 : hasAvx2Build() ? PointRunPath::Avx2 : PointRunPath::Plain;
 }
 
 GPathChoice<PointRunPath> g_path(widestPath, pointRunPathAvailable);
@@ -17,8 +28,8 @@ bool pointRunPathAvailable(PointRunPath path)
 {
     switch (path) {
     case PointRunPath::Plain: return true;
-    case PointRunPath::Avx2: return gcpuHasAvx2();
-    case PointRunPath::Avx512: return gcpuHasAvx512Wide();
+    case PointRunPath::Avx2: return hasAvx2Build();
+    case PointRunPath::Avx512: return hasAvx512Build();
     default: return false;
     }
 }

@@ -1,5 +1,6 @@
 // The builds of the point runs that compute a stretch of pixels in vectors (hue/saturation/
-// brightness, add noise): the same code compiled for plain x86-64, for AVX2 and for AVX-512.
+// brightness, add noise): the same code compiled for plain x86-64, for AVX2 and for AVX-512 (each
+// with FMA).
 // By default the widest the processor has; tests choose each in turn to hold them to the same
 // bytes.
 #pragma once

@@ -18,6 +18,21 @@ inline bool gcpuHasAvx2()
 #endif
 }
 
+// Whether the processor has the fused multiply-add of AVX2's generation (FMA3); asked once. False
+// off x86.
+inline bool gcpuHasFma()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("fma") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
 // Whether the processor runs AVX-512 with byte permutes (F, BW and VBMI); asked once. False off x86.
 inline bool gcpuHasAvx512Vbmi()
 {

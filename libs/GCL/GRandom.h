@@ -18,14 +18,17 @@ public:
     // several ranges at one index compute it once. Inline, so that loops over indexes vectorise.
     uint32_t hashAt(int32_t index) const
     {
-        // All arithmetic is on 32-bit values that wrap; only the division by 13 is signed.
+        // All arithmetic is on 32-bit values that wrap; only the division by 13 is signed. The
+        // value is b = (q s - s + ~i ~s) ^ s, then (b s + ~b ~s) ^ s; as ~x = -x - 1 and
+        // s + ~s = -1 when wrapping, each sum of two products is one product and a term, which
+        // spares two multiplications per value.
         const uint32_t s = seed_;
         const uint32_t i = static_cast<uint32_t>(index);
         const int32_t t = static_cast<int32_t>(15u * i - 1u);
         uint32_t q = static_cast<uint32_t>(t / 13) + (i >> 1);
         q ^= 0x94D374B5u;
-        const uint32_t b = (q * s - s + (~i) * (~s)) ^ s;
-        return (b * s + (~b) * (~s)) ^ s;
+        const uint32_t b = (q * s + 1u - i * ~s) ^ s;
+        return (b * (s - ~s) - ~s) ^ s;
     }
 
 private:

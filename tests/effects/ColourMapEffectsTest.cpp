@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace fxtest;
@@ -913,8 +914,7 @@ TEST_F(ColourMaps, NoiseMatchesThePlainPerPixelFormForEveryThreadCount)
 }
 
 // Every build of the noise run (plain, AVX2, AVX-512) gives the plain per-pixel form's bytes, in
-// colour and grey, for amounts whose divisors take the remainder's corrections both ways, on
-// rows whose stretches end in part vectors.
+// colour and grey, for every amount's divisor, on rows whose stretches end in part vectors.
 TEST_F(ColourMaps, NoiseEveryVectorBuildMatchesThePlainPerPixelForm)
 {
     const int width = 1043, height = 9;
@@ -923,8 +923,13 @@ TEST_F(ColourMaps, NoiseEveryVectorBuildMatchesThePlainPerPixelForm)
     EachPointRunPath each;
     ASSERT_FALSE(each.paths.empty());
     const GRect rect(3, 0, width - 1, height);
-    for (int amount : {1, 2, 3, 7, 40, 51, 99, 100}) {
+    // Every amount, as each has its own divisor: the whole table of densities for a few amounts,
+    // the full density for the rest.
+    const std::set<int> everyDensity = {1, 2, 3, 7, 40, 51, 99, 100};
+    for (int amount = 1; amount <= 100; ++amount) {
         for (int32_t density : {1, 42, 100}) {
+            if (density != 100 && !everyDensity.count(amount))
+                continue;
             for (bool colour : {true, false}) {
                 PixMapARGB32 want(src);
                 for (int y = rect.top; y < rect.bottom; ++y)

@@ -30,6 +30,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 
 using namespace fxtest;
@@ -330,6 +331,49 @@ TEST_F(ColourTone, HsbEveryVectorBuildMatchesThePerPixelShift)
             PixMapARGB32 dst(src);
             ASSERT_TRUE(fx->apply(rect, dst, src, nullptr));
             EXPECT_EQ(pixels(dst), pixels(want)) << c.hue << " " << c.sat << " " << c.bright << " path " << int(path);
+        }
+    }
+}
+
+// The vector builds sort the channels as bytes, divide by constants through split-inverse
+// products and compute only the one of q and t a sector uses: 8-bit colours, for settings at the
+// ends of the turn and of both moves, must still come out as shift() gives them. One third-channel
+// level per map, so each map holds every pair of the other two; each setting takes both end levels
+// and every sixteenth level between, its own residue, so that the settings together reach half of
+// all levels in a few seconds.
+TEST_F(ColourTone, HsbEveryVectorBuildMatchesThePerPixelShiftOnWholeColourPlanes)
+{
+    struct Case {
+        int hue, sat, bright;
+    } cases[] = {{107, 20, -10}, {360, 100, -100}, {1, -100, 100}, {239, -1, 1},
+                 {60, 50, -50},  {300, -37, 12},   {180, 1, -1},  {0, 0, 100}};
+    auto fx = make<FxHSB>(8);
+    EachPointRunPath each;
+    ASSERT_FALSE(each.paths.empty());
+    PixMapARGB32 src(GSize(256, 256));
+    for (uint32_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        fx->hue = c.hue;
+        fx->saturation = c.sat;
+        fx->brightness = c.bright;
+        for (uint32_t third = 0; third < 256; ++third) {
+            if (third != 0 && third != 255 && third % 16 != k * 5 % 16)
+                continue;
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x)
+                    src.row(y)[x] = argb(third, uint32_t(y), uint32_t(x), 0xFF);
+            std::vector<uint32_t> want;
+            want.reserve(256 * 256);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x)
+                    want.push_back(0xFF000000u | FxHSB::shift(src.row(y)[x], c.hue, c.sat, c.bright));
+            for (PointRunPath path : each.paths) {
+                setPointRunPath(path);
+                PixMapARGB32 dst(src);
+                ASSERT_TRUE(fx->apply(GRect(0, 0, 256, 256), dst, src, nullptr));
+                ASSERT_EQ(pixels(dst), want) << c.hue << " " << c.sat << " " << c.bright << " third level " << third
+                                             << " path " << int(path);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "libs/GCL/GDLine.h"
@@ -250,6 +251,20 @@ TEST(GRandom, ValuesAreFixedByPositionAndSeed) {
     const uint32_t expected11[] = {0, 3, 10, 4, 2, 3};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(r.valueAt(11, i), expected11[i]) << "index " << i;
+
+    // The full values, pinned across seeds whose products wrap and indexes at both ends.
+    const uint32_t seeds[] = {1u, 7u, 587733363u, 0x80000000u, 0xFFFFFFFFu};
+    const int32_t indexes[] = {INT32_MIN, -1000, -1, 0, 1, 13, 12345, INT32_MAX};
+    const uint32_t hashes[][8] = {
+        {0x9723BBB7u, 0xC185904Du, 0xC185A1E2u, 0xBE7A5E26u, 0xBE7A5E25u, 0xBE7A5E38u, 0xBE7AD3BCu, 0x9723BB93u},
+        {0xA9E2A981u, 0x754419D3u, 0x75452110u, 0x0ABADE42u, 0x0ABADE31u, 0x0ABADCA6u, 0x0AB9FDBAu, 0xA9E2A4BFu},
+        {0x2F58DF2Du, 0x43D9FA9Fu, 0x9BF5829Cu, 0x6084DD7Au, 0xDE748851u, 0xAEFCE352u, 0x53852146u, 0xD94A1AF7u},
+        {0x00000002u, 0x7FFFFC1Au, 0x80000001u, 0x00000002u, 0x00000003u, 0x8000000Fu, 0x8000303Bu, 0x80000001u},
+        {0xDD0BE939u, 0xEB2C8D3Bu, 0xEB2C8B48u, 0x94D374B2u, 0x94D374B1u, 0x94D3749Eu, 0x94D33B72u, 0xDD0BE92Fu},
+    };
+    for (size_t k = 0; k < std::size(seeds); ++k)
+        for (size_t j = 0; j < std::size(indexes); ++j)
+            EXPECT_EQ(GRandom(seeds[k]).hashAt(indexes[j]), hashes[k][j]) << "seed " << seeds[k] << " index " << indexes[j];
 
     const GRandom seven(7);
     for (int i : {-1000, -1, 0, 1, 12345, INT32_MAX, INT32_MIN}) {
