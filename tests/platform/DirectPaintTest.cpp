@@ -393,11 +393,17 @@ TEST(DirectPaint, AWindowShownBeforeItIsOnTheScreenIsPaintedOnItsFirstExposeAsTh
         settle();
         EXPECT_EQ(buffered.direct(), 0u);
 
-        for (Scene* s : {&shown, &buffered})
+        for (Scene* s : {&shown, &buffered}) {
             if (row.then) {
                 row.then(*s);
                 settle();
             }
+            // Painted by the event loop, not left for a grab to paint.
+            EXPECT_FALSE(GetUpdateRect(s->sample.Handle(), nullptr, false)) << "nothing waits to be painted";
+            EXPECT_FALSE(GetUpdateRect(s->child->Handle(), nullptr, false));
+        }
+        EXPECT_EQ(shown.sample.paints, buffered.sample.paints);
+        EXPECT_EQ(shown.sample.frames, buffered.sample.frames);
         const QImage a = formPixels(shown), b = formPixels(buffered);
         ASSERT_EQ(a.size(), QSize(90, 70));
         EXPECT_EQ(a, b);
