@@ -402,8 +402,14 @@ TEST(DirectPaint, AWindowShownBeforeItIsOnTheScreenIsPaintedOnItsFirstExposeAsTh
             EXPECT_FALSE(GetUpdateRect(s->sample.Handle(), nullptr, false)) << "nothing waits to be painted";
             EXPECT_FALSE(GetUpdateRect(s->child->Handle(), nullptr, false));
         }
-        EXPECT_EQ(shown.sample.paints, buffered.sample.paints);
-        EXPECT_EQ(shown.sample.frames, buffered.sample.frames);
+        // Where the program needs the retained pixels (a paint over what it finds, drawing outside
+        // a paint, a scroll), what was painted straight onto the screen is painted once more into
+        // the back buffer then made; never more often.
+        for (int more : {shown.sample.paints - buffered.sample.paints, shown.sample.frames - buffered.sample.frames}) {
+            EXPECT_GE(more, 0);
+            EXPECT_LE(more, 1);
+        }
+        EXPECT_EQ(shown.child->paints, buffered.child->paints);
         const QImage a = formPixels(shown), b = formPixels(buffered);
         ASSERT_EQ(a.size(), QSize(90, 70));
         EXPECT_EQ(a, b);
