@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +112,23 @@ protected:
         if (!c)
             return;   // the window went before its paint
         c->PaintState().paintQueued = false;
-        if (c->Showing())
+        if (c->Showing() && !awaitsExpose(c))
             c->SendPendingPaint();
+    }
+
+private:
+    // A window holding child windows, whose top-level window is shown but not yet on the screen:
+    // Qt paints it when the window system exposes it, straight onto its device and only where
+    // its children leave it seen, so that no back buffer is made (and filled) for pixels mostly
+    // covered. Its update region stays pending until then. A window without children paints as
+    // before: it is all seen, and its back buffer holds what its later paints build on.
+    static bool awaitsExpose(TWinControl* c)
+    {
+        const auto& children = c->Controls();
+        if (std::none_of(children.begin(), children.end(), [](TWinControl* child) { return child->Showing(); }))
+            return false;
+        const QWindow* top = c->Widget()->window()->windowHandle();
+        return top && top->isVisible() && !top->isExposed();
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -320,4 +321,98 @@ TEST(DirectPaint, ExposesAfterAPaintOnTheScreenPaintOnceMoreThenCopy)
     ref.sample.UseFrame(TRect(3, 11, 2, 4));
     UpdateWindow(ref.sample.Handle());
     EXPECT_EQ(s.grab(), ref.grab());
+}
+
+TEST(DirectPaint, AWindowShownBeforeItIsOnTheScreenIsPaintedOnItsFirstExposeAsTheBackBufferWouldShowIt)
+{
+    // The paints pending for a window with child windows when its form shows wait for Qt's first
+    // paint of it, which draws straight into the backing store; the window then looks and goes on
+    // as one painted through its back buffer at once (UpdateWindow before the window system put
+    // the form on the screen).
+    struct Row {
+        const char* name;
+        std::function<void(Scene&)> then;
+    };
+    const std::vector<Row> rows = {
+        {"only shown", nullptr},
+        {"repainted after a change",
+         [](Scene& s) {
+             s.sample.shift = 3;
+             s.child->shift = 2;
+             s.sample.UseFrame(TRect(3, 11, 2, 4));   // the frame and the client area anew
+             InvalidateRect(s.child->Handle(), nullptr, true);
+         }},
+        {"a part repainted again",
+         [](Scene& s) {
+             const TRect part(2, 2, 30, 20);
+             InvalidateRect(s.sample.Handle(), &part, true);
+         }},
+        {"a part repainted without erasing, over what it finds",
+         [](Scene& s) {
+             const TRect part(5, 3, 26, 13);
+             InvalidateRect(s.sample.Handle(), &part, false);
+         }},
+        {"drawing through GetDC outside a paint",
+         [](Scene& s) {
+             HDC dc = GetDC(s.sample.Handle());
+             dc->Brush->Color = TColor(0xFF00FF);
+             dc->FillRect(TRect(20, 2, 50, 25));
+             ReleaseDC(s.sample.Handle(), dc);
+         }},
+        {"the frame drawn on outside a paint",
+         [](Scene& s) {
+             TCanvas* dc = GetWindowDC(s.sample.Handle());
+             dc->Brush->Color = clBlack;
+             dc->FillRect(TRect(30, 1, 36, 8));
+             ReleaseDC(s.sample.Handle(), dc);
+         }},
+        {"scrolled",
+         [](Scene& s) {
+             ScrollWindowEx(s.sample.Handle(), 5, -3, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+             UpdateWindow(s.sample.Handle());
+         }},
+    };
+    auto formPixels = [](Scene& s) {
+        return s.form.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene shown(true, true);
+        ASSERT_FALSE(shown.form.Widget()->windowHandle()->isExposed()) << "the form is not on the screen yet";
+        settle();
+        ASSERT_TRUE(shown.form.Widget()->windowHandle()->isExposed());
+        EXPECT_EQ(shown.direct(), 1u) << "the window's first paint went onto Qt's device";
+        EXPECT_EQ(shown.child->PaintState().directPaints, 0u) << "its child, with none of its own, paints as before";
+        EXPECT_EQ(shown.child->paints, 1);
+        EXPECT_EQ(shown.sample.paints, 1);
+        EXPECT_EQ(shown.sample.frames, 1);
+
+        Scene buffered(true, true);
+        UpdateWindow(buffered.sample.Handle());
+        UpdateWindow(buffered.child->Handle());
+        settle();
+        EXPECT_EQ(buffered.direct(), 0u);
+
+        for (Scene* s : {&shown, &buffered}) {
+            if (row.then) {
+                row.then(*s);
+                settle();
+            }
+            // Painted by the event loop, not left for a grab to paint.
+            EXPECT_FALSE(GetUpdateRect(s->sample.Handle(), nullptr, false)) << "nothing waits to be painted";
+            EXPECT_FALSE(GetUpdateRect(s->child->Handle(), nullptr, false));
+        }
+        // Where the program needs the retained pixels (a paint over what it finds, drawing outside
+        // a paint, a scroll), what was painted straight onto the screen is painted once more into
+        // the back buffer then made; never more often.
+        for (int more : {shown.sample.paints - buffered.sample.paints, shown.sample.frames - buffered.sample.frames}) {
+            EXPECT_GE(more, 0);
+            EXPECT_LE(more, 1);
+        }
+        EXPECT_EQ(shown.child->paints, buffered.child->paints);
+        const QImage a = formPixels(shown), b = formPixels(buffered);
+        ASSERT_EQ(a.size(), QSize(90, 70));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(shown.grab(), buffered.grab());
+    }
 }
