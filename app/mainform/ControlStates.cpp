@@ -94,8 +94,6 @@ void TMainForm::ApplyMenuStates(Mi::Id menu)
     if (menu == Mi::ServicesMI)
         items[Mi::ServicesOverviewMI]->Enabled = bool(services.showServicesOverview);
     // TWAIN is enabled only where scanning is offered.
-    if (menu == Mi::FileMI || menu == Mi::TWAINItem)
-        (void)ScanningAvailable();
     if (menu == Mi::FileMI && !theConfig.twainAvailable)
         items[Mi::TWAINItem]->Enabled = false;
     // A scan that runs keeps its items off until it ends.

@@ -716,8 +716,8 @@ private:
     void CreateScanner(GIniFile* user);
     void DeleteScanner();
     std::unique_ptr<PImport> twainImport;
-    // Whether scanning can be offered: SANE is asked the first time the File menu opens or a scan
-    // command runs, not at start, and its answer is kept (theConfig.twainAvailable).
+    // Whether scanning can be offered: SANE is asked the first time the user opens the File menu or
+    // a scan command runs, not at start, and its answer is kept (theConfig.twainAvailable).
     bool ScanningAvailable();
     bool scanningAsked = false;
 

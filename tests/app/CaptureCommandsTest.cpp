@@ -442,8 +442,9 @@ TEST_F(MainWindowTest, DISABLED_TheWindowStartsWithoutSaneAndTheFileMenuAsksIt)
         EXPECT_EQ(w->menuItem(Mi::TWAINItem)->Enabled, c.offered) << c.library;
         EXPECT_EQ(w->menuItem(Mi::ScanItem)->Enabled, c.offered) << c.library;
         EXPECT_EQ(w->menuItem(Mi::SelectSourceItem)->Enabled, c.offered) << c.library;
-        if (!c.offered)
+        if (!c.offered) {
             EXPECT_FALSE(saneLoaded()) << "nothing falls back to the real library";
+        }
     }
 }
 
