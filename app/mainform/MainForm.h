@@ -716,6 +716,10 @@ private:
     void CreateScanner(GIniFile* user);
     void DeleteScanner();
     std::unique_ptr<PImport> twainImport;
+    // Whether scanning can be offered: SANE is asked the first time the user opens the File menu or
+    // a scan command runs, not at start, and its answer is kept (theConfig.twainAvailable).
+    bool ScanningAvailable();
+    bool scanningAsked = false;
 
     MainServices services;
     std::unique_ptr<TMainMenu> MainMenu1;

@@ -256,7 +256,13 @@ void TMainForm::BuildMenu()
         }
         if (row.depth == 0) {
             const Mi::Id menu = row.id;
-            item->OnClick = [this, menu](TMenuItem*) { MenuOpened(menu); };
+            item->OnClick = [this, menu](TMenuItem*) {
+                // SANE is asked when the user first opens the File menu, not when the menus are
+                // brought up to date during the start.
+                if (menu == Mi::FileMI)
+                    (void)ScanningAvailable();
+                MenuOpened(menu);
+            };
         }
         parents[row.depth]->Add(item);
         if (row.depth < 2)

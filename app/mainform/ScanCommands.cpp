@@ -19,7 +19,10 @@ constexpr const char* kSection = "Twain";
 
 void TMainForm::CreateScanner(GIniFile* user)
 {
-    theConfig.twainAvailable = pmtwain::scanningAvailable() ? 1 : 0;
+    // Offered until SANE is first asked: starting it loads its library and, through it, the USB
+    // and XML libraries and its backends' list, which the window need not wait for.
+    theConfig.twainAvailable = 1;
+    scanningAsked = false;
     theConfig.scanRunning = 0;
     if (user)
         pmtwain::setDefaultSource(user->readString(kSection, "Source", "").c_str());
@@ -52,8 +55,24 @@ void TMainForm::DeleteScanner()
     s.printToConsole = nullptr;
 }
 
+bool TMainForm::ScanningAvailable()
+{
+    if (!scanningAsked) {
+        scanningAsked = true;
+        theConfig.twainAvailable = pmtwain::scanningAvailable() ? 1 : 0;
+        if (!theConfig.twainAvailable) {
+            items[Mi::SelectSourceItem]->Enabled = false;
+            items[Mi::ScanItem]->Enabled = false;
+        }
+    }
+    return theConfig.twainAvailable != 0;
+}
+
+// Without SANE the import still goes ahead: it cannot open the source manager and says that
+// scanning is unavailable, as it does whenever SANE fails to start.
 void TMainForm::SelectSourceItemClick()
 {
+    (void)ScanningAvailable();
     if (twainImport)
         twainImport->selectSource();
 }
@@ -62,6 +81,7 @@ void TMainForm::ScanItemClick()
 {
     if (!twainImport || theConfig.scanRunning)
         return;
+    (void)ScanningAvailable();
     items[Mi::SelectSourceItem]->Enabled = false;
     items[Mi::ScanItem]->Enabled = false;
     theConfig.scanRunning = 1;

@@ -131,17 +131,17 @@ void Sheet::row(std::size_t y, std::uint8_t* out) const
         }
 }
 
-SANE_Status readSheet(SANE_Handle handle, std::vector<Frame>& frames)
+SANE_Status readSheet(const SaneCalls& sane, SANE_Handle handle, std::vector<Frame>& frames)
 {
     frames.clear();
     for (int frameCount = 0; frameCount < 3; ++frameCount) {
         if (frameCount > 0) {
-            const SANE_Status started = sane_start(handle);
+            const SANE_Status started = sane.start(handle);
             if (started != SANE_STATUS_GOOD)
                 return started;
         }
         Frame frame;
-        if (const SANE_Status s = sane_get_parameters(handle, &frame.parameters); s != SANE_STATUS_GOOD)
+        if (const SANE_Status s = sane.getParameters(handle, &frame.parameters); s != SANE_STATUS_GOOD)
             return s;
         // A frame that says how many lines it has is read into room made once.
         const SANE_Parameters& p = frame.parameters;
@@ -163,7 +163,7 @@ SANE_Status readSheet(SANE_Handle handle, std::vector<Frame>& frames)
             if (inRoom)
                 frame.bytes.resize(filled + ask);
             SANE_Int got = 0;
-            const SANE_Status s = sane_read(handle, inRoom ? frame.bytes.data() + filled : spill, SANE_Int(ask), &got);
+            const SANE_Status s = sane.read(handle, inRoom ? frame.bytes.data() + filled : spill, SANE_Int(ask), &got);
             const bool fits = got >= 0 && std::size_t(got) <= ask;
             if (inRoom)
                 frame.bytes.resize(filled + (s == SANE_STATUS_GOOD && fits ? std::size_t(got) : 0));

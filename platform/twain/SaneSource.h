@@ -1,6 +1,7 @@
 // What the TWAIN stand-in keeps of one SANE scan: sheets read whole, turned into TWAIN's pixel
 // types and rows, and handed out in strips.
 #pragma once
+#include "platform/twain/SaneLibrary.h"
 #include "platform/twain/Twain.h"
 #include "platform/win32/LargeBlocks.h"
 
@@ -71,8 +72,8 @@ struct Sheet {
 // frames that do not make one picture (mixed sizes, an unknown format, no lines).
 bool sheetFromFrames(std::vector<Frame>&& frames, Sheet& sheet);
 
-// Reads one sheet after a successful sane_start: every frame to its end. SANE's status on
-// failure (SANE_STATUS_CANCELLED for a cancel).
-SANE_Status readSheet(SANE_Handle handle, std::vector<Frame>& frames);
+// Reads one sheet after a successful sane_start, through SANE's entry points: every frame to its
+// end. SANE's status on failure (SANE_STATUS_CANCELLED for a cancel).
+SANE_Status readSheet(const SaneCalls& sane, SANE_Handle handle, std::vector<Frame>& frames);
 
 } // namespace pmtwain

@@ -2,6 +2,7 @@
 // built from the device's options, and memory transfers of the sheets it read.
 #include "platform/twain/Twain.h"
 
+#include "platform/twain/SaneLibrary.h"
 #include "platform/twain/SaneSource.h"
 #include "platform/vcl/ThreadMessages.h"
 #include "platform/win32/Ole.h"
@@ -50,6 +51,9 @@ struct SourceState;
 
 struct ManagerState {
     bool open = false;
+    // SANE's entry points, set when the manager first opens and kept: a source and its scan use
+    // them until they end.
+    const pmtwain::SaneCalls* sane = nullptr;
     std::unique_ptr<SourceState> source;
     TW_UINT32 nextId = 1;
 };
@@ -58,6 +62,12 @@ ManagerState& manager()
 {
     static ManagerState m;
     return m;
+}
+
+// SANE's entry points; only called while the manager is open, or for what it opened.
+const pmtwain::SaneCalls& saneCalls()
+{
+    return *manager().sane;
 }
 
 std::string& defaultSourceName()
@@ -122,7 +132,7 @@ struct SourceState {
     void endScan()
     {
         if (scanning && handle)
-            sane_cancel(handle);
+            saneCalls().cancel(handle);
         scanning = false;
     }
 };
@@ -130,7 +140,7 @@ struct SourceState {
 const SANE_Option_Descriptor* optionNamed(SANE_Handle h, const char* name, SANE_Int& index)
 {
     for (SANE_Int i = 1;; ++i) {
-        const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+        const SANE_Option_Descriptor* d = saneCalls().getOptionDescriptor(h, i);
         if (!d)
             return nullptr;
         if (d->name && std::strcmp(d->name, name) == 0) {
@@ -147,7 +157,7 @@ bool SourceState::feeder() const
     if (!d || d->type != SANE_TYPE_STRING || d->size <= 0 || !SANE_OPTION_IS_ACTIVE(d->cap))
         return false;
     std::string value(std::size_t(d->size), '\0');
-    if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
+    if (saneCalls().controlOption(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
         return false;
     value.resize(strnlen(value.c_str(), value.size()));
     std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -161,7 +171,7 @@ double SourceState::resolution() const
     if (!d || !SANE_OPTION_IS_ACTIVE(d->cap) || d->size < SANE_Int(sizeof(SANE_Word)))
         return 0;
     std::vector<SANE_Word> value(std::size_t(d->size) / sizeof(SANE_Word) + 1);
-    if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
+    if (saneCalls().controlOption(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
         return 0;
     if (d->type == SANE_TYPE_FIXED)
         return SANE_UNFIX(value[0]);
@@ -171,7 +181,7 @@ double SourceState::resolution() const
 bool SourceState::readOneSheet()
 {
     std::vector<pmtwain::Frame> frames;
-    const SANE_Status s = pmtwain::readSheet(handle, frames);
+    const SANE_Status s = pmtwain::readSheet(saneCalls(), handle, frames);
     pmtwain::Sheet sheet;
     if (s != SANE_STATUS_GOOD || !pmtwain::sheetFromFrames(std::move(frames), sheet)) {
         failure = s != SANE_STATUS_GOOD ? s : SANE_STATUS_IO_ERROR;
@@ -189,7 +199,7 @@ void SourceState::scan()
         return;
     failure = SANE_STATUS_GOOD;
     rowsSent = 0;
-    const SANE_Status started = sane_start(handle);
+    const SANE_Status started = saneCalls().start(handle);
     if (started != SANE_STATUS_GOOD) {
         failure = started;
     } else {
@@ -239,7 +249,7 @@ private:
     void optionChanged(SANE_Int index, void* value)
     {
         SANE_Int info = 0;
-        sane_control_option(source_.handle, index, SANE_ACTION_SET_VALUE, value, &info);
+        saneCalls().controlOption(source_.handle, index, SANE_ACTION_SET_VALUE, value, &info);
         // Options that came or went with this one: the form is made again once the change
         // has returned to the loop (the widget that changed goes with it).
         if (info & (SANE_INFO_RELOAD_OPTIONS | SANE_INFO_INEXACT))
@@ -254,7 +264,7 @@ private:
         auto* form = new QFormLayout(form_);
         SANE_Handle h = source_.handle;
         for (SANE_Int i = 1;; ++i) {
-            const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+            const SANE_Option_Descriptor* d = saneCalls().getOptionDescriptor(h, i);
             if (!d)
                 break;
             if (d->type == SANE_TYPE_GROUP || !SANE_OPTION_IS_ACTIVE(d->cap) || !(d->cap & SANE_CAP_SOFT_DETECT) ||
@@ -279,7 +289,7 @@ private:
         SANE_Handle h = source_.handle;
         if (d->type == SANE_TYPE_STRING) {
             std::string value(std::size_t(d->size), '\0');
-            if (sane_control_option(h, i, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
+            if (saneCalls().controlOption(h, i, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
                 return nullptr;
             value.resize(strnlen(value.c_str(), value.size()));
             if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST) {
@@ -311,7 +321,7 @@ private:
             return button;
         }
         SANE_Word value = 0;
-        if (sane_control_option(h, i, SANE_ACTION_GET_VALUE, &value, nullptr) != SANE_STATUS_GOOD)
+        if (saneCalls().controlOption(h, i, SANE_ACTION_GET_VALUE, &value, nullptr) != SANE_STATUS_GOOD)
             return nullptr;
         if (d->type == SANE_TYPE_BOOL) {
             auto* box = new QCheckBox(form_);
@@ -366,7 +376,7 @@ SourceState::~SourceState()
     endScan();
     delete dialog.data();
     if (handle)
-        sane_close(handle);
+        saneCalls().close(handle);
 }
 
 // The devices SANE finds, by name.
@@ -374,7 +384,7 @@ std::vector<std::string> deviceNames()
 {
     const SANE_Device** list = nullptr;
     std::vector<std::string> names;
-    if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
+    if (saneCalls().getDevices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
         return names;
     for (const SANE_Device** d = list; *d; ++d)
         if ((*d)->name)
@@ -441,7 +451,7 @@ TW_UINT16 identityTriplet(TW_UINT16 message, TW_IDENTITY* identity)
                 return TWRC_FAILURE;
         }
         auto source = std::make_unique<SourceState>();
-        if (sane_open(device.c_str(), &source->handle) != SANE_STATUS_GOOD || !source->handle) {
+        if (saneCalls().open(device.c_str(), &source->handle) != SANE_STATUS_GOOD || !source->handle) {
             source->handle = nullptr;
             return TWRC_FAILURE;
         }
@@ -566,7 +576,7 @@ TW_UINT16 endTransfer(SourceState& s, TW_PENDINGXFERS* pending)
     s.failure = SANE_STATUS_GOOD;
     // A feeder goes on while it has paper.
     if (s.sheets.empty() && s.scanning && !failed && s.feeder()) {
-        if (sane_start(s.handle) == SANE_STATUS_GOOD)
+        if (saneCalls().start(s.handle) == SANE_STATUS_GOOD)
             s.readOneSheet();
         else
             s.endScan();
@@ -654,17 +664,21 @@ TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32 gro
         if (dataType == DAT_PARENT && message == MSG_OPENDSM) {
             if (m.open)
                 return TWRC_FAILURE;
+            const pmtwain::SaneCalls* calls = pmtwain::sane();
+            if (!calls)
+                return TWRC_FAILURE;
             SANE_Int version = 0;
             loadUnwinderBeforeSane();
-            if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
+            if (calls->init(&version, nullptr) != SANE_STATUS_GOOD)
                 return TWRC_FAILURE;
+            m.sane = calls;
             m.open = true;
             return TWRC_SUCCESS;
         }
         if (dataType == DAT_PARENT && message == MSG_CLOSEDSM) {
             if (!m.open || m.source)
                 return TWRC_FAILURE;
-            sane_exit();
+            saneCalls().exit();
             m.open = false;
             return TWRC_SUCCESS;
         }
@@ -705,11 +719,14 @@ bool scanningAvailable()
 {
     if (manager().open)
         return true;
+    const SaneCalls* calls = sane();
+    if (!calls)
+        return false;
     SANE_Int version = 0;
     loadUnwinderBeforeSane();
-    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD)
+    if (calls->init(&version, nullptr) != SANE_STATUS_GOOD)
         return false;
-    sane_exit();
+    calls->exit();
     return true;
 }
 

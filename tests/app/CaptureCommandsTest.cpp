@@ -360,6 +360,14 @@ TEST(ScanCommands, TheChosenScannerLastsAcrossRuns)
     EXPECT_TRUE(run.passed()) << run.output;
 }
 
+// The window starts without loading SANE; the File menu asks it. Each program is fresh, so that
+// nothing else has loaded SANE's library before.
+TEST(ScanCommands, TheWindowStartsWithoutSaneAndTheFileMenuAsksIt)
+{
+    const pmtest::ChildRun run = pmtest::runTestInChild("MainWindowTest.DISABLED_TheWindowStartsWithoutSaneAndTheFileMenuAsksIt", {});
+    EXPECT_TRUE(run.passed()) << run.output;
+}
+
 namespace {
 
 // SANE's "test" device as the only scanner; set before the window first starts SANE.
@@ -407,6 +415,37 @@ TEST_F(MainWindowTest, DISABLED_ScanItemsAreOffWhileAScanRunsAndComeBackAfter)
     ASSERT_TRUE(w->ActivePicture());
     EXPECT_EQ(std::string(w->ActivePicture()->fileName().c_str()).rfind("Unnamed", 0), 0u);
     EXPECT_EQ(usage.counts["ScannedImages"], 1);
+}
+
+TEST_F(MainWindowTest, DISABLED_TheWindowStartsWithoutSaneAndTheFileMenuAsksIt)
+{
+    const auto saneLoaded = [] {
+        void* library = ::dlopen("libsane.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (library)
+            ::dlclose(library);
+        return library != nullptr;
+    };
+    struct Case {
+        const char* library;
+        bool offered;
+    };
+    // The missing library first: its row must not load the real one.
+    for (const Case& c : {Case{"libsane-not-installed.so.1", false}, Case{"", true}}) {
+        pmtwain::setSaneLibraryName(c.library);
+        auto w = makeWindow();
+        EXPECT_FALSE(saneLoaded()) << c.library;
+        EXPECT_TRUE(w->menuItem(Mi::ScanItem)->Enabled) << c.library;
+        EXPECT_TRUE(w->menuItem(Mi::SelectSourceItem)->Enabled) << c.library;
+        if (c.offered)
+            useTestScanner(dir);
+        w->menuItem(Mi::FileMI)->Click();
+        EXPECT_EQ(w->menuItem(Mi::TWAINItem)->Enabled, c.offered) << c.library;
+        EXPECT_EQ(w->menuItem(Mi::ScanItem)->Enabled, c.offered) << c.library;
+        EXPECT_EQ(w->menuItem(Mi::SelectSourceItem)->Enabled, c.offered) << c.library;
+        if (!c.offered) {
+            EXPECT_FALSE(saneLoaded()) << "nothing falls back to the real library";
+        }
+    }
 }
 
 TEST_F(MainWindowTest, DISABLED_TheChosenScannerLastsAcrossRuns)

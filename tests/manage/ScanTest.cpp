@@ -2,15 +2,19 @@
 // the device makes opens as the picture another SANE front end (scanimage) reads from the same
 // device, three-pass equals one-pass, the feeder's sheets open in order, failures give no picture
 // and end the scan, Close ends it without one, the chosen source lasts, and the resolution.
+#include "libs/GCL/GStringTable.h"
+#include "libs/GCL/StringIds.h"
 #include "manage/scan/PImport.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/picture/PictureServices.h"
 #include "model/pixels/PixMapARGB32.h"
+#include "platform/twain/SaneLibrary.h"
 #include "platform/twain/Twain.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/ThreadMessages.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/RecordedBoxes.h"
 #include "tests/support/SaneTestDevice.h"
@@ -319,6 +323,46 @@ TEST_F(ScanTest, TheChosenSourceIsOpenedAndHandedOverAsTheDefault)
     pmtwain::setDefaultSource("test:0");
     scan([&title](QWidget* dialog) { title = dialog->windowTitle().toStdString(); });
     EXPECT_EQ(title, "test:0");
+}
+
+// SANE's library is loaded when scanning is first asked for. Where it cannot be loaded, both
+// commands say that scanning is unavailable, as when SANE fails to start, and leave nothing open;
+// the scan also ends. Once the library is found again, scanning works as before.
+TEST_F(ScanTest, WithoutSanesLibraryBothCommandsSayScanningIsUnavailable)
+{
+    ASSERT_TRUE(loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()));
+    configure("mode Color\ndepth 8\n");
+    struct Restore {
+        ~Restore() { pmtwain::setSaneLibraryName(""); }
+    } restore;
+    pmtwain::setSaneLibraryName("libsane-not-installed.so.1");
+    EXPECT_FALSE(pmtwain::sane());
+    EXPECT_FALSE(pmtwain::scanningAvailable());
+    struct Case {
+        const char* command;
+        bool (PImport::*run)();
+        int finishedAfter;
+    };
+    for (const Case& c : {Case{"scan", &PImport::acquire, 1}, Case{"select source", &PImport::selectSource, 0}}) {
+        pmtest::RecordedBoxes recorded;
+        finished = 0;
+        import = std::make_unique<PImport>(window.Handle(), [this] { ++finished; });
+        window.import = import.get();
+        EXPECT_FALSE(((*import).*c.run)()) << c.command;
+        ASSERT_EQ(recorded.boxes.size(), 1u) << c.command;
+        EXPECT_FALSE(recorded.boxes[0].text.empty()) << c.command;
+        EXPECT_EQ(recorded.boxes[0].text, std::string(LoadRStrG(StrId::kScanningUnavailable).c_str())) << c.command;
+        EXPECT_FALSE(import->managerOpen()) << c.command;
+        EXPECT_FALSE(import->sourceOpen()) << c.command;
+        EXPECT_EQ(finished, c.finishedAfter) << c.command;
+        EXPECT_TRUE(pictures.empty()) << c.command;
+    }
+    pmtwain::setSaneLibraryName("");
+    ASSERT_TRUE(pmtwain::sane());
+    EXPECT_TRUE(pmtwain::scanningAvailable());
+    scan();
+    EXPECT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(finished, 1);
 }
 
 TEST_F(ScanTest, AScanKeepsItsResolution)

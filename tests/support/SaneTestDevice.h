@@ -1,8 +1,9 @@
 #pragma once
 // SANE's "test" device for the scan tests.
 
+#include "platform/twain/SaneLibrary.h"
+
 #include <dlfcn.h>
-#include <sane/sane.h>
 
 #include <string>
 
@@ -14,8 +15,9 @@ namespace pmtest {
 // keeps its name on those frames. Call before SANE starts.
 inline void keepSaneTestModuleLoaded()
 {
+    const pmtwain::SaneCalls* sane = pmtwain::sane();
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&sane_init), &info) || !info.dli_fname)
+    if (!sane || !dladdr(reinterpret_cast<void*>(sane->init), &info) || !info.dli_fname)
         return;
     std::string dir = info.dli_fname;
     dir.erase(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
