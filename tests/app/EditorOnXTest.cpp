@@ -1025,14 +1025,18 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
                 const std::string id = mainWindowOf(editor, x.display, dir.path());
                 if (id.empty())
                     return false;
-                if (geometryOf(id, x.display, dir.path()).x != 1150) {
+                auto placed = [&] {
+                    const Geometry g = geometryOf(id, x.display, dir.path());
+                    return g.x == 1150 && g.y == 0;
+                };
+                if (!placed()) {
                     run({"xdotool", "windowmove", id, "1150", "0"}, onDisplay);
                     return false;
                 }
+                // The whole picture drawn, not just a corner of it: a block of its colour shows.
                 screen = grabScreen(x.display, dir.path());
                 at = firstPixelOf(screen, shown, 8);
-                return at.first >= 1150 && hasBlock(screen, kTeal, 100, 0) &&
-                       geometryOf(id, x.display, dir.path()).x == 1150;
+                return at.first >= 1150 && hasBlock(screen, shown, 100, 8) && hasBlock(screen, kTeal, 100, 0) && placed();
             },
             60);
         return moved ? at : std::pair<int, int>{-1, -1};
