@@ -1025,14 +1025,18 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
                 const std::string id = mainWindowOf(editor, x.display, dir.path());
                 if (id.empty())
                     return false;
-                if (geometryOf(id, x.display, dir.path()).x != 1150) {
+                auto placed = [&] {
+                    const Geometry g = geometryOf(id, x.display, dir.path());
+                    return g.x == 1150 && g.y == 0;
+                };
+                if (!placed()) {
                     run({"xdotool", "windowmove", id, "1150", "0"}, onDisplay);
                     return false;
                 }
+                // The whole picture drawn, not just a corner of it: a block of its colour shows.
                 screen = grabScreen(x.display, dir.path());
                 at = firstPixelOf(screen, shown, 8);
-                return at.first >= 1150 && hasBlock(screen, kTeal, 100, 0) &&
-                       geometryOf(id, x.display, dir.path()).x == 1150;
+                return at.first >= 1150 && hasBlock(screen, shown, 100, 8) && hasBlock(screen, kTeal, 100, 0) && placed();
             },
             60);
         return moved ? at : std::pair<int, int>{-1, -1};
@@ -1060,10 +1064,35 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
 
     constexpr Rgb kYellow{240, 220, 20};
     const std::string yellow = dir.write("yellow.jpg", jpegOf(300, 200, [&](int, int) { return kYellow; }));
-    Process b({(binB / "PictoMender").string(), yellow}, envFor("runB"));
+    // The second editor is the drop's target: its log tells what positions it received and answered.
+    std::vector<std::string> envB = envFor("runB");
+    envB.push_back("QT_LOGGING_RULES=qt.qpa.xdnd=true");
+    const std::string dropLog = dir.file("drop.log");
+    Process b({(binB / "PictoMender").string(), yellow}, envB, {}, dropLog);
     ASSERT_TRUE(b.started());
     const std::pair<int, int> originB = moveRight(b.pid(), kYellow);
     ASSERT_GE(originB.first, 1150) << "the two pictures never showed side by side";
+    // The yellow picture's top left on the screen as it is now; x -1 when the picture shows nowhere
+    // right of the first editor's window.
+    auto yellowPicture = [&] {
+        screen = grabScreen(x.display, dir.path());
+        const std::pair<int, int> at = firstPixelOf(screen, kYellow, 8);
+        return at.first >= 1150 && hasBlock(screen, kYellow, 100, 8) ? at : std::pair<int, int>{-1, -1};
+    };
+    // What a failure's message tells of the screen: where the picture and the second editor's window
+    // are, which window is under the pointer, the top windows, and what both editors logged.
+    auto screenState = [&] {
+        const std::pair<int, int> at = yellowPicture();
+        const Geometry mainB = geometryOf(mainWindowOf(b.pid(), x.display, dir.path()), x.display, dir.path());
+        std::ostringstream out;
+        out << "the yellow picture's top left is at " << at.first << "," << at.second
+            << "; the second editor's main window at " << mainB.x << "," << mainB.y << " " << mainB.width << " x "
+            << mainB.height << "; the pointer: " << outputOf({"xdotool", "getmouselocation"}, x.display, dir.path())
+            << "the windows:\n" << outputOf({"xwininfo", "-root", "-children"}, x.display, dir.path())
+            << "the drag's log:\n" << pmtest::ScratchDir::read(dragLog) << "the drop's log:\n"
+            << pmtest::ScratchDir::read(dropLog);
+        return out.str();
+    };
 
     // A click picks the object; a press on it then drags it out of its window and over the
     // yellow picture, where the release drops it centred on the pointer. (The second between click
@@ -1072,7 +1101,7 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
     // run and for the target's answer to a position sent from the drop point, however long a busy
     // machine takes to give it.
     const int fromX = origin.first + 140, fromY = origin.second + 110;
-    const int dropX = originB.first + 150, dropY = originB.second + 100;
+    int dropX = originB.first + 150, dropY = originB.second + 100;
     std::vector<std::string> drag = {"xdotool",   "windowfocus", "--sync", mainA, "mousemove", std::to_string(fromX),
                                      std::to_string(fromY), "click", "1", "sleep", "1", "mousedown", "1"};
     for (int i = 1; i <= 20; ++i)
@@ -1086,20 +1115,39 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
             return log.started && log.answered;
         },
         60))
-        << "the drag never started or its target never answered:\n" << pmtest::ScratchDir::read(dragLog);
-    // Each step moves the pointer once the source waits for no answer, so that the move sends a
-    // position, and ends when that position is answered; the last one is the drop point's.
-    for (const int x : {dropX + 1, dropX}) {
-        const int sent = log.positions;
-        ASSERT_EQ(run({"xdotool", "mousemove", std::to_string(x), std::to_string(dropY)}, onDisplay), 0);
-        ASSERT_TRUE(waitFor(
-            [&] {
-                log = dragLogOf(dragLog);
-                return log.positions > sent && log.answered;
-            },
-            60))
-            << "the drag's target never answered at the drop point:\n" << pmtest::ScratchDir::read(dragLog);
-    }
+        << "the drag never started or its target never answered:\n" << screenState();
+    // The drop point is the picture's middle as the screen shows it right before the release, not as
+    // it was when the window was placed. Each round finds the picture, brings the pointer to its
+    // middle and waits for the target's answer there; the release comes after a round that ends
+    // with the picture where it was found and yellow under the pointer. Each pointer step moves once
+    // the source waits for no answer, so that the move sends a position, and ends when that
+    // position is answered; the last one is the drop point's.
+    bool unanswered = false;
+    const bool onPicture = waitFor(
+        [&] {
+            const std::pair<int, int> at = yellowPicture();
+            if (at.first < 0)
+                return false;
+            dropX = at.first + 150;
+            dropY = at.second + 100;
+            for (const int px : {dropX + 1, dropX}) {
+                const int sent = log.positions;
+                if (run({"xdotool", "mousemove", std::to_string(px), std::to_string(dropY)}, onDisplay) != 0)
+                    return false;
+                unanswered = !waitFor(
+                    [&] {
+                        log = dragLogOf(dragLog);
+                        return log.positions > sent && log.answered;
+                    },
+                    60);
+                if (unanswered)
+                    return true;
+            }
+            return yellowPicture() == at && near(colourAt(dropX, dropY), kYellow);
+        },
+        120);
+    ASSERT_FALSE(unanswered) << "the drag's target never answered at the drop point:\n" << screenState();
+    ASSERT_TRUE(onPicture) << "the pointer never rested on the yellow picture:\n" << screenState();
     ASSERT_EQ(run({"xdotool", "mouseup", "1"}, onDisplay), 0);
     // The layer keeps its blend mode (difference) and transparency 40: its opaque magenta shows
     // 60 % of |magenta - yellow| over 40 % yellow; its transparent half leaves the yellow.
@@ -1111,9 +1159,8 @@ TEST(EditorOnX, ALayerDraggedOutOfOneEditorDropsIntoAnotherAndCtrlVWithoutPictur
         },
         60))
         << "the second editor's picture shows no dropped layer; its colour there is " << colourAt(dropX - 20, dropY - 10).r
-        << "," << colourAt(dropX - 20, dropY - 10).g << "," << colourAt(dropX - 20, dropY - 10).b
-        << "; its main window's left edge is at " << geometryOf(mainWindowOf(b.pid(), x.display, dir.path()), x.display, dir.path()).x
-        << "; the drag's log:\n" << pmtest::ScratchDir::read(dragLog);
+        << "," << colourAt(dropX - 20, dropY - 10).g << "," << colourAt(dropX - 20, dropY - 10).b << " at the drop point "
+        << dropX << "," << dropY << ";\n" << screenState();
     EXPECT_TRUE(near(colourAt(dropX - 36, dropY - 10), dropped)) << "not centred on the drop point";
     EXPECT_TRUE(near(colourAt(dropX - 44, dropY - 10), kYellow)) << "not centred on the drop point";
     EXPECT_TRUE(near(colourAt(dropX + 20, dropY - 10), kYellow)) << "the transparent half covered the picture";
