@@ -10,21 +10,50 @@
 #include <cstdlib>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace pmtest {
 
-// An Xvfb that picks a free display itself and is taken as ready only once it has said which one:
-// it says so when it takes clients, so no fixed number can meet another server or a socket left
-// behind by a killed one.
+// An Xvfb that picks a free display itself and is taken as ready only once it has said which one
+// and has then accepted a client: it says its number as soon as it listens, before it sets up its
+// keyboard, and a server that dies in that set-up (a full disk for its keymap, for one) would
+// otherwise be handed to the test as ready. A server that never accepts is replaced by a new one.
 class Xvfb {
 public:
     explicit Xvfb(const char* screen = "800x600x24")
     {
+        for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+            const std::string number = start(screen);
+            if (!number.empty() && acceptsClients(number))
+                display_ = ":" + number;
+            else
+                stop();
+        }
+    }
+    ~Xvfb() { stop(); }
+    // Ends the server and waits for it.
+    void stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    const std::string& display() const { return display_; }
+
+private:
+    // Starts a server and gives the display number it says, or nothing.
+    std::string start(const char* screen)
+    {
         int fds[2];
         if (pipe(fds) != 0)
-            return;
+            return {};
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
@@ -43,24 +72,32 @@ public:
             number += c;
         }
         close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
+        return number;
     }
-    ~Xvfb() { stop(); }
-    // Ends the server and waits for it.
-    void stop()
+    // Whether the server on that display completes a client's connection set-up: the set-up
+    // request of the X protocol (little-endian, version 11.0, no authorisation), whose answer's
+    // first byte is 1 on success. The server answers only once its own set-up has finished.
+    static bool acceptsClients(const std::string& number)
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
+        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0)
+            return false;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+        bool ok = false;
+        if (connect(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+            const unsigned char request[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+            unsigned char answer = 0;
+            pollfd p{s, POLLIN, 0};
+            ok = write(s, request, sizeof request) == ssize_t(sizeof request) && poll(&p, 1, 20000) > 0 &&
+                 read(s, &answer, 1) == 1 && answer == 1;
         }
+        close(s);
+        return ok;
     }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-    const std::string& display() const { return display_; }
 
-private:
     pid_t pid_ = -1;
     std::string display_;
 };
