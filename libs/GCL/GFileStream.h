@@ -11,8 +11,9 @@ public:
     const char* what() const noexcept override { return "GExFileStreamError"; }
 };
 
-// An unbuffered stream over a regular file: each read and write is one system call, so readers move
-// data in blocks. Positions are 32-bit; a file position beyond 2 GiB cannot be reached.
+// An unbuffered stream over a regular file: each read and write is one system call at the stream's
+// own position (a seek makes none), so readers move data in blocks. Positions are 32-bit; a file
+// position beyond 2 GiB cannot be reached.
 class GFileStream : public GStream {
 public:
     // Open modes: 0 open an existing file, 1 create a new file (fails when it exists), 2 open or
