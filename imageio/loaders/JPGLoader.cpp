@@ -239,22 +239,18 @@ JPGLoader::JPGLoader() {
     saveOptions.setBool("HoldExif", true);
 }
 
-// Tries the embedded Exif thumbnail as the preview; true when it delivered one. The stream is left
-// where it was when the thumbnail cannot be used.
-static bool previewFromThumbnail(JPGLoader& loader, GStream& stream, GImage& image, GPreviewRequest& preview) {
-    if (!image.exif)
+// Tries the embedded Exif thumbnail as the preview; true when it delivered one. It is decoded from
+// the Exif block already read, never from beyond it: a thumbnail said to reach past the block's
+// end is not used.
+static bool previewFromThumbnail(JPGLoader& loader, GImage& image, GPreviewRequest& preview) {
+    const std::uint8_t* data = nullptr;
+    int length = 0;
+    if (!image.exif || !image.exif->thumbnailInBlock(data, length))
         return false;
-    const std::int32_t offset = image.exif->thumbnailFileOffset();
-    if (offset <= 0)
-        return false;
-    const std::int32_t back = stream.tell();
-    if (stream.seek(offset, 0)) {
-        GImage thumb;
-        if (loader.readJpegHeader(stream, thumb, &preview, false) == IoResult::Ok)
-            return true;
-    }
-    (void)stream.seek(back, 0);
-    return false;
+    // Read only: the stream never writes into the block.
+    GMemStream thumbStream(const_cast<std::uint8_t*>(data), length, 0);
+    GImage thumb;
+    return loader.readJpegHeader(thumbStream, thumb, &preview, false) == IoResult::Ok;
 }
 
 ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreviewRequest* preview, bool useThumbnail) {
@@ -275,7 +271,7 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
             layer.height = preview->knownHeight;
             image.addLayer(layer);
         }
-        if (previewFromThumbnail(*this, stream, image, *preview)) {
+        if (previewFromThumbnail(*this, image, *preview)) {
             preview->headerPassedOver = true;
             return IoResult::Ok;
         }
@@ -303,7 +299,7 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     if (!preview)
         return IoResult::Ok;
 
-    if (useThumbnail && previewFromThumbnail(*this, stream, image, *preview))
+    if (useThumbnail && previewFromThumbnail(*this, image, *preview))
         return IoResult::Ok;
 
     cinfo->dct_method = JDCT_IFAST;
