@@ -151,10 +151,17 @@ FileDesc::FileDesc(TCanvas* dc, pmwin32::LPCITEMIDLIST folder, pmwin32::LPCITEMI
 
 void FileDesc::readInfo()
 {
-    iconIndex = pmwin32::shellIconIndex(fullPidl.get(), false);
     const std::string path = fullPath();
     readFileInfo(path);
-    typeName_ = pmwin32::shellTypeName(path, isFolder);
+    // A file at a path (no folder) has its icon and type name from one look-up of its type.
+    if (!isFolder && !path.empty() && fullPidl && fullPidl->kind == pmwin32::ITEMIDLIST::Path) {
+        pmwin32::ShellFileInfo shell = pmwin32::shellFileInfo(path);
+        iconIndex = shell.iconIndex;
+        typeName_ = std::move(shell.typeName);
+    } else {
+        iconIndex = pmwin32::shellIconIndex(fullPidl.get(), false);
+        typeName_ = pmwin32::shellTypeName(path, isFolder);
+    }
     if (sharedDescriptions && !path.empty())
         description = sharedDescriptions->get(path);
     pending = false;

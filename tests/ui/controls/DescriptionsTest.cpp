@@ -27,6 +27,7 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,49 @@ TEST(FileDescriptions, SizesDepthsAndOrder)
     EXPECT_EQ(sorted(true), (std::vector<std::string>{"b.jpg", "C.jpg", "dir"}));
     EXPECT_EQ(sorted(false), (std::vector<std::string>{"dir", "C.jpg", "b.jpg"}));
     EXPECT_EQ(items[0]->sizeText(), "") << "folders show no size";
+}
+
+// A description's icon and type name are what the shell answers for the item, whatever kind of
+// name or item it is.
+TEST(FileDescriptions, IconsAndTypeNamesAreTheShellsForEveryKindOfItem)
+{
+    pmtest::TempTree t;
+    t.folder("dir");
+    t.folder("pictures.jpg");
+    const std::string linked = t.path("link to dir");
+    ASSERT_EQ(::symlink(t.path("dir").c_str(), linked.c_str()), 0);
+    const struct {
+        std::string path;
+        int icon;
+    } items[] = {
+        {t.file("photo.jpg", "not really"), pmwin32::ICON_PICTURE},
+        {t.file("SCAN.PNG", ""), pmwin32::ICON_PICTURE},
+        {t.file("notes.txt", "text"), pmwin32::ICON_FILE},
+        {t.file("README", "text"), pmwin32::ICON_FILE},
+        {t.file("readme.jpg", "text"), pmwin32::ICON_PICTURE},
+        {t.file("Makefile", "all:"), pmwin32::ICON_FILE},
+        {t.file("backup.tar.gz", ""), pmwin32::ICON_FILE},
+        {t.file("source.C", ""), pmwin32::ICON_FILE},
+        {t.file("no type at all", ""), pmwin32::ICON_FILE},
+        {t.path("gone.jpg"), pmwin32::ICON_PICTURE},
+        {t.path("dir"), pmwin32::ICON_FOLDER},
+        {t.path("pictures.jpg"), pmwin32::ICON_FOLDER},
+        {linked, pmwin32::ICON_FOLDER},
+    };
+    std::set<std::string> typeNames;
+    for (const auto& i : items) {
+        const std::unique_ptr<FileDesc> d = describe(i.path);
+        pmwin32::ITEMIDLIST item;
+        item.path = i.path;
+        EXPECT_EQ(d->iconIndex, i.icon) << i.path;
+        EXPECT_EQ(d->iconIndex, pmwin32::shellIconIndex(&item, false)) << i.path;
+        const bool folder = std::filesystem::is_directory(i.path);
+        EXPECT_EQ(d->typeText(), pmwin32::shellTypeName(i.path, folder)) << i.path;
+        EXPECT_FALSE(d->typeText().empty()) << i.path;
+        typeNames.insert(d->typeText());
+    }
+    // The names are the types' own, not one for all.
+    EXPECT_GE(typeNames.size(), 6u);
 }
 
 TEST(FileDescriptions, PicturesReadTheirHeaderPreviewAndDescription)
