@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using imgtest::TiffBuilder;
 
 namespace {
@@ -163,7 +165,7 @@ TEST(ExifTags, ReadsTheWholeSegmentWhateverItsLengthAndNoneThatIsCut) {
         ASSERT_TRUE(r.found) << n;
         EXPECT_EQ(r.positionAfter, 0) << n;
         ASSERT_EQ(r.tags->blockLength, segment) << n;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.tags->block), std::size_t(segment)), file.substr(4, std::size_t(segment))) << n;
+        EXPECT_EQ(std::memcmp(r.tags->block, file.data() + 4, std::size_t(segment)), 0) << n;
         EXPECT_EQ(valueOf(r.tags->mainMap, 272), tail) << n;
 
         // The same file cut anywhere inside its segment has none.
