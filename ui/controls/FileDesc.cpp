@@ -289,14 +289,15 @@ bool FileDesc::makeThumbnail(int width, int height)
             if (!row)
                 break;
             const std::uint32_t* from = pixels.data() + std::size_t(y) * std::size_t(width);
-            for (int x = 0; x < width; ++x) {
+            // The preview's pixels through the display's gamma, opaque; the rest opaque as read.
+            const int shown = y < ph ? pw : 0;
+            for (int x = 0; x < shown; ++x) {
                 const std::uint32_t p = from[x];
-                if (x < pw && y < ph)
-                    row[x] = 0xFF000000u | std::uint32_t(gamma.red[(p >> 16) & 0xFF]) << 16 |
-                             std::uint32_t(gamma.green[(p >> 8) & 0xFF]) << 8 | gamma.blue[p & 0xFF];
-                else
-                    row[x] = 0xFF000000u | p;
+                row[x] = 0xFF000000u | std::uint32_t(gamma.red[(p >> 16) & 0xFF]) << 16 |
+                         std::uint32_t(gamma.green[(p >> 8) & 0xFF]) << 8 | gamma.blue[p & 0xFF];
             }
+            for (int x = shown; x < width; ++x)
+                row[x] = 0xFF000000u | from[x];
         }
         preview = std::move(bitmap);
     }
