@@ -58,6 +58,7 @@ GFileStream::GFileStream(const GFileName& name, int openMode, uint8_t accessMode
     // The status flags are the ones just opened with: set without asking for them first.
     ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     handle = fd;
+    opened = fileIdentityOf(st);
     if (openMode == 3 && !setSize(0)) {
         ::close(handle);
         handle = -1;

@@ -2,6 +2,7 @@
 #pragma once
 #include <exception>
 
+#include "libs/GCL/GFileIdentity.h"
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GStream.h"
 
@@ -44,6 +45,9 @@ public:
     bool flush() override;
 
     const GFileName& fileName() const { return name; }
+    // The file as it was when this stream opened it by its name (unknown for a descriptor taken
+    // over).
+    const GFileIdentity& identity() const { return opened; }
 
 protected:
     // For streams that open their file themselves (the temporary-file stream): takes an open
@@ -66,6 +70,7 @@ private:
     bool closeHandle(bool flushFirst);
 
     GFileName name;
+    GFileIdentity opened;
     int handle = -1;
     bool parked = false;
     // The parked file's identity: a file made again under the name may reuse the inode number,

@@ -167,16 +167,10 @@ void FileDesc::readInfo()
     pending = false;
 }
 
-FileDesc::FileStamp FileDesc::FileStamp::of(const struct stat& st)
-{
-    return FileStamp{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-                     std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec)};
-}
-
 void FileDesc::readFileInfo(const std::string& path)
 {
-    const FileStamp before = stamp_;
-    stamp_ = FileStamp();
+    const GFileIdentity before = stamp_;
+    stamp_ = GFileIdentity();
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         // The file went away: nothing is known of it.
@@ -189,7 +183,7 @@ void FileDesc::readFileInfo(const std::string& path)
         st = {};
     } else {
         isFolder = S_ISDIR(st.st_mode);
-        stamp_ = FileStamp::of(st);
+        stamp_ = fileIdentityOf(st);
         fileSize = std::uint64_t(st.st_size);
         writeTime = st.st_mtime;
         attributes = isFolder ? FILE_ATTRIBUTE_DIRECTORY : 0;
@@ -207,8 +201,11 @@ void FileDesc::readFileInfo(const std::string& path)
     LoaderSrv* loader = guiContext().loaderSrv;
     if (isFolder || !loader || path.empty())
         return;
-    // The same file under another name (a rename) keeps its preview; a changed file gets a new one.
-    const bool samePicture = preview && stamp_.inode != 0 && stamp_ == before;
+    // The same file under another name (a rename, which changes the file's change time) keeps its
+    // preview; a file whose content changed gets a new one.
+    const bool samePicture = preview && stamp_.isKnown() && stamp_.device == before.device &&
+                             stamp_.inode == before.inode && stamp_.size == before.size &&
+                             stamp_.modifiedSec == before.modifiedSec && stamp_.modifiedNsec == before.modifiedNsec;
     const Thumbnail shown = info;
     if (!samePicture)
         preview.reset();
@@ -268,13 +265,12 @@ bool FileDesc::makeThumbnail(int width, int height)
     // A JPEG's header reading already looks for its Exif block (to find its thumbnail): its tags
     // come back with the preview rather than from a second reading of the file.
     std::unique_ptr<ExifTags> exif;
-    // The listing read the header of this very file (same place, size and time): that is carried
-    // instead of read again. A file changed since is read whole.
+    // The header the listing read is carried instead of read again while the file opened for the
+    // thumbnail is still the one listed, as it was then. A file changed since is read whole.
     const Thumbnail listed = info;
-    struct stat st;
-    const bool unchanged = stamp_.inode != 0 && ::stat(path.c_str(), &st) == 0 && stamp_ == FileStamp::of(st);
+    const bool carried = stamp_.isKnown();
     const bool read = loader->readInfo(GString(path.c_str()), info, true, GSize(width, height), pixels.data(), &exif,
-                                       unchanged ? &listed : nullptr);
+                                       carried ? &listed : nullptr, carried ? &stamp_ : nullptr);
     if (read) {
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(pf32bit);

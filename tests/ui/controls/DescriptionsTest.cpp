@@ -607,17 +607,24 @@ TEST(FileDescriptions, AThumbnailOfAFileChangedSinceItsListingShowsTheNewPicture
         tiff.thumbnail.assign(thumb.begin(), thumb.end());
         return imgtest::withExif(imgtest::turboJpeg(pixels, w, h), tiff.app1());
     };
-    const std::string path = t.file("camera.jpg", camera(160, 120, 80, 60));
-    auto d = describe(path);
-    ASSERT_EQ(d->info.width, 160);
-    (void)t.file("camera.jpg", camera(96, 128, 48, 64));
-    ASSERT_TRUE(d->makeThumbnail(60, 50));
-    ASSERT_TRUE(d->preview);
-    EXPECT_EQ(d->info.width, 96);
-    EXPECT_EQ(d->info.height, 128);
-    EXPECT_EQ(d->info.previewWidth, 37);
-    EXPECT_EQ(d->info.previewHeight, 50);
-    EXPECT_EQ(d->mediaText().substr(0, 10), "96x128x16M");
+    // Written over in place, or replaced by another file moved onto its name.
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved onto the name" : "written over");
+        const std::string path = t.file("camera.jpg", camera(160, 120, 80, 60));
+        auto d = describe(path);
+        ASSERT_EQ(d->info.width, 160);
+        if (moved)
+            std::filesystem::rename(t.file("new.jpg", camera(96, 128, 48, 64)), path);
+        else
+            (void)t.file("camera.jpg", camera(96, 128, 48, 64));
+        ASSERT_TRUE(d->makeThumbnail(60, 50));
+        ASSERT_TRUE(d->preview);
+        EXPECT_EQ(d->info.width, 96);
+        EXPECT_EQ(d->info.height, 128);
+        EXPECT_EQ(d->info.previewWidth, 37);
+        EXPECT_EQ(d->info.previewHeight, 50);
+        EXPECT_EQ(d->mediaText().substr(0, 10), "96x128x16M");
+    }
 }
 
 TEST(FileDescriptions, OpenPicturesFollowTheFilesOfTheList)
