@@ -3,6 +3,7 @@
 
 #include "libs/GCL/GStream.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -518,8 +519,12 @@ private:
 
 bool ExifTags::read(GStream& stream) {
     auto rewind = [&stream] { (void)stream.seek(0, 0); };
-    std::uint8_t head[32];
-    if (!stream.seek(0, 0) || stream.read(head, 32) != 32) {
+    // The head of the file in one read: it holds the whole segment in most files, and the rest of
+    // a longer one is read straight after it.
+    constexpr int kHead = 4096;
+    std::uint8_t head[kHead];
+    const std::int32_t have = stream.seek(0, 0) ? stream.read(head, kHead) : 0;
+    if (have < 32) {
         rewind();
         return false;
     }
@@ -534,18 +539,16 @@ bool ExifTags::read(GStream& stream) {
             break;
         }
     }
-    if (!stream.seek(j >= 2 ? j - 2 : 0, 0)) {
-        rewind();
-        return false;
-    }
+    // The segment: its marker, the 2-byte length counting itself, "Exif" 0 0.
+    const int start = j >= 2 ? j - 2 : 0;
     app1Position = j;
-    std::uint8_t seg[12];
-    if (stream.read(seg, 12) != 12 || seg[2] != 0xFF || seg[3] != 0xE1 || std::memcmp(seg + 6, "Exif\0\0", 6) != 0) {
+    const std::uint8_t* seg = head + start;
+    if (have < start + 12 || seg[2] != 0xFF || seg[3] != 0xE1 || std::memcmp(seg + 6, "Exif\0\0", 6) != 0) {
         rewind();
         return false;
     }
     const int length = seg[4] << 8 | seg[5];
-    if (length < 8 || !stream.seek(-8, 1)) { // back to the length field
+    if (length < 8) {
         rewind();
         return false;
     }
@@ -554,7 +557,10 @@ bool ExifTags::read(GStream& stream) {
         rewind();
         return false;
     }
-    if (stream.read(buffer, length) != length) {
+    // From the length field on; what the head lacks follows it in the file.
+    const int inHead = std::min(length, have - (start + 4));
+    std::memcpy(buffer, seg + 4, static_cast<std::size_t>(inHead));
+    if (inHead < length && stream.read(buffer + inHead, length - inHead) != length - inHead) {
         std::free(buffer);
         rewind();
         return false;
@@ -601,4 +607,26 @@ int ExifTags::thumbnailFileOffset() const {
     if (v <= 0 || v > blockLength)
         return 0;
     return static_cast<int>(v) + app1Position + 10;
+}
+
+bool ExifTags::thumbnailInBlock(const std::uint8_t*& data, int& length) const {
+    const ExifTag* at = thumbnailMap.find(513);
+    if (!at || !block || blockLength <= 8)
+        return false;
+    const long tiffLength = blockLength - 8;
+    long offset = 0;
+    at->value.toLong(offset);
+    if (offset <= 0 || offset >= tiffLength)
+        return false;
+    if (const ExifTag* count = thumbnailMap.find(514)) {
+        long stated = 0;
+        count->value.toLong(stated);
+        if (stated <= 0 || stated > tiffLength - offset)
+            return false;
+    }
+    // The decoder stops at the thumbnail's own end; a stated length a little short of it cuts
+    // nothing off.
+    data = block + 8 + offset;
+    length = static_cast<int>(tiffLength - offset);
+    return true;
 }

@@ -49,6 +49,9 @@ public:
     bool isEmpty() const { return mainMap.isEmpty() && thumbnailMap.isEmpty(); }
     // Absolute file position of the embedded thumbnail JPEG, 0 when there is none.
     int thumbnailFileOffset() const;
+    // The embedded thumbnail JPEG in the raw block: from its stated offset to the block's end.
+    // False when there is none, or when its stated offset or length reaches past the block.
+    bool thumbnailInBlock(const std::uint8_t*& data, int& length) const;
     // setTag on the main map.
     void setTag(std::uint16_t id, const GString& name, const GString& value) { mainMap.setTag(id, name, value); }
 

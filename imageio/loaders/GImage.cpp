@@ -27,13 +27,21 @@ void GImage::resetHeader() {
     cxImage.reset();
 }
 
-// Runs readHeader of a loader on the file, opening a fresh file stream for a stream loader.
+// Runs readHeader of a loader on the file, opening a fresh file stream for a stream loader. A size
+// known from an earlier reading of a given version of the file is kept only when the file opened
+// is still that version.
 static ImageIoResult readHeaderOf(GImageLoader& loader, const GString& fileName, GImage& image,
                                   GPreviewRequest* preview) {
+    auto keepKnownFor = [preview](const GFileIdentity* opened) {
+        if (preview && preview->knownFile.isKnown() && !(opened && *opened == preview->knownFile))
+            preview->knownWidth = preview->knownHeight = 0;
+    };
     if (loader.isStreamLoader()) {
         GFileStream stream(fileName, 0, 0);
+        keepKnownFor(&stream.identity());
         return static_cast<GStreamImageLoader&>(loader).readHeader(stream, image, preview);
     }
+    keepKnownFor(nullptr);
     return static_cast<GFileImageLoader&>(loader).readHeader(fileName, image, preview);
 }
 

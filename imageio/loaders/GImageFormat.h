@@ -1,5 +1,7 @@
 // Format ids, result codes, encoding limits and the preview request shared by every image loader.
 #pragma once
+#include "libs/GCL/GFileIdentity.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +62,9 @@ struct GPreviewRequest {
     // over, and says so by setting headerPassedOver; the caller keeps what it knew of the header.
     std::uint32_t knownWidth = 0;
     std::uint32_t knownHeight = 0;
+    // The file as it was at that earlier reading, when known: the size then holds only for a file
+    // opened now that is still the same.
+    GFileIdentity knownFile{};
     bool headerPassedOver = false;
 };
 

@@ -204,9 +204,8 @@ std::uint32_t dpiFromDensity(int unit, int density) {
     return 0;
 }
 
-// One output scanline of `components` samples to pixels red << 16 | green << 8 | blue (top byte 0).
-inline std::uint32_t previewPixel(const JSAMPLE* row, std::uint64_t x, int components) {
-    const JSAMPLE* p = row + x * static_cast<unsigned>(components);
+// One decoded pixel of `components` samples to red << 16 | green << 8 | blue (top byte 0).
+inline std::uint32_t previewPixel(const JSAMPLE* p, int components) {
     switch (components) {
     case 1: return std::uint32_t(p[0]) << 16 | std::uint32_t(p[0]) << 8 | p[0];
     case 3: return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
@@ -216,6 +215,13 @@ inline std::uint32_t previewPixel(const JSAMPLE* row, std::uint64_t x, int compo
     }
     default: return 0;
     }
+}
+
+// A preview row sampled from a decoded row at the given sample offsets.
+template <int Components>
+void sampleRow(const JSAMPLE* row, const std::size_t* at, int count, std::uint32_t* out) {
+    for (int x = 0; x < count; ++x)
+        out[x] = previewPixel(row + at[x], Components);
 }
 
 bool readBool(const GParamSet& set, const char* name, bool fallback) {
@@ -239,22 +245,18 @@ JPGLoader::JPGLoader() {
     saveOptions.setBool("HoldExif", true);
 }
 
-// Tries the embedded Exif thumbnail as the preview; true when it delivered one. The stream is left
-// where it was when the thumbnail cannot be used.
-static bool previewFromThumbnail(JPGLoader& loader, GStream& stream, GImage& image, GPreviewRequest& preview) {
-    if (!image.exif)
+// Tries the embedded Exif thumbnail as the preview; true when it delivered one. It is decoded from
+// the Exif block already read, never from beyond it: a thumbnail said to reach past the block's
+// end is not used.
+static bool previewFromThumbnail(JPGLoader& loader, GImage& image, GPreviewRequest& preview) {
+    const std::uint8_t* data = nullptr;
+    int length = 0;
+    if (!image.exif || !image.exif->thumbnailInBlock(data, length))
         return false;
-    const std::int32_t offset = image.exif->thumbnailFileOffset();
-    if (offset <= 0)
-        return false;
-    const std::int32_t back = stream.tell();
-    if (stream.seek(offset, 0)) {
-        GImage thumb;
-        if (loader.readJpegHeader(stream, thumb, &preview, false) == IoResult::Ok)
-            return true;
-    }
-    (void)stream.seek(back, 0);
-    return false;
+    // Read only: the stream never writes into the block.
+    GMemStream thumbStream(const_cast<std::uint8_t*>(data), length, 0);
+    GImage thumb;
+    return loader.readJpegHeader(thumbStream, thumb, &preview, false) == IoResult::Ok;
 }
 
 ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreviewRequest* preview, bool useThumbnail) {
@@ -275,7 +277,7 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
             layer.height = preview->knownHeight;
             image.addLayer(layer);
         }
-        if (previewFromThumbnail(*this, stream, image, *preview)) {
+        if (previewFromThumbnail(*this, image, *preview)) {
             preview->headerPassedOver = true;
             return IoResult::Ok;
         }
@@ -303,7 +305,7 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     if (!preview)
         return IoResult::Ok;
 
-    if (useThumbnail && previewFromThumbnail(*this, stream, image, *preview))
+    if (useThumbnail && previewFromThumbnail(*this, image, *preview))
         return IoResult::Ok;
 
     cinfo->dct_method = JDCT_IFAST;
@@ -360,21 +362,36 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                  cinfo->output_width * static_cast<unsigned>(components), 1);
     previewSize(*preview, cinfo->output_width, cinfo->output_height);
-    const std::uint64_t xstep = previewStep(cinfo->output_width, preview->width);
+    const int width = preview->width;
+    const std::uint64_t xstep = previewStep(cinfo->output_width, width);
     const std::uint64_t ystep = previewStep(cinfo->output_height, preview->height);
+    // Where in a decoded row each preview column is sampled, worked out once for all rows. The
+    // columns grow from left to right; those from the first one beyond the row on are black.
+    auto* at = static_cast<std::size_t*>((*cinfo->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, sizeof(std::size_t) * std::size_t(std::max(width, 1))));
+    int inside = 0;
+    for (; inside < width; ++inside) {
+        const std::uint64_t sx = (std::uint64_t(inside) * xstep) >> 16;
+        if (sx >= cinfo->output_width)
+            break;
+        at[inside] = std::size_t(sx) * static_cast<unsigned>(components);
+    }
     for (int y = 0; y < preview->height; ++y) {
         std::uint32_t* out = preview->pixels + std::size_t(y) * std::size_t(preview->maxWidth);
         const std::uint64_t sy = (std::uint64_t(y) * ystep) >> 16;
         if (sy >= cinfo->output_height) {
-            std::fill(out, out + preview->width, 0u);
+            std::fill(out, out + width, 0u);
             continue;
         }
         while (cinfo->output_scanline <= sy)
             jpeg_read_scanlines(cinfo, row, 1);
-        for (int x = 0; x < preview->width; ++x) {
-            const std::uint64_t sx = (std::uint64_t(x) * xstep) >> 16;
-            out[x] = sx < cinfo->output_width ? previewPixel(row[0], sx, components) : 0;
+        switch (components) {
+        case 1: sampleRow<1>(row[0], at, inside, out); break;
+        case 3: sampleRow<3>(row[0], at, inside, out); break;
+        case 4: sampleRow<4>(row[0], at, inside, out); break;
+        default: std::fill(out, out + inside, 0u); break;
         }
+        std::fill(out + inside, out + width, 0u);
     }
     while (cinfo->output_scanline < cinfo->output_height)
         jpeg_read_scanlines(cinfo, row, 1);

@@ -440,7 +440,8 @@ LoadResult LoaderSrv::decodeJpegRows(GStream &stream, JpegRowSink &sink, int sca
 }
 
 bool LoaderSrv::readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,
-                         uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif, const Thumbnail *known)
+                         uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif, const Thumbnail *known,
+                         const GFileIdentity *knownFile)
 {
     const Thumbnail before = known ? *known : Thumbnail();
     info.clear();
@@ -459,6 +460,8 @@ bool LoaderSrv::readInfo(const GString &path, Thumbnail &info, bool withPreview,
         if (before.width > 0 && before.height > 0) {
             request.knownWidth = uint32_t(before.width);
             request.knownHeight = uint32_t(before.height);
+            if (knownFile)
+                request.knownFile = *knownFile;
         }
         requestPtr = &request;
     }

@@ -1,9 +1,9 @@
 // The loader service: the application's single entry point to image files.
 #pragma once
-
 #include "imageio/loaders/GImageFormat.h"
 #include "model/pixels/ProgressListener.h"
 
+#include "libs/GCL/GFileIdentity.h"
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GSize.h"
 #include "libs/GCL/GString.h"
@@ -93,10 +93,12 @@ public:
     // need not be read again for them; other files leave it empty.
     // Given known, what an earlier reading of the same file gave, a loader that finds the preview
     // elsewhere in the file need not read the picture's header again; info then keeps known's
-    // header. A file that fails to read fails as it does without.
+    // header. Given also knownFile, the file as it was at that reading, known holds only while the
+    // file opened is still the same; a file changed since is read whole. A file that fails to read
+    // fails as it does without.
     [[nodiscard]] bool readInfo(const GString &path, Thumbnail &info, bool withPreview, GSize maxPreview,
                                 uint32_t *previewPixels, std::unique_ptr<ExifTags> *exif = nullptr,
-                                const Thumbnail *known = nullptr);
+                                const Thumbnail *known = nullptr, const GFileIdentity *knownFile = nullptr);
     // The image that save writes: one descriptor per layer pointing into the layers' pixels.
     GImage *createImage(PM::Picture &picture, GImageFormat format);
     // Writes a picture, asking the format's restrictions as questions.

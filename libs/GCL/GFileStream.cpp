@@ -55,8 +55,10 @@ GFileStream::GFileStream(const GFileName& name, int openMode, uint8_t accessMode
         openFailed = true;
         throw GExFileStreamError();
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The status flags are the ones just opened with: set without asking for them first.
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     handle = fd;
+    opened = fileIdentityOf(st);
     if (openMode == 3 && !setSize(0)) {
         ::close(handle);
         handle = -1;
@@ -164,10 +166,8 @@ bool GFileStream::seek(int32_t offset, int origin) {
         if (target < 0 || target > INT32_MAX)
             return false;
     }
-    const off_t at = ::lseek(handle, target, SEEK_SET);
-    if (at < 0)
-        return false;
-    position = int32_t(at);
+    // Reads and writes go to the stream's own position, so a seek moves nothing in the system.
+    position = int32_t(target);
     return true;
 }
 
@@ -181,7 +181,7 @@ int32_t GFileStream::read(void* buffer, int32_t count) {
         return 0;
     ssize_t n;
     do {
-        n = ::read(handle, buffer, size_t(count));
+        n = ::pread(handle, buffer, size_t(count), off_t(position));
     } while (n < 0 && errno == EINTR);
     if (n < 0)
         return 0;
@@ -204,7 +204,7 @@ int32_t GFileStream::write(const void* buffer, int32_t count) {
         limit = 0;
     // The system may take part of a block (a full disk); go on until it refuses.
     while (done < limit) {
-        const ssize_t n = ::write(handle, p + done, size_t(limit - done));
+        const ssize_t n = ::pwrite(handle, p + done, size_t(limit - done), off_t(position) + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -2,6 +2,7 @@
 #pragma once
 #include <exception>
 
+#include "libs/GCL/GFileIdentity.h"
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GStream.h"
 
@@ -11,8 +12,9 @@ public:
     const char* what() const noexcept override { return "GExFileStreamError"; }
 };
 
-// An unbuffered stream over a regular file: each read and write is one system call, so readers move
-// data in blocks. Positions are 32-bit; a file position beyond 2 GiB cannot be reached.
+// An unbuffered stream over a regular file: each read and write is one system call at the stream's
+// own position (a seek makes none), so readers move data in blocks. Positions are 32-bit; a file
+// position beyond 2 GiB cannot be reached.
 class GFileStream : public GStream {
 public:
     // Open modes: 0 open an existing file, 1 create a new file (fails when it exists), 2 open or
@@ -43,6 +45,9 @@ public:
     bool flush() override;
 
     const GFileName& fileName() const { return name; }
+    // The file as it was when this stream opened it by its name (unknown for a descriptor taken
+    // over).
+    const GFileIdentity& identity() const { return opened; }
 
 protected:
     // For streams that open their file themselves (the temporary-file stream): takes an open
@@ -65,6 +70,7 @@ private:
     bool closeHandle(bool flushFirst);
 
     GFileName name;
+    GFileIdentity opened;
     int handle = -1;
     bool parked = false;
     // The parked file's identity: a file made again under the name may reuse the inode number,

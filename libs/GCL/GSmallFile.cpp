@@ -7,19 +7,6 @@
 
 #include <cerrno>
 
-GFileIdentity fileIdentityOf(const struct stat& st)
-{
-    GFileIdentity id;
-    id.device = std::uint64_t(st.st_dev);
-    id.inode = std::uint64_t(st.st_ino);
-    id.size = std::uint64_t(st.st_size);
-    id.modifiedSec = st.st_mtim.tv_sec;
-    id.modifiedNsec = st.st_mtim.tv_nsec;
-    id.changedSec = st.st_ctim.tv_sec;
-    id.changedNsec = st.st_ctim.tv_nsec;
-    return id;
-}
-
 GSmallFileRead readSmallFile(const std::string& path, std::uint64_t cap, std::string& bytes, GFileIdentity* identity)
 {
     bytes.clear();

@@ -1,9 +1,9 @@
 // Reading a small file of ours whole (settings, skins, brushes, presets, ...), safely.
 #pragma once
+#include "libs/GCL/GFileIdentity.h"
+
 #include <cstdint>
 #include <string>
-
-struct stat;
 
 // The largest file of each kind that is read. Anything larger is not one of ours (or was
 // damaged into something else): reading it would only cost time and memory.
@@ -18,16 +18,6 @@ inline constexpr std::uint64_t kDescriptionsCap = 16u << 20;  // a folder's pict
 inline constexpr std::uint64_t kScriptCap = 4u << 20;         // a batch script
 inline constexpr std::uint64_t kManifestCap = 1u << 20;       // an update's manifest
 } // namespace smallfile
-
-// Which file was read: a later look at the path that finds the same identity finds the same
-// bytes. The change time and the nanoseconds are part of it, so that a rewrite of the same size
-// within one tick of the modification time's clock is still told apart.
-struct GFileIdentity {
-    std::uint64_t device = 0, inode = 0, size = 0;
-    std::int64_t modifiedSec = 0, modifiedNsec = 0, changedSec = 0, changedNsec = 0;
-    bool operator==(const GFileIdentity&) const = default;
-};
-GFileIdentity fileIdentityOf(const struct stat& st);
 
 enum class GSmallFileRead {
     Read,     // bytes hold the whole file

@@ -148,6 +148,13 @@ enum SystemIcon : int { ICON_FILE, ICON_FOLDER, ICON_FOLDER_OPEN, ICON_PICTURE, 
 int shellIconIndex(LPCITEMIDLIST absolute, bool open);
 // The type name of a file from the MIME database ("Folder" texts for folders).
 std::string shellTypeName(const std::string& path, bool folder);
+// What shellIconIndex and shellTypeName answer for a file that is no folder at the path, from one
+// look-up of its type.
+struct ShellFileInfo {
+    int iconIndex = ICON_FILE;
+    std::string typeName;
+};
+ShellFileInfo shellFileInfo(const std::string& path);
 
 // Replaces the dialog by a function answering the chosen folder, or nothing for a cancel (tests);
 // an empty function restores the dialog. Returns the hook set before.

@@ -399,6 +399,30 @@ void setShellNames(const std::string& computer, const std::string& fileSystem)
 
 // ---- File information -------------------------------------------------------------------------
 
+namespace {
+
+// A file's type by its name alone, as the file lists show it.
+QMimeType fileType(const std::string& path)
+{
+    static const QMimeDatabase db;
+    return db.mimeTypeForFile(QString::fromUtf8(path.c_str()), QMimeDatabase::MatchExtension);
+}
+
+int fileIcon(const QMimeType& type)
+{
+    return type.name().startsWith(QLatin1String("image/")) ? ICON_PICTURE : ICON_FILE;
+}
+
+std::string typeText(const QMimeType& type)
+{
+    QString text = type.comment();
+    if (text.isEmpty())
+        text = type.name();
+    return std::string(text.toUtf8().constData());
+}
+
+} // namespace
+
 int shellIconIndex(LPCITEMIDLIST absolute, bool open)
 {
     if (!absolute)
@@ -408,11 +432,8 @@ int shellIconIndex(LPCITEMIDLIST absolute, bool open)
     if (absolute->kind == ITEMIDLIST::Desktop)
         return ICON_DESKTOP;
     const std::string& path = absolute->path;
-    if (!isDirectory(path)) {
-        static const QMimeDatabase db;
-        const QMimeType type = db.mimeTypeForFile(QString::fromUtf8(path.c_str()), QMimeDatabase::MatchExtension);
-        return type.name().startsWith(QLatin1String("image/")) ? ICON_PICTURE : ICON_FILE;
-    }
+    if (!isDirectory(path))
+        return fileIcon(fileType(path));
     if (path == homeDirectory())
         return ICON_HOME;
     if (path == desktopDirectory())
@@ -426,12 +447,13 @@ int shellIconIndex(LPCITEMIDLIST absolute, bool open)
 std::string shellTypeName(const std::string& path, bool folder)
 {
     static const QMimeDatabase db;
-    const QMimeType type = folder ? db.mimeTypeForName(QStringLiteral("inode/directory"))
-                                  : db.mimeTypeForFile(QString::fromUtf8(path.c_str()), QMimeDatabase::MatchExtension);
-    QString text = type.comment();
-    if (text.isEmpty())
-        text = type.name();
-    return std::string(text.toUtf8().constData());
+    return typeText(folder ? db.mimeTypeForName(QStringLiteral("inode/directory")) : fileType(path));
+}
+
+ShellFileInfo shellFileInfo(const std::string& path)
+{
+    const QMimeType type = fileType(path);
+    return ShellFileInfo{fileIcon(type), typeText(type)};
 }
 
 } // namespace pmwin32

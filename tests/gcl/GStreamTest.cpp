@@ -140,6 +140,42 @@ TEST(GFileStream, RoundTripPositionsAndEndFlag) {
     EXPECT_EQ(pmtest::ScratchDir::read(dir.file("rt.bin")), "hello");
 }
 
+TEST(GFileStream, ReadsAndWritesGoWhereTheLastSeekPutTheStream) {
+    pmtest::ScratchDir dir;
+    GFileStream f(dir.file("at.bin").c_str(), 3, 2);
+    ASSERT_EQ(f.write("0123456789", 10), 10);
+    char buf[16] = {};
+    // Each step: a seek, then a write or a read, and what the file or the read holds after it.
+    ASSERT_TRUE(f.seek(4, 0));
+    EXPECT_EQ(f.write("ab", 2), 2);
+    EXPECT_EQ(f.tell(), 6);
+    EXPECT_EQ(f.read(buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "67");
+    // Beyond the end: the gap reads as zero bytes.
+    ASSERT_TRUE(f.seek(14, 0));
+    EXPECT_EQ(f.putByte('Z'), 'Z');
+    ASSERT_TRUE(f.seek(-6, 2));
+    EXPECT_EQ(f.read(buf, 16), 6);
+    EXPECT_EQ(std::string(buf, 6), std::string("9\0\0\0\0Z", 6));
+    EXPECT_TRUE(f.isEof());
+    ASSERT_TRUE(f.seek(-13, 1));
+    EXPECT_EQ(f.getByte(), '2');
+    EXPECT_EQ(f.write("xy", 2), 2);
+    EXPECT_EQ(f.tell(), 5);
+    // A refused seek leaves the place of the next write where it was.
+    EXPECT_FALSE(f.seek(-1, 0));
+    EXPECT_EQ(f.putByte('!'), '!');
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(pmtest::ScratchDir::read(dir.file("at.bin")), std::string("012xy!6789\0\0\0\0Z", 15));
+
+    // A second stream on the file reads from its own place, whatever the first one does.
+    GFileStream a(dir.file("at.bin").c_str(), 0, 0), b(dir.file("at.bin").c_str(), 0, 0);
+    ASSERT_TRUE(a.seek(3, 0));
+    EXPECT_EQ(b.getByte(), '0');
+    EXPECT_EQ(a.getByte(), 'x');
+    EXPECT_EQ(b.getByte(), '1');
+}
+
 TEST(GFileStream, CloseAndDeleteRemovesTheFile) {
     pmtest::ScratchDir dir;
     GFileStream f(dir.file("gone.bin").c_str(), 3, 2);

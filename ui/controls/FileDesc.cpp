@@ -151,25 +151,26 @@ FileDesc::FileDesc(TCanvas* dc, pmwin32::LPCITEMIDLIST folder, pmwin32::LPCITEMI
 
 void FileDesc::readInfo()
 {
-    iconIndex = pmwin32::shellIconIndex(fullPidl.get(), false);
     const std::string path = fullPath();
     readFileInfo(path);
-    typeName_ = pmwin32::shellTypeName(path, isFolder);
+    // A file at a path (no folder) has its icon and type name from one look-up of its type.
+    if (!isFolder && !path.empty() && fullPidl && fullPidl->kind == pmwin32::ITEMIDLIST::Path) {
+        pmwin32::ShellFileInfo shell = pmwin32::shellFileInfo(path);
+        iconIndex = shell.iconIndex;
+        typeName_ = std::move(shell.typeName);
+    } else {
+        iconIndex = pmwin32::shellIconIndex(fullPidl.get(), false);
+        typeName_ = pmwin32::shellTypeName(path, isFolder);
+    }
     if (sharedDescriptions && !path.empty())
         description = sharedDescriptions->get(path);
     pending = false;
 }
 
-FileDesc::FileStamp FileDesc::FileStamp::of(const struct stat& st)
-{
-    return FileStamp{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-                     std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec)};
-}
-
 void FileDesc::readFileInfo(const std::string& path)
 {
-    const FileStamp before = stamp_;
-    stamp_ = FileStamp();
+    const GFileIdentity before = stamp_;
+    stamp_ = GFileIdentity();
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         // The file went away: nothing is known of it.
@@ -182,7 +183,7 @@ void FileDesc::readFileInfo(const std::string& path)
         st = {};
     } else {
         isFolder = S_ISDIR(st.st_mode);
-        stamp_ = FileStamp::of(st);
+        stamp_ = fileIdentityOf(st);
         fileSize = std::uint64_t(st.st_size);
         writeTime = st.st_mtime;
         attributes = isFolder ? FILE_ATTRIBUTE_DIRECTORY : 0;
@@ -200,8 +201,11 @@ void FileDesc::readFileInfo(const std::string& path)
     LoaderSrv* loader = guiContext().loaderSrv;
     if (isFolder || !loader || path.empty())
         return;
-    // The same file under another name (a rename) keeps its preview; a changed file gets a new one.
-    const bool samePicture = preview && stamp_.inode != 0 && stamp_ == before;
+    // The same file under another name (a rename, which changes the file's change time) keeps its
+    // preview; a file whose content changed gets a new one.
+    const bool samePicture = preview && stamp_.isKnown() && stamp_.device == before.device &&
+                             stamp_.inode == before.inode && stamp_.size == before.size &&
+                             stamp_.modifiedSec == before.modifiedSec && stamp_.modifiedNsec == before.modifiedNsec;
     const Thumbnail shown = info;
     if (!samePicture)
         preview.reset();
@@ -261,13 +265,12 @@ bool FileDesc::makeThumbnail(int width, int height)
     // A JPEG's header reading already looks for its Exif block (to find its thumbnail): its tags
     // come back with the preview rather than from a second reading of the file.
     std::unique_ptr<ExifTags> exif;
-    // The listing read the header of this very file (same place, size and time): that is carried
-    // instead of read again. A file changed since is read whole.
+    // The header the listing read is carried instead of read again while the file opened for the
+    // thumbnail is still the one listed, as it was then. A file changed since is read whole.
     const Thumbnail listed = info;
-    struct stat st;
-    const bool unchanged = stamp_.inode != 0 && ::stat(path.c_str(), &st) == 0 && stamp_ == FileStamp::of(st);
+    const bool carried = stamp_.isKnown();
     const bool read = loader->readInfo(GString(path.c_str()), info, true, GSize(width, height), pixels.data(), &exif,
-                                       unchanged ? &listed : nullptr);
+                                       carried ? &listed : nullptr, carried ? &stamp_ : nullptr);
     if (read) {
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(pf32bit);
@@ -282,14 +285,15 @@ bool FileDesc::makeThumbnail(int width, int height)
             if (!row)
                 break;
             const std::uint32_t* from = pixels.data() + std::size_t(y) * std::size_t(width);
-            for (int x = 0; x < width; ++x) {
+            // The preview's pixels through the display's gamma, opaque; the rest opaque as read.
+            const int shown = y < ph ? pw : 0;
+            for (int x = 0; x < shown; ++x) {
                 const std::uint32_t p = from[x];
-                if (x < pw && y < ph)
-                    row[x] = 0xFF000000u | std::uint32_t(gamma.red[(p >> 16) & 0xFF]) << 16 |
-                             std::uint32_t(gamma.green[(p >> 8) & 0xFF]) << 8 | gamma.blue[p & 0xFF];
-                else
-                    row[x] = 0xFF000000u | p;
+                row[x] = 0xFF000000u | std::uint32_t(gamma.red[(p >> 16) & 0xFF]) << 16 |
+                         std::uint32_t(gamma.green[(p >> 8) & 0xFF]) << 8 | gamma.blue[p & 0xFF];
             }
+            for (int x = shown; x < width; ++x)
+                row[x] = 0xFF000000u | from[x];
         }
         preview = std::move(bitmap);
     }

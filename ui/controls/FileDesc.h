@@ -3,6 +3,7 @@
 // browser's descriptions derive from it.
 #pragma once
 #include "imageio/service/Thumbnail.h"
+#include "libs/GCL/GFileIdentity.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ShellFolders.h"
 
@@ -127,18 +128,10 @@ protected:
     int kind() const override { return 1; }
 
 private:
-    // What tells one file's content from another's: device, inode, size and modification time.
-    struct FileStamp {
-        std::uint64_t device = 0, inode = 0;
-        std::int64_t size = 0, seconds = 0, nanoseconds = 0;
-        bool operator==(const FileStamp&) const = default;
-        // The stamp of what stat found.
-        static FileStamp of(const struct stat& st);
-    };
     TCanvas* dc_;
     std::string sizeText_, typeName_, dateText_;
     // The file as readFileInfo last found it.
-    FileStamp stamp_;
+    GFileIdentity stamp_;
 };
 
 // A picture open in the editor, listed beside files (print layout, panorama).

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using imgtest::TiffBuilder;
 
 namespace {
@@ -140,6 +142,43 @@ TEST(ExifTags, FindsTheSegmentOnlyNearTheStart) {
     EXPECT_FALSE(readTags(std::string("\xFF\xD8", 2) + jfif29 + b.app1()).found); // APP1 at byte 31
     EXPECT_FALSE(readTags(std::string("\xFF\xD8\xFF\xE1\x00\x10", 6) + "Exit" + std::string(30, 0)).found);
     EXPECT_FALSE(readTags(std::string("\xFF\xD8", 2)).found);
+}
+
+TEST(ExifTags, ReadsTheWholeSegmentWhateverItsLengthAndNoneThatIsCut) {
+    // Segments from well inside the first 4096 bytes of the file to far beyond them, and ending
+    // around that byte one by one: the block is the segment as it lies in the file, its last tag
+    // read whole.
+    std::vector<std::pair<std::size_t, std::size_t>> sizes = {{10, 0}, {3000, 0}, {3999, 3999}};
+    for (std::size_t n = 100; n < 200; ++n)
+        sizes.emplace_back(3900, n);
+    bool endsAtTheHead = false;
+    for (const auto& [description, artist] : sizes) {
+        TiffBuilder b(false);
+        const std::string tail = "Model " + std::to_string(description);
+        b.ifds.push_back({TiffBuilder::ascii(270, std::string(description, 'D')), TiffBuilder::ascii(271, "Camera"),
+                          TiffBuilder::ascii(315, std::string(artist, 'A')), TiffBuilder::ascii(272, tail)});
+        const std::string file = soiWith(b);
+        const int segment = (unsigned char)file[4] << 8 | (unsigned char)file[5];
+        endsAtTheHead = endsAtTheHead || 4 + segment == 4096;
+        const std::size_t n = description + artist;
+        ReadResult r = readTags(file);
+        ASSERT_TRUE(r.found) << n;
+        EXPECT_EQ(r.positionAfter, 0) << n;
+        ASSERT_EQ(r.tags->blockLength, segment) << n;
+        EXPECT_EQ(std::memcmp(r.tags->block, file.data() + 4, std::size_t(segment)), 0) << n;
+        EXPECT_EQ(valueOf(r.tags->mainMap, 272), tail) << n;
+
+        // The same file cut anywhere inside its segment has none.
+        for (const std::size_t cut : {std::size_t(13), std::size_t(4 + segment / 2), std::size_t(4 + segment - 1)}) {
+            const std::string shortFile = file.substr(0, cut);
+            GMemStream stream(const_cast<char*>(shortFile.data()), static_cast<std::int32_t>(shortFile.size()), 0);
+            ExifTags tags;
+            EXPECT_FALSE(tags.read(stream)) << n << " cut at " << cut;
+            EXPECT_EQ(stream.tell(), 0);
+            EXPECT_EQ(tags.block, nullptr);
+        }
+    }
+    EXPECT_TRUE(endsAtTheHead); // the sizes reach a segment that ends with the 4096th byte
 }
 
 TEST(ExifTags, DamagedStructuresEndTheWalkWithoutHanging) {

@@ -232,6 +232,65 @@ TEST(JpegLoader, PreviewsComeFromTheThumbnailOrByScaling) {
     }
 }
 
+TEST(JpegLoader, AnExifThumbnailIsTakenOnlyFromWithinItsBlock) {
+    GImageLoaderPool pool;
+    pmtest::ScratchDir dir;
+    // A blue photo with a red thumbnail: which of the two a preview shows tells them apart.
+    const std::uint32_t blue = bgra(255, 0, 0), red = bgra(0, 0, 255);
+    const std::string thumb = turboJpeg(solid(160, 120, red), 160, 120);
+    const std::string good = photoWithExif(solid(800, 600, blue), 800, 600, thumb);
+    // The thumbnail ends the block, in IFD1 as 513 (its offset in the TIFF structure, which starts
+    // 12 bytes into the file) and 514 (its length); both entries are LONGs in little-endian order.
+    const std::size_t tiffStart = 12;
+    const std::size_t tiffLength = ((unsigned char)good[4] << 8 | (unsigned char)good[5]) - 8;
+    const std::size_t thumbAt = tiffLength - thumb.size();
+    auto valueField = [&](std::uint16_t tag) {
+        const std::string entry = {char(tag & 0xFF), char(tag >> 8), 4, 0, 1, 0, 0, 0};
+        const std::size_t at = good.find(entry, tiffStart);
+        EXPECT_NE(at, std::string::npos) << tag;
+        return at + entry.size();
+    };
+    auto with = [&](std::uint16_t tag, std::uint32_t value) {
+        std::string file = good;
+        const std::size_t at = valueField(tag);
+        for (int i = 0; i < 4; ++i)
+            file[at + std::size_t(i)] = char(value >> (8 * i));
+        return file;
+    };
+    // Beyond its block the thumbnail is not looked for: the photo's own pixels make the preview.
+    struct Case {
+        const char* name;
+        std::string file;
+        std::uint32_t colour;
+    } cases[] = {
+        {"as written", good, red},
+        {"a stated length a little short of the thumbnail", with(514, std::uint32_t(thumb.size() - 10)), red},
+        {"a stated length one byte past the block", with(514, std::uint32_t(thumb.size() + 1)), blue},
+        {"the largest stated length", with(514, 0xFFFFFFFFu), blue},
+        {"a stated length of 0", with(514, 0), blue},
+        {"an offset at the block's last byte", with(513, std::uint32_t(tiffLength - 1)), blue},
+        {"an offset just past the block", with(513, std::uint32_t(tiffLength)), blue},
+        {"the largest offset", with(513, 0xFFFFFFFFu), blue},
+        {"an offset that the length then carries past the block", with(513, std::uint32_t(thumbAt + 2)), blue},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write("photo.jpg", c.file);
+        constexpr int box = 100;
+        std::vector<std::uint32_t> buffer(std::size_t(box) * box, 0x12345678u);
+        GPreviewRequest request{box, box, buffer.data()};
+        GImage image(&pool);
+        ASSERT_EQ(image.open(path.c_str(), &request), IoResult::Ok) << c.name;
+        ASSERT_EQ(image.layers.size(), 1u) << c.name;
+        EXPECT_EQ(image.layers[0].width, 800u) << c.name;
+        ASSERT_EQ(request.width, 100) << c.name;
+        ASSERT_EQ(request.height, 75) << c.name;
+        for (int y = 0; y < request.height; ++y)
+            for (int x = 0; x < request.width; ++x)
+                ASSERT_TRUE(near(buffer[std::size_t(y) * box + x], c.colour & 0xFFFFFF, 8))
+                    << c.name << " at " << x << "," << y << ": " << std::hex << buffer[std::size_t(y) * box + x];
+    }
+}
+
 TEST(JpegLoader, PreviewsDecodeAtAHalvingScaleAndSampleItsNearestPixels) {
     GImageLoaderPool pool;
     pmtest::ScratchDir dir;

@@ -26,12 +26,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,58 @@ TEST_F(LoaderSrvTest, HeaderInformationWithAPreview)
     EXPECT_EQ(info.previewHeight, 4);
     EXPECT_EQ(info.format, 10);
     EXPECT_NE(box[0], 0u) << "the preview was drawn into the buffer";
+}
+
+TEST_F(LoaderSrvTest, AKnownHeaderIsCarriedOnlyWhileTheFileIsTheVersionItWasReadFrom)
+{
+    // A camera JPEG, whose Exif thumbnail makes the preview. What an earlier reading knew is set
+    // unlike the file's own header, so that the result shows whether it was carried.
+    imgtest::TiffBuilder tiff(false);
+    const std::string thumb = imgtest::turboJpeg(std::vector<std::uint32_t>(160 * 120, imgtest::bgra(0, 200, 0)), 160, 120);
+    tiff.thumbnail.assign(thumb.begin(), thumb.end());
+    const std::string path = dir.file("camera.jpg");
+    {
+        GFileStream out(path.c_str(), 3, 0);
+        const std::string file = imgtest::withExif(
+            imgtest::turboJpeg(std::vector<std::uint32_t>(800 * 600, imgtest::bgra(200, 0, 0)), 800, 600), tiff.app1());
+        ASSERT_EQ(out.write(file.data(), std::int32_t(file.size())), std::int32_t(file.size()));
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const GFileIdentity now = fileIdentityOf(st);
+    Thumbnail known;
+    known.width = 1234;
+    known.height = 925;
+    known.bitsPerPixel = 8;
+    auto changed = [&](auto change) {
+        GFileIdentity other = now;
+        change(other);
+        return other;
+    };
+    const struct {
+        const char *name;
+        std::optional<GFileIdentity> file;
+        int width;
+    } cases[] = {
+        {"the same file", now, 1234},
+        {"no file identity given", std::nullopt, 1234},
+        {"another size", changed([](GFileIdentity &i) { i.size += 1; }), 800},
+        {"another modification time", changed([](GFileIdentity &i) { i.modifiedNsec += 1; }), 800},
+        {"another change time", changed([](GFileIdentity &i) { i.changedSec += 1; }), 800},
+        {"another inode", changed([](GFileIdentity &i) { i.inode += 1; }), 800},
+        {"another device", changed([](GFileIdentity &i) { i.device += 1; }), 800},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint32_t> box(100 * 100, 0);
+        Thumbnail info;
+        ASSERT_TRUE(srv.readInfo(path.c_str(), info, true, GSize(100, 100), box.data(), nullptr, &known,
+                                 c.file ? &*c.file : nullptr)) << c.name;
+        EXPECT_EQ(info.width, c.width) << c.name;
+        EXPECT_EQ(info.bitsPerPixel, c.width == 1234 ? 8 : 24) << c.name;
+        EXPECT_EQ(info.previewWidth, 100) << c.name;
+        EXPECT_EQ(info.previewHeight, 75) << c.name;
+        EXPECT_NEAR(int((box[0] >> 8) & 0xFF), 200, 4) << c.name << ": the preview is the green thumbnail";
+    }
 }
 
 TEST_F(LoaderSrvTest, StreamsGiveFlattenedPictures)

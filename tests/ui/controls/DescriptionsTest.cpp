@@ -27,6 +27,7 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,49 @@ TEST(FileDescriptions, SizesDepthsAndOrder)
     EXPECT_EQ(items[0]->sizeText(), "") << "folders show no size";
 }
 
+// A description's icon and type name are what the shell answers for the item, whatever kind of
+// name or item it is.
+TEST(FileDescriptions, IconsAndTypeNamesAreTheShellsForEveryKindOfItem)
+{
+    pmtest::TempTree t;
+    t.folder("dir");
+    t.folder("pictures.jpg");
+    const std::string linked = t.path("link to dir");
+    ASSERT_EQ(::symlink(t.path("dir").c_str(), linked.c_str()), 0);
+    const struct {
+        std::string path;
+        int icon;
+    } items[] = {
+        {t.file("photo.jpg", "not really"), pmwin32::ICON_PICTURE},
+        {t.file("SCAN.PNG", ""), pmwin32::ICON_PICTURE},
+        {t.file("notes.txt", "text"), pmwin32::ICON_FILE},
+        {t.file("README", "text"), pmwin32::ICON_FILE},
+        {t.file("readme.jpg", "text"), pmwin32::ICON_PICTURE},
+        {t.file("Makefile", "all:"), pmwin32::ICON_FILE},
+        {t.file("backup.tar.gz", ""), pmwin32::ICON_FILE},
+        {t.file("source.C", ""), pmwin32::ICON_FILE},
+        {t.file("no type at all", ""), pmwin32::ICON_FILE},
+        {t.path("gone.jpg"), pmwin32::ICON_PICTURE},
+        {t.path("dir"), pmwin32::ICON_FOLDER},
+        {t.path("pictures.jpg"), pmwin32::ICON_FOLDER},
+        {linked, pmwin32::ICON_FOLDER},
+    };
+    std::set<std::string> typeNames;
+    for (const auto& i : items) {
+        const std::unique_ptr<FileDesc> d = describe(i.path);
+        pmwin32::ITEMIDLIST item;
+        item.path = i.path;
+        EXPECT_EQ(d->iconIndex, i.icon) << i.path;
+        EXPECT_EQ(d->iconIndex, pmwin32::shellIconIndex(&item, false)) << i.path;
+        const bool folder = std::filesystem::is_directory(i.path);
+        EXPECT_EQ(d->typeText(), pmwin32::shellTypeName(i.path, folder)) << i.path;
+        EXPECT_FALSE(d->typeText().empty()) << i.path;
+        typeNames.insert(d->typeText());
+    }
+    // The names are the types' own, not one for all.
+    EXPECT_GE(typeNames.size(), 6u);
+}
+
 TEST(FileDescriptions, PicturesReadTheirHeaderPreviewAndDescription)
 {
     WithLoader loader;
@@ -563,17 +607,24 @@ TEST(FileDescriptions, AThumbnailOfAFileChangedSinceItsListingShowsTheNewPicture
         tiff.thumbnail.assign(thumb.begin(), thumb.end());
         return imgtest::withExif(imgtest::turboJpeg(pixels, w, h), tiff.app1());
     };
-    const std::string path = t.file("camera.jpg", camera(160, 120, 80, 60));
-    auto d = describe(path);
-    ASSERT_EQ(d->info.width, 160);
-    (void)t.file("camera.jpg", camera(96, 128, 48, 64));
-    ASSERT_TRUE(d->makeThumbnail(60, 50));
-    ASSERT_TRUE(d->preview);
-    EXPECT_EQ(d->info.width, 96);
-    EXPECT_EQ(d->info.height, 128);
-    EXPECT_EQ(d->info.previewWidth, 37);
-    EXPECT_EQ(d->info.previewHeight, 50);
-    EXPECT_EQ(d->mediaText().substr(0, 10), "96x128x16M");
+    // Written over in place, or replaced by another file moved onto its name.
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved onto the name" : "written over");
+        const std::string path = t.file("camera.jpg", camera(160, 120, 80, 60));
+        auto d = describe(path);
+        ASSERT_EQ(d->info.width, 160);
+        if (moved)
+            std::filesystem::rename(t.file("new.jpg", camera(96, 128, 48, 64)), path);
+        else
+            (void)t.file("camera.jpg", camera(96, 128, 48, 64));
+        ASSERT_TRUE(d->makeThumbnail(60, 50));
+        ASSERT_TRUE(d->preview);
+        EXPECT_EQ(d->info.width, 96);
+        EXPECT_EQ(d->info.height, 128);
+        EXPECT_EQ(d->info.previewWidth, 37);
+        EXPECT_EQ(d->info.previewHeight, 50);
+        EXPECT_EQ(d->mediaText().substr(0, 10), "96x128x16M");
+    }
 }
 
 TEST(FileDescriptions, OpenPicturesFollowTheFilesOfTheList)
