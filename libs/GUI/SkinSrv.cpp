@@ -61,6 +61,12 @@ constexpr std::size_t kPartBlockBytes = std::size_t(4) << 20;
 
 } // namespace
 
+struct SkinSrv::ReadSkin {
+    explicit ReadSkin(const GFileName& descriptionPath) : descriptor(descriptionPath) {}
+    GSkinDescriptor descriptor;
+    std::vector<char> image;
+};
+
 GFileName SkinSrv::skinFolder()
 {
     GFileName folder = guiContext().folder();
@@ -176,12 +182,6 @@ GFormSkin* SkinSrv::loadResourceFormSkin(const char* description, const char* im
 {
     return resourceSkin<GFormSkin>(loadTextResource(description), image, partStore);
 }
-
-struct SkinSrv::ReadSkin {
-    explicit ReadSkin(const GFileName& descriptionPath) : descriptor(descriptionPath) {}
-    GSkinDescriptor descriptor;
-    std::vector<char> image;
-};
 
 std::unique_ptr<SkinSrv::ReadSkin> SkinSrv::readFileSkin(const GFileName& descriptionPath)
 {
