@@ -37,7 +37,7 @@ GSkin* promoSkin(bool background)
     SkinSrv* skins = guiContext().skinSrv;
     if (!skins)
         return nullptr;
-    return background ? skins->promoBackgroundSkin : skins->promoIconsSkin;
+    return background ? skins->promoBackground() : skins->promoIcons();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,12 @@ constexpr std::size_t kPartBlockBytes = std::size_t(4) << 20;
 
 } // namespace
 
+struct SkinSrv::ReadSkin {
+    explicit ReadSkin(const GFileName& descriptionPath) : descriptor(descriptionPath) {}
+    GSkinDescriptor descriptor;
+    std::vector<char> image;
+};
+
 GFileName SkinSrv::skinFolder()
 {
     GFileName folder = guiContext().folder();
@@ -97,8 +104,8 @@ void SkinSrv::build()
     toolsToolBarButtonsSkin = file("ToolsTbButtons.skin");
     browserSkin = file("Browser.skin");
     tutorSkin = loadResourceSkin("SKIN_TUTOR", "JPG_TUTOR");
-    promoBackgroundSkin = file("PromoDlgBackground.skin");
-    promoIconsSkin = file("PromoDlgIcons.skin");
+    promoBackgroundRead = readFileSkin(GFileName(folder + "PromoDlgBackground.skin"));
+    promoIconsRead = readFileSkin(GFileName(folder + "PromoDlgIcons.skin"));
     dialogSkin = pictureWindowSkin;
 }
 
@@ -118,6 +125,27 @@ void SkinSrv::release()
     drop(toolsToolBarButtonsSkin);
     drop(promoBackgroundSkin);
     drop(promoIconsSkin);
+    promoBackgroundRead.reset();
+    promoIconsRead.reset();
+}
+
+GSkin* SkinSrv::promoBackground()
+{
+    return decodeOnce(promoBackgroundSkin, promoBackgroundRead);
+}
+
+GSkin* SkinSrv::promoIcons()
+{
+    return decodeOnce(promoIconsSkin, promoIconsRead);
+}
+
+GSkin* SkinSrv::decodeOnce(GSkin*& skin, std::unique_ptr<ReadSkin>& read)
+{
+    if (!skin && read) {
+        skin = decodeFileSkin(*read);
+        read.reset();
+    }
+    return skin;
 }
 
 GSkin* SkinSrv::getSkinByName(const GString& name) const
@@ -155,12 +183,27 @@ GFormSkin* SkinSrv::loadResourceFormSkin(const char* description, const char* im
     return resourceSkin<GFormSkin>(loadTextResource(description), image, partStore);
 }
 
-GSkin* SkinSrv::loadFileSkin(const GFileName& descriptionPath)
+std::unique_ptr<SkinSrv::ReadSkin> SkinSrv::readFileSkin(const GFileName& descriptionPath)
 {
-    const GSkinDescriptor descriptor(descriptionPath);
-    const GString imageName = descriptor.GetString("General:SkinImage", "");
+    auto read = std::make_unique<ReadSkin>(descriptionPath);
+    const GString imageName = read->descriptor.GetString("General:SkinImage", "");
     if (!imageNameStaysInside(imageName))
         throw GExFileStreamError();
     GFileStream stream(GFileName(descriptionPath.getPath() + imageName), 0, 0);
-    return new GSkin(descriptor, stream, partStore);
+    char chunk[1 << 16];
+    for (int32_t got; (got = stream.read(chunk, int32_t(sizeof chunk))) > 0;)
+        read->image.insert(read->image.end(), chunk, chunk + got);
+    return read;
+}
+
+GSkin* SkinSrv::decodeFileSkin(const ReadSkin& read)
+{
+    // The stream only reads; the bytes are not copied.
+    GMemStream stream(const_cast<char*>(read.image.data()), int32_t(read.image.size()), 0);
+    return new GSkin(read.descriptor, stream, partStore);
+}
+
+GSkin* SkinSrv::loadFileSkin(const GFileName& descriptionPath)
+{
+    return decodeFileSkin(*readFileSkin(descriptionPath));
 }

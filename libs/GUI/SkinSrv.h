@@ -1,4 +1,4 @@
-// SkinSrv: builds every skin of the program once, at start-up, and keeps them to the end.
+// SkinSrv: builds every skin of the program once and keeps them to the end.
 #pragma once
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GString.h"
@@ -42,10 +42,18 @@ public:
     GSkin* toolParamsToolBarSkin = nullptr;
     GSkin* toolsToolBarSkin = nullptr;
     GSkin* toolsToolBarButtonsSkin = nullptr;
-    GSkin* promoBackgroundSkin = nullptr;
-    GSkin* promoIconsSkin = nullptr;
+
+    // The promotion panel's skins. The panel shows only after the main window is on the screen,
+    // and its images are the largest of all, so they are decoded when first asked for; their
+    // descriptions and image files are read with the others, so a broken one stops the start the
+    // same way. Never null once the service stands.
+    GSkin* promoBackground();
+    GSkin* promoIcons();
 
 private:
+    // A file skin read but not yet decoded: its parsed description and its image file's bytes.
+    struct ReadSkin;
+
     void build();
     void release();
     // A new NUL-terminated copy of the raw-data resource, cut at a zero byte inside it; null when
@@ -54,6 +62,16 @@ private:
     GSkin* loadResourceSkin(const char* description, const char* image);
     GFormSkin* loadResourceFormSkin(const char* description, const char* image);
     GSkin* loadFileSkin(const GFileName& descriptionPath);
+    // The description and image of a file skin, with the errors loadFileSkin gives for them.
+    static std::unique_ptr<ReadSkin> readFileSkin(const GFileName& descriptionPath);
+    GSkin* decodeFileSkin(const ReadSkin& read);
+    // The skin, decoded from what was read on the first call (and the read data dropped).
+    GSkin* decodeOnce(GSkin*& skin, std::unique_ptr<ReadSkin>& read);
+
+    GSkin* promoBackgroundSkin = nullptr;
+    GSkin* promoIconsSkin = nullptr;
+    std::unique_ptr<ReadSkin> promoBackgroundRead;
+    std::unique_ptr<ReadSkin> promoIconsRead;
 
     // The pixels of every skin's parts, in a few large blocks; released after the skins.
     std::shared_ptr<SkinPartStore> partStore;

@@ -120,7 +120,7 @@ TEST_F(PromotionPanelTest, ProductsShowTheirPictureAndOpenOnlyAddresses)
     TForm form;
     auto owned = standalonePanel(form);
     GcPromotionDlg* panel = owned.get();
-    GSkin* icons = guiContext().skinSrv->promoIconsSkin;
+    GSkin* icons = guiContext().skinSrv->promoIcons();
     EXPECT_EQ(panel->Picture()->getImage(), icons->getSnippet("ProductPicture"));
     pmtest::mouseMove(*panel->ProductButton(1)->getHost(), TPoint(5, 5));
     EXPECT_EQ(panel->Picture()->getImage(), icons->getSnippet("Product2"));

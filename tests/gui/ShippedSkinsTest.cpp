@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ struct PartSpec {
 
 struct SkinSpec {
     const char* title;
-    GSkin* SkinSrv::*member;
+    // A skin member or accessor of the service.
+    std::function<GSkin*(SkinSrv&)> member;
     std::vector<PartSpec> parts;
 };
 
@@ -193,12 +195,12 @@ TEST_F(ShippedSkins, EveryPartHasItsKindAndSize)
                   "ObjectDeformation", "ObjectPerspective", "ObjectRotate90Left", "ObjectRotate90Right",
                   "ObjectRotate180", "ObjectMirrorHorz", "ObjectMirrorVert", "ObjectRotateLeft",
                   "ObjectRotateRight", "KeepAspectRatio", "ObjectOrderOneUp", "ObjectOrderOneDown", "Color"})},
-        {"promotion background", &SkinSrv::promoBackgroundSkin, {{"Background", Kind::Snippet, 950, 540}}},
-        {"promotion icons", &SkinSrv::promoIconsSkin, promoIcons},
+        {"promotion background", &SkinSrv::promoBackground, {{"Background", Kind::Snippet, 950, 540}}},
+        {"promotion icons", &SkinSrv::promoIcons, promoIcons},
     };
     for (const SkinSpec& spec : skins)
         for (const PartSpec& part : spec.parts)
-            expectPart(*(service->*spec.member), spec.title, part);
+            expectPart(*spec.member(*service), spec.title, part);
     for (const PartSpec& part : mainParts)
         expectPart(*service->mainSkin, "main", part);
     for (const PartSpec& part : picwin)

@@ -17,8 +17,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,7 +81,7 @@ TEST_F(SkinService, BuildsThirteenSkinsAndSharesTheDialogSkin)
         ASSERT_NE(skin->getSnippet("Mark"), nullptr);
     for (GSkin* skin : {service->iconsSkin, service->browserSkin, service->mainToolBarSkin,
                         service->mainToolBarButtonsSkin, service->toolParamsToolBarSkin, service->toolsToolBarSkin,
-                        service->toolsToolBarButtonsSkin, service->promoBackgroundSkin, service->promoIconsSkin}) {
+                        service->toolsToolBarButtonsSkin, service->promoBackground(), service->promoIcons()}) {
         ASSERT_NE(skin, nullptr);
         ASSERT_NE(skin->getSnippet("Mark"), nullptr);
         EXPECT_NEAR(skintest::red(skin->getSnippet("Mark")->getBits()[0]), 16, 4) << "cut where the file says";
@@ -141,6 +146,127 @@ TEST_F(SkinService, SkinFilesAreFoundWhateverTheCurrentFolder)
     GTmpCurDir current(GString(elsewhere.path().c_str()));
     SkinSrv service;
     EXPECT_NE(service.browserSkin->getSnippet("Mark"), nullptr);
+}
+
+// The promotion skins are decoded on their first ask, from what was read with the other skins,
+// and give the pixels of a skin decoded from the same files at once.
+TEST_F(SkinService, PromotionSkinsDecodeOnFirstAskWithThePixelsOfTheirFiles)
+{
+    struct Row {
+        const char* file;
+        GSkin* (SkinSrv::*get)();
+    };
+    const Row rows[] = {{"PromoDlgBackground", &SkinSrv::promoBackground}, {"PromoDlgIcons", &SkinSrv::promoIcons}};
+    // Images of their own, so that each skin's pixels tell where they came from.
+    for (const Row& row : rows) {
+        dir.write(std::string("skins/pm/classic/") + row.file + ".skin",
+                  "<?xml version=\"1.0\" ?>\n<General><SkinImage>" + std::string(row.file) +
+                      ".jpg</SkinImage></General>\n<Snippets><Mark>(8,0,16,8)</Mark><Wide>(0,4,24,16)</Wide>"
+                      "</Snippets>\n<ButtonPhases><Button>(6,4):(0,0)(6,0)(12,0)(0,8)(6,8)</Button></ButtonPhases>\n");
+        std::vector<std::uint32_t> pixels = skintest::blockImage(24, 16);
+        if (&row != rows)
+            std::reverse(pixels.begin(), pixels.end());
+        dir.write(std::string("skins/pm/classic/") + row.file + ".jpg", skintest::encodeJpeg(pixels, 24, 16));
+    }
+    std::vector<std::unique_ptr<GSkin>> atOnce;
+    for (const Row& row : rows) {
+        const GSkinDescriptor description(GString((classic() + "/" + row.file + ".skin").c_str()));
+        GFileStream image(GFileName((classic() + "/" + row.file + ".jpg").c_str()), 0, 0);
+        atOnce.push_back(std::make_unique<GSkin>(description, image));
+    }
+
+    SkinSrv service;
+    // Not decoded with the others: decoding is what needs the loader service.
+    guiContext().loaderSrv = nullptr;
+    for (const Row& row : rows)
+        EXPECT_THROW((service.*row.get)(), std::logic_error) << row.file;
+    guiContext().loaderSrv = &loader.loader;
+    // Read with the others: their files may go before the first ask.
+    for (const Row& row : rows) {
+        ASSERT_EQ(std::remove((classic() + "/" + row.file + ".skin").c_str()), 0);
+        ASSERT_EQ(std::remove((classic() + "/" + row.file + ".jpg").c_str()), 0);
+    }
+
+    auto bits = [](const GBitmap* b) {
+        const GSize size = b->getSize();
+        return std::vector<std::uint32_t>(b->getBits(), b->getBits() + std::size_t(size.width) * std::size_t(size.height));
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        GSkin* late = (service.*row.get)();
+        ASSERT_NE(late, nullptr) << row.file;
+        EXPECT_EQ((service.*row.get)(), late) << row.file << " is decoded once";
+        const GSkin& expected = *atOnce[i];
+        ASSERT_EQ(late->snippets.size(), 2u) << row.file;
+        for (const auto& [name, bitmap] : expected.snippets) {
+            ASSERT_NE(late->getSnippet(name), nullptr) << row.file << " " << name.c_str();
+            EXPECT_EQ(late->getSnippet(name)->getSize(), bitmap->getSize()) << row.file << " " << name.c_str();
+            EXPECT_EQ(bits(late->getSnippet(name)), bits(bitmap)) << row.file << " " << name.c_str();
+        }
+        ASSERT_NE(late->getButtonPhases("Button"), nullptr) << row.file;
+        for (int phase = 0; phase < GButtonPhases::kPhases; ++phase)
+            EXPECT_EQ(bits(late->getButtonPhases("Button")->phase[phase]),
+                      bits(expected.getButtonPhases("Button")->phase[phase]))
+                << row.file << " phase " << phase;
+    }
+    EXPECT_NE(bits(service.promoBackground()->getSnippet("Wide")), bits(service.promoIcons()->getSnippet("Wide")))
+        << "each from its own image";
+}
+
+// A broken promotion skin file stops the start as any other skin file does, with the same error.
+TEST_F(SkinService, ABrokenPromotionSkinFileStopsTheStartLikeAnyOther)
+{
+    struct Outcome {
+        std::string thrown;
+        std::size_t boxes = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto start = [] {
+        pmtest::RecordedBoxes boxes;
+        Outcome outcome;
+        try {
+            SkinSrv service;
+        } catch (const ExPathAccessXmlDoc&) {
+            outcome.thrown = "description";
+        } catch (const GExFileStreamError&) {
+            outcome.thrown = "image";
+        }
+        outcome.boxes = boxes.boxes.size();
+        return outcome;
+    };
+    struct Breakage {
+        const char* what;
+        std::function<void(const std::string&)> apply;
+        const char* thrown;
+    };
+    const Breakage breakages[] = {
+        {"missing description",
+         [this](const std::string& skin) { std::remove((classic() + "/" + skin + ".skin").c_str()); },
+         "description"},
+        {"malformed description",
+         [this](const std::string& skin) { dir.write("skins/pm/classic/" + skin + ".skin", "<General><"); },
+         "description"},
+        {"missing image",
+         [this](const std::string& skin) { std::remove((classic() + "/" + skin + ".jpg").c_str()); },
+         "image"},
+        {"image outside the folder",
+         [this](const std::string& skin) { writeFileSkin(skin, "../" + skin + ".jpg"); }, "image"},
+    };
+    for (const Breakage& breakage : breakages) {
+        // The reference: a skin decoded with the others, broken the same way.
+        breakage.apply("Browser");
+        const Outcome reference = start();
+        writeFileSkin("Browser", "Browser.jpg");
+        EXPECT_EQ(reference.thrown, breakage.thrown) << breakage.what;
+        for (const char* skin : {"PromoDlgBackground", "PromoDlgIcons"}) {
+            breakage.apply(skin);
+            const Outcome outcome = start();
+            writeFileSkin(skin, std::string(skin) + ".jpg");
+            EXPECT_EQ(outcome.thrown, reference.thrown) << skin << ": " << breakage.what;
+            EXPECT_EQ(outcome.boxes, reference.boxes) << skin << ": " << breakage.what;
+        }
+    }
+    EXPECT_EQ(start(), Outcome{}) << "mended, the service stands again";
 }
 
 TEST(GuiContextTest, ProductTitleAndUserSettings)
