@@ -448,6 +448,10 @@ fs::path editorFolder(const pmtest::ScratchDir& dir, const std::string& name, co
 {
     const fs::path bin = fs::path(dir.path()) / name;
     std::error_code ec;
+    // Only the editor's own folder is copied: a test program run away from its build tree would
+    // otherwise take whatever folder stands at that place (a whole system folder) for it.
+    if (!fs::is_regular_file(fs::path(pmtest::binPath()) / "PictoMender", ec))
+        return {};
     fs::copy(pmtest::binPath(), bin, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
     if (ec) {
         fs::remove_all(bin);
