@@ -95,6 +95,29 @@ int64_t nonZeroBytesEnd(const uint8_t* row, int64_t lo, int64_t hi)
     return hi;
 }
 
+// Asks for the cache line that holds p ahead of its use (a hint: it changes no byte and cannot
+// fault). On x86 as an instruction of its own: the compiler takes a loop of nothing but prefetch
+// builtins for one without effect and drops it whole.
+inline void prefetchLine(const char* p)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p, 0, 3);
+#endif
+}
+
+// Asks for the cache lines of size bytes from first on.
+void prefetchBytes(const void* first, size_t size)
+{
+    if (size == 0)
+        return;
+    const char* p = static_cast<const char*>(first);
+    for (size_t o = 0; o < size; o += 64)
+        prefetchLine(p + o);
+    prefetchLine(p + size - 1);
+}
+
 } // namespace
 
 struct Brush::DabInk {
@@ -339,7 +362,33 @@ void Brush::stampTip(Layer& layer, int x, int y, DabInk& ink)
     const DabSpanInk spanInk{ink.erase, ink.fade, ink.paintAmount, ink.red, ink.green, ink.blue};
     const int64_t step = dabSpanStep(path);
     std::vector<uint8_t> weights(ink.pickUp && fx ? size_t(k1 - k0) : 0);
+    // A dab's rows lie a whole layer row apart, too far for the processor to guess the next from
+    // the last, and most of its pixels are not in the cache yet: each row's bytes are asked for a
+    // few rows ahead, so that their loads overlap the blends of the rows before.
+    constexpr int rowsAhead = 4;
+    const size_t columns = size_t(k1 - k0);
+    auto prefetchRow = [&](int j) {
+        const int py = y + j;
+        if (j >= s || py < 0 || py >= h)
+            return;
+        const int64_t first = int64_t(x) + k0;
+        if (mask)
+            prefetchBytes(mask->row(py) + first, columns);
+        if (fx)
+            prefetchBytes(fx->row(py) + first, columns * 4);
+        if (before)
+            prefetchBytes(before->row(py) + first, columns * 4);
+        if (sel) {
+            const int64_t sy = int64_t(py) + layer.position().y;
+            const int64_t lo = std::max<int64_t>(selX + k0, 0), hi = std::min<int64_t>(selX + k1, sel->size().width);
+            if (sy >= 0 && sy < sel->size().height && lo < hi)
+                prefetchBytes(sel->row(int(sy)) + lo, size_t(hi - lo));
+        }
+    };
+    for (int j = 0; j < rowsAhead; ++j)
+        prefetchRow(j);
     for (int j = 0; j < s; ++j) {
+        prefetchRow(j + rowsAhead);
         const int py = y + j;
         if (py < 0 || py >= h)
             continue;

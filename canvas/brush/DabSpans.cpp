@@ -1,6 +1,7 @@
 // The blend of a dab's row span. Every value stays within 16 bits: strengths are products of two
 // bytes divided by 255 in turn, and a channel's blend w * target + (255 - w) * dst + 255 is at most
-// 65280, so eight pixels' strengths or two pixels' channels go to one 128-bit vector.
+// 65280, so eight pixels' strengths, one channel of eight pixels or two pixels' channels go to one
+// 128-bit vector.
 #include "canvas/brush/DabSpans.h"
 #include "libs/GCL/GPathChoice.h"
 
@@ -62,39 +63,65 @@ inline __m128i div255(__m128i x)
     return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7);
 }
 
-// Two pixels' channels (16-bit lanes B G R A B G R A) blended toward the target with the weights
-// of their lanes, as mixChannel does.
-inline __m128i mixLanes(__m128i d, __m128i t, __m128i w)
+// One channel of eight pixels (16-bit lanes, a pixel each) blended toward the target with the
+// pixels' weights, as mixChannel does, in the form mixLanesAvx2 below explains. The step of
+// progress is target - dst clamped to -up..up, where up is 1 for a weight that is not 0 and 0 for
+// one that is (down is -up).
+inline __m128i mixPlane(__m128i d, __m128i t, __m128i w, __m128i up, __m128i down)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    __m128i n = _mm_add_epi16(_mm_mullo_epi16(w, t), _mm_mullo_epi16(_mm_sub_epi16(full, w), d));
-    n = _mm_srli_epi16(_mm_add_epi16(n, full), 8);
-    const __m128i same = _mm_and_si128(_mm_cmpgt_epi16(w, zero), _mm_cmpeq_epi16(n, d));
-    // A true comparison is -1: subtracting it steps up, adding it steps down.
-    n = _mm_sub_epi16(n, _mm_and_si128(same, _mm_cmpgt_epi16(t, d)));
-    return _mm_add_epi16(n, _mm_and_si128(same, _mm_cmpgt_epi16(d, t)));
+    const __m128i diff = _mm_sub_epi16(t, d);
+    __m128i n = _mm_add_epi16(_mm_mullo_epi16(w, diff), _mm_sub_epi16(_mm_slli_epi16(d, 8), d));
+    n = _mm_srli_epi16(_mm_add_epi16(n, _mm_set1_epi16(255)), 8);
+    const __m128i step = _mm_max_epi16(_mm_min_epi16(diff, up), down);
+    return _mm_add_epi16(n, _mm_and_si128(step, _mm_cmpeq_epi16(n, d)));
 }
 
-// Four effect pixels: colours toward their targets with the weights w (16-bit, one a pixel in
-// lanes 0..3), alpha up by the strengths in alpha (each pixel's top byte), saturating.
-inline void blendFour(uint32_t* fx, const uint32_t* before, __m128i paint, __m128i w, __m128i alpha)
+// Eight pixels' channels as four planes of 16-bit lanes (a pixel each, in order): blue, green, red
+// and alpha. Their bytes are sorted by three rounds of interleaving, as a 4 x 4 transpose.
+struct Planes {
+    __m128i b, g, r, a;
+};
+
+inline Planes toPlanes(__m128i p0, __m128i p1)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx));
-    __m128i tlo = paint, thi = paint;
-    if (before) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before));
-        tlo = _mm_unpacklo_epi8(b, zero);
-        thi = _mm_unpackhi_epi8(b, zero);
-    }
-    const __m128i pairs = _mm_unpacklo_epi16(w, w); // w0 w0 w1 w1 w2 w2 w3 w3
-    const __m128i nlo = mixLanes(_mm_unpacklo_epi8(d, zero), tlo, _mm_unpacklo_epi32(pairs, pairs));
-    const __m128i nhi = mixLanes(_mm_unpackhi_epi8(d, zero), thi, _mm_unpackhi_epi32(pairs, pairs));
-    const __m128i alphaByte = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i colours = _mm_andnot_si128(alphaByte, _mm_packus_epi16(nlo, nhi));
-    const __m128i grown = _mm_and_si128(alphaByte, _mm_adds_epu8(d, alpha));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(fx), _mm_or_si128(colours, grown));
+    const __m128i x = _mm_unpacklo_epi8(p0, p1), y = _mm_unpackhi_epi8(p0, p1);
+    const __m128i x2 = _mm_unpacklo_epi8(x, y), y2 = _mm_unpackhi_epi8(x, y);
+    const __m128i bg = _mm_unpacklo_epi8(x2, y2), ra = _mm_unpackhi_epi8(x2, y2);
+    return {_mm_unpacklo_epi8(bg, zero), _mm_unpackhi_epi8(bg, zero), _mm_unpacklo_epi8(ra, zero),
+            _mm_unpackhi_epi8(ra, zero)};
+}
+
+// The planes' values back to eight pixels, each saturated to 0..255: p0 takes the first four, p1
+// the rest.
+inline void fromPlanes(const Planes& c, __m128i& p0, __m128i& p1)
+{
+    const __m128i bg = _mm_packus_epi16(c.b, c.g), ra = _mm_packus_epi16(c.r, c.a);
+    const __m128i br = _mm_unpacklo_epi8(bg, ra), ga = _mm_unpackhi_epi8(bg, ra);
+    p0 = _mm_unpacklo_epi8(br, ga);
+    p1 = _mm_unpackhi_epi8(br, ga);
+}
+
+// Eight effect pixels: colours toward their targets with the weights w, alpha up by the strengths
+// a (saturating), both 16-bit with a pixel a lane.
+inline void blendEightColours(uint32_t* fx, const uint32_t* before, const Planes& paint, __m128i w, __m128i a)
+{
+    __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx));
+    __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + 4));
+    Planes c = toPlanes(p0, p1);
+    const Planes t = before ? toPlanes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 4)))
+                            : paint;
+    const __m128i up = _mm_min_epi16(w, _mm_set1_epi16(1));
+    const __m128i down = _mm_sub_epi16(_mm_setzero_si128(), up);
+    c.b = mixPlane(c.b, t.b, w, up, down);
+    c.g = mixPlane(c.g, t.g, w, up, down);
+    c.r = mixPlane(c.r, t.r, w, up, down);
+    // At most 510: packing the planes saturates it to 255.
+    c.a = _mm_add_epi16(c.a, a);
+    fromPlanes(c, p0, p1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(fx), p0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(fx + 4), p1);
 }
 
 // The last pixels of a span, fewer than a vector step, copied into buffers padded with clear tip
@@ -149,12 +176,13 @@ private:
 struct Sse2Ink {
     explicit Sse2Ink(const DabSpanInk& ink, bool colours)
         : fade(_mm_set1_epi16(short(ink.fade))), amount(_mm_set1_epi16(short(ink.paintAmount))),
-          paint(_mm_set_epi16(0, short(ink.red), short(ink.green), short(ink.blue), 0, short(ink.red),
-                              short(ink.green), short(ink.blue))),
+          paint{_mm_set1_epi16(short(ink.blue)), _mm_set1_epi16(short(ink.green)), _mm_set1_epi16(short(ink.red)),
+                _mm_setzero_si128()},
           erase(ink.erase), colours(colours), fullFade(ink.fade == 255), fullAmount(ink.paintAmount == 255)
     {
     }
-    __m128i fade, amount, paint;
+    __m128i fade, amount;
+    Planes paint;
     bool erase, colours;
     // x * 255 / 255 is x: a full fade or paint amount, like a full selection, changes nothing.
     bool fullFade, fullAmount;
@@ -191,20 +219,17 @@ inline void blendEightSse2(const DabSpanRows& r, int i, const Sse2Ink& k)
         wt = scale(wt, s);
     if (r.weights)
         _mm_storel_epi64(reinterpret_cast<__m128i*>(r.weights + i), _mm_packus_epi16(wt, wt));
-    const uint32_t* before = k.erase && r.before ? r.before + i : nullptr;
-    // Each pixel's strength in its top byte.
-    const __m128i alphaLo = _mm_slli_epi32(_mm_unpacklo_epi16(zero, a), 8);
-    const __m128i alphaHi = _mm_slli_epi32(_mm_unpackhi_epi16(zero, a), 8);
-    blendFour(r.fx + i, before, k.paint, wt, alphaLo);
-    blendFour(r.fx + i + 4, before ? before + 4 : nullptr, k.paint, _mm_unpackhi_epi64(wt, wt), alphaHi);
+    blendEightColours(r.fx + i, k.erase && r.before ? r.before + i : nullptr, k.paint, wt, a);
 }
 
 void blendSse2(const DabSpanRows& r, int count, const DabSpanInk& ink)
 {
     const Sse2Ink k(ink, r.fx && (!ink.erase || r.before));
+    // A copy that no store into the rows can change, so the row pointers stay in registers.
+    const DabSpanRows rows = r;
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        blendEightSse2(r, i, k);
+        blendEightSse2(rows, i, k);
     if (i < count) {
         const PaddedTail tail(r, i, count - i);
         blendEightSse2(tail.rows(), 0, k);
@@ -219,7 +244,7 @@ __attribute__((target("avx2"))) inline __m256i div255Avx2(__m256i x)
     return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
 }
 
-// mixLanes in another form with the same results: w * target + (255 - w) * dst + 255 is
+// mixChannel in another form with the same results: w * target + (255 - w) * dst + 255 is
 // w * (target - dst) + 255 * dst + 255, exact in 16 bits modulo 65536 since the sum lies within
 // 0..65280; the step of progress is the sign of target - dst, kept where w is not 0.
 __attribute__((target("avx2"))) inline __m256i mixLanesAvx2(__m256i d, __m256i t, __m256i w)

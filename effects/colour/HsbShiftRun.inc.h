@@ -8,7 +8,10 @@
 //   (even ones) for the third, so one of q and t is computed, and the sector only says where the
 //   three bytes go;
 // - the divisions by the constants 255 and 60 are products with their inverses in two parts, which
-//   round to the quotients for every operand they get.
+//   round to the quotients for every operand they get;
+// - a run goes in blocks of a few vectors, first all to hue, saturation and value, then all back
+//   to bytes: each half is a chain of dependent operations as long as the other, and the processor
+//   overlaps more vectors of a half chain than of the whole one (about a fifth less time).
 //
 // FxHSB.cpp includes this once per vector width, each time in its own namespace that names VF,
 // VI, kLanes, fmadd(a, b, c) (a * b + c rounded once) and pick(table, index) (the table's lane of
@@ -36,72 +39,101 @@ inline VI shiftTable(std::initializer_list<int> shifts)
     return t;
 }
 
-inline void shiftRun(const uint32_t* in, uint32_t* out, int n, int hueTurn, int sat, int bright)
+// The first half of shift() for one vector of words: the hue over 60 (the sector and where in
+// it), the saturation and the value, each with the moves of shift() applied.
+struct HsbMoves {
+    float turn;
+    bool satDown, brightDown;
+    float satLow, satHigh, brightLow, brightHigh;
+};
+
+inline void toHsv(VI w, const HsbMoves& m, VF& sector, VF& sOut, VF& vOut)
 {
     const VF zero = {}, one = zero + 1.0f;
-    const float turn = float(hueTurn);
-    const bool satDown = sat < 0, brightDown = bright < 0;
-    const float satLow = float(sat + 100), satHigh = float(sat);
-    const float brightLow = float(bright + 100), brightHigh = float(bright);
     const float over255 = 1.0f / 255.0f, over255Low = float(1.0 / 255.0 - double(over255));
     const float over60 = 1.0f / 60.0f, over60Low = float(1.0 / 60.0 - double(over60));
+    // rgbToHsv on the bytes: r, g and b are shift()'s first, second and third conversion
+    // operands.
+    const VI r = w & 0xFF, g = (w >> 8) & 0xFF, b = (w >> 16) & 0xFF;
+    const VI low = r < g ? r : g, high = r < g ? g : r;
+    const VI top = high > b ? high : b, bottom = low < b ? low : b;
+    const VI highOrB = high < b ? high : b;
+    const VI middle = low > highOrB ? low : highOrB;
+    const VF max = quotient(__builtin_convertvector(top, VF), over255, over255Low);
+    const VF min = quotient(__builtin_convertvector(bottom, VF), over255, over255Low);
+    const VF mid = quotient(__builtin_convertvector(middle, VF), over255, over255Low);
+    const VF delta = max - min;
+    const VI flat = top == bottom;
+    const VF s0 = top == 0 ? zero : delta / max;
+    // The difference shift() takes (g - b, b - r or r - g by the maximum) is the middle's
+    // distance from the minimum, negative when its first operand is the smaller; the quotient
+    // rounds the same either sign. Without saturation the hue is 0.
+    const VI rMax = r == top, gMax = g == top;
+    const VI negative = rMax ? g < b : gMax ? b < r : r < g;
+    VF turned = (mid - min) * 60.0f / delta;
+    turned = flat ? zero : turned;
+    turned = (VF)((VI)turned ^ (negative & int32_t(0x80000000u)));
+    // A negative difference from red wraps by 360; nothing reaches above 360 (the quotient is
+    // at most 60).
+    const VF base = rMax ? (negative ? zero + 360.0f : zero) : gMax ? zero + 120.0f : zero + 240.0f;
+    // The turn and the moves of shift()
+    VF h = base + turned + m.turn;
+    h = h >= 360.0f ? h - 360.0f : h;
+    sOut = m.satDown ? s0 * m.satLow * 0.01f : s0 + (one - s0) * m.satHigh * 0.01f;
+    vOut = m.brightDown ? max * m.brightLow * 0.01f : max + (one - max) * m.brightHigh * 0.01f;
+    // hsvToRgb: the hue is below 360 (h0 + turn is below 720), and 0 / 60 is 0.
+    sector = quotient(h, over60, over60Low);
+}
+
+// The second half: hsvToRgb's bytes from the hue over 60, the saturation and the value. Without
+// saturation p, q and t all come out as the value.
+inline VI fromHsv(VF hs, VF s, VF v)
+{
+    const VF zero = {}, one = zero + 1.0f;
     // Where each sector puts the value's byte, p's and q's or t's (the first colour byte is shift
     // 0). Indices 6 and 7 cannot occur (the hue stays below 360) and take sector 5, as shift() would.
     const VI valueShift = shiftTable({0, 8, 8, 16, 16, 0, 0, 0});
     const VI pShift = shiftTable({16, 16, 0, 0, 8, 8, 8, 8});
     const VI qtShift = shiftTable({8, 0, 16, 8, 0, 16, 16, 16});
-    for (int x = 0; x < n; x += kLanes) {
-        // Whole vectors are copied by a fixed size (no library call); the last part is padded.
-        const int count = std::min(kLanes, n - x);
-        VI w = {};
-        if (count == kLanes)
-            std::memcpy(&w, in + x, sizeof w);
-        else
-            std::memcpy(&w, in + x, sizeof(uint32_t) * size_t(count));
-        // rgbToHsv on the bytes: r, g and b are shift()'s first, second and third conversion
-        // operands.
-        const VI r = w & 0xFF, g = (w >> 8) & 0xFF, b = (w >> 16) & 0xFF;
-        const VI low = r < g ? r : g, high = r < g ? g : r;
-        const VI top = high > b ? high : b, bottom = low < b ? low : b;
-        const VI highOrB = high < b ? high : b;
-        const VI middle = low > highOrB ? low : highOrB;
-        const VF max = quotient(__builtin_convertvector(top, VF), over255, over255Low);
-        const VF min = quotient(__builtin_convertvector(bottom, VF), over255, over255Low);
-        const VF mid = quotient(__builtin_convertvector(middle, VF), over255, over255Low);
-        const VF delta = max - min;
-        const VI flat = top == bottom;
-        const VF s0 = top == 0 ? zero : delta / max;
-        // The difference shift() takes (g - b, b - r or r - g by the maximum) is the middle's
-        // distance from the minimum, negative when its first operand is the smaller; the quotient
-        // rounds the same either sign. Without saturation the hue is 0.
-        const VI rMax = r == top, gMax = g == top;
-        const VI negative = rMax ? g < b : gMax ? b < r : r < g;
-        VF turned = (mid - min) * 60.0f / delta;
-        turned = flat ? zero : turned;
-        turned = (VF)((VI)turned ^ (negative & int32_t(0x80000000u)));
-        // A negative difference from red wraps by 360; nothing reaches above 360 (the quotient is
-        // at most 60).
-        const VF base = rMax ? (negative ? zero + 360.0f : zero) : gMax ? zero + 120.0f : zero + 240.0f;
-        // The turn and the moves of shift()
-        VF h = base + turned + turn;
-        h = h >= 360.0f ? h - 360.0f : h;
-        const VF s = satDown ? s0 * satLow * 0.01f : s0 + (one - s0) * satHigh * 0.01f;
-        const VF v = brightDown ? max * brightLow * 0.01f : max + (one - max) * brightHigh * 0.01f;
-        // hsvToRgb: the hue is below 360 (h0 + turn is below 720), and 0 / 60 is 0. Without
-        // saturation p, q and t all come out as the value.
-        const VF hs = quotient(h, over60, over60Low);
-        const VI i = __builtin_convertvector(hs, VI);
-        const VF f = hs - __builtin_convertvector(i, VF);
-        const VF p = (one - s) * v;
-        const VI odd = (i & 1) != 0;
-        const VF qt = (one - s * (odd ? f : one - f)) * v;
-        const VF rv = v * 255.0f + 0.5f, rp = p * 255.0f + 0.5f, rqt = qt * 255.0f + 0.5f;
-        const VI bytes = (__builtin_convertvector(rv, VI) & 0xFF) << pick(valueShift, i) |
-                         (__builtin_convertvector(rp, VI) & 0xFF) << pick(pShift, i) |
-                         (__builtin_convertvector(rqt, VI) & 0xFF) << pick(qtShift, i);
-        if (count == kLanes)
-            std::memcpy(out + x, &bytes, sizeof bytes);
-        else
-            std::memcpy(out + x, &bytes, sizeof(uint32_t) * size_t(count));
+    const VI i = __builtin_convertvector(hs, VI);
+    const VF f = hs - __builtin_convertvector(i, VF);
+    const VF p = (one - s) * v;
+    const VI odd = (i & 1) != 0;
+    const VF qt = (one - s * (odd ? f : one - f)) * v;
+    const VF rv = v * 255.0f + 0.5f, rp = p * 255.0f + 0.5f, rqt = qt * 255.0f + 0.5f;
+    return (__builtin_convertvector(rv, VI) & 0xFF) << pick(valueShift, i) |
+           (__builtin_convertvector(rp, VI) & 0xFF) << pick(pShift, i) |
+           (__builtin_convertvector(rqt, VI) & 0xFF) << pick(qtShift, i);
+}
+
+inline void shiftRun(const uint32_t* in, uint32_t* out, int n, int hueTurn, int sat, int bright)
+{
+    const HsbMoves moves{float(hueTurn), sat < 0, bright < 0, float(sat + 100), float(sat), float(bright + 100), float(bright)};
+    // 16 vectors a block: fewer leave the halves' chains too short to overlap, more were slower
+    // again (measured on eight lanes).
+    constexpr int kBlock = 16;
+    VF sectors[kBlock], saturations[kBlock], values[kBlock];
+    for (int first = 0; first < n; first += kBlock * kLanes) {
+        const int end = std::min(n, first + kBlock * kLanes);
+        int k = 0;
+        for (int x = first; x < end; x += kLanes, ++k) {
+            // Whole vectors are copied by a fixed size (no library call); the last part is padded.
+            const int count = std::min(kLanes, end - x);
+            VI w = {};
+            if (count == kLanes)
+                std::memcpy(&w, in + x, sizeof w);
+            else
+                std::memcpy(&w, in + x, sizeof(uint32_t) * size_t(count));
+            toHsv(w, moves, sectors[k], saturations[k], values[k]);
+        }
+        k = 0;
+        for (int x = first; x < end; x += kLanes, ++k) {
+            const int count = std::min(kLanes, end - x);
+            const VI bytes = fromHsv(sectors[k], saturations[k], values[k]);
+            if (count == kLanes)
+                std::memcpy(out + x, &bytes, sizeof bytes);
+            else
+                std::memcpy(out + x, &bytes, sizeof(uint32_t) * size_t(count));
+        }
     }
 }
