@@ -230,6 +230,7 @@ QImage* TWinControl::BackBuffer()
     const QSize device(int(std::ceil(width_ * dpr)), int(std::ceil(height_ * dpr)));
     if (!backBuffer_ || backBuffer_->size() != device || backBuffer_->devicePixelRatio() != dpr) {
         const bool ratioChanged = backBuffer_ && backBuffer_->devicePixelRatio() != dpr;
+        ++PaintState().buffersMade;
         auto next = std::make_unique<QImage>(device, QImage::Format_RGB32);
         next->setDevicePixelRatio(dpr);
         const auto c = COLORREF(color_);

@@ -101,7 +101,8 @@ struct Scene {
     TForm form;
     Sample sample;
     std::unique_ptr<Sample> child;
-    Scene(bool framed, bool withChild)
+    // beforeShow runs on the built scene while its form is still hidden.
+    explicit Scene(bool framed, bool withChild, const std::function<void(Scene&)>& beforeShow = nullptr)
     {
         form.SetBounds(0, 0, 90, 70);
         sample.SetColor(TColor(0xF0CAA6));
@@ -115,6 +116,8 @@ struct Scene {
             child->SetBounds(31, 19, 23, 17);
             child->SetParent(&sample);
         }
+        if (beforeShow)
+            beforeShow(*this);
         form.Show();
     }
     unsigned direct() { return sample.PaintState().directPaints; }
@@ -414,5 +417,88 @@ TEST(DirectPaint, AWindowShownBeforeItIsOnTheScreenIsPaintedOnItsFirstExposeAsTh
         ASSERT_EQ(a.size(), QSize(90, 70));
         EXPECT_EQ(a, b);
         EXPECT_EQ(shown.grab(), buffered.grab());
+    }
+}
+
+TEST(DirectPaint, AFrameDrawnOnBeforeTheWindowIsFirstOnTheScreenIsLeftToItsFirstExpose)
+{
+    // Drawing on the frame of a window that was never painted and is not on the screen (its form
+    // hidden, or shown but not yet exposed) lands nowhere: the window's frame paint is pending and
+    // draws the whole frame when the form is first exposed, so no back buffer is made for it
+    // beforehand. What the screen shows is the same as when the frame was drawn into a back
+    // buffer at once.
+    auto drawOnFrame = [](Scene& s) {
+        TCanvas* dc = GetWindowDC(s.sample.Handle());
+        dc->Brush->Color = clBlack;
+        dc->FillRect(TRect(30, 1, 36, 8));
+        dc->Brush->Style = bsClear;
+        dc->TextOut(2, 0, "x");
+        dc->Brush->Style = bsSolid;
+        TBitmap strip;
+        strip.SetSize(20, 3);
+        strip.Canvas()->Brush->Color = clRed;
+        strip.Canvas()->FillRect(TRect(0, 0, 20, 3));
+        dc->Draw(3, 8, &strip);
+        ReleaseDC(s.sample.Handle(), dc);
+    };
+    auto readFrame = [](Scene& s) {
+        TCanvas* dc = GetWindowDC(s.sample.Handle());
+        for (bool deviceUnits : {false, true}) {
+            dc->deviceUnits = deviceUnits;
+            EXPECT_TRUE(dc->ClipRect().IsEmpty()) << "nothing to draw on yet";
+            EXPECT_EQ(dc->Pixel(31, 2), TColor(-1));
+        }
+        dc->deviceUnits = false;
+        ReleaseDC(s.sample.Handle(), dc);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Scene&)> beforeShow, afterShow;
+    };
+    const std::vector<Row> rows = {
+        {"drawn on while the form is hidden", drawOnFrame, nullptr},
+        {"drawn on once the form is shown, before it is on the screen", nullptr, drawOnFrame},
+        {"read back while hidden", readFrame, nullptr},
+        {"drawn on and read back before and after the show",
+         [&](Scene& s) {
+             drawOnFrame(s);
+             readFrame(s);
+         },
+         [&](Scene& s) {
+             drawOnFrame(s);
+             readFrame(s);
+         }},
+    };
+    Scene buffered(true, true);
+    UpdateWindow(buffered.sample.Handle());
+    UpdateWindow(buffered.child->Handle());
+    settle();
+    const QImage reference = buffered.form.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), QSize(90, 70));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene s(true, true, row.beforeShow);
+        if (row.afterShow)
+            row.afterShow(s);
+        ASSERT_FALSE(s.form.Widget()->windowHandle()->isExposed());
+        EXPECT_EQ(s.sample.PaintState().buffersMade, 0u) << "no back buffer before the first expose";
+        EXPECT_EQ(s.sample.frames, 0);
+        settle();
+        ASSERT_TRUE(s.form.Widget()->windowHandle()->isExposed());
+        EXPECT_EQ(s.direct(), 1u);
+        EXPECT_EQ(s.sample.frames, 1) << "the frame is painted once, onto the screen";
+        EXPECT_EQ(s.sample.PaintState().buffersMade, 0u);
+        EXPECT_EQ(s.form.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32), reference);
+        // Drawn on afterwards, the frame's retained pixels are made then and show the drawing.
+        Scene again(true, true);
+        UpdateWindow(again.sample.Handle());
+        UpdateWindow(again.child->Handle());
+        settle();
+        drawOnFrame(s);
+        drawOnFrame(again);
+        EXPECT_EQ(s.grab(), again.grab());
+        TCanvas* frame = GetWindowDC(s.sample.Handle());
+        EXPECT_EQ(frame->Pixel(31, 2), clBlack);
+        ReleaseDC(s.sample.Handle(), frame);
     }
 }
