@@ -177,6 +177,13 @@ QRect deviceRect(const QRect& r, double dpr)
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
+// What a window's new back buffer holds before anything paints: its colour.
+QColor bufferFill(TColor color)
+{
+    const auto c = COLORREF(color);
+    return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)));
+}
+
 // Copies the pixels of src to src moved by delta within one 32-bit image; overlapping is fine.
 void moveWithin(QImage& img, const QRect& src, QPoint delta)
 {
@@ -233,8 +240,7 @@ QImage* TWinControl::BackBuffer()
         ++PaintState().buffersMade;
         auto next = std::make_unique<QImage>(device, QImage::Format_RGB32);
         next->setDevicePixelRatio(dpr);
-        const auto c = COLORREF(color_);
-        next->fill(QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))));
+        next->fill(bufferFill(color_));
         if (backBuffer_ && !backBuffer_->isNull() && !ratioChanged) {
             QPainter p(next.get());
             p.drawImage(QPointF(0, 0), *backBuffer_);
@@ -531,6 +537,13 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
     // painted by the window now.
     const QRegion copied = s.kept.isNull() ? QRegion() : ((s.stale & s.keptClient & exposedClient) - pending);
     const bool frameCopied = frameExposed && !ncPaintWas && s.keptFrame && !s.kept.isNull();
+    // A window with no back buffer yet starts from what a new one holds, its colour, as the
+    // handlers that leave parts unpainted (relying on that fill) would find it.
+    if (!backBuffer_) {
+        QPainter fill(s.direct.get());
+        fill.setClipRegion(exposed);
+        fill.fillRect(QRect(0, 0, width_, height_), bufferFill(color_));
+    }
     if (!copied.isEmpty() || frameCopied)
         copyPixels(*s.direct, s.kept, s.keptOrigin, copied.translated(inset) | (frameCopied ? frameW & exposed : QRegion()));
     if (buffer)
