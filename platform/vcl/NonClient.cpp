@@ -32,6 +32,8 @@ struct NonClientAccess {
             child->placeWidget();
     }
     static void markFrame(TWinControl* c) { c->ncPaintPending_ = true; }
+    // The back buffer holds the frame as it is shown.
+    static bool frameRetained(TWinControl* c) { return c->backBuffer_ && !c->PaintState().staleFrame; }
     // A window that has no retained pixels yet, is not on the screen and whose frame paint is
     // pending: that paint draws the whole frame when the window is first exposed.
     static bool frameAwaitsFirstPaint(TWinControl* c)
@@ -155,6 +157,24 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, u
     }
     if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP)
         c->Widget()->raise();
+    return true;
+}
+
+bool RedrawFrame(HWND window)
+{
+    TWinControl* c = FindControl(window);
+    if (!c)
+        return false;
+    if (!c->HasNonClient())
+        return true;
+    if (NonClientAccess::frameRetained(c) && !c->InPaint()) {
+        c->Perform(WM_NCPAINT, 1, 0);
+        return true;
+    }
+    NonClientAccess::markFrame(c);
+    const TRect nc = c->NcInsets();
+    const TRect client = c->ClientRect();
+    c->Widget()->update(QRegion(0, 0, c->Width(), c->Height()) - QRegion(nc.Left, nc.Top, client.Right, client.Bottom));
     return true;
 }
 

@@ -278,7 +278,9 @@ QImage* TWinControl::ClientBuffer()
 bool TWinControl::SendPendingPaint()
 {
     WindowPaintState& s = PaintState();
-    if (inPaint_ || s.update.isEmpty())
+    // A frame drawn anew alone (RedrawFrame) is painted without a WM_PAINT.
+    const bool frameOnly = s.update.isEmpty() && ncPaintPending_;
+    if (inPaint_ || (s.update.isEmpty() && !frameOnly))
         return false;
     if (!BackBuffer()) {
         s.update = QRegion();
@@ -300,7 +302,8 @@ bool TWinControl::SendPendingPaint()
         Perform(WM_NCPAINT, 1, 0);
         Widget()->update();
     }
-    Perform(WM_PAINT, 0, 0);
+    if (!frameOnly)
+        Perform(WM_PAINT, 0, 0);
     inPaint_ = false;
     s.clipping = false;
     if (!s.stale.isEmpty()) {
@@ -600,7 +603,7 @@ void TWinControl::paintFromQt(const QRegion& exposed)
     if (!paintDirect(exposed)) {
         // A window that Qt paints before the paint dispatch came to it (its first show, a grab)
         // gets its WM_PAINT here; what is stale of what Qt shows is painted anew.
-        if (!inPaint_ && !PaintState().update.isEmpty())
+        if (!inPaint_ && (!PaintState().update.isEmpty() || ncPaintPending_))
             SendPendingPaint();
         const WindowPaintState& s = PaintState();
         if (!s.stale.isEmpty() || s.staleFrame) {

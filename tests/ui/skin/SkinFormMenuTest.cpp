@@ -457,7 +457,11 @@ TEST_F(SkinForms, AMenuBarSetWhileTheFormIsHiddenIsPaintedOnTheScreenOnTheFirstE
     const QImage lateScreen = onScreen(late);
     EXPECT_EQ(late.form.PaintState().directPaints, 1u) << "painted once, onto the screen";
     EXPECT_EQ(late.form.PaintState().buffersMade, 0u);
-    EXPECT_EQ(grab(late.form), lateScreen) << "the retained pixels, made when asked for, are what the screen shows";
+    // The frame drawn anew for a change of activation goes onto the screen the same way.
+    late.form.SetActive(false);
+    const QImage lateInactive = onScreen(late);
+    EXPECT_EQ(late.form.PaintState().buffersMade, 0u) << "the frame of another look is not painted into a new back buffer";
+    EXPECT_NE(lateInactive, lateScreen) << "the frame shows the window inactive";
 
     MenuWindow atOnce;
     TCustomControl atOnceInside;
@@ -467,9 +471,12 @@ TEST_F(SkinForms, AMenuBarSetWhileTheFormIsHiddenIsPaintedOnTheScreenOnTheFirstE
     atOnce.form.Repaint();
     EXPECT_EQ(atOnce.form.PaintState().buffersMade, 1u);
     const QImage atOnceScreen = onScreen(atOnce);
+    atOnce.form.SetActive(false);
+    const QImage atOnceInactive = onScreen(atOnce);
 
     ASSERT_EQ(lateScreen.size(), QSize(500, 300));
     EXPECT_EQ(lateScreen, atOnceScreen);
+    EXPECT_EQ(lateInactive, atOnceInactive);
     // The menu bar is there: its strip differs from the title above it.
     const int barY = mainSkin()->borderTop + mainSkin()->titleBarHeight + 2;
     EXPECT_NE(lateScreen.copy(0, barY, 500, 1), lateScreen.copy(0, mainSkin()->borderTop + 2, 500, 1));
