@@ -543,9 +543,11 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
     // A window with no back buffer yet starts from what a new one holds, its colour, as the
     // handlers that leave parts unpainted (relying on that fill) would find it.
     if (!backBuffer_) {
+        // Rectangle by rectangle: a solid fill without a clip is the painter's fast path.
         QPainter fill(s.direct.get());
-        fill.setClipRegion(exposed);
-        fill.fillRect(QRect(0, 0, width_, height_), bufferFill(color_));
+        const QColor colour = bufferFill(color_);
+        for (const QRect& r : exposed)
+            fill.fillRect(r, colour);
     }
     if (!copied.isEmpty() || frameCopied)
         copyPixels(*s.direct, s.kept, s.keptOrigin, copied.translated(inset) | (frameCopied ? frameW & exposed : QRegion()));
