@@ -58,9 +58,10 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                     // The window shows first, so that a large picture or a format's question does
                     // not keep it away; then the own arguments take the way a later start's
                     // take, and open before the start's offers come.
+                    // Painted when the window system first exposes it, straight onto the screen:
+                    // a paint before then would only fill a back buffer nobody sees yet.
                     main->Show();
                     SetForegroundWindow(main->Handle());
-                    main->Repaint();
                     core->closeSplash();
                     (void)pmvcl::waitUntilOnScreen(main, kOnScreenWaitMs);
                     const GStringVector tooLong = forwardCommandLine(own != 0 ? own : main->Handle(), arguments);

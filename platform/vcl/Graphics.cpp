@@ -279,6 +279,8 @@ TRect TCanvas::ClipRect()
 {
     const TSize size = TargetSize();
     QRect all(0, 0, size.cx, size.cy);
+    if (all.isEmpty())
+        return TRect();   // nothing to draw on (a window not yet painted, an empty bitmap)
     if (const QRegion* clip = ClipRegion()) {
         QRect box = clip->boundingRect();
         if (deviceUnits) {

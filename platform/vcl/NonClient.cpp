@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,6 +32,17 @@ struct NonClientAccess {
             child->placeWidget();
     }
     static void markFrame(TWinControl* c) { c->ncPaintPending_ = true; }
+    // The back buffer holds the frame as it is shown.
+    static bool frameRetained(TWinControl* c) { return c->backBuffer_ && !c->PaintState().staleFrame; }
+    // A window that has no retained pixels yet, is not on the screen and whose frame paint is
+    // pending: that paint draws the whole frame when the window is first exposed.
+    static bool frameAwaitsFirstPaint(TWinControl* c)
+    {
+        if (!c->ncPaintPending_ || c->backBuffer_)
+            return false;
+        const QWindow* top = c->Widget()->window()->windowHandle();
+        return !top || !top->isExposed();
+    }
 };
 
 namespace {
@@ -53,6 +65,11 @@ public:
     explicit FrameCanvas(TWinControl* owner) : owner_(owner) {}
     QImage* Target() override
     {
+        // A window never painted and not on the screen shows nothing of what is drawn on its
+        // frame now: its pending frame paint draws all of it on the first expose. Drawing lands
+        // nowhere, as on a hidden window, and no back buffer is made (and filled) for it.
+        if (!owner_->PaintState().direct && NonClientAccess::frameAwaitsFirstPaint(owner_))
+            return nullptr;
         // Drawing on a frame that was painted straight onto the screen, not into the back
         // buffer: the buffer's frame is painted anew first.
         if (owner_->PaintState().staleFrame && !owner_->PaintState().direct)
@@ -140,6 +157,24 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, u
     }
     if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP)
         c->Widget()->raise();
+    return true;
+}
+
+bool RedrawFrame(HWND window)
+{
+    TWinControl* c = FindControl(window);
+    if (!c)
+        return false;
+    if (!c->HasNonClient())
+        return true;
+    if (NonClientAccess::frameRetained(c) && !c->InPaint()) {
+        c->Perform(WM_NCPAINT, 1, 0);
+        return true;
+    }
+    NonClientAccess::markFrame(c);
+    const TRect nc = c->NcInsets();
+    const TRect client = c->ClientRect();
+    c->Widget()->update(QRegion(0, 0, c->Width(), c->Height()) - QRegion(nc.Left, nc.Top, client.Right, client.Bottom));
     return true;
 }
 

@@ -75,6 +75,12 @@ struct NCCALCSIZE_PARAMS {
 // WM_WINDOWPOSCHANGING comes first unless SWP_NOSENDCHANGING.
 bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags);
 
+// Has the window's frame drawn anew (WM_NCPAINT), the client area left as it is. A frame whose
+// pixels the window retains (its back buffer) is drawn into them at once; one that was painted
+// only straight onto the screen, or not yet at all, is drawn with the window's next paint, straight
+// onto the screen, so that no back buffer is made (and filled) for it.
+bool RedrawFrame(HWND window);
+
 // The device context of the whole window (window coordinates), clipped to the frame: the client
 // area is left to the client's painting. It draws into the back buffer and shows without a paint
 // message.

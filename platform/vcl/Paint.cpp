@@ -177,6 +177,13 @@ QRect deviceRect(const QRect& r, double dpr)
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
+// What a window's new back buffer holds before anything paints: its colour.
+QColor bufferFill(TColor color)
+{
+    const auto c = COLORREF(color);
+    return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)));
+}
+
 // Copies the pixels of src to src moved by delta within one 32-bit image; overlapping is fine.
 void moveWithin(QImage& img, const QRect& src, QPoint delta)
 {
@@ -230,10 +237,10 @@ QImage* TWinControl::BackBuffer()
     const QSize device(int(std::ceil(width_ * dpr)), int(std::ceil(height_ * dpr)));
     if (!backBuffer_ || backBuffer_->size() != device || backBuffer_->devicePixelRatio() != dpr) {
         const bool ratioChanged = backBuffer_ && backBuffer_->devicePixelRatio() != dpr;
+        ++PaintState().buffersMade;
         auto next = std::make_unique<QImage>(device, QImage::Format_RGB32);
         next->setDevicePixelRatio(dpr);
-        const auto c = COLORREF(color_);
-        next->fill(QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))));
+        next->fill(bufferFill(color_));
         if (backBuffer_ && !backBuffer_->isNull() && !ratioChanged) {
             QPainter p(next.get());
             p.drawImage(QPointF(0, 0), *backBuffer_);
@@ -271,7 +278,9 @@ QImage* TWinControl::ClientBuffer()
 bool TWinControl::SendPendingPaint()
 {
     WindowPaintState& s = PaintState();
-    if (inPaint_ || s.update.isEmpty())
+    // A frame drawn anew alone (RedrawFrame) is painted without a WM_PAINT.
+    const bool frameOnly = s.update.isEmpty() && ncPaintPending_;
+    if (inPaint_ || (s.update.isEmpty() && !frameOnly))
         return false;
     if (!BackBuffer()) {
         s.update = QRegion();
@@ -293,7 +302,8 @@ bool TWinControl::SendPendingPaint()
         Perform(WM_NCPAINT, 1, 0);
         Widget()->update();
     }
-    Perform(WM_PAINT, 0, 0);
+    if (!frameOnly)
+        Perform(WM_PAINT, 0, 0);
     inPaint_ = false;
     s.clipping = false;
     if (!s.stale.isEmpty()) {
@@ -530,6 +540,15 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
     // painted by the window now.
     const QRegion copied = s.kept.isNull() ? QRegion() : ((s.stale & s.keptClient & exposedClient) - pending);
     const bool frameCopied = frameExposed && !ncPaintWas && s.keptFrame && !s.kept.isNull();
+    // A window with no back buffer yet starts from what a new one holds, its colour, as the
+    // handlers that leave parts unpainted (relying on that fill) would find it.
+    if (!backBuffer_) {
+        // Rectangle by rectangle: a solid fill without a clip is the painter's fast path.
+        QPainter fill(s.direct.get());
+        const QColor colour = bufferFill(color_);
+        for (const QRect& r : exposed)
+            fill.fillRect(r, colour);
+    }
     if (!copied.isEmpty() || frameCopied)
         copyPixels(*s.direct, s.kept, s.keptOrigin, copied.translated(inset) | (frameCopied ? frameW & exposed : QRegion()));
     if (buffer)
@@ -586,7 +605,7 @@ void TWinControl::paintFromQt(const QRegion& exposed)
     if (!paintDirect(exposed)) {
         // A window that Qt paints before the paint dispatch came to it (its first show, a grab)
         // gets its WM_PAINT here; what is stale of what Qt shows is painted anew.
-        if (!inPaint_ && !PaintState().update.isEmpty())
+        if (!inPaint_ && (!PaintState().update.isEmpty() || ncPaintPending_))
             SendPendingPaint();
         const WindowPaintState& s = PaintState();
         if (!s.stale.isEmpty() || s.staleFrame) {

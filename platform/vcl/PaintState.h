@@ -33,6 +33,7 @@ struct WindowPaintState {
     bool keptFrame = false;
     bool rebuilding = false;   // stale parts are being painted into the back buffer
     unsigned directPaints = 0; // paints that went straight onto Qt's device (for tests)
+    unsigned buffersMade = 0;  // back buffers made for the window (for tests)
     std::unique_ptr<TCanvas> dc;   // the window's device context
     std::unique_ptr<TCanvas> windowDc;   // the whole window's, frame included (GetWindowDC)
 };

@@ -9,6 +9,7 @@
 #include "platform/vcl/PaintState.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QImage>
 #include <QWidget>
 #include <QWindow>
@@ -32,6 +33,7 @@ constexpr TColor kFrameColor = TColor(0x3060A0);
 class Sample : public TCustomControl {
 public:
     int shift = 0;
+    int frameShift = 0;   // moves only the frame's mark
     int paints = 0;
     int frames = 0;
     TRect insets;   // left, top, right, bottom of the frame; none when all 0
@@ -57,7 +59,7 @@ protected:
             dc->Brush->Color = kFrameColor;
             dc->FillRect(TRect(0, 0, Width(), Height()));
             dc->Brush->Color = TColor(0x00FFFF);
-            dc->FillRect(TRect(2 + shift, 2, 9 + shift, insets.Top - 2));
+            dc->FillRect(TRect(2 + shift + frameShift, 2, 9 + shift + frameShift, insets.Top - 2));
             dc->Brush->Style = bsClear;
             dc->Font->Color = clWhite;
             dc->TextOut(12, 1, "Title");
@@ -101,7 +103,8 @@ struct Scene {
     TForm form;
     Sample sample;
     std::unique_ptr<Sample> child;
-    Scene(bool framed, bool withChild)
+    // beforeShow runs on the built scene while its form is still hidden.
+    explicit Scene(bool framed, bool withChild, const std::function<void(Scene&)>& beforeShow = nullptr)
     {
         form.SetBounds(0, 0, 90, 70);
         sample.SetColor(TColor(0xF0CAA6));
@@ -115,6 +118,8 @@ struct Scene {
             child->SetBounds(31, 19, 23, 17);
             child->SetParent(&sample);
         }
+        if (beforeShow)
+            beforeShow(*this);
         form.Show();
     }
     unsigned direct() { return sample.PaintState().directPaints; }
@@ -414,5 +419,155 @@ TEST(DirectPaint, AWindowShownBeforeItIsOnTheScreenIsPaintedOnItsFirstExposeAsTh
         ASSERT_EQ(a.size(), QSize(90, 70));
         EXPECT_EQ(a, b);
         EXPECT_EQ(shown.grab(), buffered.grab());
+    }
+}
+
+TEST(DirectPaint, AFrameDrawnOnBeforeTheWindowIsFirstOnTheScreenIsLeftToItsFirstExpose)
+{
+    // Drawing on the frame of a window that was never painted and is not on the screen (its form
+    // hidden, or shown but not yet exposed) lands nowhere: the window's frame paint is pending and
+    // draws the whole frame when the form is first exposed, so no back buffer is made for it
+    // beforehand. What the screen shows is the same as when the frame was drawn into a back
+    // buffer at once.
+    auto drawOnFrame = [](Scene& s) {
+        TCanvas* dc = GetWindowDC(s.sample.Handle());
+        dc->Brush->Color = clBlack;
+        dc->FillRect(TRect(30, 1, 36, 8));
+        dc->Brush->Style = bsClear;
+        dc->TextOut(2, 0, "x");
+        dc->Brush->Style = bsSolid;
+        TBitmap strip;
+        strip.SetSize(20, 3);
+        strip.Canvas()->Brush->Color = clRed;
+        strip.Canvas()->FillRect(TRect(0, 0, 20, 3));
+        dc->Draw(3, 8, &strip);
+        ReleaseDC(s.sample.Handle(), dc);
+    };
+    auto readFrame = [](Scene& s) {
+        TCanvas* dc = GetWindowDC(s.sample.Handle());
+        for (bool deviceUnits : {false, true}) {
+            dc->deviceUnits = deviceUnits;
+            EXPECT_TRUE(dc->ClipRect().IsEmpty()) << "nothing to draw on yet";
+            EXPECT_EQ(dc->Pixel(31, 2), TColor(-1));
+        }
+        dc->deviceUnits = false;
+        ReleaseDC(s.sample.Handle(), dc);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Scene&)> beforeShow, afterShow;
+    };
+    const std::vector<Row> rows = {
+        {"drawn on while the form is hidden", drawOnFrame, nullptr},
+        {"drawn on once the form is shown, before it is on the screen", nullptr, drawOnFrame},
+        {"read back while hidden", readFrame, nullptr},
+        {"drawn on and read back before and after the show",
+         [&](Scene& s) {
+             drawOnFrame(s);
+             readFrame(s);
+         },
+         [&](Scene& s) {
+             drawOnFrame(s);
+             readFrame(s);
+         }},
+    };
+    Scene buffered(true, true);
+    UpdateWindow(buffered.sample.Handle());
+    UpdateWindow(buffered.child->Handle());
+    settle();
+    const QImage reference = buffered.form.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), QSize(90, 70));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene s(true, true, row.beforeShow);
+        if (row.afterShow)
+            row.afterShow(s);
+        ASSERT_FALSE(s.form.Widget()->windowHandle()->isExposed());
+        EXPECT_EQ(s.sample.PaintState().buffersMade, 0u) << "no back buffer before the first expose";
+        EXPECT_EQ(s.sample.frames, 0);
+        settle();
+        ASSERT_TRUE(s.form.Widget()->windowHandle()->isExposed());
+        EXPECT_EQ(s.direct(), 1u);
+        EXPECT_EQ(s.sample.frames, 1) << "the frame is painted once, onto the screen";
+        EXPECT_EQ(s.sample.PaintState().buffersMade, 0u);
+        EXPECT_EQ(s.form.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32), reference);
+        // Drawn on afterwards, the frame's retained pixels are made then and show the drawing.
+        Scene again(true, true);
+        UpdateWindow(again.sample.Handle());
+        UpdateWindow(again.child->Handle());
+        settle();
+        drawOnFrame(s);
+        drawOnFrame(again);
+        EXPECT_EQ(s.grab(), again.grab());
+        TCanvas* frame = GetWindowDC(s.sample.Handle());
+        EXPECT_EQ(frame->Pixel(31, 2), clBlack);
+        ReleaseDC(s.sample.Handle(), frame);
+    }
+}
+
+TEST(DirectPaint, AFrameDrawnAnewGoesWhereTheFrameIsShownFrom)
+{
+    // RedrawFrame: a frame whose pixels the back buffer holds is drawn into them at once; one
+    // painted only onto the screen, or never painted, is drawn with the next paint from Qt,
+    // straight onto the screen, and no back buffer is made for it. Either way the screen then
+    // shows the same, and the client area is not painted again.
+    auto screenOf = [](Scene& s) {
+        QWindow* window = s.form.Widget()->windowHandle();
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto redraw = [](Scene& s) {
+        s.sample.frameShift = 3;   // the frame's yellow mark moves
+        ASSERT_TRUE(RedrawFrame(s.sample.Handle()));
+    };
+    // The frame drawn anew the plain way, into a back buffer, as the reference.
+    Scene reference(true, true);
+    UpdateWindow(reference.sample.Handle());
+    UpdateWindow(reference.child->Handle());
+    settle();
+    reference.sample.frameShift = 3;
+    reference.sample.Perform(WM_NCPAINT, 1, 0);
+    settle();
+    const QImage expected = screenOf(reference);
+
+    struct Row {
+        const char* name;
+        bool buffered;        // painted through its back buffer before it went on the screen
+        bool beforeShow;      // RedrawFrame while the form is still hidden
+        bool updateAtOnce;    // UpdateWindow right after RedrawFrame
+        int framesAtOnce;     // WM_NCPAINTs before the event loop runs
+        int paints;           // WM_PAINTs of the window after RedrawFrame
+        unsigned buffers;     // back buffers made in all
+        unsigned direct;      // paints straight onto the screen in all
+    };
+    const std::vector<Row> rows = {
+        {"painted onto the screen", false, false, false, 0, 0, 0, 2},
+        {"with a back buffer", true, false, false, 1, 0, 1, 0},
+        // Its first paint, frame and client, is the one that follows.
+        {"never painted, the form hidden", false, true, false, 0, 1, 0, 1},
+        // The back buffer then made gets the client's pixels, painted onto the screen only, too.
+        {"painted onto the screen, then asked for at once", false, false, true, 1, 1, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene s(true, true, row.beforeShow ? std::function<void(Scene&)>(redraw) : nullptr);
+        if (row.buffered) {
+            UpdateWindow(s.sample.Handle());
+            UpdateWindow(s.child->Handle());
+        }
+        if (!row.beforeShow)
+            settle();
+        const int frames = s.sample.frames, paints = s.sample.paints, childPaints = s.child->paints;
+        if (!row.beforeShow)
+            redraw(s);
+        if (row.updateAtOnce)
+            UpdateWindow(s.sample.Handle());
+        EXPECT_EQ(s.sample.frames - frames, row.framesAtOnce);
+        settle();
+        EXPECT_EQ(s.sample.frames - frames, 1) << "the frame is drawn once";
+        EXPECT_EQ(s.sample.paints - paints, row.paints) << "the client is not painted for the frame";
+        EXPECT_EQ(s.child->paints - childPaints, row.beforeShow ? 1 : 0);
+        EXPECT_EQ(s.sample.PaintState().buffersMade, row.buffers);
+        EXPECT_EQ(s.direct(), row.direct);
+        EXPECT_EQ(screenOf(s), expected);
     }
 }

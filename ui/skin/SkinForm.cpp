@@ -784,7 +784,7 @@ void SkinForm::SkinWndProc(TMessage& m)
         } else {
             active = false;
         }
-        Perform(WM_NCPAINT, 1, 0);
+        RedrawFrame(Handle());
         m.Result = 1;
         return;
     case WM_NCMOUSEMOVE:
@@ -875,13 +875,13 @@ void SkinForm::SetActive(bool on)
         active = true;
         BringToTop();
         SetFocusToWindow();
-        Perform(WM_NCPAINT, 1, 0);
+        RedrawFrame(Handle());
         FormActivated();
     } else {
         if (!active)
             return;
         active = false;
-        Perform(WM_NCPAINT, 1, 0);
+        RedrawFrame(Handle());
         FormDeactivated();
     }
 }

@@ -1,11 +1,16 @@
 // The skinned menu bar, the shortcut map and the mouse-cursor table.
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/PaintState.h"
+#include "platform/vcl/ProcessWindows.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/RealMenus.h"
 #include "tests/support/TestClock.h"
 #include "tests/ui/skin/SkinFormFixture.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QScreen>
+#include <QWindow>
 
 #include <stdexcept>
 #include <vector>
@@ -419,4 +424,60 @@ TEST_F(SkinForms, NoTwoTitlesShareAnAccessKey)
         keys.push_back(static_cast<NcTextButton*>(b)->accessKey);
     // The second "F" goes to the first free letter of its caption.
     EXPECT_EQ(keys, (std::vector<char>{'F', 'O', 'E', 'X'}));
+}
+
+TEST_F(SkinForms, AMenuBarSetWhileTheFormIsHiddenIsPaintedOnTheScreenOnTheFirstExpose)
+{
+    // The main window gets its menu while it is built, hidden. Nothing of its frame can be seen
+    // before the window system first exposes it, and that expose paints the whole frame with the
+    // menu bar: no back buffer is made (and filled) for the hidden form beforehand. The screen
+    // then shows what a form painted through its back buffer at once (Repaint right after Show)
+    // shows.
+    auto build = [](MenuWindow& w, TCustomControl& inside) {
+        inside.SetBounds(10, 10, 120, 60);
+        inside.SetParent(&w.form);
+        w.form.SetMenu(&w.menu);
+    };
+    auto onScreen = [](MenuWindow& w) {
+        QWindow* window = pmtest::windowOf(w.form);
+        for (int i = 0; i < 20 && !window->isExposed(); ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->isExposed());
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+
+    MenuWindow late;
+    TCustomControl lateInside;
+    build(late, lateInside);
+    EXPECT_EQ(late.form.PaintState().buffersMade, 0u) << "no back buffer while hidden";
+    late.form.Show();
+    SetForegroundWindow(late.form.Handle());
+    EXPECT_EQ(late.form.PaintState().buffersMade, 0u) << "nor once shown, before the window system shows it";
+    const QImage lateScreen = onScreen(late);
+    EXPECT_EQ(late.form.PaintState().directPaints, 1u) << "painted once, onto the screen";
+    EXPECT_EQ(late.form.PaintState().buffersMade, 0u);
+    // The frame drawn anew for a change of activation goes onto the screen the same way.
+    late.form.SetActive(false);
+    const QImage lateInactive = onScreen(late);
+    EXPECT_EQ(late.form.PaintState().buffersMade, 0u) << "the frame of another look is not painted into a new back buffer";
+    EXPECT_NE(lateInactive, lateScreen) << "the frame shows the window inactive";
+
+    MenuWindow atOnce;
+    TCustomControl atOnceInside;
+    build(atOnce, atOnceInside);
+    atOnce.form.Show();
+    SetForegroundWindow(atOnce.form.Handle());
+    atOnce.form.Repaint();
+    EXPECT_EQ(atOnce.form.PaintState().buffersMade, 1u);
+    const QImage atOnceScreen = onScreen(atOnce);
+    atOnce.form.SetActive(false);
+    const QImage atOnceInactive = onScreen(atOnce);
+
+    ASSERT_EQ(lateScreen.size(), QSize(500, 300));
+    EXPECT_EQ(lateScreen, atOnceScreen);
+    EXPECT_EQ(lateInactive, atOnceInactive);
+    // The menu bar is there: its strip differs from the title above it.
+    const int barY = mainSkin()->borderTop + mainSkin()->titleBarHeight + 2;
+    EXPECT_NE(lateScreen.copy(0, barY, 500, 1), lateScreen.copy(0, mainSkin()->borderTop + 2, 500, 1));
 }
