@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kBlock = 4096;
+// The read block of header reads and the previews decoded after them.
+constexpr std::int32_t kHeaderReadBlock = 16384;
 
 // libjpeg's error manager with its exit replaced by a jump back into the routine that started the
 // work, so that a damaged file or a failed write becomes a result code instead of ending the program.
@@ -290,6 +292,11 @@ static bool previewFromThumbnail(GImage& image, GPreviewRequest& preview) {
 
 ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreviewRequest* preview, bool useThumbnail) {
     Decompressor d(&stream);
+    // The first read takes in the frame header behind an Exif block of the usual size as well,
+    // which spares a second read after the block is passed over.
+    std::unique_ptr<JOCTET[]> input(new JOCTET[std::size_t(kHeaderReadBlock)]);
+    d.io.input = input.get();
+    d.io.inputSize = kHeaderReadBlock;
     return readHeaderWith(d, image, preview, useThumbnail);
 }
 
