@@ -293,9 +293,11 @@ static bool previewFromThumbnail(GImage& image, GPreviewRequest& preview) {
 ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreviewRequest* preview, bool useThumbnail) {
     Decompressor d(&stream);
     // The first read takes in the frame header behind an Exif block of the usual size as well,
-    // which spares a second read after the block is passed over.
-    std::unique_ptr<JOCTET[]> input(new JOCTET[std::size_t(kHeaderReadBlock)]);
-    d.io.input = input.get();
+    // which spares a second read after the block is passed over. On the stack: a block this size
+    // taken from the heap and given back for every file leaves the heap to be searched through by
+    // the library's own many small allocations that follow.
+    JOCTET input[kHeaderReadBlock];
+    d.io.input = input;
     d.io.inputSize = kHeaderReadBlock;
     return readHeaderWith(d, image, preview, useThumbnail);
 }
