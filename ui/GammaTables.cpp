@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +44,12 @@ void buildGammaTables()
 {
     buildGammaTables(displayGammaTables(), theConfig.monitorGammaEnabled != 0, theConfig.gammaRed,
                      theConfig.gammaGreen, theConfig.gammaBlue);
+}
+
+bool isIdentity(const GammaTables& tables)
+{
+    static const GammaTables identity = makeIdentity();
+    return std::memcmp(&tables, &identity, sizeof tables) == 0;
 }
 
 uint32_t applyGammaTables(uint32_t rgb, const GammaTables& t)

@@ -15,5 +15,7 @@ GammaTables& displayGammaTables();
 void buildGammaTables(GammaTables& tables, bool enabled, double red, double green, double blue);
 // The program's tables from theConfig.
 void buildGammaTables();
+// True when every entry of the tables gives its own index back (correction off).
+bool isIdentity(const GammaTables& tables);
 // A colour 0x00RRGGBB through the tables.
 uint32_t applyGammaTables(uint32_t rgb, const GammaTables& tables);

@@ -78,15 +78,6 @@ int tickFrequency(int range)
     return 20;
 }
 
-// Whether the tables leave every value as it is (display gamma off).
-bool isIdentity(const GammaTables& t)
-{
-    for (int i = 0; i < 256; ++i)
-        if (t.red[i] != i || t.green[i] != i || t.blue[i] != i)
-            return false;
-    return true;
-}
-
 GSize elementSize(const PM::MergeElem& e)
 {
     if (e.fromPicture)

@@ -519,9 +519,10 @@ private:
 
 bool ExifTags::read(GStream& stream) {
     auto rewind = [&stream] { (void)stream.seek(0, 0); };
-    // The head of the file in one read: it holds the whole segment in most files, and the rest of
-    // a longer one is read straight after it.
-    constexpr int kHead = 4096;
+    // The head of the file in one read: it holds the whole segment in most files (one with the
+    // usual 160 x 120 thumbnail takes 8 to 16 KB), and the rest of a longer one is read straight
+    // after it.
+    constexpr int kHead = 16384;
     std::uint8_t head[kHead];
     const std::int32_t have = stream.seek(0, 0) ? stream.read(head, kHead) : 0;
     if (have < 32) {

@@ -53,6 +53,20 @@ GImageLoaderPool::GImageLoaderPool() {
         if (GImageLoader* l = constructLoader(static_cast<GImageFormat>(f)))
             loaders_[static_cast<GImageFormat>(f)].reset(l);
     }
+    // A loader's extensions never change: the files' extensions are looked up here instead of in
+    // every loader's list again for every file.
+    for (const auto& [format, l] : loaders_) {
+        const std::string list = l->extensions().c_str();
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            std::size_t end = list.find(';', start);
+            if (end == std::string::npos)
+                end = list.size();
+            if (end > start)
+                byExtension_.emplace(list.substr(start, end - start), format);
+            start = end + 1;
+        }
+    }
 }
 
 GImageLoaderPool::~GImageLoaderPool() = default;
@@ -85,20 +99,8 @@ GImageLoader* GImageLoaderPool::loaderForFile(const GString& fileName) const {
     const GString ext = extensionOf(fileName);
     if (ext.isEmpty())
         return nullptr;
-    for (const auto& [format, l] : loaders_) {
-        const std::string list = l->extensions().c_str();
-        std::size_t start = 0;
-        while (start <= list.size()) {
-            std::size_t end = list.find(';', start);
-            if (end == std::string::npos)
-                end = list.size();
-            if (end > start && list.compare(start, end - start, ext.c_str()) == 0 &&
-                end - start == static_cast<std::size_t>(ext.length()))
-                return createLoader(format);
-            start = end + 1;
-        }
-    }
-    return nullptr;
+    const auto found = byExtension_.find(std::string(ext.c_str(), static_cast<std::size_t>(ext.length())));
+    return found == byExtension_.end() ? nullptr : createLoader(found->second);
 }
 
 GImage* GImageLoaderPool::newImage() { return new GImage(this); }

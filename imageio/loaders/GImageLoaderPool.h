@@ -5,6 +5,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class GImage;
 class GImageLoader;
@@ -47,4 +49,6 @@ public:
 
 private:
     std::map<GImageFormat, std::unique_ptr<GImageLoader>> loaders_;
+    // Each extension of the loaders' lists with the first format, in ascending id, that lists it.
+    std::unordered_map<std::string, GImageFormat> byExtension_;
 };

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kBlock = 4096;
+// The read block of header reads and the previews decoded after them.
+constexpr std::int32_t kHeaderReadBlock = 16384;
 
 // libjpeg's error manager with its exit replaced by a jump back into the routine that started the
 // work, so that a damaged file or a failed write becomes a result code instead of ending the program.
@@ -51,6 +53,10 @@ struct CxFileJpg {
     // Where input is read to: the buffer above unless a caller gives a larger block.
     JOCTET* input = buffer;
     std::int32_t inputSize = kBlock;
+    // Set instead of the stream to decompress bytes already in memory: the library is handed them
+    // all at once, which keeps its fast entropy decoder on up to their last few hundred bytes.
+    const JOCTET* whole = nullptr;
+    std::size_t wholeSize = 0;
 
     static CxFileJpg* fromSource(j_decompress_ptr cinfo) {
         return reinterpret_cast<CxFileJpg*>(reinterpret_cast<char*>(cinfo->src) - offsetof(CxFileJpg, src));
@@ -141,6 +147,13 @@ struct CxFileJpg {
     }
 
     void attach(j_decompress_ptr cinfo) {
+        if (whole) {
+            // The library's own memory source: past the end it reads an end-of-image marker, as
+            // fillInputBuffer does at the end of a stream.
+            cinfo->src = nullptr;
+            jpeg_mem_src(cinfo, whole, static_cast<unsigned long>(wholeSize));
+            return;
+        }
         src.init_source = initSource;
         src.fill_input_buffer = fillInputBuffer;
         src.skip_input_data = skipInputData;
@@ -224,6 +237,21 @@ void sampleRow(const JSAMPLE* row, const std::size_t* at, int count, std::uint32
         out[x] = previewPixel(row + at[x], Components);
 }
 
+// A row for the library to decode into that stays in the cache for the sampling that reads it
+// right after. The library's colour conversion writes a row that starts on a 16- or 32-byte boundary
+// with non-temporal stores, which go around the cache; this row starts 8 bytes past such a boundary,
+// so the same conversion writes it with ordinary stores. Taken from the image's pool, so an error
+// jump loses nothing.
+JSAMPARRAY cachedRow(j_decompress_ptr cinfo, std::size_t bytes) {
+    constexpr std::size_t kBoundary = 32, kPast = 8;
+    auto common = reinterpret_cast<j_common_ptr>(cinfo);
+    auto* rows = static_cast<JSAMPARRAY>((*cinfo->mem->alloc_small)(common, JPOOL_IMAGE, sizeof(JSAMPROW)));
+    auto* room = static_cast<JSAMPLE*>((*cinfo->mem->alloc_large)(common, JPOOL_IMAGE, bytes + kBoundary + kPast));
+    const std::size_t skip = (kBoundary - reinterpret_cast<std::uintptr_t>(room) % kBoundary) % kBoundary + kPast;
+    rows[0] = room + skip;
+    return rows;
+}
+
 bool readBool(const GParamSet& set, const char* name, bool fallback) {
     bool v = fallback;
     if (set.hasBool(name) && set.getBool(name, v))
@@ -245,22 +273,37 @@ JPGLoader::JPGLoader() {
     saveOptions.setBool("HoldExif", true);
 }
 
+static ImageIoResult readHeaderWith(Decompressor& d, GImage& image, GPreviewRequest* preview, bool useThumbnail);
+
 // Tries the embedded Exif thumbnail as the preview; true when it delivered one. It is decoded from
 // the Exif block already read, never from beyond it: a thumbnail said to reach past the block's
 // end is not used.
-static bool previewFromThumbnail(JPGLoader& loader, GImage& image, GPreviewRequest& preview) {
+static bool previewFromThumbnail(GImage& image, GPreviewRequest& preview) {
     const std::uint8_t* data = nullptr;
     int length = 0;
     if (!image.exif || !image.exif->thumbnailInBlock(data, length))
         return false;
-    // Read only: the stream never writes into the block.
-    GMemStream thumbStream(const_cast<std::uint8_t*>(data), length, 0);
+    Decompressor d(nullptr);
+    d.io.whole = data;
+    d.io.wholeSize = std::size_t(length);
     GImage thumb;
-    return loader.readJpegHeader(thumbStream, thumb, &preview, false) == IoResult::Ok;
+    return readHeaderWith(d, thumb, &preview, false) == IoResult::Ok;
 }
 
 ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreviewRequest* preview, bool useThumbnail) {
     Decompressor d(&stream);
+    // The first read takes in the frame header behind an Exif block of the usual size as well,
+    // which spares a second read after the block is passed over. On the stack: a block this size
+    // taken from the heap and given back for every file leaves the heap to be searched through by
+    // the library's own many small allocations that follow.
+    JOCTET input[kHeaderReadBlock];
+    d.io.input = input;
+    d.io.inputSize = kHeaderReadBlock;
+    return readHeaderWith(d, image, preview, useThumbnail);
+}
+
+// The work of readJpegHeader on a decompressor whose input is set but not yet attached.
+static ImageIoResult readHeaderWith(Decompressor& d, GImage& image, GPreviewRequest* preview, bool useThumbnail) {
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.err.jump))
         return IoResult::CodecError;
@@ -277,7 +320,7 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
             layer.height = preview->knownHeight;
             image.addLayer(layer);
         }
-        if (previewFromThumbnail(*this, image, *preview)) {
+        if (previewFromThumbnail(image, *preview)) {
             preview->headerPassedOver = true;
             return IoResult::Ok;
         }
@@ -305,7 +348,7 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
     if (!preview)
         return IoResult::Ok;
 
-    if (useThumbnail && previewFromThumbnail(*this, image, *preview))
+    if (useThumbnail && previewFromThumbnail(image, *preview))
         return IoResult::Ok;
 
     cinfo->dct_method = JDCT_IFAST;
@@ -359,8 +402,7 @@ ImageIoResult JPGLoader::readJpegHeader(GStream& stream, GImage& image, GPreview
         return IoResult::Ok;
     }
     const int components = cinfo->output_components;
-    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                 cinfo->output_width * static_cast<unsigned>(components), 1);
+    JSAMPARRAY row = cachedRow(cinfo, std::size_t(cinfo->output_width) * static_cast<unsigned>(components));
     previewSize(*preview, cinfo->output_width, cinfo->output_height);
     const int width = preview->width;
     const std::uint64_t xstep = previewStep(cinfo->output_width, width);

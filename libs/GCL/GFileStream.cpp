@@ -55,8 +55,10 @@ GFileStream::GFileStream(const GFileName& name, int openMode, uint8_t accessMode
         openFailed = true;
         throw GExFileStreamError();
     }
-    // The status flags are the ones just opened with: set without asking for them first.
-    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // The status flags are the ones just opened with: set without asking for them first. A regular
+    // file's reads never wait whatever the flag says, so a stream that only reads keeps it.
+    if ((flags & O_ACCMODE) != O_RDONLY)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     handle = fd;
     opened = fileIdentityOf(st);
     if (openMode == 3 && !setSize(0)) {

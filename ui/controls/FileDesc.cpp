@@ -277,6 +277,8 @@ bool FileDesc::makeThumbnail(int width, int height)
         // Every pixel is written below, so the bitmap is not filled first.
         bitmap->SetSizeForOverwrite(width, height);
         const GammaTables& gamma = displayGammaTables();
+        // With gamma correction off (the tables are the identity) every pixel goes over as read.
+        const bool asRead = isIdentity(gamma);
         const int pw = std::min(info.previewWidth, width), ph = std::min(info.previewHeight, height);
         info.previewWidth = pw;
         info.previewHeight = ph;
@@ -286,7 +288,7 @@ bool FileDesc::makeThumbnail(int width, int height)
                 break;
             const std::uint32_t* from = pixels.data() + std::size_t(y) * std::size_t(width);
             // The preview's pixels through the display's gamma, opaque; the rest opaque as read.
-            const int shown = y < ph ? pw : 0;
+            const int shown = y < ph && !asRead ? pw : 0;
             for (int x = 0; x < shown; ++x) {
                 const std::uint32_t p = from[x];
                 row[x] = 0xFF000000u | std::uint32_t(gamma.red[(p >> 16) & 0xFF]) << 16 |

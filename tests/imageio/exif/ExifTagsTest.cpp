@@ -145,13 +145,15 @@ TEST(ExifTags, FindsTheSegmentOnlyNearTheStart) {
 }
 
 TEST(ExifTags, ReadsTheWholeSegmentWhateverItsLengthAndNoneThatIsCut) {
-    // Segments from well inside the first 4096 bytes of the file to far beyond them, and ending
-    // around that byte one by one: the block is the segment as it lies in the file, its last tag
-    // read whole.
-    std::vector<std::pair<std::size_t, std::size_t>> sizes = {{10, 0}, {3000, 0}, {3999, 3999}};
-    for (std::size_t n = 100; n < 200; ++n)
+    // Segments from well inside the first 4096 bytes of the file to far beyond the first 16384,
+    // and ending around either byte one by one: the block is the segment as it lies in the file,
+    // its last tag read whole.
+    std::vector<std::pair<std::size_t, std::size_t>> sizes = {{10, 0}, {3000, 0}, {3999, 3999}, {12000, 12000}, {30000, 30000}};
+    for (std::size_t n = 100; n < 200; ++n) {
         sizes.emplace_back(3900, n);
-    bool endsAtTheHead = false;
+        sizes.emplace_back(16140, n);
+    }
+    bool endsAtTheHead = false, endsAtTheLargerHead = false;
     for (const auto& [description, artist] : sizes) {
         TiffBuilder b(false);
         const std::string tail = "Model " + std::to_string(description);
@@ -160,6 +162,7 @@ TEST(ExifTags, ReadsTheWholeSegmentWhateverItsLengthAndNoneThatIsCut) {
         const std::string file = soiWith(b);
         const int segment = (unsigned char)file[4] << 8 | (unsigned char)file[5];
         endsAtTheHead = endsAtTheHead || 4 + segment == 4096;
+        endsAtTheLargerHead = endsAtTheLargerHead || 4 + segment == 16384;
         const std::size_t n = description + artist;
         ReadResult r = readTags(file);
         ASSERT_TRUE(r.found) << n;
@@ -179,6 +182,7 @@ TEST(ExifTags, ReadsTheWholeSegmentWhateverItsLengthAndNoneThatIsCut) {
         }
     }
     EXPECT_TRUE(endsAtTheHead); // the sizes reach a segment that ends with the 4096th byte
+    EXPECT_TRUE(endsAtTheLargerHead); // and one that ends with the 16384th
 }
 
 TEST(ExifTags, DamagedStructuresEndTheWalkWithoutHanging) {

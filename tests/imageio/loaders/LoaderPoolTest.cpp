@@ -41,7 +41,8 @@ TEST(LoaderPool, MapsExtensionsToFormatsCaseInsensitively) {
         {"x.jfif", GFormat::JPG},       {"pic.tvb", GFormat::TVB},   {"layers.pvi", GFormat::PVI},
         {"a.dib", GFormat::BMP},        {"a.rle", GFormat::BMP},     {"a.png", GFormat::PNG},
         {"noextension", 0},             {"archive.tar.gz", 0},       {"folder.jpg/file", 0},
-        {"trailingdot.", 0},
+        {"trailingdot.", 0},            {"short.jp", 0},             {"longer.jpgx", 0},
+        {"x.tif2", 0},
     };
     for (const Case& c : cases) {
         std::unique_ptr<GImageLoader> l(pool.loaderForFile(c.name));

@@ -535,61 +535,69 @@ TEST(FileDescriptions, ThumbnailsHoldThePreviewReadFromTheFileInEveryPixel)
     const struct {
         int width, height;
     } boxes[] = {{60, 50}, {90, 74}, {33, 61}, {150, 100}};
-    // Tables other than the identity, so that a pixel passed over them shows.
+    // The display's tables: other than the identity, so that a pixel passed over them shows; the
+    // identity (correction off); and the identity in red and blue alone.
     struct Tables {
         GammaTables before = displayGammaTables();
-        Tables()
-        {
-            for (int i = 0; i < 256; ++i) {
-                displayGammaTables().red[i] = std::uint8_t(255 - i);
-                displayGammaTables().green[i] = std::uint8_t(i / 2);
-                displayGammaTables().blue[i] = std::uint8_t(i * i / 255);
-            }
-        }
         ~Tables() { displayGammaTables() = before; }
-    } tables;
+    } restore;
+    const struct Setting {
+        const char* name;
+        int (*red)(int), (*green)(int), (*blue)(int);
+    } settings[] = {
+        {"other tables", [](int i) { return 255 - i; }, [](int i) { return i / 2; }, [](int i) { return i * i / 255; }},
+        {"identity", [](int i) { return i; }, [](int i) { return i; }, [](int i) { return i; }},
+        {"green alone", [](int i) { return i; }, [](int i) { return i / 2; }, [](int i) { return i; }},
+    };
     const GammaTables& gamma = displayGammaTables();
-    for (const Case& c : cases)
-        for (const auto& box : boxes) {
-            SCOPED_TRACE(c.path + " in " + std::to_string(box.width) + "x" + std::to_string(box.height));
-            auto d = describe(c.path);
-            EXPECT_EQ(d->isPicture, c.picture);
-            std::vector<std::uint32_t> read(std::size_t(box.width) * box.height, 0);
-            Thumbnail expected;
-            const bool readable = loader.loader.readInfo(GString(c.path.c_str()), expected, true,
-                                                         GSize(box.width, box.height), read.data());
-            EXPECT_EQ(readable, c.picture);
-            const bool made = d->makeThumbnail(box.width, box.height);
-            EXPECT_EQ(made, c.picture);
-            if (!c.picture) {
-                EXPECT_FALSE(d->preview);
-                continue;
-            }
-            ASSERT_TRUE(d->preview);
-            ASSERT_EQ(d->preview->Width(), box.width);
-            ASSERT_EQ(d->preview->Height(), box.height);
-            EXPECT_EQ(d->info.width, w);
-            EXPECT_EQ(d->info.height, h);
-            const int pw = std::min(expected.previewWidth, box.width), ph = std::min(expected.previewHeight, box.height);
-            EXPECT_EQ(d->info.previewWidth, pw);
-            EXPECT_EQ(d->info.previewHeight, ph);
-            EXPECT_GT(pw, 0);
-            int wrong = 0;
-            for (int y = 0; y < box.height; ++y) {
-                const auto* row = static_cast<const std::uint32_t*>(d->preview->ScanLine(y));
-                ASSERT_NE(row, nullptr);
-                for (int x = 0; x < box.width; ++x) {
-                    const std::uint32_t p = read[std::size_t(y) * box.width + x];
-                    const std::uint32_t want =
-                        x < pw && y < ph ? 0xFF000000u | std::uint32_t(gamma.red[p >> 16 & 0xFF]) << 16 |
-                                               std::uint32_t(gamma.green[p >> 8 & 0xFF]) << 8 | gamma.blue[p & 0xFF]
-                                         : 0xFF000000u;
-                    if (row[x] != want && ++wrong <= 3)
-                        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << row[x] << ", not " << want;
+    for (const Setting& setting : settings)
+        for (const Case& c : cases)
+            for (const auto& box : boxes) {
+                for (int i = 0; i < 256; ++i) {
+                    displayGammaTables().red[i] = std::uint8_t(setting.red(i));
+                    displayGammaTables().green[i] = std::uint8_t(setting.green(i));
+                    displayGammaTables().blue[i] = std::uint8_t(setting.blue(i));
                 }
+                SCOPED_TRACE(c.path + " in " + std::to_string(box.width) + "x" + std::to_string(box.height) + " with " +
+                             setting.name);
+                auto d = describe(c.path);
+                EXPECT_EQ(d->isPicture, c.picture);
+                std::vector<std::uint32_t> read(std::size_t(box.width) * box.height, 0);
+                Thumbnail expected;
+                const bool readable = loader.loader.readInfo(GString(c.path.c_str()), expected, true,
+                                                             GSize(box.width, box.height), read.data());
+                EXPECT_EQ(readable, c.picture);
+                const bool made = d->makeThumbnail(box.width, box.height);
+                EXPECT_EQ(made, c.picture);
+                if (!c.picture) {
+                    EXPECT_FALSE(d->preview);
+                    continue;
+                }
+                ASSERT_TRUE(d->preview);
+                ASSERT_EQ(d->preview->Width(), box.width);
+                ASSERT_EQ(d->preview->Height(), box.height);
+                EXPECT_EQ(d->info.width, w);
+                EXPECT_EQ(d->info.height, h);
+                const int pw = std::min(expected.previewWidth, box.width), ph = std::min(expected.previewHeight, box.height);
+                EXPECT_EQ(d->info.previewWidth, pw);
+                EXPECT_EQ(d->info.previewHeight, ph);
+                EXPECT_GT(pw, 0);
+                int wrong = 0;
+                for (int y = 0; y < box.height; ++y) {
+                    const auto* row = static_cast<const std::uint32_t*>(d->preview->ScanLine(y));
+                    ASSERT_NE(row, nullptr);
+                    for (int x = 0; x < box.width; ++x) {
+                        const std::uint32_t p = read[std::size_t(y) * box.width + x];
+                        const std::uint32_t want =
+                            x < pw && y < ph ? 0xFF000000u | std::uint32_t(gamma.red[p >> 16 & 0xFF]) << 16 |
+                                                   std::uint32_t(gamma.green[p >> 8 & 0xFF]) << 8 | gamma.blue[p & 0xFF]
+                                             : 0xFF000000u;
+                        if (row[x] != want && ++wrong <= 3)
+                            ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << row[x] << ", not " << want;
+                    }
+                }
+                EXPECT_EQ(wrong, 0);
             }
-            EXPECT_EQ(wrong, 0);
-        }
 }
 
 // The header the listing read is carried to the thumbnail only while the file is the one listed:
