@@ -1,0 +1,110 @@
+// Reading a start's picture ahead of its open.
+#include "imageio/service/PictureReadAhead.h"
+
+#include "imageio/exif/ExifTags.h"
+#include "imageio/loaders/GImage.h"
+#include "imageio/loaders/GImageLoaderPool.h"
+#include "libs/GCL/GFileStream.h"
+#include "model/pixels/MemChunk.h"
+#include "model/pixels/MemSrv.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// The identity of the regular file at the path now; unknown when there is none.
+GFileIdentity identityAt(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return GFileIdentity();
+    return fileIdentityOf(st);
+}
+
+// The pixel memory of pictures read ahead. The core installs its own service while the thread may
+// already run, so the thread does not ask for the installed one; a service keeps no account of its
+// blocks, and this one stays for the life of the program, as the pictures holding its blocks may.
+MemSrv& readAheadMemory()
+{
+    static MemSrv* const service = new MemSrv;
+    return *service;
+}
+
+} // namespace
+
+ReadAheadPicture::ReadAheadPicture() = default;
+
+ReadAheadPicture::~ReadAheadPicture()
+{
+    if (image) {
+        delete image->exif;
+        image->exif = nullptr;
+    }
+}
+
+PictureReadAhead::PictureReadAhead(const GString& path) : path_(path.c_str())
+{
+    if (!path_.empty() && path_[0] == '/')
+        thread_ = std::thread([this] { run(); });
+}
+
+PictureReadAhead::~PictureReadAhead()
+{
+    finish();
+}
+
+void PictureReadAhead::finish()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void PictureReadAhead::run()
+{
+    const GFileIdentity before = identityAt(path_);
+    if (!before.isKnown())
+        return;
+    const GString path(path_.c_str());
+    auto read = std::make_unique<ReadAheadPicture>();
+    read->pool = std::make_unique<GImageLoaderPool>();
+    read->image.reset(read->pool->newImage());
+    GImage* image = read->image.get();
+    if (!image)
+        return;
+    image->readExif = true;
+    // Only JPEG: its open asks nothing, and it is what cameras write.
+    if (image->open(path) != IoResult::Ok || image->format() != GFormat::JPG || image->layers.size() != 1)
+        return;
+    GLayerDesc& layer = image->layers[0];
+    const std::uint64_t bytes = layer.pixelCount() * 4;
+    if (layer.pixelCount() == 0 || layer.pixelCount() > std::uint64_t(kMaxMapPixels) || bytes > 0x7FFFFFFFu)
+        return;
+    read->pixels.reset(MemChunk::create(readAheadMemory(), std::int32_t(bytes), false));
+    if (!read->pixels)
+        return;
+    layer.pixelFormat = 32;
+    layer.pixels = reinterpret_cast<std::uint32_t*>(read->pixels->data());
+    read->pixels->prefault();
+    try {
+        GFileStream stream(path, 0, 0);
+        // The bytes decoded are those of the file whose header was read.
+        if (!(stream.identity() == before) || image->loadStream(stream) != IoResult::Ok)
+            return;
+    } catch (const GExFileStreamError&) {
+        return;
+    }
+    read->file = before;
+    result_ = std::move(read);
+}
+
+std::unique_ptr<ReadAheadPicture> PictureReadAhead::take(const GString& path)
+{
+    if (std::strcmp(path.c_str(), path_.c_str()) != 0)
+        return nullptr;
+    finish();
+    std::unique_ptr<ReadAheadPicture> read = std::move(result_);
+    if (!read || !(identityAt(path_) == read->file))
+        return nullptr;
+    return read;
+}
