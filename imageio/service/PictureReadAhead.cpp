@@ -51,10 +51,10 @@ PictureReadAhead::PictureReadAhead(const GString& path) : path_(path.c_str())
 
 PictureReadAhead::~PictureReadAhead()
 {
-    finish();
+    waitUntilRead();
 }
 
-void PictureReadAhead::finish()
+void PictureReadAhead::waitUntilRead()
 {
     if (thread_.joinable())
         thread_.join();
@@ -102,7 +102,7 @@ std::unique_ptr<ReadAheadPicture> PictureReadAhead::take(const GString& path)
 {
     if (std::strcmp(path.c_str(), path_.c_str()) != 0)
         return nullptr;
-    finish();
+    waitUntilRead();
     std::unique_ptr<ReadAheadPicture> read = std::move(result_);
     if (!read || !(identityAt(path_) == read->file))
         return nullptr;

@@ -34,6 +34,9 @@ public:
     PictureReadAhead(const PictureReadAhead&) = delete;
     PictureReadAhead& operator=(const PictureReadAhead&) = delete;
 
+    // Waits until the reading has ended; what was read stays for take.
+    void waitUntilRead();
+
     // For the open of path: null at once for another path. For its own path it waits for the
     // thread, then hands over what it read when the file is still that very file (the same
     // identity as when it was read), else null. Asked once: later asks give null, and what was
@@ -42,7 +45,6 @@ public:
 
 private:
     void run();
-    void finish();
 
     const std::string path_;
     std::unique_ptr<ReadAheadPicture> result_; // written by the thread only until it is joined
