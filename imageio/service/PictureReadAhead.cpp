@@ -9,9 +9,15 @@
 #include "model/pixels/MemSrv.h"
 
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The reading thread's niceness: where it and the main thread want the same core, the main thread,
+// building the windows, wins it.
+constexpr int kReadAheadNice = 10;
 
 // The identity of the regular file at the path now; unknown when there is none.
 GFileIdentity identityAt(const std::string& path)
@@ -62,6 +68,9 @@ void PictureReadAhead::waitUntilRead()
 
 void PictureReadAhead::run()
 {
+    // The windows being built come first: this thread takes what time the start leaves, and its
+    // pages are made present by its own writes rather than by one more thread beside it.
+    (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), kReadAheadNice);
     const GFileIdentity before = identityAt(path_);
     if (!before.isKnown())
         return;
@@ -85,7 +94,6 @@ void PictureReadAhead::run()
         return;
     layer.pixelFormat = 32;
     layer.pixels = reinterpret_cast<std::uint32_t*>(read->pixels->data());
-    read->pixels->prefault();
     try {
         GFileStream stream(path, 0, 0);
         // The bytes decoded are those of the file whose header was read.
