@@ -3,6 +3,7 @@
 
 #include "imageio/exif/ExifTags.h"
 #include "imageio/loaders/GImage.h"
+#include "imageio/loaders/GImageLoader.h"
 #include "imageio/loaders/GImageLoaderPool.h"
 #include "libs/GCL/GFileStream.h"
 #include "model/pixels/MemChunk.h"
@@ -81,8 +82,12 @@ void PictureReadAhead::run()
     GImage* image = read->image.get();
     if (!image)
         return;
+    // Only a file named as a JPEG, and only if it is one: its open asks nothing, it is what cameras
+    // write, and its loader reads on any thread. The loaders of other formats are not run here.
+    const std::unique_ptr<GImageLoader> named(read->pool->loaderForFile(path));
+    if (!named || named->format() != GFormat::JPG)
+        return;
     image->readExif = true;
-    // Only JPEG: its open asks nothing, and it is what cameras write.
     if (image->open(path) != IoResult::Ok || image->format() != GFormat::JPG || image->layers.size() != 1)
         return;
     GLayerDesc& layer = image->layers[0];

@@ -14,7 +14,8 @@ class MemChunk;
 
 // What the thread made of the file: its header and Exif tags as the JPEG loader read them (with
 // Exif always read), and the pixels, 32 bits each, decoded whole. Nothing is left when the file
-// is no JPEG, cannot be read whole or changed while it was read: its open then reads it as always.
+// is not named as a JPEG or is none, cannot be read whole or changed while it was read: its open
+// then reads it as always.
 struct ReadAheadPicture {
     std::unique_ptr<GImageLoaderPool> pool; // the image's loader came from it
     std::unique_ptr<GImage> image;          // one layer; its pixel pointer points into pixels

@@ -271,8 +271,9 @@ TEST(CommandLine, TheFirstPictureToOpenIsTheFirstArgumentsRequest)
         EXPECT_EQ(std::string(firstPictureToOpen(a).c_str()), r.first)
             << (r.arguments.empty() ? "(none)" : r.arguments.front().substr(0, 20));
         // Whatever it names is what the first request asks to open.
-        if (!r.first.empty())
+        if (!r.first.empty()) {
             EXPECT_EQ(forwarded(r.arguments).front(), "1 " + r.first);
+        }
     }
 }
 

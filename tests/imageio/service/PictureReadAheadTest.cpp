@@ -154,10 +154,11 @@ TEST(PictureReadAhead, AFileChangedSinceItWasReadOpensAsItIsNow)
         const Opened now = open(srv, path);
         EXPECT_FALSE(now.tookReadAhead()) << r.change;
         expectSamePicture(now, open(plainSrv, path), r.change);
-        if (std::filesystem::exists(path))
+        if (std::filesystem::exists(path)) {
             EXPECT_EQ(now.picture ? now.picture->size() : GSize(), GSize(48, 30)) << r.change;
-        else
+        } else {
             EXPECT_EQ(now.result, kLoadFailed) << r.change;
+        }
     }
 }
 
@@ -172,21 +173,27 @@ TEST(PictureReadAhead, FilesItDoesNotDecodeOpenAsTheyAlwaysDo)
     struct Row {
         const char* what;
         std::string path;
+        bool mayTake; // decodes as far as the file goes, as its plain load does
     };
     const Row rows[] = {
-        {"a PNG", dir.file("flat.png")},
-        {"a PNG named as a JPEG", dir.write("png.jpg", pmtest::ScratchDir::read(dir.file("flat.png")))},
-        {"noise named as a JPEG", dir.write("noise.jpg", std::string(300, 'x'))},
-        {"a JPEG cut after its header", dir.write("cut.jpg", jpeg.substr(0, jpeg.size() / 3))},
-        {"a JPEG cut inside its header", dir.write("short.jpg", jpeg.substr(0, 40))},
-        {"an empty file", dir.write("empty.jpg", "")},
-        {"a folder", dir.file("folder.jpg")},
-        {"a missing file", dir.file("missing.jpg")},
+        {"a PNG", dir.file("flat.png"), false},
+        {"a PNG named as a JPEG", dir.write("png.jpg", pmtest::ScratchDir::read(dir.file("flat.png"))), false},
+        {"a JPEG named otherwise", dir.write("camera.dat", jpeg), false},
+        {"a JPEG named without an extension", dir.write("camera", jpeg), false},
+        {"noise named as a JPEG", dir.write("noise.jpg", std::string(300, 'x')), false},
+        {"a JPEG cut after its header", dir.write("cut.jpg", jpeg.substr(0, jpeg.size() / 3)), true},
+        {"a JPEG cut inside its header", dir.write("short.jpg", jpeg.substr(0, 40)), false},
+        {"an empty file", dir.write("empty.jpg", ""), false},
+        {"a folder", dir.file("folder.jpg"), false},
+        {"a missing file", dir.file("missing.jpg"), false},
     };
     for (const Row& r : rows) {
         LoaderSrv srv, plainSrv;
         srv.setReadAhead(std::make_unique<PictureReadAhead>(GString(r.path.c_str())));
         const Opened got = open(srv, r.path);
+        if (!r.mayTake) {
+            EXPECT_FALSE(got.tookReadAhead()) << r.what;
+        }
         expectSamePicture(got, open(plainSrv, r.path), r.what);
     }
 }
