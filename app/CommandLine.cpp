@@ -101,11 +101,39 @@ void splitCommandLine(const GString& commandLine, GStringVector& arguments)
     arguments.push_back(piece);
 }
 
+namespace {
+
+// Whether the first argument names none of the switches: then every argument is a file to open.
+bool opensFiles(const GStringVector& a)
+{
+    if (a.empty())
+        return false;
+    const GString first = a[0].toLower();
+    for (const char* name : {"-dvdlayoutbackground", "-dvdlayout", "-assi", "-skineditor", "-templateeditor", "-p"})
+        if (first.compare(name) == 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+GString firstPictureToOpen(const GStringVector& a)
+{
+    if (!opensFiles(a))
+        return GString();
+    const GString path = absolute(a[0]);
+    return CopyDataRequest::path(CopyDataRequest::OpenFiles, path) ? path : GString();
+}
+
 GStringVector forwardCommandLine(HWND window, const GStringVector& a)
 {
     GStringVector tooLong;
     if (window == 0 || a.empty())
         return tooLong;
+    if (opensFiles(a)) {
+        sendEach(window, CopyDataRequest::OpenFiles, a, 0, tooLong);
+        return tooLong;
+    }
     const GString first = a[0].toLower();
     const std::size_t n = a.size();
     if (first.compare("-dvdlayoutbackground") == 0) {
@@ -144,8 +172,6 @@ GStringVector forwardCommandLine(HWND window, const GStringVector& a)
         sendIf(window, CopyDataRequest::templateEditor(path, HWND(host), r), {path}, tooLong);
     } else if (first.compare("-p") == 0) {
         sendEach(window, CopyDataRequest::PrintLayout, a, 1, tooLong);
-    } else {
-        sendEach(window, CopyDataRequest::OpenFiles, a, 0, tooLong);
     }
     return tooLong;
 }

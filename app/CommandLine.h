@@ -20,6 +20,10 @@ void splitCommandLine(const GString& commandLine, GStringVector& arguments);
 // because they do not fit a request, for reportPathsTooLong.
 GStringVector forwardCommandLine(HWND window, const GStringVector& arguments);
 
+// The path forwardCommandLine sends first to be opened as a picture (request 1, made absolute),
+// when it sends one: empty for a switch's arguments, no arguments, or a path that does not fit.
+GString firstPictureToOpen(const GStringVector& arguments);
+
 // Tells the user of each path a start could not hand over because it is too long.
 void reportPathsTooLong(const GStringVector& paths);
 

@@ -7,6 +7,8 @@
 #include "app/MainWindows.h"
 #include "app/NervDialog.h"
 #include "app/log/UserLogSrv.h"
+#include "imageio/service/LoaderSrv.h"
+#include "imageio/service/PictureReadAhead.h"
 #include "libs/GCL/GModule.h"
 #include "model/picture/EditorPictures.h"
 #include "platform/vcl/Application.h"
@@ -28,6 +30,11 @@ constexpr int kOnScreenWaitMs = 500;
 // single-instance block could not be had: the editor then runs without being found by later starts.
 void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
 {
+    // The first picture to open is read and decoded while the windows are built; its open takes
+    // it when it comes to that file. Declared first: it goes last, after the core's loader.
+    std::unique_ptr<PictureReadAhead> readAhead;
+    if (const GString first = firstPictureToOpen(arguments); !first.isEmpty())
+        readAhead = std::make_unique<PictureReadAhead>(first);
     std::unique_ptr<TNervDialog> splash;
     std::unique_ptr<Core> core;
     try {
@@ -42,6 +49,8 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
         Application->SetTitle(core->productTitle(true, true).c_str());
         core->setSplash(splash.get());
         if (core->init()) {
+            if (core->loaderSrv)
+                core->loaderSrv->setReadAhead(std::move(readAhead));
             if (core->userLogSrv)
                 core->userLogSrv->count("StandaloneRuns");
             if (createMainWindows()) {
@@ -67,6 +76,9 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                     const GStringVector tooLong = forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
                     if (hooks.openTakenRequests)
                         hooks.openTakenRequests();
+                    // Not opened by now (refused, another file meanwhile): not held any longer.
+                    if (core->loaderSrv)
+                        core->loaderSrv->setReadAhead(nullptr);
                     reportPathsTooLong(tooLong);
                     if (hooks.showPromotionPanel)
                         hooks.showPromotionPanel();

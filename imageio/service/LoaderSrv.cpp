@@ -8,6 +8,7 @@
 #include "imageio/loaders/GImageLoaderPool.h"
 #include "imageio/loaders/JPGLoader.h"
 #include "imageio/service/JPX.h"
+#include "imageio/service/PictureReadAhead.h"
 #include "imageio/loaders/SafeFileWriter.h"
 #include "imageio/service/Thumbnail.h"
 #include "model/picture/EditorPictures.h"
@@ -108,6 +109,11 @@ LoaderSrv::LoaderSrv() : pool_(std::make_unique<GImageLoaderPool>()), programFol
 
 LoaderSrv::~LoaderSrv() = default;
 
+void LoaderSrv::setReadAhead(std::unique_ptr<PictureReadAhead> readAhead)
+{
+    readAhead_ = std::move(readAhead);
+}
+
 // ---- questions about the formats ----
 
 ImageFormatVector LoaderSrv::formats() const
@@ -202,7 +208,7 @@ void LoaderSrv::countUsage(const char *prefix, const GString &path) const
     usageLog_->count(name);
 }
 
-PM::Picture *LoaderSrv::buildPicture(GImage &image, int kind)
+PM::Picture *LoaderSrv::buildPicture(GImage &image, int kind, std::unique_ptr<MemChunk> decoded)
 {
     if (image.layers.empty())
         return nullptr;
@@ -225,9 +231,17 @@ PM::Picture *LoaderSrv::buildPicture(GImage &image, int kind)
     }
     GLayerDesc &first = image.layers[0];
     first.pixelFormat = 32;
-    first.pixels = picture->background()->pixMap()->data();
-    // Every layer is decoded whole right after this: its pages are made present meanwhile.
-    prefaultPixels(*picture->background()->pixMap());
+    PixMapARGB32 *background = picture->background()->pixMap();
+    if (decoded) {
+        // The pixels are there already: the background takes them over instead of its own block,
+        // which nobody wrote yet.
+        if (image.layers.size() != 1 || !background->takeStorage(std::move(decoded)))
+            return nullptr;
+    } else {
+        // Every layer is decoded whole right after this: its pages are made present meanwhile.
+        prefaultPixels(*background);
+    }
+    first.pixels = background->data();
     try {
         for (std::size_t i = 1; i < image.layers.size(); ++i) {
             GLayerDesc &d = image.layers[i];
@@ -258,7 +272,12 @@ LoadResult LoaderSrv::load(const GString &path, PM::Picture *&picture, int kind,
 {
     picture = nullptr;
     GTmpWaitCursor wait;
-    std::unique_ptr<GImage> image(pool_->newImage());
+    // The start's picture read ahead: taken as it was decoded when this is its open and the file is
+    // still the one read. It outlives the image, whose loader came from its pool.
+    std::unique_ptr<ReadAheadPicture> early;
+    if (readAhead_ && kind == 0 && !options)
+        early = readAhead_->take(path);
+    std::unique_ptr<GImage> image(early ? early->image.release() : pool_->newImage());
     if (!image)
         return kLoadFailed;
     // Exif tags belong to whoever takes the pointer; until a picture does, this guard deletes them.
@@ -272,7 +291,12 @@ LoadResult LoaderSrv::load(const GString &path, PM::Picture *&picture, int kind,
     } exifGuard{*image};
 
     image->readExif = readExif && settings_.readExif;
-    const ImageIoResult header = image->open(path);
+    if (early && !image->readExif) {
+        // Read ahead with its Exif tags, which this open does not keep.
+        delete image->exif;
+        image->exif = nullptr;
+    }
+    const ImageIoResult header = early ? IoResult::Ok : image->open(path);
     if (header == IoResult::Unsupported)
         return kLoadVariantNotSupported;
     if (header != IoResult::Ok)
@@ -309,7 +333,7 @@ LoadResult LoaderSrv::load(const GString &path, PM::Picture *&picture, int kind,
         }
     }
 
-    std::unique_ptr<PM::Picture> built(buildPicture(*image, kind));
+    std::unique_ptr<PM::Picture> built(buildPicture(*image, kind, early ? std::move(early->pixels) : nullptr));
     if (!built)
         return kLoadFailed;
     built->setFileName(GFileName(path));
@@ -318,7 +342,7 @@ LoadResult LoaderSrv::load(const GString &path, PM::Picture *&picture, int kind,
 
     if (withProgress)
         image->progress = &progress_;
-    if (image->load(path) != IoResult::Ok) {
+    if (!early && image->load(path) != IoResult::Ok) {
         int resolution = 0;
         GParamSet *loadOptions = image->loadOptions();
         if (format == GFormat::PCD && pcdFallbackResolution_ == 0 && loadOptions &&

@@ -19,6 +19,8 @@ class GParamSet;
 class GStream;
 class GUsageLog;
 class JpegRowSink;
+class MemChunk;
+class PictureReadAhead;
 class Selection;
 struct Thumbnail;
 
@@ -59,6 +61,9 @@ public:
     // counted as usage. The folder of the running program by default.
     void setProgramFolder(const GFileName &folder) { programFolder_ = folder; }
     LoaderSettings &settings() { return settings_; }
+    // A picture being read ahead of its open (owned): the first load of its path takes it when
+    // that file is unchanged. Dropping it (null) waits for its reading and frees what was read.
+    void setReadAhead(std::unique_ptr<PictureReadAhead> readAhead);
 
     // The formats, ascending by id, and what the registered loaders tell about them.
     ImageFormatVector formats() const;
@@ -119,7 +124,8 @@ private:
     LoadResult loadLargestPcdResolution(const GString &path, PM::Picture *&picture, int kind, bool readExif,
                                         bool withProgress, const GParamSet *options, int chosen);
     // Builds the picture of the kind from the image's descriptors and points them at its layers.
-    PM::Picture *buildPicture(GImage &image, int kind);
+    // With decoded, the pixels of the image's only layer, decoded already: the picture takes them.
+    PM::Picture *buildPicture(GImage &image, int kind, std::unique_ptr<MemChunk> decoded = nullptr);
 
     std::unique_ptr<GImageLoaderPool> pool_;
     ProgressListener progress_;
@@ -129,4 +135,5 @@ private:
     GFileName programFolder_;
     // While a Photo CD is loaded again at a smaller resolution: that resolution, asked of nobody.
     int pcdFallbackResolution_ = 0;
+    std::unique_ptr<PictureReadAhead> readAhead_;
 };

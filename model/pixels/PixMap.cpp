@@ -87,6 +87,14 @@ std::unique_ptr<MemChunk> PixMap::newStorage(const GSize& size) const
     return makeChunk(chunk_ ? chunk_->service() : coreMemSrv(), size, bitsPerPixel(format_));
 }
 
+bool PixMap::takeStorage(std::unique_ptr<MemChunk> chunk)
+{
+    if (!chunk || chunk->size() != byteSize())
+        return false;
+    adopt(std::move(chunk), size_);
+    return true;
+}
+
 void PixMap::adopt(std::unique_ptr<MemChunk> chunk, const GSize& size)
 {
     chunk_ = std::move(chunk);

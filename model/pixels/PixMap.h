@@ -86,6 +86,10 @@ public:
 
     MemChunk* chunk() const { return chunk_.get(); }
     uint8_t* bytes() const;
+    // Takes over storage already holding this map's pixels (written by a decoder before the map
+    // was made), releasing its own; false, map unchanged, when the chunk is not of the map's byte
+    // size.
+    [[nodiscard]] bool takeStorage(std::unique_ptr<MemChunk> chunk);
 
 protected:
     // Storage of the size from the core's memory service; throws GExNoMemory when it cannot be had

@@ -236,6 +236,47 @@ TEST(CommandLine, RelativePathsAreSentAbsolute)
     EXPECT_EQ(forwarded({"-assi", "3", "p.jpg"}), std::vector<std::string>{"3 " + here + "p.jpg page 3"});
 }
 
+// The picture read ahead at the start is the one the first request opens: the first argument
+// made absolute, and none for a switch's arguments or a path no request can carry.
+TEST(CommandLine, TheFirstPictureToOpenIsTheFirstArgumentsRequest)
+{
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = std::string(cwd) + "/";
+    const std::string p259 = "/" + std::string(258, 'p'), p260 = "/" + std::string(259, 'p');
+    struct Row {
+        std::vector<std::string> arguments;
+        std::string first;
+    };
+    const Row rows[] = {
+        {{"/p/a.jpg", "/p/b.jpg"}, "/p/a.jpg"},
+        {{"a.jpg"}, here + "a.jpg"},
+        {{"-pictures.jpg"}, here + "-pictures.jpg"},
+        {{p259}, p259},
+        {{p260, "/p/b.jpg"}, ""},
+        {{""}, ""},
+        {{}, ""},
+        {{"-p", "/p/a.jpg"}, ""},
+        {{"-P", "/p/a.jpg"}, ""},
+        {{"-assi", "3", "/p/p.jpg"}, ""},
+        {{"-dvdlayout", "/p/a.png", "Menu"}, ""},
+        {{"-DVDLayoutBackground", "/p/b.jpg", "/p/a.png", "Menu"}, ""},
+        {{"-skineditor", "/s/s.jpg"}, ""},
+        {{"-templateeditor", "1a2b", "10,20,5,5", "/t/t.jpg"}, ""},
+    };
+    for (const Row& r : rows) {
+        GStringVector a;
+        for (const std::string& s : r.arguments)
+            a.push_back(GString(s.c_str()));
+        EXPECT_EQ(std::string(firstPictureToOpen(a).c_str()), r.first)
+            << (r.arguments.empty() ? "(none)" : r.arguments.front().substr(0, 20));
+        // Whatever it names is what the first request asks to open.
+        if (!r.first.empty()) {
+            EXPECT_EQ(forwarded(r.arguments).front(), "1 " + r.first);
+        }
+    }
+}
+
 COPYDATASTRUCT record(std::uintptr_t code, std::vector<unsigned char>& bytes)
 {
     COPYDATASTRUCT r;
