@@ -13,7 +13,10 @@ public:
     explicit PipetteToolModeDlg(GcComponent* parent = nullptr);
     ~PipetteToolModeDlg() override;
 
-    // 0 a dragged rectangle, 1 one pixel, 2..6 the odd squares 3x3 to 11x11.
+    // The entries of the range list: a dragged rectangle, one pixel, the odd squares 3x3 to 11x11.
+    static constexpr int kSampleRanges = 7;
+
+    // 0 a dragged rectangle, 1 one pixel, 2..6 the odd squares 3x3 to 11x11; others are ignored.
     void setSampleIndex(int index);
     bool isAreaSample() const;
     // The side of the averaged square; -1 for a dragged rectangle.

@@ -35,17 +35,23 @@ public:
     PipetteToolModeDlg& panel() { return *panel_; }
 
     // The sample range, as the panel holds it: 0 a dragged rectangle, 1 .. 6 the square of side
-    // 2 x index - 1 about the pointer. Other values are ignored.
-    void setSampleIndex(int index) { panel_->setSampleIndex(index); }
+    // 2 x index - 1 about the pointer. Other values are ignored. Before the panel is made the
+    // range waits for it, so setting it makes no panel.
+    void setSampleIndex(int index);
     int sampleIndex() const { return panel_->isAreaSample() ? 0 : (panel_->sampleSize() + 1) / 2; }
     bool isAreaSample() const { return panel_->isAreaSample(); }
     // The square's side; -1 for the dragged rectangle.
     int sampleSize() const { return panel_->sampleSize(); }
     // The colour the last move sampled; black at first.
     const GColor& sampledColor() const { return sampled_; }
+    bool panelMade() const { return panel_.made(); }
 
 private:
-    LazyPanel<PipetteToolModeDlg> panel_{[] { return std::make_unique<PipetteToolModeDlg>(); }};
+    std::unique_ptr<PipetteToolModeDlg> makePanel() const;
+
+    // The range set before the panel was made; -1 for the panel's own first one.
+    int startIndex_ = -1;
+    LazyPanel<PipetteToolModeDlg> panel_{[this] { return makePanel(); }};
     GColor sampled_{0, 0, 0, 255};
     RectOvOb sampleFrame_;
     // The dragged rectangle, picture coordinates.

@@ -38,6 +38,21 @@ PipetteToolMode::PipetteToolMode()
     ownOverlays().push_back(&sampleFrame_);
 }
 
+std::unique_ptr<PipetteToolModeDlg> PipetteToolMode::makePanel() const
+{
+    auto panel = std::make_unique<PipetteToolModeDlg>();
+    panel->setSampleIndex(startIndex_);
+    return panel;
+}
+
+void PipetteToolMode::setSampleIndex(int index)
+{
+    if (panel_.made())
+        panel_->setSampleIndex(index);
+    else if (index >= 0 && index < PipetteToolModeDlg::kSampleRanges)
+        startIndex_ = index;
+}
+
 void PipetteToolMode::mouseMove(PictureWindow* frame, const GPoint&, const GPoint& p, uint8_t shift)
 {
     PM::Picture* picture = frame ? frame->picture() : nullptr;

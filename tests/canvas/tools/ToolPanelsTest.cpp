@@ -515,6 +515,40 @@ TEST_F(ToolPanelsTest, PanelsMadeAfterTheToolsSwitchedShowTheToolsVariant)
     }
 }
 
+TEST_F(ToolPanelsTest, PipetteRangesSetBeforeThePanelIsMadeAreShownByIt)
+{
+    // The white-balance tool is made at start with its 3 x 3 range; its panel, a bar of
+    // controls, is made only when first asked for and must then show the range set before.
+    WhiteBalanceToolMode fresh;
+    EXPECT_FALSE(fresh.panelMade()) << "making the tool makes no panel";
+    EXPECT_EQ(fresh.panel().sampleSize(), 3);
+    EXPECT_EQ(fresh.sampleIndex(), 2);
+
+    const struct {
+        const char* what;
+        std::vector<int> indexes;
+        int size; // the side shown once the panel is made; -1 a dragged rectangle
+    } cases[] = {
+        {"nothing set", {}, 1},
+        {"the rectangle", {0}, -1},
+        {"the largest square", {6}, 11},
+        {"the last of several", {4, 2, 5}, 9},
+        {"outside the list after a square", {3, -1, 7, 100}, 5},
+        {"only outside the list", {7}, 1},
+    };
+    for (const auto& c : cases) {
+        PipetteToolMode tool;
+        for (int index : c.indexes)
+            tool.setSampleIndex(index);
+        EXPECT_FALSE(tool.panelMade()) << c.what;
+        EXPECT_EQ(tool.panel().sampleSize(), c.size) << c.what;
+        EXPECT_EQ(tool.isAreaSample(), c.size == -1) << c.what;
+        // Once made, the panel takes the setting itself.
+        tool.setSampleIndex(2);
+        EXPECT_EQ(tool.panel().sampleSize(), 3) << c.what;
+    }
+}
+
 TEST_F(ToolPanelsTest, FormStylesEnableTheSizesTheyUseAndSettersHoldTheRanges)
 {
     bar.setToolMode(&selForm);
