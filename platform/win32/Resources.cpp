@@ -3,12 +3,15 @@
 
 #include <QImage>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <utility>
 
 namespace pmwin32 {
@@ -71,16 +74,39 @@ const char* typeSuffix(int type)
     }
 }
 
+// The whole file in one buffer of its size, read straight into it (the start reads its splash
+// picture here before anything shows).
 bool readFile(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad())
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
         return false;
-    bytes = out.str();
+    }
+    // One byte more than the size, so that the read that finds the end needs no larger buffer;
+    // a file that grows meanwhile is read to its end all the same.
+    std::string data(st.st_size > 0 ? std::size_t(st.st_size) + 1 : std::size_t(4096), '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    data.resize(got);
+    bytes = std::move(data);
     return true;
 }
 

@@ -47,6 +47,28 @@ TEST_F(ResourceFolder, RawDataByNameWithoutRegardToCase)
     EXPECT_EQ(pmwin32::SizeofResource(nullptr, nullptr), 0u);
 }
 
+TEST_F(ResourceFolder, RawDataIsReadWholeWhateverItsSize)
+{
+    // Sizes about the read's buffer and block boundaries, up to a picture's size.
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(4095), std::size_t(4096),
+                                   std::size_t(4097), std::size_t(65536), std::size_t(65537),
+                                   std::size_t(288054)}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 131 + size) % 251);
+        const std::string name = "SIZE_" + std::to_string(size);
+        dir.write("res/rcdata/" + name, bytes);
+        pmwin32::HRSRC r = pmwin32::FindResource(nullptr, name.c_str(), pmwin32::RT_RCDATA);
+        ASSERT_NE(r, nullptr) << size;
+        ASSERT_EQ(pmwin32::SizeofResource(nullptr, r), size);
+        const char* read = static_cast<const char*>(pmwin32::LockResource(pmwin32::LoadResource(nullptr, r)));
+        EXPECT_EQ(std::string(read, size), bytes) << size;
+    }
+    // A folder of a resource's name is no resource.
+    mkdir((dir.path() + "/res/rcdata/A_FOLDER").c_str(), 0700);
+    EXPECT_EQ(pmwin32::FindResource(nullptr, "A_FOLDER", pmwin32::RT_RCDATA), nullptr);
+}
+
 TEST_F(ResourceFolder, MissingAndUnsafeNamesAnswerNull)
 {
     dir.write("secret", "outside");
