@@ -18,11 +18,15 @@ public:
     void Print(const char* text);
     void Print(const GString& text) { Print(text.c_str()); }
 
-    TMemo* Out() const { return out_.get(); }
+    // The lines' text field, made on the first line, the first show or this call: the window
+    // stays hidden unless asked for, so the start does without the field.
+    TMemo* Out();
+    bool OutMade() const { return out_ != nullptr; }
     int LineCount() const { return counter_; }
 
 protected:
     void Resize() override;
+    void WndProc(TMessage& message) override;
 
 private:
     std::unique_ptr<TMemo> out_;

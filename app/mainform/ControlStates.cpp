@@ -81,6 +81,8 @@ void TMainForm::ApplyMenuStates(Mi::Id menu)
         if (item->IsLine())
             continue;
         const Mi::Id id = Mi::Id(i);
+        if (!StateDueNow(id))
+            continue;
         item->Enabled = IsCommandBuilt(id) && (rows[i].controlId < 0 || Enabled(rows[i].controlId));
     }
     // Items added at run time (the links of "Install.cfg") count by their own click handlers.
@@ -107,7 +109,8 @@ void TMainForm::EditMenuStates()
 {
     const MenuRow* rows = menuRows();
     for (Mi::Id id : {Mi::CutItem, Mi::CopyItem, Mi::PasteMenu})
-        items[id]->Enabled = IsCommandBuilt(id) && Enabled(rows[id].controlId);
+        if (StateDueNow(id))
+            items[id]->Enabled = IsCommandBuilt(id) && Enabled(rows[id].controlId);
     PM::Picture* picture = ActivePicture();
     items[Mi::UndoItem]->Caption = UndoHint(picture).c_str();
     items[Mi::RedoItem]->Caption = RedoHint(picture).c_str();
@@ -115,8 +118,21 @@ void TMainForm::EditMenuStates()
     items[Mi::RedoItem]->Enabled = picture && picture->canRedo();
 }
 
+bool TMainForm::StateDueNow(Mi::Id id) const
+{
+    return id != Mi::PasteMenu || !menusUnseen;
+}
+
 void TMainForm::UpdateAllMenus()
 {
+    // An item's state shows only in its open menu, and opening a menu brings it up to date. Paste's
+    // state asks the clipboard's owner across the display, once for each format: while the window
+    // has not shown, nobody can open the Edit menu, and Paste waits for that.
+    struct UnseenReset {
+        bool& unseen;
+        ~UnseenReset() { unseen = false; }
+    } reset{menusUnseen};
+    menusUnseen = !Showing();
     for (Mi::Id menu : {Mi::FileMI, Mi::EditMI, Mi::PictureMI, Mi::LayerMI, Mi::SelectionMI, Mi::EffectsMI,
                         Mi::ViewMI, Mi::WindowsMI, Mi::ServicesMI, Mi::TasksMI, Mi::HelpMI})
         MenuOpened(menu);

@@ -638,6 +638,9 @@ private:
     void ViewMenuStates();
     void WindowsMenuStates();
     bool IsCommandBuilt(Mi::Id id) const;
+    // Whether the menus' update works out the item's state now: not Paste's while nobody can see
+    // the menus (menusUnseen).
+    bool StateDueNow(Mi::Id id) const;
     bool Enabled(int controlId) const;
     bool Visible(int controlId) const;
 
@@ -770,6 +773,8 @@ private:
     void FitToolWindowColumn();
     // The last picture window while its close brings the controls to the states without one.
     TPicFrame* closingFrame = nullptr;
+    // Set while UpdateAllMenus runs before the window shows.
+    bool menusUnseen = false;
     // Windows opened before the main window showed (the pictures of the command line): fitted
     // again whenever the frame panel takes a new size (the main window its final one), until the
     // user changes the zoom or the bounds the last fit gave them.

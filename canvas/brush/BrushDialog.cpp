@@ -265,7 +265,7 @@ void TBrushDialog::Range(Param p, int& min, int& max)
     max = fieldOf(p).max;
 }
 
-TBrushDialog::TBrushDialog(TForm* owner, const GFileName& tipFile) : TForm(owner)
+TBrushDialog::TBrushDialog(TForm* owner, const GFileName& tipFile) : TForm(owner), tipFile_(tipFile)
 {
     SetCaption(LoadRStrG(kCaptionText).c_str());
     SetBorderStyle(bsNone);
@@ -397,7 +397,6 @@ TBrushDialog::TBrushDialog(TForm* owner, const GFileName& tipFile) : TForm(owner
     deleteButton_->setParentWindow(sheets_[4].get());
     deleteButton_->setEnabled(false);
 
-    chooser_ = std::make_unique<TBitmapChooser>(this, tipFile);
     FillTemplates();
     ToolModeSrv* tools = toolModeSrv();
     ToolMode* paint = tools ? tools->mode(kPaintTool) : nullptr;
@@ -613,11 +612,19 @@ void TBrushDialog::checkClicked(TCheckBox* box)
     }
 }
 
+TBitmapChooser* TBrushDialog::Chooser()
+{
+    if (!chooser_)
+        chooser_ = std::make_unique<TBitmapChooser>(this, tipFile_);
+    return chooser_.get();
+}
+
 void TBrushDialog::shapeClick()
 {
     const TPoint corner = shape_->ClientToScreen(TPoint(0, shape_->Height()));
-    chooser_->SetBounds(corner.X, corner.Y, chooser_->Width(), chooser_->Height());
-    chooser_->Show();
+    TBitmapChooser* chooser = Chooser();
+    chooser->SetBounds(corner.X, corner.Y, chooser->Width(), chooser->Height());
+    chooser->Show();
 }
 
 void TBrushDialog::FillTemplates()

@@ -80,8 +80,9 @@ public:
         DotSat, DotBright, OrbitNum, OrbitRadius, OrbitRotSpeed, OrbitGrowAm, OrbitSpeedGrow, ParamCount
     };
 
-    // Builds the window and the tip chooser (tipFile as the chooser takes it) and shows the paint
-    // tool's brush.
+    // Builds the window and shows the paint tool's brush. The tip chooser (tipFile as the chooser
+    // takes it) is made when the shape button is first clicked: reading the tips and drawing their
+    // buttons waits until someone wants them.
     explicit TBrushDialog(TForm* owner = nullptr, const GFileName& tipFile = GFileName());
     ~TBrushDialog() override;
 
@@ -114,7 +115,9 @@ public:
     GcButton* SaveButton() const { return saveButton_; }
     GcButton* DeleteButton() const { return deleteButton_; }
     TSpeedButton* ShapeButton() const { return shape_.get(); }
-    TBitmapChooser* Chooser() const { return chooser_.get(); }
+    // The tip chooser, made on this first call.
+    TBitmapChooser* Chooser();
+    bool ChooserMade() const { return chooser_ != nullptr; }
     // The range of a parameter's field.
     static void Range(Param p, int& min, int& max);
 
@@ -151,5 +154,6 @@ private:
     std::unique_ptr<TStringGrid> templates_;
     GcButton* saveButton_ = nullptr;
     GcButton* deleteButton_ = nullptr;
+    GFileName tipFile_;
     std::unique_ptr<TBitmapChooser> chooser_;
 };

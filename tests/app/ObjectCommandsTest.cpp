@@ -11,6 +11,7 @@
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
 #include "model/undo/ModalSession.h"
+#include "platform/vcl/Menus.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <QClipboard>
@@ -103,6 +104,40 @@ TEST_F(ObjectCommands, PasteAsObjectWithoutPictureOpensAWhiteUnnamedOne)
     w->EditPaste1Execute();
     ASSERT_EQ(p->layerCount(), 4);
     EXPECT_EQ(p->layer(3)->position(), GPoint(40, 25));
+}
+
+TEST_F(ObjectCommands, PasteLearnsTheClipboardWhenTheEditMenuOpensAndNotBeforeTheWindowShows)
+{
+    w.reset();
+    for (const bool picture : {true, false}) {
+        SCOPED_TRACE(picture ? "a picture on the clipboard" : "nothing on the clipboard");
+        if (picture)
+            putBitmap(20, 10);
+        else
+            QGuiApplication::clipboard()->clear();
+        int asked = 0;
+        auto window = makeWindow(false);
+        const std::function<bool()> ask = shellHooks().layerClipboardEmpty;
+        ASSERT_TRUE(ask);
+        shellHooks().layerClipboardEmpty = [&asked, ask] {
+            ++asked;
+            return ask();
+        };
+        ASSERT_TRUE(window->StartDefaultSession());
+        EXPECT_EQ(asked, 0) << "the start asks the display nothing about the clipboard";
+        ASSERT_TRUE(pmtest::showActive(*window));
+        // What the menu bar runs as the Edit menu opens.
+        window->menuItem(Mi::EditMI)->Click();
+        EXPECT_GT(asked, 0);
+        EXPECT_EQ(window->menuItem(Mi::PasteMenu)->Enabled, picture);
+        // While the window shows, the menus' update follows the clipboard as well.
+        if (picture)
+            QGuiApplication::clipboard()->clear();
+        else
+            putBitmap(20, 10);
+        window->UpdateAllMenus();
+        EXPECT_EQ(window->menuItem(Mi::PasteMenu)->Enabled, !picture);
+    }
 }
 
 TEST_F(ObjectCommands, PasteInNewPictureIsNamedByTheWindowsOpen)

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace mainwintest;
 
 namespace {
@@ -219,6 +221,28 @@ TEST(Console, NumbersItsLinesInFourHexadecimalDigits)
     EXPECT_EQ(console.Out()->Line(16), "[0010] line 16");
     console.Print("");
     EXPECT_EQ(console.Out()->Line(17), "[0011] ");
+}
+
+TEST(Console, MakesItsTextFieldAtTheFirstLineOrTheFirstShow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TConsole&)> first;
+    };
+    const Case cases[] = {
+        {"a line", [](TConsole& c) { c.Print("first"); }},
+        {"a show", [](TConsole& c) { c.Show(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TConsole console;
+        EXPECT_FALSE(console.OutMade()) << "a hidden console without lines has no text field yet";
+        c.first(console);
+        ASSERT_TRUE(console.OutMade());
+        EXPECT_EQ(console.Out()->Parent(), &console);
+        EXPECT_EQ(console.Out()->Width(), console.Width()) << "the field fills the window";
+        EXPECT_EQ(console.Out()->Height(), console.Height());
+    }
 }
 
 TEST_F(ToolWindowsTest, TheSplashTakesItsPicturesSize)

@@ -302,6 +302,24 @@ TEST_F(BrushDialogTest, GlyphsShowSmallTipsCentredAndLargeOnesScaled)
     EXPECT_GT(red, 0) << "the side written in red";
 }
 
+TEST_F(BrushDialogTest, TheTipsAreReadWhenTheShapeButtonIsFirstClicked)
+{
+    EXPECT_FALSE(dialog->ChooserMade()) << "the window is made without its tip chooser";
+    // The tip file as it stands at the first click counts.
+    std::ofstream(folder / "brshp.dat", std::ios::binary | std::ios::trunc) << tipRecord(50, 9);
+    click(*dialog->ShapeButton());
+    ASSERT_TRUE(dialog->ChooserMade());
+    TBitmapChooser* chooser = dialog->Chooser();
+    EXPECT_TRUE(chooser->Visible());
+    ASSERT_EQ(chooser->TipCount(), 1);
+    EXPECT_EQ(chooser->TipAt(0).side, 50);
+    // Later clicks show the same chooser.
+    chooser->Hide();
+    click(*dialog->ShapeButton());
+    EXPECT_EQ(dialog->Chooser(), chooser);
+    EXPECT_TRUE(chooser->Visible());
+}
+
 TEST_F(BrushDialogTest, AChosenTipSetsTheBrushSizeToItsSide)
 {
     toolBrush()->setSize(30);
