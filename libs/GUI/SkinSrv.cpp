@@ -10,9 +10,12 @@
 #include "libs/GUI/SkinModel.h"
 #include "platform/win32/Resources.h"
 
-#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <locale.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -277,10 +280,18 @@ SkinBuildAhead::SkinBuildAhead(const GFileName& programFolder)
         // the main thread spends waiting for the window system.
         (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), kBuildAheadNice);
         const QuietDebugMessages quiet;
+        // The main thread sets the program's locale while the application is made: this thread
+        // reads numbers in a locale of its own, the "C" one the program starts in.
+        const locale_t own = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+        const locale_t before = own ? ::uselocale(own) : locale_t(0);
         try {
             built_.reset(new SkinSrv(folder, SkinSrv::OffMainThread{}));
         } catch (...) {
             // Built again on the main thread, which reports the failure.
+        }
+        if (own) {
+            ::uselocale(before);
+            ::freelocale(own);
         }
     });
     if (!runningBuildAhead)

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,13 @@ struct Outcome {
     std::vector<std::string> texts;
     bool operator==(const Outcome&) const = default;
 };
+
+void PrintTo(const Outcome& outcome, std::ostream* out)
+{
+    *out << "thrown \"" << outcome.thrown << "\", " << outcome.boxes << " boxes";
+    for (const std::string& text : outcome.texts)
+        *out << " [" << text << "]";
+}
 
 // Makes the service and tells how it failed and what it showed.
 Outcome makeService()
