@@ -3,11 +3,17 @@
 #include "app/CommandLine.h"
 #include "app/WinMain.h"
 #include "app/mainform/MainWindowInstall.h"
+#include "libs/GCL/GModule.h"
+#include "libs/GUI/SkinSrv.h"
 #include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/QtApplication.h"
 
 int main(int argc, char** argv)
 {
+    // The skins need no window and take the longest of the services to build: they are built on
+    // a thread of their own while the application and the splash are made, which mostly wait
+    // for the window system.
+    const SkinBuildAhead skins(GFileName(GFileName::withTrailingSeparator(moduleFolder())));
     if (!startQtApplication())
         return 1;
     installMainForm();

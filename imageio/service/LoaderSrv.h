@@ -90,8 +90,9 @@ public:
     // Decodes a JPEG stream row by row into the sink's rows, without building a picture: the
     // pixels loadFromStream gives for it. kLoadFailed for a stream that is no JPEG it can read,
     // a size the sink refuses, or memory the sink cannot have. scaleDenom 2, 4 or 8 decodes it
-    // reduced to that fraction (each side rounded up).
-    [[nodiscard]] LoadResult decodeJpegRows(GStream &stream, JpegRowSink &sink, int scaleDenom = 1);
+    // reduced to that fraction (each side rounded up). Uses no state of a service: any thread
+    // may call it.
+    [[nodiscard]] static LoadResult decodeJpegRows(GStream &stream, JpegRowSink &sink, int scaleDenom = 1);
     // Reads only the header, optionally with a preview scaled into the buffer (32-bit pixels,
     // rows of maxPreview.width pixels). Given exif, a JPEG read whole hands over the Exif tags
     // its header reading looked for (a block is there when tags->block is set), so that the file

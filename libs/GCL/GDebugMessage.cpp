@@ -3,6 +3,10 @@
 
 #include "platform/win32/MessageBox.h"
 
+namespace {
+thread_local bool quiet = false;
+}
+
 void showSourceMessage(const GString& message, const GString& file, int line, const GString& caption) {
     GString where;
     where.format(" (%d)\n\n", line);
@@ -11,5 +15,11 @@ void showSourceMessage(const GString& message, const GString& file, int line, co
 }
 
 void debugMessage(const GString& message, const GString& file, int line) {
+    if (quiet)
+        return;
     showSourceMessage(message, file, line, "Debug message");
 }
+
+QuietDebugMessages::QuietDebugMessages() : before_(quiet) { quiet = true; }
+
+QuietDebugMessages::~QuietDebugMessages() { quiet = before_; }

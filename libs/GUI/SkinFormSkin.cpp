@@ -4,6 +4,18 @@
 GFormSkin::GFormSkin(const GSkinDescriptor& d, GStream& imageStream, std::shared_ptr<SkinPartStore> store)
     : GSkin(d, imageStream, std::move(store))
 {
+    readFrame(d);
+}
+
+GFormSkin::GFormSkin(const GSkinDescriptor& d, GStream& imageStream, std::shared_ptr<SkinPartStore> store,
+                     WithoutContext without)
+    : GSkin(d, imageStream, std::move(store), without)
+{
+    readFrame(d);
+}
+
+void GFormSkin::readFrame(const GSkinDescriptor& d)
+{
     borderLeft = d.GetInt("BorderSize.Left", 4);
     borderTop = d.GetInt("BorderSize.Top", 4);
     borderRight = d.GetInt("BorderSize.Right", 4);

@@ -8,6 +8,8 @@
 class GFormSkin : public GSkin {
 public:
     GFormSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store = nullptr);
+    GFormSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store,
+              WithoutContext);
     ~GFormSkin() override;
 
     // The width of the "Close" set's bitmaps (third phase); 0 without such a set.
@@ -88,4 +90,8 @@ public:
     GBitmap* scrollBarGradientVert = nullptr;
     GBitmap* scrollBarTop = nullptr;
     GBitmap* scrollBarBottom = nullptr;
+
+private:
+    // The frame values and named parts, from the description and the skin's maps.
+    void readFrame(const GSkinDescriptor& d);
 };

@@ -409,11 +409,22 @@ private:
 GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store)
     : partStore(store ? std::move(store) : std::make_shared<SkinPartStore>())
 {
-    LoaderSrv* loader = guiContext().loaderSrv;
-    if (!loader)
+    if (!guiContext().loaderSrv)
         throw std::logic_error("skins need the loader service in the toolkit context");
+    build(descriptor, imageStream);
+}
+
+GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store,
+             WithoutContext)
+    : partStore(store ? std::move(store) : std::make_shared<SkinPartStore>())
+{
+    build(descriptor, imageStream);
+}
+
+void GSkin::build(const GSkinDescriptor& descriptor, GStream& imageStream)
+{
     SkinCutter cutter(descriptor, *partStore);
-    if (loader->decodeJpegRows(imageStream, cutter) != kLoadDone)
+    if (LoaderSrv::decodeJpegRows(imageStream, cutter) != kLoadDone)
         return;
     cutter.handOver(*this);
     forEachEntry(descriptor, "IntValues", [&](const TiXmlElement& e) {

@@ -151,6 +151,11 @@ public:
     // taken from the store (shared by the skins of one service), or from a store of the skin's
     // own when none is given.
     GSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store = nullptr);
+    // For a build off the main thread: as above, but the image is decoded without the toolkit
+    // context, which that thread must not read while the main thread sets it up.
+    struct WithoutContext {};
+    GSkin(const GSkinDescriptor& descriptor, GStream& imageStream, std::shared_ptr<SkinPartStore> store,
+          WithoutContext);
     GSkin(const GSkin&) = delete;
     GSkin& operator=(const GSkin&) = delete;
     virtual ~GSkin();
@@ -166,4 +171,8 @@ public:
     SnippedMap snippets;
     GButtonPhasesMap buttonPhases;
     GBorderPhasesMap borderPhases;
+
+private:
+    // Cuts the parts out of the decoded image; everything stays empty when it does not decode.
+    void build(const GSkinDescriptor& descriptor, GStream& imageStream);
 };

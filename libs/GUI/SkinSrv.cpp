@@ -10,7 +10,12 @@
 #include "libs/GUI/SkinModel.h"
 #include "platform/win32/Resources.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 #include <memory>
 #include <new>
 #include <vector>
@@ -39,25 +44,34 @@ void drop(Skin*& skin)
 // A skin from a description text (owned, freed here; null parses as an empty document and fails)
 // and the image resource of that name.
 template <class Skin>
-Skin* resourceSkin(char* text, const char* image, const std::shared_ptr<SkinPartStore>& store)
+Skin* resourceSkin(char* text, const char* image, const std::shared_ptr<SkinPartStore>& store, bool withoutContext)
 {
     std::unique_ptr<GSkinDescriptor> descriptor;
     {
         const std::unique_ptr<char[]> owned(text);
         descriptor = std::make_unique<GSkinDescriptor>(owned ? owned.get() : "");
     }
-    HINSTANCE module = moduleInstance();
+    // Off the main thread the module is not asked for: it is set while that thread runs.
+    HINSTANCE module = withoutContext ? nullptr : moduleInstance();
     pmwin32::HRSRC resource = pmwin32::FindResource(module, image, pmwin32::RT_RCDATA);
     const void* bytes = pmwin32::LockResource(pmwin32::LoadResource(module, resource));
     const std::uint32_t size = pmwin32::SizeofResource(module, resource);
     // The stream only reads; the resource's bytes are not copied.
     GMemStream stream(const_cast<void*>(bytes), bytes ? static_cast<int32_t>(size) : 0, 0);
+    if (withoutContext)
+        return new Skin(*descriptor, stream, store, GSkin::WithoutContext{});
     return new Skin(*descriptor, stream, store);
 }
+
+// The build ahead of this run of the program; only the main thread reads and sets it.
+SkinBuildAhead* runningBuildAhead = nullptr;
 
 // The skins' parts together take about 6 MB: in blocks of 4 MB on large pages, a start faults
 // in a few pages instead of some 1500.
 constexpr std::size_t kPartBlockBytes = std::size_t(4) << 20;
+
+// The build-ahead thread's niceness.
+constexpr int kBuildAheadNice = 10;
 
 } // namespace
 
@@ -76,8 +90,27 @@ GFileName SkinSrv::skinFolder()
 
 SkinSrv::SkinSrv() : partStore(std::make_shared<SkinPartStore>(kPartBlockBytes))
 {
+    const GFileName folder = skinFolder();
+    if (SkinBuildAhead* ahead = SkinBuildAhead::running()) {
+        if (const std::unique_ptr<SkinSrv> built = ahead->take(folder)) {
+            adopt(*built);
+            return;
+        }
+    }
     try {
-        build();
+        build(folder);
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+SkinSrv::SkinSrv(const GFileName& folder, OffMainThread)
+    : partStore(std::make_shared<SkinPartStore>(kPartBlockBytes))
+{
+    withoutContext = true;
+    try {
+        build(folder);
     } catch (...) {
         release();
         throw;
@@ -89,9 +122,8 @@ SkinSrv::~SkinSrv()
     release();
 }
 
-void SkinSrv::build()
+void SkinSrv::build(const GFileName& folder)
 {
-    const GFileName folder = skinFolder();
     auto file = [this, &folder](const char* name) { return loadFileSkin(GFileName(folder + name)); };
     controlsSkin = loadResourceSkin("SKIN_CONTROLS", "JPG_CONTROLS");
     pictureWindowSkin = loadResourceFormSkin("SKIN_PICWIN", "JPG_PICWIN");
@@ -129,6 +161,35 @@ void SkinSrv::release()
     promoIconsRead.reset();
 }
 
+void SkinSrv::adopt(SkinSrv& other)
+{
+    release();
+    auto take = [](auto*& mine, auto*& theirs) {
+        mine = theirs;
+        theirs = nullptr;
+    };
+    take(controlsSkin, other.controlsSkin);
+    take(mainSkin, other.mainSkin);
+    take(pictureWindowSkin, other.pictureWindowSkin);
+    take(iconsSkin, other.iconsSkin);
+    take(tutorSkin, other.tutorSkin);
+    take(browserSkin, other.browserSkin);
+    take(mainToolBarSkin, other.mainToolBarSkin);
+    take(mainToolBarButtonsSkin, other.mainToolBarButtonsSkin);
+    take(toolParamsToolBarSkin, other.toolParamsToolBarSkin);
+    take(toolsToolBarSkin, other.toolsToolBarSkin);
+    take(toolsToolBarButtonsSkin, other.toolsToolBarButtonsSkin);
+    take(promoBackgroundSkin, other.promoBackgroundSkin);
+    take(promoIconsSkin, other.promoIconsSkin);
+    other.dialogSkin = nullptr;
+    dialogSkin = pictureWindowSkin;
+    promoBackgroundRead = std::move(other.promoBackgroundRead);
+    promoIconsRead = std::move(other.promoIconsRead);
+    partStore = other.partStore;
+    // The promotion skins are decoded on the main thread, when first asked for.
+    withoutContext = false;
+}
+
 GSkin* SkinSrv::promoBackground()
 {
     return decodeOnce(promoBackgroundSkin, promoBackgroundRead);
@@ -156,9 +217,9 @@ GSkin* SkinSrv::getSkinByName(const GString& name) const
     return nullptr;
 }
 
-char* SkinSrv::loadTextResource(const char* name)
+char* SkinSrv::loadTextResource(const char* name, bool withoutContext)
 {
-    HINSTANCE module = moduleInstance();
+    HINSTANCE module = withoutContext ? nullptr : moduleInstance();
     pmwin32::HRSRC resource = pmwin32::FindResource(module, name, pmwin32::RT_RCDATA);
     const std::uint32_t size = pmwin32::SizeofResource(module, resource);
     const char* bytes = static_cast<const char*>(pmwin32::LockResource(pmwin32::LoadResource(module, resource)));
@@ -175,12 +236,12 @@ char* SkinSrv::loadTextResource(const char* name)
 
 GSkin* SkinSrv::loadResourceSkin(const char* description, const char* image)
 {
-    return resourceSkin<GSkin>(loadTextResource(description), image, partStore);
+    return resourceSkin<GSkin>(loadTextResource(description, withoutContext), image, partStore, withoutContext);
 }
 
 GFormSkin* SkinSrv::loadResourceFormSkin(const char* description, const char* image)
 {
-    return resourceSkin<GFormSkin>(loadTextResource(description), image, partStore);
+    return resourceSkin<GFormSkin>(loadTextResource(description, withoutContext), image, partStore, withoutContext);
 }
 
 std::unique_ptr<SkinSrv::ReadSkin> SkinSrv::readFileSkin(const GFileName& descriptionPath)
@@ -200,10 +261,66 @@ GSkin* SkinSrv::decodeFileSkin(const ReadSkin& read)
 {
     // The stream only reads; the bytes are not copied.
     GMemStream stream(const_cast<char*>(read.image.data()), int32_t(read.image.size()), 0);
+    if (withoutContext)
+        return new GSkin(read.descriptor, stream, partStore, GSkin::WithoutContext{});
     return new GSkin(read.descriptor, stream, partStore);
 }
 
 GSkin* SkinSrv::loadFileSkin(const GFileName& descriptionPath)
 {
     return decodeFileSkin(*readFileSkin(descriptionPath));
+}
+
+SkinBuildAhead::SkinBuildAhead(const GFileName& programFolder)
+    : folder_(GFileName(programFolder + "skins/pm/classic/"))
+{
+    // The thread gets its own copy of the folder: nothing it reads is written meanwhile.
+    thread_ = std::thread([this, folder = GFileName(folder_)] {
+        // The main thread comes first where both want the same core: this thread takes the time
+        // the main thread spends waiting for the window system.
+        (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), kBuildAheadNice);
+        const QuietDebugMessages quiet;
+        // The main thread sets the program's locale while the application is made: this thread
+        // reads numbers in a locale of its own, the "C" one the program starts in.
+        const locale_t own = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+        const locale_t before = own ? ::uselocale(own) : locale_t(0);
+        try {
+            built_.reset(new SkinSrv(folder, SkinSrv::OffMainThread{}));
+        } catch (...) {
+            // Built again on the main thread, which reports the failure.
+        }
+        if (own) {
+            ::uselocale(before);
+            ::freelocale(own);
+        }
+    });
+    if (!runningBuildAhead)
+        runningBuildAhead = this;
+}
+
+SkinBuildAhead::~SkinBuildAhead()
+{
+    if (runningBuildAhead == this)
+        runningBuildAhead = nullptr;
+    if (thread_.joinable())
+        thread_.join();
+}
+
+SkinBuildAhead* SkinBuildAhead::running()
+{
+    return runningBuildAhead;
+}
+
+void SkinBuildAhead::waitUntilBuilt()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+std::unique_ptr<SkinSrv> SkinBuildAhead::take(const GFileName& skinFolder)
+{
+    waitUntilBuilt();
+    if (!(skinFolder == folder_))
+        built_.reset();
+    return std::move(built_);
 }
