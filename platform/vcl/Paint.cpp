@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/PaintState.h"
+#include "platform/vcl/PixelMemory.h"
 #include "platform/vcl/NonClient.h"
 #include "platform/vcl/RegionAccess.h"
 #include "platform/vcl/ThreadMessages.h"
@@ -238,7 +239,7 @@ QImage* TWinControl::BackBuffer()
     if (!backBuffer_ || backBuffer_->size() != device || backBuffer_->devicePixelRatio() != dpr) {
         const bool ratioChanged = backBuffer_ && backBuffer_->devicePixelRatio() != dpr;
         ++PaintState().buffersMade;
-        auto next = std::make_unique<QImage>(device, QImage::Format_RGB32);
+        auto next = std::make_unique<QImage>(pmvcl::newPixelImage(device, QImage::Format_RGB32));
         next->setDevicePixelRatio(dpr);
         next->fill(bufferFill(color_));
         if (backBuffer_ && !backBuffer_->isNull() && !ratioChanged) {
