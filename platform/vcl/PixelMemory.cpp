@@ -2,6 +2,7 @@
 #include "platform/vcl/PixelMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -22,6 +23,10 @@ void unmap(void* info)
     ::munmap(m->start, m->length);
     delete m;
 }
+
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23;
+#endif
 
 } // namespace
 
@@ -61,6 +66,19 @@ bool inLargePages(const QImage& image)
         return false;
     const auto at = reinterpret_cast<std::uintptr_t>(image.constBits());
     return at % kLargePage == 0;
+}
+
+bool populateRows(const QImage& image, const QRect& rect)
+{
+    const QRect rows = rect & image.rect();
+    if (rows.isEmpty() || image.depth() != 32)
+        return false;
+    // The pages from the first row's first pixel to the last row's end.
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = reinterpret_cast<std::uintptr_t>(image.constScanLine(rows.top())) + std::uintptr_t(rows.left()) * 4;
+    const auto end = reinterpret_cast<std::uintptr_t>(image.constScanLine(rows.bottom())) + std::uintptr_t(rows.right() + 1) * 4;
+    const std::uintptr_t from = first & ~(page - 1), to = (end + page - 1) & ~(page - 1);
+    return ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
 }
 
 } // namespace pmvcl

@@ -18,4 +18,10 @@ QImage newPixelImage(QSize size, QImage::Format format);
 // Whether an image's pixels lie in such a mapping (what a test can see).
 bool inLargePages(const QImage& image);
 
+// Brings the memory of the rows of rect in image (a window system's shared pixels, which cannot
+// have large pages) into the process in one call before a paint writes them all: faulting them
+// in one by one as the paint first touches them costs several times as much. Contents stay as
+// they are. False where the system cannot.
+bool populateRows(const QImage& image, const QRect& rect);
+
 } // namespace pmvcl

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -24,6 +26,7 @@ namespace {
 struct MappingInfo {
     std::uintptr_t start = 0, end = 0;
     bool largePagesAllowed = false;
+    std::size_t residentKb = 0;
 };
 
 MappingInfo mappingOf(const void* address)
@@ -44,6 +47,8 @@ MappingInfo mappingOf(const void* address)
         }
         if (inside && line.rfind("THPeligible:", 0) == 0)
             found.largePagesAllowed = line.find('1') != std::string::npos;
+        if (inside && line.rfind("Rss:", 0) == 0)
+            found.residentKb = std::size_t(std::stoul(line.substr(4)));
     }
     return found;
 }
@@ -151,6 +156,43 @@ TEST(PixelMemory, AWindowsLargeBackBufferIsMadeInLargePagesFilledWithItsColourAn
     EXPECT_EQ(buffer->pixel(10, 10), qRgb(1, 2, 3));
     EXPECT_EQ(buffer->pixel(1099, 599), colour);
     EXPECT_EQ(buffer->pixel(982, 528), colour);
+}
+
+// Memory of its own that nothing touched yet, shared like a window system's pixels, as an image
+// of 32-bit pixels.
+struct Untouched {
+    static constexpr int kWidth = 1024, kHeight = 768;
+    std::size_t bytes = std::size_t(kWidth) * kHeight * 4;
+    void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    QImage image{static_cast<uchar*>(memory), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32};
+    ~Untouched() { ::munmap(memory, bytes); }
+    std::size_t residentKb() const { return mappingOf(memory).residentKb; }
+};
+
+TEST(PixelMemory, TheRowsAPaintWillFillAreBroughtInAtOnceKeepingTheirPixels)
+{
+    Untouched fresh;
+    ASSERT_NE(fresh.memory, MAP_FAILED);
+    ASSERT_EQ(fresh.residentKb(), 0u);
+    // Rows 100 to 499 of the whole width: 400 rows of 4 KiB, and not one row more than a page.
+    ASSERT_TRUE(pmvcl::populateRows(fresh.image, QRect(0, 100, 1024, 400)));
+    EXPECT_GE(fresh.residentKb(), 400u * 4);
+    EXPECT_LE(fresh.residentKb(), 402u * 4);
+    EXPECT_TRUE(pmvcl::populateRows(fresh.image, QRect(0, 0, 1024, 768)));
+    EXPECT_GE(fresh.residentKb(), 768u * 4);
+
+    // Pixels already there stay as they are, also in the rows' partial pages at either end.
+    Untouched written;
+    for (int y = 0; y < Untouched::kHeight; y += 3)
+        for (int x = 0; x < Untouched::kWidth; x += 7)
+            written.image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, 7));
+    EXPECT_TRUE(pmvcl::populateRows(written.image, QRect(13, 5, 500, 700)));
+    for (int y = 0; y < Untouched::kHeight; y += 3)
+        for (int x = 0; x < Untouched::kWidth; x += 7)
+            ASSERT_EQ(written.image.pixel(x, y), qRgb(x & 0xFF, y & 0xFF, 7));
+    // Nothing outside the image, nothing for an empty rectangle.
+    EXPECT_FALSE(pmvcl::populateRows(written.image, QRect(2000, 0, 10, 10)));
+    EXPECT_FALSE(pmvcl::populateRows(QImage(), QRect(0, 0, 10, 10)));
 }
 
 } // namespace
