@@ -5,6 +5,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/PaintState.h"
+#include "platform/vcl/PixelMemory.h"
 #include "platform/vcl/NonClient.h"
 #include "platform/vcl/RegionAccess.h"
 #include "platform/vcl/ThreadMessages.h"
@@ -238,7 +239,7 @@ QImage* TWinControl::BackBuffer()
     if (!backBuffer_ || backBuffer_->size() != device || backBuffer_->devicePixelRatio() != dpr) {
         const bool ratioChanged = backBuffer_ && backBuffer_->devicePixelRatio() != dpr;
         ++PaintState().buffersMade;
-        auto next = std::make_unique<QImage>(device, QImage::Format_RGB32);
+        auto next = std::make_unique<QImage>(pmvcl::newPixelImage(device, QImage::Format_RGB32));
         next->setDevicePixelRatio(dpr);
         next->fill(bufferFill(color_));
         if (backBuffer_ && !backBuffer_->isNull() && !ratioChanged) {
@@ -526,6 +527,14 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
     QImage* buffer = current.isEmpty() ? nullptr : BackBuffer();
     if (!current.isEmpty() && (!buffer || buffer->devicePixelRatio() != dpr))
         return false;
+    // The window system's memory behind the screen is brought in at once, not page by page as
+    // the paint first reaches it (the first paint of a window fills all of it).
+    if (onScreen && (s.populatedAt != image.constBits() || !s.populated.contains(QRect(origin, size)))
+        && pmvcl::populateRows(image, QRect(origin, size))) {
+        s.populatedAt = image.constBits();
+        s.populated = QRect(origin, size);
+        ++s.populations;
+    }
     // Written as opaque 32-bit pixels, what the back buffer holds.
     s.direct = std::make_unique<QImage>(bits + std::size_t(origin.y()) * image.bytesPerLine() + std::size_t(origin.x()) * 4,
                                         size.width(), size.height(), image.bytesPerLine(), QImage::Format_RGB32);

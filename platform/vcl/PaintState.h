@@ -33,6 +33,11 @@ struct WindowPaintState {
     bool keptFrame = false;
     bool rebuilding = false;   // stale parts are being painted into the back buffer
     unsigned directPaints = 0; // paints that went straight onto Qt's device (for tests)
+    // The screen's pixels of the window last brought in before a paint straight onto them (the
+    // first pixel's address and the rectangle in device pixels); the same are not brought in again.
+    const uchar* populatedAt = nullptr;
+    QRect populated;
+    unsigned populations = 0;  // times they were brought in (for tests)
     unsigned buffersMade = 0;  // back buffers made for the window (for tests)
     std::unique_ptr<TCanvas> dc;   // the window's device context
     std::unique_ptr<TCanvas> windowDc;   // the whole window's, frame included (GetWindowDC)

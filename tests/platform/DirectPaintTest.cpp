@@ -302,6 +302,39 @@ TEST(DirectPaint, OnTheScreenTheRetainedPixelsArePaintedAgainWhenNeeded)
     EXPECT_EQ(shown, ref.grab());
 }
 
+TEST(DirectPaint, TheScreensPixelsOfAWindowAreBroughtInOnceForEachStoreItPaintsStraightOnto)
+{
+    // The first paint straight into the backing store brings the window's part of it in at once;
+    // later ones into the same store do not, a new store (the form grew) is brought in again.
+    // What shows is what the back buffer would show.
+    Scene s(true, false);
+    settle();
+    const WindowPaintState& state = s.sample.PaintState();
+    struct Step {
+        int formWidth;   // the form's width before the paint
+        unsigned populations;
+    };
+    const Step steps[] = {{90, 1}, {90, 1}, {90, 1}, {160, 2}, {160, 2}};
+    unsigned direct = s.direct();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.formWidth);
+        if (s.form.Width() != step.formWidth) {
+            s.form.SetBounds(0, 0, step.formWidth, 70);
+            settle();
+        }
+        s.sample.Invalidate();
+        s.sample.Widget()->repaint();
+        ASSERT_EQ(s.direct(), ++direct) << "painted straight onto the store";
+        EXPECT_EQ(state.populations, step.populations);
+    }
+    Scene ref(true, false);
+    settle();
+    s.sample.Invalidate();
+    UpdateWindow(s.sample.Handle());
+    UpdateWindow(ref.sample.Handle());
+    EXPECT_EQ(s.grab(), ref.grab());
+}
+
 TEST(DirectPaint, ExposesAfterAPaintOnTheScreenPaintOnceMoreThenCopy)
 {
     // A window painted straight into the backing store, then exposed again and again with
