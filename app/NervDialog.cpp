@@ -14,13 +14,11 @@ TNervDialog::TNervDialog(TForm* owner) : TForm(owner), panel_(new TCustomPanel),
     panel_->SetVisible(false);
     panel_->SetParent(this);
     int w = 1, h = 1;
-    if (std::unique_ptr<TBitmap> picture = loadResourceBitmap("BMP_SPLASH")) {
-        w = picture->GetWidth();
-        h = picture->GetHeight();
-        TBitmap* shown = image_->Bitmap();
-        shown->SetPixelFormat(pf32bit);
-        shown->SetSize(w, h);
-        shown->Canvas()->Draw(0, 0, picture.get());
+    // Decoded straight into the bitmap the image shows.
+    TBitmap* shown = image_->Bitmap();
+    if (loadResourceBitmapInto("BMP_SPLASH", *shown)) {
+        w = shown->GetWidth();
+        h = shown->GetHeight();
     }
     image_->SetBounds(0, 0, w, h);
     image_->SetParent(this);
