@@ -4,6 +4,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/NonClient.h"
+#include "platform/vcl/OnScreen.h"
 #include "ui/ResourceBitmap.h"
 
 TNervDialog::TNervDialog(TForm* owner) : TForm(owner), panel_(new TCustomPanel), image_(std::make_unique<TImage>())
@@ -24,6 +25,14 @@ TNervDialog::TNervDialog(TForm* owner) : TForm(owner), panel_(new TCustomPanel),
     image_->SetParent(this);
     const TRect screen = GetWorkArea();
     SetBounds(screen.Left + (screen.Width() - w) / 2, screen.Top + (screen.Height() - h) / 2, w, h);
+}
+
+bool TNervDialog::ShowOnScreen(int maxMs)
+{
+    Show();
+    // Painted when the window system exposes it, once, straight onto the screen: a paint before
+    // then would be thrown away, and nothing is shown until it comes.
+    return pmvcl::waitUntilOnScreen(this, maxMs);
 }
 
 TNervDialog::~TNervDialog()
