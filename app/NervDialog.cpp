@@ -4,6 +4,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/NonClient.h"
+#include "platform/vcl/OnScreen.h"
 #include "ui/ResourceBitmap.h"
 
 TNervDialog::TNervDialog(TForm* owner) : TForm(owner), panel_(new TCustomPanel), image_(std::make_unique<TImage>())
@@ -14,18 +15,24 @@ TNervDialog::TNervDialog(TForm* owner) : TForm(owner), panel_(new TCustomPanel),
     panel_->SetVisible(false);
     panel_->SetParent(this);
     int w = 1, h = 1;
-    if (std::unique_ptr<TBitmap> picture = loadResourceBitmap("BMP_SPLASH")) {
-        w = picture->GetWidth();
-        h = picture->GetHeight();
-        TBitmap* shown = image_->Bitmap();
-        shown->SetPixelFormat(pf32bit);
-        shown->SetSize(w, h);
-        shown->Canvas()->Draw(0, 0, picture.get());
+    // Decoded straight into the bitmap the image shows.
+    TBitmap* shown = image_->Bitmap();
+    if (loadResourceBitmapInto("BMP_SPLASH", *shown)) {
+        w = shown->GetWidth();
+        h = shown->GetHeight();
     }
     image_->SetBounds(0, 0, w, h);
     image_->SetParent(this);
     const TRect screen = GetWorkArea();
     SetBounds(screen.Left + (screen.Width() - w) / 2, screen.Top + (screen.Height() - h) / 2, w, h);
+}
+
+bool TNervDialog::ShowOnScreen(int maxMs)
+{
+    Show();
+    // Painted when the window system exposes it, once, straight onto the screen: a paint before
+    // then would be thrown away, and nothing is shown until it comes.
+    return pmvcl::waitUntilOnScreen(this, maxMs);
 }
 
 TNervDialog::~TNervDialog()

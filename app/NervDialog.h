@@ -12,6 +12,9 @@ class TNervDialog : public TForm {
 public:
     // Takes the size of the start-up picture and stands centred on the screen; not shown yet.
     explicit TNervDialog(TForm* owner = nullptr);
+    // Shows the form and waits, at most maxMs milliseconds, until the window system has put it on
+    // the screen with its picture painted. Answers whether it is on the screen.
+    bool ShowOnScreen(int maxMs);
     // Deletes the hidden panel unless it was taken.
     ~TNervDialog() override;
 

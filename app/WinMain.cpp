@@ -25,6 +25,8 @@ namespace {
 // How long the start waits for the window system to put the main window on the screen before it
 // opens the pictures it was given: a window manager answers within a few frames.
 constexpr int kOnScreenWaitMs = 500;
+// The splash waits less: the start goes on without it rather than keep the editor away.
+constexpr int kSplashWaitMs = 100;
 
 // The first instance's run, from the splash to the end of the message loop. ipc is null when the
 // single-instance block could not be had: the editor then runs without being found by later starts.
@@ -43,8 +45,7 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
         Application->SetHelpFile("");
         // The splash shows from before the services are made until the main window shows.
         splash = std::make_unique<TNervDialog>(nullptr);
-        splash->Show();
-        splash->Repaint();
+        (void)splash->ShowOnScreen(kSplashWaitMs);
         core = std::make_unique<Core>();
         Application->SetTitle(core->productTitle(true, true).c_str());
         core->setSplash(splash.get());

@@ -4,18 +4,21 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/Resources.h"
 
-#include <cstring>
+#include <cstdint>
 
 std::unique_ptr<TBitmap> loadResourceBitmap(const char* name)
 {
-    const auto image = pmwin32::LoadBitmap(nullptr, name);
-    if (!image || image->width <= 0 || image->height <= 0)
-        return nullptr;
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(pf32bit);
-    bitmap->SetSize(image->width, image->height);
-    for (int y = 0; y < image->height; ++y)
-        std::memcpy(bitmap->ScanLine(y), image->pixels.data() + size_t(y) * size_t(image->width),
-                    size_t(image->width) * 4);
-    return bitmap;
+    return loadResourceBitmapInto(name, *bitmap) ? std::move(bitmap) : nullptr;
+}
+
+bool loadResourceBitmapInto(const char* name, TBitmap& bitmap)
+{
+    return pmwin32::LoadBitmapInto(nullptr, name, [&](int width, int height) {
+        // Every pixel is written by the decoder: no fill first.
+        bitmap.SetPixelFormat(pf32bit);
+        bitmap.SetDevicePixelRatio(1);
+        bitmap.SetSizeForOverwrite(width, height);
+        return pmwin32::BitmapRows{static_cast<std::uint32_t*>(bitmap.ScanLine(0)), bitmap.BytesPerLine() / 4};
+    });
 }

@@ -110,6 +110,58 @@ bool readFile(const std::string& path, std::string& bytes)
     return true;
 }
 
+std::uint32_t readLe(const std::string& b, std::size_t at, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + std::size_t(i)]);
+    return v;
+}
+
+// An uncompressed 24- or 32-bit BMP (the kind the skin generator writes) decoded without Qt's
+// reader: each pixel is written once, into the caller's rows. Answers false, having written
+// nothing, for any other kind of file (Qt's reader takes those) and for one that does not hold
+// all its rows.
+bool decodePlainBmp(const std::string& b, const std::function<BitmapRows(int, int)>& rowsFor)
+{
+    constexpr std::size_t kFileHeader = 14;
+    if (b.size() < kFileHeader + 40 || b[0] != 'B' || b[1] != 'M')
+        return false;
+    const std::uint32_t pixelsAt = readLe(b, 10, 4);
+    const std::uint32_t infoSize = readLe(b, kFileHeader, 4);
+    if (infoSize < 40 || infoSize > b.size() - kFileHeader)
+        return false;
+    const auto width = static_cast<std::int32_t>(readLe(b, kFileHeader + 4, 4));
+    const auto rawHeight = static_cast<std::int32_t>(readLe(b, kFileHeader + 8, 4));
+    const std::uint32_t planes = readLe(b, kFileHeader + 12, 2);
+    const std::uint32_t bitCount = readLe(b, kFileHeader + 14, 2);
+    const std::uint32_t compression = readLe(b, kFileHeader + 16, 4);
+    constexpr std::uint32_t kBiRgb = 0;
+    if (planes != 1 || compression != kBiRgb || (bitCount != 24 && bitCount != 32))
+        return false;
+    // Rows stand bottom-up unless the height is negative.
+    constexpr std::int32_t kMaxSide = 1 << 15;
+    const bool topDown = rawHeight < 0;
+    if (width <= 0 || width > kMaxSide || rawHeight == 0 || rawHeight < -kMaxSide || rawHeight > kMaxSide)
+        return false;
+    const std::int32_t height = topDown ? -rawHeight : rawHeight;
+    const std::size_t bytesPerPixel = bitCount / 8;
+    const std::size_t rowBytes = (std::size_t(width) * bytesPerPixel + 3) & ~std::size_t(3);
+    if (pixelsAt < kFileHeader + infoSize || pixelsAt > b.size() || (b.size() - pixelsAt) / rowBytes < std::size_t(height))
+        return false;
+    const BitmapRows rows = rowsFor(width, height);
+    if (!rows.top)
+        return false;
+    const auto* data = reinterpret_cast<const unsigned char*>(b.data()) + pixelsAt;
+    for (std::int32_t y = 0; y < height; ++y) {
+        const unsigned char* in = data + rowBytes * std::size_t(topDown ? y : height - 1 - y);
+        std::uint32_t* out = rows.top + rows.stride * y;
+        for (std::int32_t x = 0; x < width; ++x, in += bytesPerPixel)
+            out[x] = 0xff000000u | std::uint32_t(in[2]) << 16 | std::uint32_t(in[1]) << 8 | in[0];
+    }
+    return true;
+}
+
 std::unique_ptr<ResourceImage> decode(HRSRC resource, const char* format)
 {
     if (!resource)
@@ -186,10 +238,32 @@ std::uint32_t SizeofResource(HINSTANCE, HRSRC resource)
 
 std::unique_ptr<ResourceImage> LoadBitmap(HINSTANCE module, const char* name)
 {
-    std::unique_ptr<ResourceImage> image = decode(FindResource(module, name, RT_BITMAP), "BMP");
-    if (image)
-        image->hotSpotX = image->hotSpotY = 0;
-    return image;
+    auto image = std::make_unique<ResourceImage>();
+    const bool read = LoadBitmapInto(module, name, [&](int width, int height) {
+        image->width = width;
+        image->height = height;
+        image->pixels.resize(std::size_t(width) * std::size_t(height));
+        return BitmapRows{image->pixels.data(), width};
+    });
+    return read ? std::move(image) : nullptr;
+}
+
+bool LoadBitmapInto(HINSTANCE module, const char* name, const std::function<BitmapRows(int, int)>& rowsFor)
+{
+    const HRSRC resource = FindResource(module, name, RT_BITMAP);
+    if (!resource)
+        return false;
+    if (decodePlainBmp(resource->bytes, rowsFor))
+        return true;
+    const std::unique_ptr<ResourceImage> image = decode(resource, "BMP");
+    if (!image || image->width <= 0 || image->height <= 0)
+        return false;
+    const BitmapRows rows = rowsFor(image->width, image->height);
+    if (!rows.top)
+        return false;
+    for (int y = 0; y < image->height; ++y)
+        std::copy_n(image->pixels.begin() + std::ptrdiff_t(y) * image->width, image->width, rows.top + rows.stride * y);
+    return true;
 }
 
 std::unique_ptr<ResourceImage> LoadCursorImage(HINSTANCE module, const char* name)

@@ -7,7 +7,9 @@
 #pragma once
 #include "platform/win32/ModuleInfo.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,16 @@ struct ResourceImage {
 
 // The RT_BITMAP resource of that name as a new image; null when missing or unreadable.
 std::unique_ptr<ResourceImage> LoadBitmap(HINSTANCE module, const char* name);
+// Where a bitmap's rows go: the first pixel of its top row and the distance in 32-bit words from
+// one row to the next, for rows of at least the picture's width.
+struct BitmapRows {
+    std::uint32_t* top = nullptr;
+    std::ptrdiff_t stride = 0;
+};
+// The RT_BITMAP resource of that name written once straight into the rows that rowsFor gives for
+// its size (called once, only when the picture reads whole), in ResourceImage's pixel layout.
+// Answers false, without calling rowsFor, when missing or unreadable.
+bool LoadBitmapInto(HINSTANCE module, const char* name, const std::function<BitmapRows(int width, int height)>& rowsFor);
 // The program cursor of that name as a new image with its hot spot; null when missing or
 // unreadable. A hot spot outside the picture is moved to its nearest pixel.
 std::unique_ptr<ResourceImage> LoadCursorImage(HINSTANCE module, const char* name);

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +109,144 @@ TEST_F(ResourceFolder, BitmapsAndCursorsDecode)
 
     dir.write("res/bitmap/BMP_BAD.bmp", "BM not really");
     EXPECT_EQ(pmwin32::LoadBitmap(nullptr, "BMP_BAD"), nullptr);
+}
+
+// A BMP file of the uncompressed kind written by hand: bitCount 24 or 32, rows bottom-up unless
+// topDown, each row padded to 4 bytes; pixel (x, y) is pixelAt(x, y) as 0xAARRGGBB (alpha kept
+// in a 32-bit file's fourth byte). rowsKept cuts the pixel rows short.
+std::string plainBmp(int width, int height, int bitCount, bool topDown, std::uint32_t (*pixelAt)(int, int),
+                     int rowsKept = -1)
+{
+    const int bytesPerPixel = bitCount / 8;
+    const int rowBytes = (width * bytesPerPixel + 3) & ~3;
+    std::string rows;
+    for (int i = 0; i < (rowsKept < 0 ? height : rowsKept); ++i) {
+        const int y = topDown ? i : height - 1 - i;
+        std::string row(std::size_t(rowBytes), '\x55');   // padding that must not show
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = pixelAt(x, y);
+            for (int k = 0; k < bytesPerPixel; ++k)
+                row[std::size_t(x * bytesPerPixel + k)] = static_cast<char>(v >> (8 * k));
+        }
+        rows += row;
+    }
+    std::string b;
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b += static_cast<char>(v >> (8 * k));
+    };
+    b += "BM";
+    put(std::uint32_t(54 + rows.size()), 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(std::uint32_t(width), 4);
+    put(std::uint32_t(topDown ? -height : height), 4);
+    put(1, 2);
+    put(std::uint32_t(bitCount), 2);
+    put(0, 4);   // uncompressed
+    put(std::uint32_t(rows.size()), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    return b + rows;
+}
+
+std::uint32_t gradient(int x, int y)
+{
+    return 0x3c000000u | std::uint32_t((x * 37 + y * 11) & 255) << 16 | std::uint32_t((x * 5 + y * 91) & 255) << 8
+           | std::uint32_t((x ^ y) * 13 & 255);
+}
+
+// What Qt's own BMP reader makes of the same file, as the resource image's words.
+std::vector<std::uint32_t> qtDecoded(const std::string& bytes, int& width, int& height)
+{
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
+        return {};
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    width = argb.width();
+    height = argb.height();
+    std::vector<std::uint32_t> words;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y));
+        words.insert(words.end(), row, row + argb.width());
+    }
+    return words;
+}
+
+TEST_F(ResourceFolder, BitmapsDecodeAsQtsReaderDecodesThem)
+{
+    QImage indexed(7, 3, QImage::Format_Indexed8);
+    indexed.setColorCount(2);
+    indexed.setColor(0, qRgb(1, 2, 3));
+    indexed.setColor(1, qRgb(250, 128, 7));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 7; ++x)
+            indexed.setPixel(x, y, (x + y) & 1);
+    QByteArray indexedBytes;
+    {
+        QBuffer buffer(&indexedBytes);
+        ASSERT_TRUE(indexed.save(&buffer, "BMP"));
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"24-bit, rows of 3 pad bytes", plainBmp(1, 1, 24, false, gradient)},
+        {"24-bit, odd width", plainBmp(5, 4, 24, false, gradient)},
+        {"24-bit, no padding", plainBmp(4, 3, 24, false, gradient)},
+        {"24-bit, the splash's size", plainBmp(400, 240, 24, false, gradient)},
+        {"24-bit, top row first", plainBmp(6, 5, 24, true, gradient)},
+        {"32-bit, the fourth byte is no alpha", plainBmp(3, 7, 32, false, gradient)},
+        {"32-bit, top row first", plainBmp(9, 2, 32, true, gradient)},
+        {"a palette picture", std::string(indexedBytes.constData(), std::size_t(indexedBytes.size()))},
+        {"rows cut short", plainBmp(8, 6, 24, false, gradient, 3)},
+        {"no rows", plainBmp(8, 6, 24, false, gradient, 0)},
+        {"zero width", plainBmp(0, 6, 24, false, gradient)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "BMP_CASE_" + std::to_string(n++);
+        dir.write("res/bitmap/" + name + ".bmp", c.bytes);
+        int width = 0, height = 0;
+        const std::vector<std::uint32_t> expected = qtDecoded(c.bytes, width, height);
+        const auto image = pmwin32::LoadBitmap(nullptr, name.c_str());
+        if (expected.empty() || width <= 0 || height <= 0) {
+            EXPECT_EQ(image, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << c.what;
+        EXPECT_EQ(image->width, width) << c.what;
+        EXPECT_EQ(image->height, height) << c.what;
+        EXPECT_EQ(image->pixels, expected) << c.what;
+        EXPECT_EQ(image->hotSpotX, 0) << c.what;
+
+        // Into rows of the caller's, wider than the picture: what lies beside them stays.
+        std::vector<std::uint32_t> rows(std::size_t(width + 3) * std::size_t(height), 0x12345678u);
+        int calls = 0;
+        ASSERT_TRUE(pmwin32::LoadBitmapInto(nullptr, name.c_str(), [&](int w, int h) {
+            ++calls;
+            EXPECT_EQ(w, width);
+            EXPECT_EQ(h, height);
+            return pmwin32::BitmapRows{rows.data(), width + 3};
+        })) << c.what;
+        EXPECT_EQ(calls, 1) << c.what;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width + 3; ++x)
+                ASSERT_EQ(rows[std::size_t(y * (width + 3) + x)],
+                          x < width ? expected[std::size_t(y * width + x)] : 0x12345678u)
+                    << c.what << " at " << x << "," << y;
+    }
+    // Nothing is asked for rows of a picture that is missing or unreadable.
+    dir.write("res/bitmap/BMP_BAD.bmp", "BM not really");
+    for (const char* name : {"MISSING", "BMP_BAD"})
+        EXPECT_FALSE(pmwin32::LoadBitmapInto(nullptr, name, [](int, int) {
+            ADD_FAILURE() << "rows asked for";
+            return pmwin32::BitmapRows{};
+        })) << name;
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+// The splash form: the start-up picture from the program's resources, shown in an image of its
+// size on a form that stands centred on the screen.
+#include "app/NervDialog.h"
+
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/NonClient.h"
+#include "platform/win32/Resources.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// A 24-bit BMP as the skin generator writes it: rows bottom-up, each padded to 4 bytes.
+std::string bmp24(int width, int height, std::uint32_t (*pixelAt)(int, int))
+{
+    const int rowBytes = (width * 3 + 3) & ~3;
+    std::string b;
+    auto put = [&b](std::uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            b += static_cast<char>(v >> (8 * k));
+    };
+    b += "BM";
+    put(std::uint32_t(54 + rowBytes * height), 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(std::uint32_t(width), 4);
+    put(std::uint32_t(height), 4);
+    put(1, 2);
+    put(24, 2);
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row(std::size_t(rowBytes), '\0');
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < 3; ++k)
+                row[std::size_t(x * 3 + k)] = static_cast<char>(pixelAt(x, y) >> (8 * k));
+        b += row;
+    }
+    return b;
+}
+
+std::uint32_t pattern(int x, int y)
+{
+    return std::uint32_t((x * 29 + y) & 255) << 16 | std::uint32_t((y * 53) & 255) << 8 | std::uint32_t((x + 7 * y) & 255);
+}
+
+// Each case reads its picture from a resource folder of its own (a resource is read once).
+class SplashPicture : public testing::Test {
+protected:
+    ~SplashPicture() override
+    {
+        if (set)
+            pmwin32::setResourceFolder(before);
+    }
+    void useFolder(const std::string& name, const std::string* picture)
+    {
+        const std::string folder = dir.path() + "/" + name;
+        mkdir(folder.c_str(), 0700);
+        mkdir((folder + "/bitmap").c_str(), 0700);
+        if (picture)
+            dir.write(name + "/bitmap/BMP_SPLASH.bmp", *picture);
+        const std::string was = pmwin32::setResourceFolder(folder);
+        if (!set)
+            before = was;
+        set = true;
+    }
+
+    pmtest::ScratchDir dir;
+    std::string before;
+    bool set = false;
+};
+
+TEST_F(SplashPicture, TheImageHoldsThePicturesPixelsOnACentredFormOfItsSize)
+{
+    const struct {
+        int width, height;
+    } sizes[] = {{400, 240}, {1, 1}, {3, 5}, {37, 2}};
+    const TRect area = GetWorkArea();
+    for (const auto& size : sizes) {
+        const std::string picture = bmp24(size.width, size.height, pattern);
+        useFolder("res_" + std::to_string(size.width) + "x" + std::to_string(size.height), &picture);
+        TNervDialog splash;
+        const std::string what = std::to_string(size.width) + "x" + std::to_string(size.height);
+        EXPECT_EQ(splash.Width(), size.width) << what;
+        EXPECT_EQ(splash.Height(), size.height) << what;
+        EXPECT_EQ(splash.Left(), area.Left + (area.Width() - size.width) / 2) << what;
+        EXPECT_EQ(splash.Top(), area.Top + (area.Height() - size.height) / 2) << what;
+        EXPECT_EQ(splash.image()->Width(), size.width) << what;
+        EXPECT_EQ(splash.image()->Height(), size.height) << what;
+        TBitmap* shown = splash.image()->Bitmap();
+        ASSERT_EQ(shown->GetWidth(), size.width) << what;
+        ASSERT_EQ(shown->GetHeight(), size.height) << what;
+        EXPECT_EQ(shown->PixelFormat(), pf32bit) << what;
+        int wrong = 0;
+        for (int y = 0; y < size.height; ++y) {
+            const auto* row = static_cast<const std::uint32_t*>(shown->ScanLine(y));
+            for (int x = 0; x < size.width; ++x)
+                wrong += (row[x] & 0xffffffu) != pattern(x, y);
+        }
+        EXPECT_EQ(wrong, 0) << what;
+    }
+}
+
+TEST_F(SplashPicture, WithoutAReadablePictureTheFormIsOnePixel)
+{
+    const std::string unreadable = "BM, and nothing a picture has";
+    const struct {
+        const char* what;
+        const std::string* picture;
+    } cases[] = {{"missing", nullptr}, {"unreadable", &unreadable}};
+    for (const auto& c : cases) {
+        useFolder(c.what, c.picture);
+        TNervDialog splash;
+        EXPECT_EQ(splash.Width(), 1) << c.what;
+        EXPECT_EQ(splash.Height(), 1) << c.what;
+        EXPECT_EQ(splash.image()->Width(), 1) << c.what;
+        EXPECT_TRUE(splash.image()->Bitmap()->Empty()) << c.what;
+        // The hidden panel is there all the same.
+        EXPECT_NE(splash.panel(), nullptr) << c.what;
+    }
+}
+
+// Shown, the splash is on the screen with its picture before anything else runs: the start makes
+// the services right after, and nothing is painted while they are made.
+TEST_F(SplashPicture, ShownItIsOnTheScreenWithItsPicture)
+{
+    const std::string picture = bmp24(23, 17, pattern);
+    useFolder("shown", &picture);
+    TNervDialog splash;
+    // The bound stops a hang; the wait ends at the expose.
+    ASSERT_TRUE(splash.ShowOnScreen(10000));
+    QWindow* window = splash.Widget()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QImage screen = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.width(), 23);
+    ASSERT_EQ(screen.height(), 17);
+    int wrong = 0;
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            wrong += (screen.pixel(x, y) & 0xffffffu) != pattern(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
