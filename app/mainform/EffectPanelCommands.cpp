@@ -39,6 +39,18 @@ void TMainForm::DeletePreviewTimer()
     previewTimer.reset();
 }
 
+TEffectParameterDlg* TMainForm::EffectPanel()
+{
+    if (effectPanel || !toolWinPanel)
+        return effectPanel;
+    effectPanel = new TEffectParameterDlg(nullptr);
+    effectPanel->hide();
+    // Above the docked tool windows, as if it had been there from the start.
+    toolWinPanel->insert(0, effectPanel);
+    InstallEffectPanelHooks();
+    return effectPanel;
+}
+
 void TMainForm::InstallEffectPanelHooks()
 {
     EffectPanelHooks& h = effectPanel->hooks;

@@ -35,6 +35,7 @@
 #include "manage/capture/CaptureClass.h"
 #include "manage/scan/PImport.h"
 #include "model/picture/EditorPictures.h"
+#include "model/picture/Layer.h"
 #include "model/picture/PictureHooks.h"
 #include "model/picture/PictureServices.h"
 #include "model/pixels/EnvProgress.h"
@@ -125,7 +126,6 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     }
     BuildPanels();
     CreatePreviewTimer();
-    InstallEffectPanelHooks();
     SetCaption(guiContext().productTitle(true, true));
     {
         std::unique_ptr<GIniFile> install(OpenInstallConfig());
@@ -178,8 +178,8 @@ void TMainForm::InstallShellHooks()
     h.popToolMode = services.popToolMode;
     h.pushToolMode = [this](int id) { return services.pushToolMode && services.pushToolMode(ToolModeID(id)); };
     h.setEffectPanelObject = [this](PM::Layer* layer) {
-        if (effectPanel)
-            effectPanel->setObject(layer);
+        if (effectPanel || (layer && layer->effect()))
+            EffectPanel()->setObject(layer);
     };
     h.showToolOkCancel = [this](const GString& okHint, const GString& cancelHint) {
         if (toolParamsBar)
@@ -281,10 +281,6 @@ void TMainForm::BuildPanels()
             PM::setMaskFileLoader(
                 [loader](const GFileName& file, Selection& selection) { return loader->loadMaskInto(file, selection); });
     }
-
-    effectPanel = new TEffectParameterDlg(nullptr);
-    effectPanel->hide();
-    toolWinPanel->add(effectPanel);
 
     framePanel = new GcPictureFramePanel(nullptr);
     framePanel->setBorderRegion(4);

@@ -473,7 +473,9 @@ public:
     CtColorChooser* getColorChooser() const { return colorChooser; }
     GcStatusBar* getStatusBar() const { return statusBar; }
     ToolParamsTb* getToolParamsBar() const { return toolParamsBar; }
-    TEffectParameterDlg* getEffectPanel() const { return effectPanel; }
+    // The effect parameter panel, made when first asked for; null while nothing has needed it.
+    TEffectParameterDlg* getEffectPanel() { return EffectPanel(); }
+    TEffectParameterDlg* madeEffectPanel() const { return effectPanel; }
     const GTimer* getPreviewTimer() const { return previewTimer.get(); }
     GcPanel* getRootPanel() const { return rootPanel; }
     GcForm* getObjectManagerForm() const { return objectManagerForm; }
@@ -683,6 +685,9 @@ private:
     void DeletePreviewTimer();
     // The effect panel's calls into this window.
     void InstallEffectPanelHooks();
+    // The effect parameter panel, made (hidden, first in the tool window column) on first use:
+    // it is only shown for a layer with an effect.
+    TEffectParameterDlg* EffectPanel();
 
     // Requests and drops.
     // Why a request cannot be taken now (a dialog is open, a mode runs on the active picture);

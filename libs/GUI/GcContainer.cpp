@@ -42,6 +42,17 @@ bool GcContainer::add(GcComponent* child)
     return true;
 }
 
+bool GcContainer::insert(std::size_t index, GcComponent* child)
+{
+    if (!child || child == this || children.contains(child))
+        return false;
+    children.insert(children.begin() + std::ptrdiff_t(std::min(index, children.size())), child);
+    child->setParent(this);
+    if (child->isVisible())
+        layoutChanged();
+    return true;
+}
+
 bool GcContainer::remove(GcComponent* child)
 {
     if (!children.contains(child))

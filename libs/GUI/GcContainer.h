@@ -82,6 +82,8 @@ public:
 
     // False for the container itself or a child already present; relays out for a visible child.
     bool add(GcComponent* child);
+    // As add, at the given place among the children (at the end when past it).
+    bool insert(std::size_t index, GcComponent* child);
     // False when not a child; hides it, detaches it and relays out when it was visible.
     bool remove(GcComponent* child);
     bool addControl(TWinControl* control);

@@ -97,7 +97,10 @@ private:
     int repeatCount = 0;
 };
 
-class XComboBox : public TComboBox {};
+class XComboBox : public TComboBox {
+public:
+    XComboBox() : TComboBox(csDropDownList) {}
+};
 
 // A drop-down list, not editable unless asked. It lives on the parking window until attached to
 // its host, so that items can be filled before it is shown.

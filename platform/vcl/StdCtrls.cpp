@@ -695,12 +695,20 @@ private:
     const int* height_;
 };
 
-TComboBox::TComboBox() : combo_(new QComboBox), items_(std::make_unique<Strings>(this))
+TComboBox::TComboBox(TComboBoxStyle initial) : combo_(new QComboBox), items_(std::make_unique<Strings>(this))
 {
     adoptInner(combo_, true);
-    combo_->setEditable(true);
-    combo_->setInsertPolicy(QComboBox::NoInsert);
+    if (initial == csDropDownList) {
+        style_ = csDropDownList;
+    } else {
+        combo_->setEditable(true);
+        combo_->setInsertPolicy(QComboBox::NoInsert);
+    }
     combo_->setItemDelegate(new ComboItemDelegate(&itemHeight_, combo_));
+    // A box made editable and then a list keeps the list's scroll bar of the editable box: the
+    // one made as a list has the same.
+    if (initial == csDropDownList)
+        combo_->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetDropDownCount(8);
     QObject::connect(combo_, &QComboBox::activated, [this](int) {
         if (!syncing_)

@@ -207,7 +207,8 @@ enum TComboBoxStyle { csDropDown, csDropDownList };
 // selections and edits; setting ItemIndex or Text in code raises none.
 class TComboBox : public TQtInnerControl {
 public:
-    TComboBox();
+    // Editable (csDropDown) unless made as a list: a list is never given an edit field at all.
+    explicit TComboBox(TComboBoxStyle initial = csDropDown);
     ~TComboBox() override;
     TStrings& Items();
     TComboBoxStyle Style() const { return style_; }

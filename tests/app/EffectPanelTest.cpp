@@ -3,10 +3,12 @@
 // changes recorded 350 ms after the last one, Apply, and the fast preview window; time by the test
 // clock, input through the windows.
 #include "app/Core.h"
+#include "canvas/brush/BrushDialog.h"
 #include "canvas/frame/PicFrame.h"
 #include "canvas/session/SessionSrv.h"
 #include "canvas/tools/ToolModeSrv.h"
 #include "canvas/tools/ToolParamsTb.h"
+#include "canvas/windows/ObjectManager.h"
 #include "effects/EffectSrv.h"
 #include "effects/framework/InternEffectPanel.h"
 #include "effects/framework/TEffectParameterDlg.h"
@@ -20,6 +22,7 @@
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/NonClient.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/support/TestClock.h"
@@ -56,6 +59,9 @@ protected:
         s.toolModes = core.toolModeSrv;
         s.setToolMode = [this](ToolModeID id, bool force) { return core.setToolMode(id, force); };
         s.endEffectSession = [this](int mode, bool switching) { return core.endEffectSession(mode, switching); };
+        // Docked tool windows share the column with the panel.
+        s.objectManager = [this] { return &manager; };
+        s.brushDialog = [this] { return &brushes; };
         window = std::make_unique<TMainForm>(nullptr, s);
         EXPECT_TRUE(window->StartDefaultSession());
         pmtest::showActive(*window);
@@ -63,7 +69,6 @@ protected:
         picture->background()->pixMap(false)->fill(0xFF406080u);
         EXPECT_NE(window->AddPictureWindow(picture), nullptr);
         EXPECT_EQ(window->ActivePicture(), picture);
-        panel = window->getEffectPanel();
     }
     ~EffectPanelTest() override
     {
@@ -78,6 +83,9 @@ protected:
     void startEffect()
     {
         ASSERT_TRUE(core.startEffect(tmSelForm, kBrightContrast, -1));
+        // Made by the session that needs it.
+        panel = window->madeEffectPanel();
+        ASSERT_NE(panel, nullptr);
         ASSERT_EQ(panel->object(), picture->background());
         ASSERT_TRUE(panel->isVisible());
     }
@@ -109,6 +117,8 @@ protected:
 
     pmtest::TestClock clock;
     Core core;
+    TObjectManager manager;
+    TBrushDialog brushes;
     std::unique_ptr<TMainForm> window;
     PM::Picture* picture = nullptr;
     TEffectParameterDlg* panel = nullptr;
@@ -118,8 +128,20 @@ protected:
 
 TEST_F(EffectPanelTest, ThePanelIsDockedOnlyWhileAnEffectSessionRuns)
 {
-    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(window->madeEffectPanel(), nullptr) << "a picture without an effect needs no panel";
+    window->UpdateAllMenus();
+    window->menuItem(Mi::ObjectManagerTwMI)->Click();
+    ASSERT_TRUE(window->getObjectManagerForm()->isVisible());
     startEffect();
+    // It stands first in the tool window column, above the docked tool windows, as when it was
+    // made with the main window.
+    GcContainer* column = panel->getParent();
+    ASSERT_NE(column, nullptr);
+    ASSERT_FALSE(column->getChildren().empty());
+    EXPECT_EQ(column->getChildren()[0], panel);
+    EXPECT_GT(column->getChildren().size(), 1u) << "the docked tool windows were there before it";
+    EXPECT_EQ(panel->getTop(), 0);
+    EXPECT_GE(window->getObjectManagerForm()->getTop(), panel->getHeight());
     EXPECT_EQ(panel->getCaption(), layer()->effect()->displayName());
     ASSERT_TRUE(core.endEffectSession(1, false));
     EXPECT_EQ(panel->object(), picture->background()) << "the control update attaches it to the layer again";

@@ -238,6 +238,44 @@ TEST(GcContainer, AddRemoveAndControlsAnswerFalseForNoChange)
     other.remove(a);
 }
 
+TEST(GcContainer, InsertPlacesAChildAmongTheOthersAndLaysItOutThere)
+{
+    // index -> tops of (inserted, a, b) in a vertical run of 10 + 20 with the new child 5 high
+    struct Case {
+        std::size_t index;
+        int inserted, a, b;
+        std::size_t position;
+    };
+    for (const Case& k : {Case{0, 0, 5, 15, 0}, Case{1, 10, 0, 15, 1}, Case{2, 30, 0, 10, 2}, Case{9, 30, 0, 10, 2}}) {
+        SCOPED_TRACE(k.index);
+        Placed p(new FlowLayout(FlowLayout::Vertical, 0, 0, 0, 0), 100, 200);
+        Child* a = p.add(10, 10);
+        Child* b = p.add(10, 20);
+        auto* c = new Child(p.box, 10, 5);
+        EXPECT_TRUE(p.box->insert(k.index, c));
+        ASSERT_EQ(p.box->getChildren().size(), 3u);
+        EXPECT_EQ(p.box->getChildren()[k.position], c);
+        EXPECT_EQ(c->getParent(), p.box);
+        EXPECT_EQ(c->getHost()->Parent(), p.box->getHost());
+        EXPECT_EQ(c->getTop(), k.inserted) << "a visible child relays the run out";
+        EXPECT_EQ(a->getTop(), k.a);
+        EXPECT_EQ(b->getTop(), k.b);
+        EXPECT_FALSE(p.box->insert(0, c)) << "already there";
+        EXPECT_FALSE(p.box->insert(0, p.box));
+        EXPECT_EQ(p.box->getChildren().size(), 3u);
+    }
+
+    // A hidden child goes in without a relayout.
+    Placed p(new FlowLayout(FlowLayout::Vertical, 0, 0, 0, 0), 100, 200);
+    Child* a = p.add(10, 10);
+    auto* hidden = new Child(p.box, 10, 5);
+    hidden->hide();
+    a->setBounds(0, 50, 10, 10);
+    EXPECT_TRUE(p.box->insert(0, hidden));
+    EXPECT_EQ(p.box->getChildren()[0], hidden);
+    EXPECT_EQ(a->getTop(), 50);
+}
+
 TEST(GcContainer, EnabledStatePassesDown)
 {
     GcContainer box(nullptr, nullptr);

@@ -7,7 +7,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,58 @@ TEST_F(StdCtrls, ComboBoxItemsInsertAndCommaText)
     EXPECT_EQ(combo.Items().Text(), "one\ntwo\nthree\n\nfour\n");
     combo.Items().SetCommaText("");
     EXPECT_EQ(combo.Items().Count(), 0);
+}
+
+TEST_F(StdCtrls, AComboBoxMadeAsAListLooksAndActsAsOneTurnedIntoAList)
+{
+    // The same list, once made as a list and once made editable and then turned into a list.
+    TComboBox made(csDropDownList);
+    TComboBox turned;
+    turned.SetStyle(csDropDownList);
+    std::string items;
+    // More than the screen holds: the open list scrolls.
+    for (int i = 0; i < 60; ++i)
+        items += "item " + std::to_string(i * 7) + "\n";
+    int x = 10;
+    for (TComboBox* c : {&made, &turned}) {
+        c->SetParent(&form);
+        c->SetBounds(x, 100, 110, 21);
+        c->SetItemHeight(13);
+        c->SetDropDownCount(10);
+        c->Items().SetText(items);
+        c->SetItemIndex(3);
+        x += 130;
+    }
+    QComboBox* a = made.ComboBox();
+    QComboBox* b = turned.ComboBox();
+    EXPECT_EQ(made.Style(), csDropDownList);
+    EXPECT_FALSE(a->isEditable());
+    EXPECT_EQ(a->lineEdit(), nullptr);
+    EXPECT_EQ(a->focusPolicy(), b->focusPolicy());
+    EXPECT_EQ(a->sizeHint(), b->sizeHint());
+    EXPECT_EQ(made.FittingWidth({"item 1000"}), turned.FittingWidth({"item 1000"}));
+    EXPECT_EQ(a->view()->verticalScrollBarPolicy(), b->view()->verticalScrollBarPolicy());
+    EXPECT_EQ(a->view()->sizeHintForRow(0), 13);
+    EXPECT_EQ(a->grab().toImage(), b->grab().toImage()) << "the closed boxes";
+    // Each list open alone: an open list closes any other.
+    auto openList = [](QComboBox* c) {
+        c->showPopup();
+        const QImage shown = c->view()->window()->grab().toImage();
+        c->hidePopup();
+        return shown;
+    };
+    EXPECT_EQ(openList(a), openList(b)) << "the open lists";
+
+    // Keys move the selection as in any list.
+    int changes = 0;
+    made.OnChange = [&](TWinControl*) { ++changes; };
+    made.SetFocus();
+    pmtest::keyClick(made, Qt::Key_Down);
+    EXPECT_EQ(made.ItemIndex(), 4);
+    EXPECT_EQ(changes, 1);
+    made.SetStyle(csDropDown);
+    ASSERT_NE(a->lineEdit(), nullptr) << "and it can still be made editable";
+    EXPECT_EQ(made.GetText(), "item 28");
 }
 
 TEST_F(StdCtrls, LabelReportsAClickOnItsText)
