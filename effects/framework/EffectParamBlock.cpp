@@ -6,16 +6,6 @@
 #include <cassert>
 #include <cstring>
 
-int32_t blockEntrySize(BlockEntryKind kind)
-{
-    switch (kind) {
-    case BlockEntryKind::Int: return 80;
-    case BlockEntryKind::Switch: return 72;
-    case BlockEntryKind::Text: return 324;
-    }
-    return 0;
-}
-
 int32_t readBlockInt(const uint8_t* at)
 {
     return int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
@@ -28,17 +18,6 @@ void writeBlockInt(uint8_t* at, int32_t value)
     at[1] = uint8_t(v >> 8);
     at[2] = uint8_t(v >> 16);
     at[3] = uint8_t(v >> 24);
-}
-
-EffectParamBlock::EffectParamBlock(std::initializer_list<BlockEntry> entries)
-{
-    assert(entries.size() <= size_t(kMaxEntries) && "a block holds at most eight entries");
-    for (const BlockEntry& e : entries) {
-        if (count_ == kMaxEntries)
-            break;
-        entries_[count_++] = e;
-        size_ += blockEntrySize(e.kind);
-    }
 }
 
 uint8_t* EffectParamBlock::fill(EffectId id)

@@ -5,6 +5,7 @@
 #pragma once
 #include "model/picture/Effect.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -26,14 +27,33 @@ struct BlockEntry {
 };
 
 constexpr int32_t kBlockHeaderSize = 16;
-int32_t blockEntrySize(BlockEntryKind kind);
+constexpr int32_t blockEntrySize(BlockEntryKind kind)
+{
+    switch (kind) {
+    case BlockEntryKind::Int: return 80;
+    case BlockEntryKind::Switch: return 72;
+    case BlockEntryKind::Text: return 324;
+    }
+    return 0;
+}
 
 // The block storage of one effect class, shared by all its objects: paramBlock() rewrites it
 // and answers it; takeParamBlock() reads the values back entry by entry.
 class EffectParamBlock {
 public:
-    // The size and entries the class's blocks have, in their fixed order.
-    EffectParamBlock(std::initializer_list<BlockEntry> entries);
+    // The size and entries the class's blocks have, in their fixed order. Made at compile time,
+    // so that each effect's block lies in the program's data, untouched until the effect uses
+    // it, instead of being cleared by code at every start.
+    constexpr EffectParamBlock(std::initializer_list<BlockEntry> entries)
+    {
+        assert(entries.size() <= size_t(kMaxEntries) && "a block holds at most eight entries");
+        for (const BlockEntry& e : entries) {
+            if (count_ == kMaxEntries)
+                break;
+            entries_[count_++] = e;
+            size_ += blockEntrySize(e.kind);
+        }
+    }
     EffectParamBlock(const EffectParamBlock&) = delete;
     EffectParamBlock& operator=(const EffectParamBlock&) = delete;
 

@@ -378,6 +378,25 @@ TEST(EffectParamLabel, LongTextsKeepSixtyThreeBytesAndAZero)
     loadStrings();
 }
 
+// An effect's block is made when the program is compiled (it lies in the program's data, untouched
+// until used), with the size its entries' kinds give, at most eight entries, and written by fill().
+TEST(EffectParamBlockLayout, ABlockMadeAtCompileTimeHasItsEntriesSizeAndValues)
+{
+    static constinit EffectParamBlock block({{BlockEntryKind::Int, -5, 5, 3, 0},
+                                             {BlockEntryKind::Switch, 0, 0, 1, 0},
+                                             {BlockEntryKind::Text, 0, 0, 0, 0}});
+    EXPECT_EQ(block.size(), kBlockHeaderSize + 80 + 72 + 324);
+    EXPECT_EQ(block.value(0), 0);   // nothing written before the first fill
+    const uint8_t* bytes = block.fill(42);
+    EXPECT_EQ(readBlockInt(bytes), block.size());
+    EXPECT_EQ(readBlockInt(bytes + 8), 42);
+    EXPECT_EQ(readBlockInt(bytes + 12), 3);
+    EXPECT_EQ(block.value(0), 3);
+    EXPECT_EQ(block.value(1), 1);
+    static constinit EffectParamBlock full({{}, {}, {}, {}, {}, {}, {}, {}});
+    EXPECT_EQ(full.size(), kBlockHeaderSize + 8 * 80);
+}
+
 // ---- parameters, presets and previews ------------------------------------------------------
 
 TEST_F(EffectFramework, UnchangedParametersAskForOnePreviewOnly)
