@@ -114,38 +114,6 @@ void expectSameFormSkin(const GFormSkin& got, const GFormSkin& expected, const s
     EXPECT_EQ(got.close, got.getButtonPhases("Close")) << what << ": points into its own maps";
 }
 
-struct Outcome {
-    std::string thrown;
-    std::size_t boxes = 0;
-    std::vector<std::string> texts;
-    bool operator==(const Outcome&) const = default;
-};
-
-void PrintTo(const Outcome& outcome, std::ostream* out)
-{
-    *out << "thrown \"" << outcome.thrown << "\", " << outcome.boxes << " boxes";
-    for (const std::string& text : outcome.texts)
-        *out << " [" << text << "]";
-}
-
-// Makes the service and tells how it failed and what it showed.
-Outcome makeService()
-{
-    pmtest::RecordedBoxes boxes;
-    Outcome outcome;
-    try {
-        SkinSrv service;
-    } catch (const ExPathAccessXmlDoc&) {
-        outcome.thrown = "description";
-    } catch (const GExFileStreamError&) {
-        outcome.thrown = "image";
-    }
-    outcome.boxes = boxes.boxes.size();
-    for (const auto& box : boxes.boxes)
-        outcome.texts.push_back(box.text);
-    return outcome;
-}
-
 } // namespace
 
 // The skins built ahead are taken by the service and are the skins a build on the main thread
@@ -203,10 +171,10 @@ TEST_F(SkinBuildAheadTest, ABuildOfAnotherFolderIsNotTaken)
 {
     pmtest::ScratchDir elsewhere;
     SkinBuildAhead ahead(GFileName((elsewhere.path() + "/").c_str()));
-    const Outcome outcome = makeService();
-    EXPECT_EQ(outcome, Outcome{}) << "built from its own folder";
+    const skintest::Outcome outcome = skintest::makeService();
+    EXPECT_EQ(outcome, skintest::Outcome{}) << "built from its own folder";
     fs::remove_all(classic());
-    EXPECT_EQ(makeService().thrown, "description") << "its own files are read";
+    EXPECT_EQ(skintest::makeService().thrown, "description") << "its own files are read";
 }
 
 // A skin that is broken fails the service as it did without the build ahead: the same error and
@@ -233,17 +201,17 @@ TEST_F(SkinBuildAheadTest, ABrokenSkinFailsAsWithoutTheBuildAhead)
         fs::copy(classic(), copy.path() + "/classic");
         fs::copy(dir.file("resources/rcdata"), copy.path() + "/rcdata");
         breakage.apply();
-        const Outcome reference = makeService();
+        const skintest::Outcome reference = skintest::makeService();
         EXPECT_EQ(reference.thrown, breakage.thrown);
         EXPECT_GE(reference.boxes, breakage.thrown == std::string("description") ? 1u : 0u);
 
-        Outcome ahead;
+        skintest::Outcome ahead;
         {
             pmtest::RecordedBoxes boxes;
             SkinBuildAhead building(programFolder());
             building.waitUntilBuilt();
             EXPECT_TRUE(boxes.boxes.empty()) << "nothing shown from the thread";
-            ahead = makeService();
+            ahead = skintest::makeService();
         }
         EXPECT_EQ(ahead, reference);
 
@@ -253,5 +221,5 @@ TEST_F(SkinBuildAheadTest, ABrokenSkinFailsAsWithoutTheBuildAhead)
         fs::copy(copy.path() + "/classic", classic());
         fs::copy(copy.path() + "/rcdata", dir.file("resources/rcdata"));
     }
-    EXPECT_EQ(makeService(), Outcome{}) << "mended, the service stands again";
+    EXPECT_EQ(skintest::makeService(), skintest::Outcome{}) << "mended, the service stands again";
 }

@@ -216,24 +216,8 @@ TEST_F(SkinService, PromotionSkinsDecodeOnFirstAskWithThePixelsOfTheirFiles)
 // A broken promotion skin file stops the start as any other skin file does, with the same error.
 TEST_F(SkinService, ABrokenPromotionSkinFileStopsTheStartLikeAnyOther)
 {
-    struct Outcome {
-        std::string thrown;
-        std::size_t boxes = 0;
-        bool operator==(const Outcome&) const = default;
-    };
-    auto start = [] {
-        pmtest::RecordedBoxes boxes;
-        Outcome outcome;
-        try {
-            SkinSrv service;
-        } catch (const ExPathAccessXmlDoc&) {
-            outcome.thrown = "description";
-        } catch (const GExFileStreamError&) {
-            outcome.thrown = "image";
-        }
-        outcome.boxes = boxes.boxes.size();
-        return outcome;
-    };
+    using skintest::Outcome;
+    auto start = [] { return skintest::makeService(); };
     struct Breakage {
         const char* what;
         std::function<void(const std::string&)> apply;

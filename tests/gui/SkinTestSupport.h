@@ -1,6 +1,9 @@
 // Small JPEG fixtures for the skin tests: flat colour blocks that survive compression.
 #pragma once
 #include "imageio/service/LoaderSrv.h"
+#include "libs/GCL/GFileStream.h"
+#include "libs/XML/PathAccessXmlDoc.h"
+#include "tests/support/RecordedBoxes.h"
 #include "tests/support/BuildPaths.h"
 #include "libs/GUI/GuiContext.h"
 #include "libs/GUI/SkinSrv.h"
@@ -11,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,5 +92,38 @@ public:
     SkinSrv* skins = nullptr;
     TForm* parking = nullptr;
 };
+
+// How making the skin service ended: what it threw and the message boxes it showed.
+struct Outcome {
+    std::string thrown;
+    std::size_t boxes = 0;
+    std::vector<std::string> texts;
+    bool operator==(const Outcome&) const = default;
+};
+
+inline void PrintTo(const Outcome& outcome, std::ostream* out)
+{
+    *out << "thrown \"" << outcome.thrown << "\", " << outcome.boxes << " boxes";
+    for (const std::string& text : outcome.texts)
+        *out << " [" << text << "]";
+}
+
+// Makes the service and tells how it failed and what it showed.
+inline Outcome makeService()
+{
+    pmtest::RecordedBoxes boxes;
+    Outcome outcome;
+    try {
+        SkinSrv service;
+    } catch (const ExPathAccessXmlDoc&) {
+        outcome.thrown = "description";
+    } catch (const GExFileStreamError&) {
+        outcome.thrown = "image";
+    }
+    outcome.boxes = boxes.boxes.size();
+    for (const auto& box : boxes.boxes)
+        outcome.texts.push_back(box.text);
+    return outcome;
+}
 
 } // namespace skintest
