@@ -15,7 +15,6 @@
 #include "libs/GUI/GcPanel.h"
 #include "libs/GUI/GcToolBar.h"
 #include "libs/GUI/GcTrackBar.h"
-#include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "manage/browser/ImageBrowser.h"
 #include "platform/vcl/Menus.h"
@@ -192,11 +191,8 @@ void TMainForm::UpdateControlStates(TPicFrame* frame, bool closing)
     // The effect panel follows the current layer (object, else background) of the window that
     // counts; none while the last one closes.
     PM::Picture* picture = frame && !closing ? frame->GetPicture() : nullptr;
-    PM::Layer* layer = picture ? picture->currentLayer() : nullptr;
-    // Until a layer with an effect (or a session showing the panel) needs it, there is none.
     const bool effectPanelShown = Visible(36);
-    if (effectPanel || effectPanelShown || (layer && layer->effect()))
-        EffectPanel()->setObject(layer);
+    ShowLayerInEffectPanel(picture ? picture->currentLayer() : nullptr, effectPanelShown);
     toolsBar->setVisible(Visible(29));
     effectsBar->setVisible(Visible(31));
     zoomBar->setVisible(Visible(32));

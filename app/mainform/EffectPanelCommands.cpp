@@ -51,6 +51,13 @@ TEffectParameterDlg* TMainForm::EffectPanel()
     return effectPanel;
 }
 
+void TMainForm::ShowLayerInEffectPanel(PM::Layer* layer, bool panelShown)
+{
+    // Until a layer with an effect (or a session showing the panel) needs it, there is none.
+    if (effectPanel || panelShown || (layer && layer->effect()))
+        EffectPanel()->setObject(layer);
+}
+
 void TMainForm::InstallEffectPanelHooks()
 {
     EffectPanelHooks& h = effectPanel->hooks;

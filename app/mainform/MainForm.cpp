@@ -35,7 +35,6 @@
 #include "manage/capture/CaptureClass.h"
 #include "manage/scan/PImport.h"
 #include "model/picture/EditorPictures.h"
-#include "model/picture/Layer.h"
 #include "model/picture/PictureHooks.h"
 #include "model/picture/PictureServices.h"
 #include "model/pixels/EnvProgress.h"
@@ -178,8 +177,7 @@ void TMainForm::InstallShellHooks()
     h.popToolMode = services.popToolMode;
     h.pushToolMode = [this](int id) { return services.pushToolMode && services.pushToolMode(ToolModeID(id)); };
     h.setEffectPanelObject = [this](PM::Layer* layer) {
-        if (effectPanel || (layer && layer->effect()))
-            EffectPanel()->setObject(layer);
+        ShowLayerInEffectPanel(layer, false);
     };
     h.showToolOkCancel = [this](const GString& okHint, const GString& cancelHint) {
         if (toolParamsBar)

@@ -688,6 +688,9 @@ private:
     // The effect parameter panel, made (hidden, first in the tool window column) on first use:
     // it is only shown for a layer with an effect.
     TEffectParameterDlg* EffectPanel();
+    // Shows the layer (null: none) in the effect panel, making the panel only when the layer has an
+    // effect or the panel is to be shown.
+    void ShowLayerInEffectPanel(PM::Layer* layer, bool panelShown);
 
     // Requests and drops.
     // Why a request cannot be taken now (a dialog is open, a mode runs on the active picture);
