@@ -5,6 +5,7 @@
 #include "app/mainform/MainWindowInstall.h"
 #include "libs/GCL/GModule.h"
 #include "libs/GUI/SkinSrv.h"
+#include "platform/vcl/FontWarmUp.h"
 #include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/QtApplication.h"
 
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     const SkinBuildAhead skins(GFileName(GFileName::withTrailingSeparator(moduleFolder())));
     if (!startQtApplication())
         return 1;
+    // Nothing shown before the main window uses fonts: their database and the matching of the
+    // first fonts asked for are made meanwhile, while the splash waits for the window system.
+    const FontWarmUp fonts;
     installMainForm();
     return WinMain(nullptr, nullptr, commandLineOf(argc, argv).c_str(), SW_SHOWNORMAL, argumentsOf(argc, argv));
 }
