@@ -10,15 +10,31 @@
 #include <QString>
 #include <QThread>
 
+#include <fontconfig/fontconfig.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The warm-up thread's niceness: the main thread and the window system, which make and show the
+// splash meanwhile, come first; the warm-up takes the time they spend waiting for each other.
+constexpr int kWarmUpNice = 10;
+
+} // namespace
+
 void WarmUpFonts()
 {
-    // Loading the database is the largest part: fontconfig reads its configuration and the font
-    // caches, and Qt registers every font.
+    // Most of the first font use is fontconfig reading its configuration and font caches. It
+    // takes no lock for that: a thread that asks meanwhile reads them itself, never waits here.
+    (void)FcInit();
+    // Qt's database, then the fonts asked for first: the controls' font (as TFont's defaults and
+    // the skinned buttons ask for it) and the application's default font, which Qt's own
+    // controls use. A family the database lacks ("Arial" is served by a metric-compatible
+    // family) is resolved through fontconfig once per process; the answer is kept for every
+    // thread. Each of these steps holds Qt's font lock only briefly, the configuration being
+    // read by then.
     (void)QFontDatabase::families();
-    // The controls' font (as TFont's defaults and the skinned buttons ask for it) and the
-    // application's default font, which Qt's own controls use. A family the database lacks
-    // ("Arial" is served by a metric-compatible family) is resolved through fontconfig once per
-    // process; the answer is kept for every thread.
     TFont controls;
     controls.Size = -12;
     for (const QFont& font : {toQFont(controls), QGuiApplication::font()}) {
@@ -33,10 +49,10 @@ FontWarmUp::FontWarmUp()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return;
-    // The same scheduling as the main thread: while the main thread waits for a step that this
-    // thread holds the database for, this thread must get the core, not yield it to background
-    // work.
-    thread_ = std::thread(WarmUpFonts);
+    thread_ = std::thread([] {
+        (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), kWarmUpNice);
+        WarmUpFonts();
+    });
 }
 
 FontWarmUp::~FontWarmUp()

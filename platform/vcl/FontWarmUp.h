@@ -4,12 +4,14 @@
 
 #include <thread>
 
-// Fills the font database and matches the fonts the program's windows ask for first (the
-// controls' "Arial" and the application's default font), so that the main thread later finds the
-// shared part done: the database, the system's font configuration and its answers for those
-// families. What Qt keeps per thread (the loaded faces, shaping caches) stays the main thread's
-// own work. The database is locked while a step runs: the main thread, asking meanwhile, waits
-// for that step's end and then uses what it left instead of doing it again.
+// Reads the system's font configuration, fills Qt's font database and matches the fonts the
+// program's windows ask for first (the controls' "Arial" and the application's default font), so
+// that the main thread later finds the shared part done: the configuration, the database and the
+// configuration's answers for those families. What Qt keeps per thread (the loaded faces, shaping
+// caches) stays the main thread's own work. The thread runs behind the main thread and the window
+// system. Reading the configuration, the bulk, holds no lock: a main thread that comes first does
+// it itself, as without the warm-up. Qt's database is locked while one of the short later steps
+// runs: the main thread, asking meanwhile, waits for that step's end and then uses its result.
 class FontWarmUp {
 public:
     // Starts the thread when the application exists and the caller runs on its thread (the main
