@@ -59,6 +59,9 @@ struct MainServices {
     // start of its default session and gives them back when it goes (they stay their maker's).
     std::function<TObjectManager*()> objectManager;
     std::function<TBrushDialog*()> brushDialog;
+    // Makes (and has this window dock) the tool windows made after the first show, when they are
+    // not made yet: a request that opens a picture before then finds them. Empty: nothing to make.
+    std::function<void()> makeToolWindows;
     // Shows the outside service bridge's overview of its services; empty: no bridge.
     std::function<void()> showServicesOverview;
     // The folder of the companion programs and of the usage log's files, ending with "/"; empty:

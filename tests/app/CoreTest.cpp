@@ -185,21 +185,18 @@ TEST(Core, StartUpLetsThePicturesSessionsRuleTheControls)
 }
 
 // The main window as the entry point shows it, over the scratch program's fresh settings: its
-// default session, shown and on the screen. The tool windows are made before the session when
-// toolWindowsFirst, else (as start-up makes them) once the window is on the screen.
-TMainForm* showMainWindowAsStartUp(bool toolWindowsFirst)
+// default session, shown and on the screen, then the tool windows made unless told not to.
+TMainForm* showMainWindowAsStartUp(bool makeToolWindows)
 {
     EXPECT_TRUE(createMainWindows());
     auto* main = dynamic_cast<TMainForm*>(mainWindow());
     if (!main)
         return nullptr;
-    if (toolWindowsFirst)
-        createToolWindows();
     EXPECT_TRUE(mainWindowHooks().startDefaultSession());
     main->Show();
     // The bound stops a hang; the wait ends at the first paint.
     EXPECT_TRUE(pmvcl::waitUntilOnScreen(main, 10000));
-    if (!toolWindowsFirst)
+    if (makeToolWindows)
         createToolWindows();
     return main;
 }
@@ -268,71 +265,82 @@ bool writeTwoLayerPicture(LoaderSrv& loader, const std::string& path)
 // The tool windows made once the window shows are there, docked and working when first reached:
 // the command line's layered picture finds the object manager listing both layers and the
 // picture browser; the brush window shows the paint brush, as it always came up; the browsers'
-// panes stand above the status bar. Made once only.
+// panes stand above the status bar. A request served before start-up made them (a later start's,
+// while the window first came on the screen) makes them first. Made once only.
 TEST(Core, ToolWindowsMadeAfterTheShowWorkWhenFirstReached)
 {
     ScratchProgram program;
     ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
-    Core core;
-    ASSERT_TRUE(core.init());
-    installMainForm();
-    TMainForm* main = showMainWindowAsStartUp(false);
-    ASSERT_NE(main, nullptr);
-    ASSERT_NE(core.objectManager, nullptr);
-    ASSERT_NE(core.brushDialog, nullptr);
-    ASSERT_NE(core.effectBrowser, nullptr);
-    ASSERT_NE(core.pictureBrowser, nullptr);
-    TObjectManager* manager = core.objectManager;
-    createToolWindows();
-    EXPECT_EQ(core.objectManager, manager) << "made a second time";
+    for (const bool requestFirst : {false, true}) {
+        SCOPED_TRACE(requestFirst);
+        Core core;
+        ASSERT_TRUE(core.init());
+        installMainForm();
+        TMainForm* main = showMainWindowAsStartUp(!requestFirst);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(core.objectManager != nullptr, !requestFirst);
+        TObjectManager* manager = core.objectManager;
+        if (!requestFirst) {
+            createToolWindows();
+            EXPECT_EQ(core.objectManager, manager) << "made a second time";
+        }
 
-    ASSERT_NE(main->getObjectManagerForm(), nullptr);
-    EXPECT_EQ(main->getObjectManagerForm()->getForm(), core.objectManager);
-    ASSERT_NE(main->getBrushForm(), nullptr);
-    EXPECT_EQ(main->getBrushForm()->getForm(), core.brushDialog);
-    ASSERT_NE(main->PictureBrowserDock(), nullptr);
-    ASSERT_NE(main->EffectBrowserDock(), nullptr);
-    EXPECT_EQ(main->PictureBrowserDock()->pane(), core.pictureBrowser);
-    EXPECT_EQ(main->EffectBrowserDock()->pane(), core.effectBrowser);
-    for (GcComponent* docked :
-         std::initializer_list<GcComponent*>{main->getObjectManagerForm(), main->getBrushForm(), main->EffectBrowserDock()})
-        EXPECT_FALSE(docked->isVisible()) << "docked hidden";
-    EXPECT_TRUE(main->PictureBrowserDock()->isVisible()) << "the picture browser shows from the start";
-    GcContainer* south = main->getStatusBar()->getParent();
-    ASSERT_NE(south, nullptr);
-    const GcComponentVector& stacked = south->getChildren();
-    const std::ptrdiff_t bar = stacked.indexOf(main->getStatusBar());
-    EXPECT_EQ(stacked.indexOf(main->PictureBrowserDock()), bar - 2) << "the panes go above the status bar";
-    EXPECT_EQ(stacked.indexOf(main->EffectBrowserDock()), bar - 1);
+        const std::string picture = program.file("layers.pvi");
+        ASSERT_TRUE(writeTwoLayerPicture(*core.loaderSrv, picture));
+        (void)forwardCommandLine(main->Handle(), {GString(picture.c_str())});
+        ASSERT_NE(mainWindowHooks().openTakenRequests, nullptr);
+        mainWindowHooks().openTakenRequests();
+        PM::Picture* opened = main->ActivePicture();
+        ASSERT_NE(opened, nullptr) << "the command line's picture did not open";
+        ASSERT_EQ(opened->layerCount(), 2);
+        ASSERT_NE(core.objectManager, nullptr);
+        ASSERT_NE(core.brushDialog, nullptr);
+        ASSERT_NE(core.effectBrowser, nullptr);
+        ASSERT_NE(core.pictureBrowser, nullptr);
+        if (!requestFirst) {
+            EXPECT_EQ(core.objectManager, manager);
+        }
 
-    ToolMode* paint = core.toolModeSrv->mode(ToolModeID(11));
-    ASSERT_NE(paint, nullptr);
-    EXPECT_EQ(core.brushDialog->Brush(), paint->brush());
-    main->ToggleBrushWindow();
-    EXPECT_TRUE(main->getBrushForm()->isVisible());
-    EXPECT_TRUE(core.brushDialog->Visible());
+        ASSERT_NE(main->getObjectManagerForm(), nullptr);
+        EXPECT_EQ(main->getObjectManagerForm()->getForm(), core.objectManager);
+        ASSERT_NE(main->getBrushForm(), nullptr);
+        EXPECT_EQ(main->getBrushForm()->getForm(), core.brushDialog);
+        ASSERT_NE(main->PictureBrowserDock(), nullptr);
+        ASSERT_NE(main->EffectBrowserDock(), nullptr);
+        EXPECT_EQ(main->PictureBrowserDock()->pane(), core.pictureBrowser);
+        EXPECT_EQ(main->EffectBrowserDock()->pane(), core.effectBrowser);
+        for (GcComponent* docked : std::initializer_list<GcComponent*>{main->getObjectManagerForm(),
+                                                                        main->getBrushForm(), main->EffectBrowserDock()})
+            EXPECT_FALSE(docked->isVisible()) << "docked hidden";
+        EXPECT_TRUE(main->PictureBrowserDock()->isVisible()) << "the picture browser shows from the start";
+        GcContainer* south = main->getStatusBar()->getParent();
+        ASSERT_NE(south, nullptr);
+        const GcComponentVector& stacked = south->getChildren();
+        const std::ptrdiff_t bar = stacked.indexOf(main->getStatusBar());
+        EXPECT_EQ(stacked.indexOf(main->PictureBrowserDock()), bar - 2) << "the panes go above the status bar";
+        EXPECT_EQ(stacked.indexOf(main->EffectBrowserDock()), bar - 1);
 
-    const std::string picture = program.file("layers.pvi");
-    ASSERT_TRUE(writeTwoLayerPicture(*core.loaderSrv, picture));
-    (void)forwardCommandLine(main->Handle(), {GString(picture.c_str())});
-    ASSERT_NE(mainWindowHooks().openTakenRequests, nullptr);
-    mainWindowHooks().openTakenRequests();
-    PM::Picture* opened = main->ActivePicture();
-    ASSERT_NE(opened, nullptr) << "the command line's picture did not open";
-    ASSERT_EQ(opened->layerCount(), 2);
-    EXPECT_EQ(core.objectManager->ShownPicture(), opened);
-    EXPECT_EQ(core.objectManager->Grid()->RowCount(), 2);
-    EXPECT_NE(core.pictureBrowser->itemOf(opened), nullptr);
-    main->ObjectManagerTwMIClick();
-    EXPECT_TRUE(main->getObjectManagerForm()->isVisible());
-    EXPECT_TRUE(core.objectManager->Visible());
+        EXPECT_EQ(core.objectManager->ShownPicture(), opened);
+        EXPECT_EQ(core.objectManager->Grid()->RowCount(), 2);
+        EXPECT_NE(core.pictureBrowser->itemOf(opened), nullptr);
+        main->ObjectManagerTwMIClick();
+        EXPECT_TRUE(main->getObjectManagerForm()->isVisible());
+        EXPECT_TRUE(core.objectManager->Visible());
 
-    destroyMainWindows();
-    EXPECT_EQ(core.objectManager, nullptr);
-    EXPECT_EQ(core.brushDialog, nullptr);
-    EXPECT_EQ(core.effectBrowser, nullptr);
-    EXPECT_EQ(core.pictureBrowser, nullptr);
-    core.shutdown();
+        ToolMode* paint = core.toolModeSrv->mode(ToolModeID(11));
+        ASSERT_NE(paint, nullptr);
+        EXPECT_EQ(core.brushDialog->Brush(), paint->brush());
+        main->ToggleBrushWindow();
+        EXPECT_TRUE(main->getBrushForm()->isVisible());
+        EXPECT_TRUE(core.brushDialog->Visible());
+
+        destroyMainWindows();
+        EXPECT_EQ(core.objectManager, nullptr);
+        EXPECT_EQ(core.brushDialog, nullptr);
+        EXPECT_EQ(core.effectBrowser, nullptr);
+        EXPECT_EQ(core.pictureBrowser, nullptr);
+        core.shutdown();
+    }
 }
 
 // The main window goes whether its tool windows were made (before its session or after) or not
