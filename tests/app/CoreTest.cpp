@@ -210,8 +210,9 @@ QImage shownPixels(TForm& form)
     return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Made before or after the first show, none of the tool windows shows in it: the main window's
-// first pixels are the same either way, and stay so once they are made after it.
+// Of the tool windows only the picture browser's (empty) pane shows in the first shown window; the
+// others, made before the session or once the window is on the screen, change nothing in it: the
+// main window's first pixels are the same either way, and stay so once they are made after it.
 TEST(Core, TheShownMainWindowIsTheSameWithToolWindowsMadeBeforeOrAfterItShows)
 {
     ScratchProgram program;
