@@ -41,19 +41,29 @@ bool createMainWindows()
     g_mainWindow = form;
     Application->SetMainForm(form);
     theConsole = new TConsole(nullptr);
-    if (theCore) {
-        theCore->brushDialog = new TBrushDialog(nullptr);
-        theCore->objectManager = new TObjectManager(nullptr);
-    }
-    // The tool windows the main window makes; the core reaches them while it lives.
+    // The picture browser's pane shows in the first window (the default session docks and shows
+    // it): made before the show. The other tool windows come with createToolWindows.
     if (auto* main = dynamic_cast<TMainForm*>(form)) {
-        main->CreateBrowsers();
-        if (theCore) {
-            theCore->effectBrowser = main->EffectBrowser();
+        main->CreatePictureBrowser();
+        if (theCore)
             theCore->pictureBrowser = main->PictureBrowser();
-        }
     }
     return true;
+}
+
+void createToolWindows()
+{
+    if (!g_mainWindow || !theCore || theCore->objectManager)
+        return;
+    theCore->brushDialog = new TBrushDialog(nullptr);
+    theCore->objectManager = new TObjectManager(nullptr);
+    // The tool windows the main window makes; the core reaches them while it lives.
+    if (auto* main = dynamic_cast<TMainForm*>(g_mainWindow)) {
+        main->CreateBrowsers();
+        theCore->effectBrowser = main->EffectBrowser();
+        // Made after the default session started: docked now, hidden, as the session docks them.
+        main->DockMadeToolWindows();
+    }
 }
 
 void destroyMainWindows()

@@ -23,11 +23,17 @@ struct MainWindowHooks {
 void installMainWindowHooks(MainWindowHooks hooks);
 const MainWindowHooks& mainWindowHooks();
 
-// Makes the main window through the installed hook and then the tool windows of the main window:
-// the debug console (theConsole), the brush dialog and the object manager (kept in the core; the
-// main window docks them). The effect and picture browsers are made by their own panes. False
-// when the main window cannot be made.
+// Makes the main window through the installed hook, the debug console (theConsole) and the
+// picture browser, whose pane the first shown main window shows. False when the main window
+// cannot be made.
 [[nodiscard]] bool createMainWindows();
+// Makes the main window's tool windows that the first shown main window does not show: the brush
+// dialog and the object manager (kept in the core; the main window docks them) and the effect
+// browser (made by the main window, docked in its pane). Start-up calls it once the main window
+// is on the screen, before the command line's pictures open; before the default session or
+// after, the main window docks them alike. Nothing without a main window or a core, or when they
+// are made already.
+void createToolWindows();
 // Deletes the main window (with the tool windows it docked), the tool windows it did not dock and
 // the console, and empties the four tool-window places of the core.
 void destroyMainWindows();

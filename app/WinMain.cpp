@@ -74,6 +74,9 @@ void runFirstInstance(IPCInfo* ipc, const GStringVector& arguments)
                     SetForegroundWindow(main->Handle());
                     core->closeSplash();
                     (void)pmvcl::waitUntilOnScreen(main, kOnScreenWaitMs);
+                    // The tool windows the first window does not show are made once it is on the
+                    // screen, before the user can reach them and before any picture opens.
+                    createToolWindows();
                     const GStringVector tooLong = forwardCommandLine(own != 0 ? own : main->Handle(), arguments);
                     if (hooks.openTakenRequests)
                         hooks.openTakenRequests();

@@ -4,6 +4,7 @@
 
 #include "app/browser/ThumbBrowser.h"
 #include "canvas/frame/PictureFramePanel.h"
+#include "libs/GUI/GcStatusBar.h"
 #include "libs/GUI/GuiContext.h"
 
 namespace {
@@ -15,8 +16,13 @@ constexpr int kPictureBrowserControl = 38;
 
 void TMainForm::CreateBrowsers()
 {
+    CreatePictureBrowser();
     if (!effectBrowser && services.loader)
         effectBrowser = new FXBrowser(this, *services.loader, guiContext().programFolder);
+}
+
+void TMainForm::CreatePictureBrowser()
+{
     if (!pictureBrowser)
         pictureBrowser = new PicBrowser(this);
     browserHooks().activatePictureWindow = [this](PM::Picture* picture) { ActivatePictureWindow(picture); };
@@ -43,7 +49,10 @@ void TMainForm::DockBrowsers()
         // Docked hidden: the Window menu's switches show them, as the other tool windows; the
         // pane's window joins the dock when it first shows.
         (*dock)->hide();
-        southPanel->add(*dock);
+        // Above the status bar, also when docked after the default session put it there.
+        const GcComponentVector& stacked = southPanel->getChildren();
+        const std::ptrdiff_t bar = stacked.indexOf(statusBar);
+        (void)southPanel->insert(bar < 0 ? stacked.size() : std::size_t(bar), *dock);
     }
 }
 

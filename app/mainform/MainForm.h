@@ -293,6 +293,12 @@ public:
     // Makes the effect and picture browsers (the effect samples from the program folder); the
     // default session docks them. Owned by this window.
     void CreateBrowsers();
+    // Only the picture browser: the default session shows its pane in the first shown window,
+    // while the effect browser's stays hidden until asked for.
+    void CreatePictureBrowser();
+    // Docks, hidden, the tool windows and browsers made after the default session started (the
+    // session docked those made before it); nothing before the session or for those docked.
+    void DockMadeToolWindows();
     FXBrowser* EffectBrowser() const { return effectBrowser; }
     PicBrowser* PictureBrowser() const { return pictureBrowser; }
     // Brings the picture's window up (a click on its item in the picture browser).
@@ -774,7 +780,8 @@ private:
     // Flips a docked tool window's visibility and records it under the control; answers whether
     // it shows now.
     bool ToggleToolWindow(GcForm* wrapper, int control);
-    // Wraps the tool windows the services hand over and docks them hidden; deletes them again.
+    // Wraps the tool windows the services hand over and docks them hidden (each once); deletes
+    // them again.
     void DockToolWindows();
     void DeleteToolWindows();
     // The side column as wide as its widest shown window.

@@ -55,10 +55,14 @@ struct MainServices {
     // Whether zooming resizes the picture window to the picture; null: the main window keeps its
     // own flag.
     GObsBool* adaptWindowSize = nullptr;
-    // The tool windows made with the main window (null: none); the main window docks them at the
-    // start of its default session and gives them back when it goes (they stay their maker's).
+    // The tool windows made for the main window (null: none yet); the main window docks those
+    // made before its default session at its start, those made after it when they are made
+    // (DockMadeToolWindows), and gives them back when it goes (they stay their maker's).
     std::function<TObjectManager*()> objectManager;
     std::function<TBrushDialog*()> brushDialog;
+    // Makes (and has this window dock) the tool windows made after the first show, when they are
+    // not made yet: a request that opens a picture before then finds them. Empty: nothing to make.
+    std::function<void()> makeToolWindows;
     // Shows the outside service bridge's overview of its services; empty: no bridge.
     std::function<void()> showServicesOverview;
     // The folder of the companion programs and of the usage log's files, ending with "/"; empty:

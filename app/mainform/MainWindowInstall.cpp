@@ -40,6 +40,7 @@ MainServices coreServices()
         };
     s.objectManager = [] { return theCore->objectManager; };
     s.brushDialog = [] { return theCore->brushDialog; };
+    s.makeToolWindows = [] { createToolWindows(); };
     s.startUsageSession = [] {
         if (theCore->userLogSrv)
             (void)theCore->userLogSrv->startSession();

@@ -168,6 +168,10 @@ void TMainForm::OpenQueuedRequests()
     if (openingQueuedRequests)
         return;
     openingQueuedRequests = true;
+    // A request served while the window first comes on the screen comes before the tool windows
+    // start-up makes right after: the picture it opens must find them.
+    if (!queuedRequests.empty() && services.makeToolWindows)
+        services.makeToolWindows();
     while (!queuedRequests.empty() && !destroyed) {
         const ReceivedRequest request = queuedRequests.front();
         queuedRequests.pop_front();

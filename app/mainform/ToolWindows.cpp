@@ -24,8 +24,8 @@ constexpr int kBrushWindowControl = 34;
 
 void TMainForm::DockToolWindows()
 {
-    objectManager = services.objectManager ? services.objectManager() : nullptr;
-    brushDialog = services.brushDialog ? services.brushDialog() : nullptr;
+    // Docks what is there and not docked yet: the default session docks the windows made before
+    // it, DockMadeToolWindows those made after it.
     auto dock = [this](TWinControl* window, int captionId) -> GcForm* {
         if (!window)
             return nullptr;
@@ -35,12 +35,28 @@ void TMainForm::DockToolWindows()
         toolWinPanel->add(wrapper);
         return wrapper;
     };
-    objectManagerForm = dock(objectManager, 49855);
-    brushForm = dock(brushDialog, 49891);
-    if (objectManager) {
-        objectManager->OnSetObjectVisible = [this](PM::Layer* layer, bool visible) { SetObjectVisible(layer, visible); };
-        objectManager->OnCountUsage = [this](const char* event) { CountUsage(event); };
+    if (!objectManagerForm) {
+        objectManager = services.objectManager ? services.objectManager() : nullptr;
+        objectManagerForm = dock(objectManager, 49855);
+        if (objectManager) {
+            objectManager->OnSetObjectVisible = [this](PM::Layer* layer, bool visible) {
+                SetObjectVisible(layer, visible);
+            };
+            objectManager->OnCountUsage = [this](const char* event) { CountUsage(event); };
+        }
     }
+    if (!brushForm) {
+        brushDialog = services.brushDialog ? services.brushDialog() : nullptr;
+        brushForm = dock(brushDialog, 49891);
+    }
+}
+
+void TMainForm::DockMadeToolWindows()
+{
+    if (!mainWindowReady || destroyed)
+        return;
+    DockToolWindows();
+    DockBrowsers();
 }
 
 void TMainForm::DeleteToolWindows()

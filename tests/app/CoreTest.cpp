@@ -4,6 +4,15 @@
 
 #include "tests/support/BuildPaths.h"
 #include "app/MainWindows.h"
+#include "app/CommandLine.h"
+#include "app/Console.h"
+#include "app/browser/ThumbBrowser.h"
+#include "canvas/brush/BrushDialog.h"
+#include "libs/GUI/GcPanel.h"
+#include "canvas/windows/ObjectManager.h"
+#include "libs/GUI/GcContainer.h"
+#include "libs/GUI/GcStatusBar.h"
+#include "platform/vcl/OnScreen.h"
 #include "app/NervDialog.h"
 #include "app/bridge/Bridge.h"
 #include "app/mainform/MainForm.h"
@@ -20,6 +29,7 @@
 #include "model/pixels/MemSrv.h"
 #include "model/undo/ModalSession.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
@@ -32,6 +42,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <dlfcn.h>
 #include <filesystem>
@@ -165,6 +182,211 @@ TEST(Core, StartUpLetsThePicturesSessionsRuleTheControls)
     EXPECT_EQ(core.sessionSrv->count(), before) << "the picture took its session along";
     core.shutdown();
     EXPECT_EQ(PM::sessionStack(), nullptr);
+}
+
+// The main window as the entry point shows it, over the scratch program's fresh settings: its
+// default session, shown and on the screen, then the tool windows made unless told not to.
+TMainForm* showMainWindowAsStartUp(bool makeToolWindows)
+{
+    EXPECT_TRUE(createMainWindows());
+    auto* main = dynamic_cast<TMainForm*>(mainWindow());
+    if (!main)
+        return nullptr;
+    EXPECT_TRUE(mainWindowHooks().startDefaultSession());
+    main->Show();
+    // The bound stops a hang; the wait ends at the first paint.
+    EXPECT_TRUE(pmvcl::waitUntilOnScreen(main, 10000));
+    if (makeToolWindows)
+        createToolWindows();
+    return main;
+}
+
+QImage shownPixels(TForm& form)
+{
+    QWindow* window = form.Widget()->windowHandle();
+    if (!window)
+        return QImage();
+    QCoreApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Of the tool windows only the picture browser's (empty) pane shows in the first shown window; the
+// others, made before the session or once the window is on the screen, change nothing in it: the
+// main window's first pixels are the same either way, and stay so once they are made after it.
+TEST(Core, TheShownMainWindowIsTheSameWithToolWindowsMadeBeforeOrAfterItShows)
+{
+    ScratchProgram program;
+    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
+    QImage shown[2];
+    QImage beforeToolWindows;
+    for (const bool toolWindowsFirst : {true, false}) {
+        SCOPED_TRACE(toolWindowsFirst);
+        std::filesystem::remove(program.file("PictoMender.ini"));
+        Core core;
+        ASSERT_TRUE(core.init());
+        installMainForm();
+        ASSERT_TRUE(createMainWindows());
+        auto* main = dynamic_cast<TMainForm*>(mainWindow());
+        ASSERT_NE(main, nullptr);
+        if (toolWindowsFirst)
+            createToolWindows();
+        ASSERT_TRUE(mainWindowHooks().startDefaultSession());
+        main->Show();
+        ASSERT_TRUE(pmvcl::waitUntilOnScreen(main, 10000));
+        if (!toolWindowsFirst) {
+            beforeToolWindows = shownPixels(*main);
+            EXPECT_EQ(core.objectManager, nullptr) << "made before the window showed";
+            EXPECT_EQ(main->EffectBrowserDock(), nullptr);
+            createToolWindows();
+        }
+        ASSERT_NE(core.objectManager, nullptr);
+        ASSERT_NE(main->EffectBrowserDock(), nullptr);
+        // The one tool window the first window shows: the picture browser's (empty) pane.
+        ASSERT_NE(main->PictureBrowserDock(), nullptr);
+        EXPECT_TRUE(main->PictureBrowserDock()->isVisible());
+        shown[toolWindowsFirst ? 0 : 1] = shownPixels(*main);
+        destroyMainWindows();
+        core.shutdown();
+    }
+    ASSERT_FALSE(shown[0].isNull());
+    ASSERT_GE(shown[0].width(), 640);
+    EXPECT_TRUE(beforeToolWindows == shown[0]) << "the first shown window differs";
+    EXPECT_TRUE(shown[1] == shown[0]) << "making the tool windows after the show changed the window";
+}
+
+// 40 x 30 with a 10 x 10 object, in the program's own layered format.
+bool writeTwoLayerPicture(LoaderSrv& loader, const std::string& path)
+{
+    PM::Picture picture(GSize(40, 30));
+    if (!picture.insertLayer(new PM::Object(GPoint(5, 5), GSize(10, 10), &picture), 1))
+        return false;
+    return loader.save(GString(path.c_str()), picture, GFormat::PVI, nullptr) == kLoadDone;
+}
+
+// The tool windows made once the window shows are there, docked and working when first reached:
+// the command line's layered picture finds the object manager listing both layers and the
+// picture browser; the brush window shows the paint brush, as it always came up; the browsers'
+// panes stand above the status bar. A request served before start-up made them (a later start's,
+// while the window first came on the screen) makes them first. Made once only.
+TEST(Core, ToolWindowsMadeAfterTheShowWorkWhenFirstReached)
+{
+    ScratchProgram program;
+    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
+    for (const bool requestFirst : {false, true}) {
+        SCOPED_TRACE(requestFirst);
+        Core core;
+        ASSERT_TRUE(core.init());
+        installMainForm();
+        TMainForm* main = showMainWindowAsStartUp(!requestFirst);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(core.objectManager != nullptr, !requestFirst);
+        TObjectManager* manager = core.objectManager;
+        if (!requestFirst) {
+            createToolWindows();
+            EXPECT_EQ(core.objectManager, manager) << "made a second time";
+        }
+
+        const std::string picture = program.file("layers.pvi");
+        ASSERT_TRUE(writeTwoLayerPicture(*core.loaderSrv, picture));
+        (void)forwardCommandLine(main->Handle(), {GString(picture.c_str())});
+        ASSERT_NE(mainWindowHooks().openTakenRequests, nullptr);
+        mainWindowHooks().openTakenRequests();
+        PM::Picture* opened = main->ActivePicture();
+        ASSERT_NE(opened, nullptr) << "the command line's picture did not open";
+        ASSERT_EQ(opened->layerCount(), 2);
+        ASSERT_NE(core.objectManager, nullptr);
+        ASSERT_NE(core.brushDialog, nullptr);
+        ASSERT_NE(core.effectBrowser, nullptr);
+        ASSERT_NE(core.pictureBrowser, nullptr);
+        if (!requestFirst) {
+            EXPECT_EQ(core.objectManager, manager);
+        }
+
+        ASSERT_NE(main->getObjectManagerForm(), nullptr);
+        EXPECT_EQ(main->getObjectManagerForm()->getForm(), core.objectManager);
+        ASSERT_NE(main->getBrushForm(), nullptr);
+        EXPECT_EQ(main->getBrushForm()->getForm(), core.brushDialog);
+        ASSERT_NE(main->PictureBrowserDock(), nullptr);
+        ASSERT_NE(main->EffectBrowserDock(), nullptr);
+        EXPECT_EQ(main->PictureBrowserDock()->pane(), core.pictureBrowser);
+        EXPECT_EQ(main->EffectBrowserDock()->pane(), core.effectBrowser);
+        for (GcComponent* docked : std::initializer_list<GcComponent*>{main->getObjectManagerForm(),
+                                                                        main->getBrushForm(), main->EffectBrowserDock()})
+            EXPECT_FALSE(docked->isVisible()) << "docked hidden";
+        EXPECT_TRUE(main->PictureBrowserDock()->isVisible()) << "the picture browser shows from the start";
+        GcContainer* south = main->getStatusBar()->getParent();
+        ASSERT_NE(south, nullptr);
+        const GcComponentVector& stacked = south->getChildren();
+        const std::ptrdiff_t bar = stacked.indexOf(main->getStatusBar());
+        EXPECT_EQ(stacked.indexOf(main->PictureBrowserDock()), bar - 2) << "the panes go above the status bar";
+        EXPECT_EQ(stacked.indexOf(main->EffectBrowserDock()), bar - 1);
+
+        EXPECT_EQ(core.objectManager->ShownPicture(), opened);
+        EXPECT_EQ(core.objectManager->Grid()->RowCount(), 2);
+        EXPECT_NE(core.pictureBrowser->itemOf(opened), nullptr);
+        main->ObjectManagerTwMIClick();
+        EXPECT_TRUE(main->getObjectManagerForm()->isVisible());
+        EXPECT_TRUE(core.objectManager->Visible());
+
+        ToolMode* paint = core.toolModeSrv->mode(ToolModeID(11));
+        ASSERT_NE(paint, nullptr);
+        EXPECT_EQ(core.brushDialog->Brush(), paint->brush());
+        main->ToggleBrushWindow();
+        EXPECT_TRUE(main->getBrushForm()->isVisible());
+        EXPECT_TRUE(core.brushDialog->Visible());
+
+        destroyMainWindows();
+        EXPECT_EQ(core.objectManager, nullptr);
+        EXPECT_EQ(core.brushDialog, nullptr);
+        EXPECT_EQ(core.effectBrowser, nullptr);
+        EXPECT_EQ(core.pictureBrowser, nullptr);
+        core.shutdown();
+    }
+}
+
+// The main window goes whether its tool windows were made (before its session or after) or not
+// (the start ended before it showed); the core's places are empty after it, and the sanitizers
+// see nothing freed twice or left over.
+TEST(Core, TheMainWindowGoesWithOrWithoutItsToolWindows)
+{
+    ScratchProgram program;
+    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
+    enum class Made { Never, BeforeTheSession, AfterTheShow, WithoutASession };
+    for (const Made made : {Made::Never, Made::BeforeTheSession, Made::AfterTheShow, Made::WithoutASession}) {
+        SCOPED_TRACE(int(made));
+        Core core;
+        ASSERT_TRUE(core.init());
+        installMainForm();
+        ASSERT_TRUE(createMainWindows());
+        auto* main = dynamic_cast<TMainForm*>(mainWindow());
+        ASSERT_NE(main, nullptr);
+        if (made == Made::BeforeTheSession || made == Made::WithoutASession)
+            createToolWindows();
+        if (made != Made::WithoutASession) {
+            ASSERT_TRUE(mainWindowHooks().startDefaultSession());
+        }
+        if (made == Made::AfterTheShow) {
+            main->Show();
+            ASSERT_TRUE(pmvcl::waitUntilOnScreen(main, 10000));
+            createToolWindows();
+        }
+        const bool docked = made == Made::BeforeTheSession || made == Made::AfterTheShow;
+        EXPECT_EQ(main->getObjectManagerForm() != nullptr, docked);
+        EXPECT_EQ(main->EffectBrowserDock() != nullptr, docked);
+        EXPECT_EQ(main->PictureBrowserDock() != nullptr, made != Made::WithoutASession);
+        EXPECT_EQ(core.objectManager != nullptr, made != Made::Never);
+        destroyMainWindows();
+        EXPECT_EQ(mainWindow(), nullptr);
+        EXPECT_EQ(theConsole, nullptr);
+        EXPECT_EQ(core.objectManager, nullptr);
+        EXPECT_EQ(core.brushDialog, nullptr);
+        EXPECT_EQ(core.effectBrowser, nullptr);
+        EXPECT_EQ(core.pictureBrowser, nullptr);
+        // Nothing is made without a main window.
+        createToolWindows();
+        EXPECT_EQ(core.objectManager, nullptr);
+        core.shutdown();
+    }
 }
 
 struct BridgeCase {

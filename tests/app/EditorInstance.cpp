@@ -3,6 +3,7 @@
 #include "tests/app/EditorInstance.h"
 
 #include "app/CopyDataRequest.h"
+#include "app/Core.h"
 #include "app/MainWindows.h"
 #include "app/WinMain.h"
 #include "platform/vcl/Forms.h"
@@ -44,8 +45,12 @@ void report(const std::string& line)
     (void)!::write(kReportFd, bytes.data(), bytes.size());
 }
 
-// The child's main window: reports each request as it reads it, and whether it was shown then.
+// The child's main window: reports each request as it reads it, and whether it was shown then
+// (and, asked to, whether the tool windows were made by then).
 class RecordingMainForm : public TForm {
+public:
+    explicit RecordingMainForm(bool toolWindows) : toolWindows_(toolWindows) {}
+
 protected:
     void WndProc(TMessage& m) override
     {
@@ -67,9 +72,16 @@ protected:
         std::string line = "req " + std::to_string(r.code) + " " + r.path.c_str();
         if (r.code == CopyDataRequest::OpenWithAssistant)
             line += " page " + std::to_string(r.page);
-        report(line + (Visible() ? " shown" : " hidden"));
+        line += Visible() ? " shown" : " hidden";
+        if (toolWindows_)
+            line += theCore && theCore->objectManager && theCore->brushDialog ? " with tool windows"
+                                                                               : " without tool windows";
+        report(line);
         m.Result = 1;
     }
+
+private:
+    bool toolWindows_;
 };
 
 } // namespace
@@ -77,7 +89,8 @@ protected:
 EditorInstance::EditorInstance(const std::string& commandLine, Mode mode)
 {
     start({"PM_INSTANCE_LINE=" + commandLine,
-           std::string("PM_INSTANCE_MODE=") + (mode == Mode::HangBeforeMain ? "hang" : "record")});
+           std::string("PM_INSTANCE_MODE=") +
+               (mode == Mode::HangBeforeMain ? "hang" : mode == Mode::RecordToolWindows ? "tools" : "record")});
 }
 
 EditorInstance::EditorInstance(const std::vector<std::string>& arguments)
@@ -205,14 +218,15 @@ TEST(EditorInstanceChild, DISABLED_RunEntryPoint)
         GTEST_SKIP() << "runs only as an editor instance";
     ::setenv("XDG_RUNTIME_DIR", runtime, 1);
     const bool hang = std::string(mode) == "hang";
+    const bool toolWindows = std::string(mode) == "tools";
     MainWindowHooks hooks;
-    hooks.createMainForm = [hang]() -> TForm* {
+    hooks.createMainForm = [hang, toolWindows]() -> TForm* {
         if (hang) {
             pmtest::report("creating");
             for (;;)
                 ::pause();
         }
-        return new pmtest::RecordingMainForm;
+        return new pmtest::RecordingMainForm(toolWindows);
     };
     hooks.startDefaultSession = [] {
         pmtest::report("session");

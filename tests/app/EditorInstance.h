@@ -16,6 +16,7 @@ class EditorInstance {
 public:
     enum class Mode {
         Record,         // the main window records every request
+        RecordToolWindows, // as Record, each request also telling whether the tool windows exist
         HangBeforeMain, // start-up stops for good while making the main window, before publishing
     };
     // Starts the child with the command line, in the runtime folder of this process.

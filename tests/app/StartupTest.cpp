@@ -129,6 +129,20 @@ TEST(Startup, LaterStartsHandTheirArgumentsToTheFirstInOrderAndEnd)
     EXPECT_FALSE(socketExists(window));
 }
 
+// The tool windows the first window does not show are made once it is on the screen, before its
+// own arguments are opened: the request of the command line's picture finds them; they go with
+// the main window at the end.
+TEST(Startup, TheOwnArgumentsFindTheToolWindowsMade)
+{
+    EditorInstance first("/pics/own.jpg", EditorInstance::Mode::RecordToolWindows);
+    EXPECT_EQ(first.nextLine(), "session");
+    EXPECT_EQ(first.nextLine(), "req 1 /pics/own.jpg shown with tool windows");
+    const HWND window = first.waitReady();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(closeFirst(first, window), 0);
+    EXPECT_EQ(first.nextLine(), "end");
+}
+
 // A later start hands over its arguments as the system gave them: a double quote, blanks and
 // letters beyond ASCII in a path arrive as they are, each path as one request.
 TEST(Startup, ArgumentsReachTheFirstInstanceExactlyAsGiven)
