@@ -2,6 +2,11 @@
 #include "platform/vcl/OnScreen.h"
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/PaintState.h"
+#include "platform/vcl/PixelMemory.h"
+
+#include <QBackingStore>
+#include <QImage>
 
 #include <QEvent>
 #include <QEventLoop>
@@ -10,6 +15,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <future>
 
 namespace pmvcl {
 
@@ -48,6 +55,45 @@ bool waitUntilOnScreen(TWinControl* control, int maxMs)
         window->removeEventFilter(&watch);
     }
     return window->isExposed();
+}
+
+bool bringInScreenMemoryAhead(TWinControl* control)
+{
+    QWidget* widget = control ? control->Widget() : nullptr;
+    if (!widget || !widget->isWindow() || widget->isVisible() || widget->size().isEmpty())
+        return false;
+    WindowPaintState& state = control->PaintState();
+    if (state.broughtInAhead.valid())
+        return false;
+    widget->winId();
+    QBackingStore* store = widget->backingStore();
+    if (!store)
+        return false;
+    // The size the first paint asks the store for: it keeps what it has at that size.
+    if (store->size() != widget->size())
+        store->resize(widget->size());
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    // Not bits(): that could copy an image shared with the window system; the memory is only
+    // brought in, its contents stay.
+    const QImage& image = *static_cast<QImage*>(device);
+    const double dpr = widget->devicePixelRatioF();
+    const QRect rows(0, 0, int(std::ceil(widget->width() * dpr)), int(std::ceil(widget->height() * dpr)));
+    if (image.isNull() || image.depth() != 32 || !image.rect().contains(rows))
+        return false;
+    // The thread sees the pixels through a view of its own: the store's image stays the main
+    // thread's.
+    const uchar* bits = image.constBits();
+    const QSize size = image.size();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const QImage::Format format = image.format();
+    state.aheadAt = bits;
+    state.aheadRect = rows;
+    state.broughtInAhead = std::async(std::launch::async, [=] {
+        return populateRows(QImage(bits, size.width(), size.height(), bytesPerLine, format), rows);
+    });
+    return true;
 }
 
 } // namespace pmvcl

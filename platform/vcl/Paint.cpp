@@ -528,7 +528,13 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
     if (!current.isEmpty() && (!buffer || buffer->devicePixelRatio() != dpr))
         return false;
     // The window system's memory behind the screen is brought in at once, not page by page as
-    // the paint first reaches it (the first paint of a window fills all of it).
+    // the paint first reaches it (the first paint of a window fills all of it). Brought in ahead
+    // by a thread, it is taken as that thread left it.
+    if (s.broughtInAhead.valid() && s.broughtInAhead.get()) {
+        s.populatedAt = s.aheadAt;
+        s.populated = s.aheadRect;
+        ++s.populations;
+    }
     if (onScreen && (s.populatedAt != image.constBits() || !s.populated.contains(QRect(origin, size)))
         && pmvcl::populateRows(image, QRect(origin, size))) {
         s.populatedAt = image.constBits();

@@ -5,9 +5,11 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/NonClient.h"
+#include "platform/vcl/OnScreen.h"
 #include "platform/vcl/Paint.h"
 #include "platform/vcl/PaintState.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QImage>
@@ -15,6 +17,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <functional>
@@ -333,6 +337,75 @@ TEST(DirectPaint, TheScreensPixelsOfAWindowAreBroughtInOnceForEachStoreItPaintsS
     UpdateWindow(s.sample.Handle());
     UpdateWindow(ref.sample.Handle());
     EXPECT_EQ(s.grab(), ref.grab());
+}
+
+// Pages this thread brought in so far, by touching them or by advice; not those another
+// thread brought in.
+long faultsOfThisThread()
+{
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return use.ru_minflt;
+}
+
+TEST(DirectPaint, AFormsScreenMemoryBroughtInAheadIsNotBroughtInByItsFirstPaintWhichShowsTheSame)
+{
+    // A form of 1024 x 768 pixels: its store's first paint fills 768 fresh pages. Brought in ahead
+    // at the size it shows with, the paint on the main thread brings none of them in; made for
+    // another size (the form changed before it showed) the paint brings in its new store itself.
+    // The store holds the same pixels either way.
+    struct Row {
+        const char* name;
+        bool ahead;
+        int widthAtShow;
+        bool fewFaults;
+        unsigned populations;   // times the store's pages were brought in, ahead or by the paint
+    };
+    const Row rows[] = {
+        {"not brought in ahead", false, 1024, false, 1},
+        {"brought in ahead", true, 1024, true, 1},
+        {"brought in ahead, then made wider", true, 1100, false, 2},
+    };
+    {
+        Scene warm(true, true);   // what a first show costs once, fonts and all
+        settle();
+    }
+    QImage reference;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TForm form;
+        form.SetColor(TColor(0x30A060));
+        form.SetBounds(0, 0, 1024, 768);
+        Sample sample;
+        sample.SetColor(TColor(0xF0CAA6));
+        sample.SetBounds(40, 30, 61, 43);
+        sample.SetParent(&form);
+        if (row.ahead) {
+            ASSERT_TRUE(pmvcl::bringInScreenMemoryAhead(&form));
+        }
+        if (row.widthAtShow != form.Width())
+            form.SetBounds(0, 0, row.widthAtShow, 768);
+        const long before = faultsOfThisThread();
+        form.Show();
+        settle();
+        const long faults = faultsOfThisThread() - before;
+        ASSERT_EQ(form.PaintState().directPaints, 1u);
+        EXPECT_EQ(form.PaintState().populations, row.populations);
+        if (row.fewFaults) {
+            EXPECT_LT(faults, 768 / 4);
+        } else {
+            EXPECT_GT(faults, 768 * 9 / 10);
+        }
+        QBackingStore* store = form.Widget()->backingStore();
+        ASSERT_TRUE(store && store->paintDevice() && store->paintDevice()->devType() == QInternal::Image);
+        const QImage shown = static_cast<QImage*>(store->paintDevice())->copy(0, 0, 1024, 768);
+        if (reference.isNull())
+            reference = shown;
+        EXPECT_EQ(shown, reference);
+        // Once shown, and for a window that is no form, there is nothing to bring in ahead.
+        EXPECT_FALSE(pmvcl::bringInScreenMemoryAhead(&form));
+        EXPECT_FALSE(pmvcl::bringInScreenMemoryAhead(&sample));
+    }
 }
 
 TEST(DirectPaint, ExposesAfterAPaintOnTheScreenPaintOnceMoreThenCopy)
