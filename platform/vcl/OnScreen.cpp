@@ -10,6 +10,8 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QPlatformSurfaceEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -36,6 +38,61 @@ public:
 
 private:
     QEventLoop& loop_;
+};
+
+// Waits for the thread that brings a window's store in before Qt could let the store's memory go
+// while the thread still reads it: when the native window goes, or when the window shows or is
+// resized at another size than the store was made for (the first paint then makes a new store).
+// Shown at that size, the thread goes on until the first paint takes its answer.
+class AheadGuard : public QObject {
+public:
+    AheadGuard(QWidget* widget, WindowPaintState& state, QSize size, double dpr)
+        : QObject(widget), widget_(widget), window_(widget->windowHandle()), state_(state), size_(size), dpr_(dpr)
+    {
+        widget_->installEventFilter(this);
+        if (window_)
+            window_->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+            if (widget_->size() != size_ || widget_->devicePixelRatioF() != dpr_)
+                done();
+            break;
+        case QEvent::PlatformSurface:
+            if (static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+                done();
+            break;
+        case QEvent::WinIdChange:
+        case QEvent::ParentAboutToChange:
+        case QEvent::Destroy:
+            done();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void done()
+    {
+        if (state_.broughtInAhead.valid())
+            state_.broughtInAhead.wait();
+        widget_->removeEventFilter(this);
+        if (window_)
+            window_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* widget_;
+    QPointer<QWindow> window_;
+    WindowPaintState& state_;
+    QSize size_;
+    double dpr_;
 };
 
 } // namespace
@@ -90,8 +147,9 @@ bool bringInScreenMemoryAhead(TWinControl* control)
     const QImage::Format format = image.format();
     state.aheadAt = bits;
     state.aheadRect = rows;
+    new AheadGuard(widget, state, widget->size(), dpr);
     state.broughtInAhead = std::async(std::launch::async, [=] {
-        return populateRows(QImage(bits, size.width(), size.height(), bytesPerLine, format), rows);
+        return populateAndTouchRows(QImage(bits, size.width(), size.height(), bytesPerLine, format), rows);
     });
     return true;
 }
