@@ -4,6 +4,7 @@
 #include "platform/vcl/Paint.h"
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/InputEvents.h"
 #include "platform/vcl/PaintState.h"
 #include "platform/vcl/PixelMemory.h"
 #include "platform/vcl/NonClient.h"
@@ -122,12 +123,16 @@ private:
     // Qt paints it when the window system exposes it, straight onto its device and only where
     // its children leave it seen, so that no back buffer is made (and filled) for pixels mostly
     // covered. Its update region stays pending until then. A window without children paints as
-    // before: it is all seen, and its back buffer holds what its later paints build on.
+    // before: it is all seen, and its back buffer holds what its later paints build on; unless
+    // its top-level window's backing store is brought in ahead for the first paints to go there.
     static bool awaitsExpose(TWinControl* c)
     {
         const auto& children = c->Controls();
-        if (std::none_of(children.begin(), children.end(), [](TWinControl* child) { return child->Showing(); }))
-            return false;
+        if (std::none_of(children.begin(), children.end(), [](TWinControl* child) { return child->Showing(); })) {
+            TWinControl* form = pmvcl::controlOfWidget(c->Widget()->window());
+            if (!form || !form->PaintState().broughtInAhead.valid())
+                return false;
+        }
         const QWindow* top = c->Widget()->window()->windowHandle();
         return top && top->isVisible() && !top->isExposed();
     }
