@@ -528,6 +528,65 @@ TEST(DirectPaint, AWindowShownBeforeItIsOnTheScreenIsPaintedOnItsFirstExposeAsTh
     }
 }
 
+TEST(DirectPaint, WindowsWithoutChildrenOfAFormWhoseStoreIsBroughtInAheadPaintStraightOntoItAtItsFirstExpose)
+{
+    // A form's store brought in ahead is where its first paints go: a window without child windows
+    // (which otherwise paints into a back buffer as soon as it shows) waits for the first expose
+    // too, makes no back buffer for it and shows what the back buffer would have shown; where the
+    // program needs its retained pixels afterwards it is painted once more into one.
+    struct Row {
+        const char* name;
+        std::function<void(Sample&)> then;
+    };
+    const std::vector<Row> rows = {
+        {"only shown", nullptr},
+        {"drawing through GetDC outside a paint",
+         [](Sample& w) {
+             HDC dc = GetDC(w.Handle());
+             dc->Brush->Color = TColor(0xFF00FF);
+             dc->FillRect(TRect(2, 2, 12, 9));
+             ReleaseDC(w.Handle(), dc);
+         }},
+        {"scrolled",
+         [](Sample& w) {
+             ScrollWindowEx(w.Handle(), 3, -2, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+             UpdateWindow(w.Handle());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene ahead(true, true, [](Scene& s) { ASSERT_TRUE(pmvcl::bringInScreenMemoryAhead(&s.form)); });
+        settle();
+        ASSERT_TRUE(ahead.form.Widget()->windowHandle()->isExposed());
+        EXPECT_EQ(ahead.child->PaintState().directPaints, 1u) << "the leaf window's first paint went onto the store";
+        EXPECT_EQ(ahead.child->PaintState().buffersMade, 0u);
+        EXPECT_EQ(ahead.child->paints, 1);
+
+        Scene plain(true, true);
+        settle();
+        EXPECT_EQ(plain.child->PaintState().directPaints, 0u) << "without the store brought in, as before";
+        EXPECT_EQ(plain.child->PaintState().buffersMade, 1u);
+
+        for (Scene* s : {&ahead, &plain}) {
+            if (row.then) {
+                row.then(*s->child);
+                settle();
+            }
+            EXPECT_FALSE(GetUpdateRect(s->child->Handle(), nullptr, false)) << "nothing waits to be painted";
+        }
+        EXPECT_GE(ahead.child->paints - plain.child->paints, 0);
+        EXPECT_LE(ahead.child->paints - plain.child->paints, 1);
+        QBackingStore* store = ahead.form.Widget()->backingStore();
+        ASSERT_TRUE(store && store->paintDevice() && store->paintDevice()->devType() == QInternal::Image);
+        QBackingStore* plainStore = plain.form.Widget()->backingStore();
+        ASSERT_TRUE(plainStore && plainStore->paintDevice());
+        EXPECT_EQ(static_cast<QImage*>(store->paintDevice())->copy(0, 0, 90, 70),
+                  static_cast<QImage*>(plainStore->paintDevice())->copy(0, 0, 90, 70))
+            << "the same pixels on the screen";
+        EXPECT_EQ(ahead.child->Widget()->grab().toImage(), plain.child->Widget()->grab().toImage());
+    }
+}
+
 TEST(DirectPaint, AFrameDrawnOnBeforeTheWindowIsFirstOnTheScreenIsLeftToItsFirstExpose)
 {
     // Drawing on the frame of a window that was never painted and is not on the screen (its form
