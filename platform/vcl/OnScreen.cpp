@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <system_error>
 
 namespace pmvcl {
 
@@ -55,6 +56,11 @@ public:
     }
     bool eventFilter(QObject*, QEvent* e) override
     {
+        // The first paint took the thread's answer: nothing left to wait for.
+        if (!state_.broughtInAhead.valid()) {
+            done();
+            return false;
+        }
         switch (e->type()) {
         case QEvent::Show:
         case QEvent::Resize:
@@ -145,12 +151,16 @@ bool bringInScreenMemoryAhead(TWinControl* control)
     const QSize size = image.size();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const QImage::Format format = image.format();
+    try {
+        state.broughtInAhead = std::async(std::launch::async, [=] {
+            return populateAndTouchRows(QImage(bits, size.width(), size.height(), bytesPerLine, format), rows);
+        });
+    } catch (const std::system_error&) {
+        return false;   // no thread to be had: the first paint brings the memory in itself
+    }
     state.aheadAt = bits;
     state.aheadRect = rows;
     new AheadGuard(widget, state, widget->size(), dpr);
-    state.broughtInAhead = std::async(std::launch::async, [=] {
-        return populateAndTouchRows(QImage(bits, size.width(), size.height(), bytesPerLine, format), rows);
-    });
     return true;
 }
 

@@ -622,6 +622,10 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
 void TWinControl::paintFromQt(const QRegion& exposed)
 {
     ++g_qtPaintDepth;
+    // Nothing is written onto a store that a thread still brings in.
+    if (TWinControl* form = pmvcl::controlOfWidget(Widget()->window()))
+        if (form->paint_ && form->paint_->broughtInAhead.valid())
+            form->paint_->broughtInAhead.wait();
     if (!paintDirect(exposed)) {
         // A window that Qt paints before the paint dispatch came to it (its first show, a grab)
         // gets its WM_PAINT here; what is stale of what Qt shows is painted anew.
