@@ -42,7 +42,7 @@ bool createMainWindows()
     g_mainWindow = form;
     Application->SetMainForm(form);
     // The window has its size: the memory its first paint fills comes in while the tool windows
-    // are built.
+    // are built (nothing to do when the form already started it while it was built).
     (void)pmvcl::bringInScreenMemoryAhead(form);
     theConsole = new TConsole(nullptr);
     if (theCore) {
