@@ -8,6 +8,7 @@
 #include "canvas/windows/ObjectManager.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/OnScreen.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ bool createMainWindows()
         return false;
     g_mainWindow = form;
     Application->SetMainForm(form);
+    // The window has its size: the memory its first paint fills comes in while the tool windows
+    // are built (nothing to do when the form already started it while it was built).
+    (void)pmvcl::bringInScreenMemoryAhead(form);
     theConsole = new TConsole(nullptr);
     // The picture browser's pane shows in the first window (the default session docks and shows
     // it): made before the show. The other tool windows come with createToolWindows.

@@ -29,6 +29,9 @@ TNervDialog::TNervDialog(TForm* owner) : TForm(owner), panel_(new TCustomPanel),
 
 bool TNervDialog::ShowOnScreen(int maxMs)
 {
+    // The memory its picture is painted into on the screen is brought in while the window
+    // system shows the window, and the picture goes there straight (no back buffer first).
+    (void)pmvcl::bringInScreenMemoryAhead(this);
     Show();
     // Painted when the window system exposes it, once, straight onto the screen: a paint before
     // then would be thrown away, and nothing is shown until it comes.

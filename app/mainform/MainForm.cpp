@@ -53,6 +53,8 @@
 #include "ui/controls/MyColorDialog.h"
 #include "ui/toolparams/ToolParamsDlg.h"
 
+#include "platform/vcl/OnScreen.h"
+
 #include <memory>
 
 TMainForm* MainForm = nullptr;
@@ -145,6 +147,8 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     BuildToolBars();
     ApplySkin(guiContext().skinSrv->mainSkin);
     ReadWindowPlacement(user.get());
+    // The window has its size: the memory its first paint fills comes in while the rest is built.
+    (void)pmvcl::bringInScreenMemoryAhead(this);
     CreateScanner(user.get());
     items[Mi::SelectSourceItem]->Enabled = theConfig.twainAvailable != 0;
     items[Mi::ScanItem]->Enabled = theConfig.twainAvailable != 0;

@@ -549,6 +549,10 @@ TWinControl::~TWinControl()
     pmvcl::detail::windowDestroyed(this);
     registry().erase(handle_);
     unregisterWindowWidget(handle_);
+    // A thread still bringing the window's store in reads it until it ends: the store goes with
+    // the widget.
+    if (paint_ && paint_->broughtInAhead.valid())
+        paint_->broughtInAhead.wait();
     widget_.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/vcl/Paint.h"
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/InputEvents.h"
 #include "platform/vcl/PaintState.h"
 #include "platform/vcl/PixelMemory.h"
 #include "platform/vcl/NonClient.h"
@@ -122,12 +123,16 @@ private:
     // Qt paints it when the window system exposes it, straight onto its device and only where
     // its children leave it seen, so that no back buffer is made (and filled) for pixels mostly
     // covered. Its update region stays pending until then. A window without children paints as
-    // before: it is all seen, and its back buffer holds what its later paints build on.
+    // before: it is all seen, and its back buffer holds what its later paints build on; unless
+    // its top-level window's backing store is brought in ahead for the first paints to go there.
     static bool awaitsExpose(TWinControl* c)
     {
         const auto& children = c->Controls();
-        if (std::none_of(children.begin(), children.end(), [](TWinControl* child) { return child->Showing(); }))
-            return false;
+        if (std::none_of(children.begin(), children.end(), [](TWinControl* child) { return child->Showing(); })) {
+            TWinControl* form = pmvcl::controlOfWidget(c->Widget()->window());
+            if (!form || !form->PaintState().broughtInAhead.valid())
+                return false;
+        }
         const QWindow* top = c->Widget()->window()->windowHandle();
         return top && top->isVisible() && !top->isExposed();
     }
@@ -528,7 +533,13 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
     if (!current.isEmpty() && (!buffer || buffer->devicePixelRatio() != dpr))
         return false;
     // The window system's memory behind the screen is brought in at once, not page by page as
-    // the paint first reaches it (the first paint of a window fills all of it).
+    // the paint first reaches it (the first paint of a window fills all of it). Brought in ahead
+    // by a thread, it is taken as that thread left it.
+    if (s.broughtInAhead.valid() && s.broughtInAhead.get()) {
+        s.populatedAt = s.aheadAt;
+        s.populated = s.aheadRect;
+        ++s.populations;
+    }
     if (onScreen && (s.populatedAt != image.constBits() || !s.populated.contains(QRect(origin, size)))
         && pmvcl::populateRows(image, QRect(origin, size))) {
         s.populatedAt = image.constBits();
@@ -611,6 +622,10 @@ bool TWinControl::paintDirect(const QRegion& exposedIn)
 void TWinControl::paintFromQt(const QRegion& exposed)
 {
     ++g_qtPaintDepth;
+    // Nothing is written onto a store that a thread still brings in.
+    if (TWinControl* form = pmvcl::controlOfWidget(Widget()->window()))
+        if (form->paint_ && form->paint_->broughtInAhead.valid())
+            form->paint_->broughtInAhead.wait();
     if (!paintDirect(exposed)) {
         // A window that Qt paints before the paint dispatch came to it (its first show, a grab)
         // gets its WM_PAINT here; what is stale of what Qt shows is painted anew.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRegion>
 
+#include <future>
 #include <memory>
 
 struct WindowPaintState {
@@ -38,6 +39,12 @@ struct WindowPaintState {
     const uchar* populatedAt = nullptr;
     QRect populated;
     unsigned populations = 0;  // times they were brought in (for tests)
+    // The screen's pixels of a top-level window being brought in by a thread of their own before
+    // its first paint (pmvcl::bringInScreenMemoryAhead): what the thread answers, and where. The
+    // paint takes the answer (waiting for it if need be) instead of bringing them in itself.
+    std::future<bool> broughtInAhead;
+    const uchar* aheadAt = nullptr;
+    QRect aheadRect;
     unsigned buffersMade = 0;  // back buffers made for the window (for tests)
     std::unique_ptr<TCanvas> dc;   // the window's device context
     std::unique_ptr<TCanvas> windowDc;   // the whole window's, frame included (GetWindowDC)

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace pmvcl {
@@ -68,17 +69,45 @@ bool inLargePages(const QImage& image)
     return at % kLargePage == 0;
 }
 
-bool populateRows(const QImage& image, const QRect& rect)
+namespace {
+
+// The pages from the first row's first pixel to the last row's end; false when there are none.
+bool pagesOfRows(const QImage& image, const QRect& rect, std::uintptr_t& from, std::uintptr_t& to)
 {
     const QRect rows = rect & image.rect();
     if (rows.isEmpty() || image.depth() != 32)
         return false;
-    // The pages from the first row's first pixel to the last row's end.
     const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
     const auto first = reinterpret_cast<std::uintptr_t>(image.constScanLine(rows.top())) + std::uintptr_t(rows.left()) * 4;
     const auto end = reinterpret_cast<std::uintptr_t>(image.constScanLine(rows.bottom())) + std::uintptr_t(rows.right() + 1) * 4;
-    const std::uintptr_t from = first & ~(page - 1), to = (end + page - 1) & ~(page - 1);
-    return ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
+    from = first & ~(page - 1);
+    to = (end + page - 1) & ~(page - 1);
+    return true;
+}
+
+} // namespace
+
+bool populateRows(const QImage& image, const QRect& rect)
+{
+    std::uintptr_t from = 0, to = 0;
+    return pagesOfRows(image, rect, from, to)
+        && ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
+}
+
+bool populateAndTouchRows(const QImage& image, const QRect& rect)
+{
+    std::uintptr_t from = 0, to = 0;
+    if (!pagesOfRows(image, rect, from, to))
+        return false;
+    (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    // Only the pixels inside the image are read: the rows' first and last pages may begin or end
+    // outside it.
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto low = reinterpret_cast<std::uintptr_t>(image.constBits());
+    const auto high = low + std::uintptr_t(image.sizeInBytes());
+    for (std::uintptr_t at = std::max(from, low); at < std::min(to, high); at = (at + page) & ~(page - 1))
+        (void)*reinterpret_cast<const volatile uchar*>(at);
+    return true;
 }
 
 } // namespace pmvcl

@@ -24,4 +24,10 @@ bool inLargePages(const QImage& image);
 // they are. False where the system cannot.
 bool populateRows(const QImage& image, const QRect& rect);
 
+// populateRows, then a read of every page of those rows by the calling thread: on a virtual
+// machine a page the system brought in still costs its first touch (the machine maps it then),
+// and that touch is what makes a later paint of the rows cheap. Meant for a thread of its own
+// while nothing writes the rows; contents stay as they are.
+bool populateAndTouchRows(const QImage& image, const QRect& rect);
+
 } // namespace pmvcl

@@ -5,6 +5,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/NonClient.h"
+#include "platform/vcl/PaintState.h"
 #include "platform/win32/Resources.h"
 #include "tests/support/TestSupport.h"
 
@@ -153,6 +154,11 @@ TEST_F(SplashPicture, ShownItIsOnTheScreenWithItsPicture)
         for (int x = 0; x < 23; ++x)
             wrong += (screen.pixel(x, y) & 0xffffffu) != pattern(x, y);
     EXPECT_EQ(wrong, 0);
+    // The picture went straight onto the screen's pixels at the expose, not through a back buffer
+    // made (and filled) first.
+    const WindowPaintState& image = splash.image()->PaintState();
+    EXPECT_EQ(image.directPaints, 1u);
+    EXPECT_EQ(image.buffersMade, 0u);
 }
 
 } // namespace

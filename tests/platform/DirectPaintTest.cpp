@@ -5,9 +5,11 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/NonClient.h"
+#include "platform/vcl/OnScreen.h"
 #include "platform/vcl/Paint.h"
 #include "platform/vcl/PaintState.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QImage>
@@ -15,6 +17,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <functional>
@@ -335,6 +339,75 @@ TEST(DirectPaint, TheScreensPixelsOfAWindowAreBroughtInOnceForEachStoreItPaintsS
     EXPECT_EQ(s.grab(), ref.grab());
 }
 
+// Pages this thread brought in so far, by touching them or by advice; not those another
+// thread brought in.
+long faultsOfThisThread()
+{
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return use.ru_minflt;
+}
+
+TEST(DirectPaint, AFormsScreenMemoryBroughtInAheadIsNotBroughtInByItsFirstPaintWhichShowsTheSame)
+{
+    // A form of 1024 x 768 pixels: its store's first paint fills 768 fresh pages. Brought in ahead
+    // at the size it shows with, the paint on the main thread brings none of them in; made for
+    // another size (the form changed before it showed) the paint brings in its new store itself.
+    // The store holds the same pixels either way.
+    struct Row {
+        const char* name;
+        bool ahead;
+        int widthAtShow;
+        bool fewFaults;
+        unsigned populations;   // times the store's pages were brought in, ahead or by the paint
+    };
+    const Row rows[] = {
+        {"not brought in ahead", false, 1024, false, 1},
+        {"brought in ahead", true, 1024, true, 1},
+        {"brought in ahead, then made wider", true, 1100, false, 2},
+    };
+    {
+        Scene warm(true, true);   // what a first show costs once, fonts and all
+        settle();
+    }
+    QImage reference;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TForm form;
+        form.SetColor(TColor(0x30A060));
+        form.SetBounds(0, 0, 1024, 768);
+        Sample sample;
+        sample.SetColor(TColor(0xF0CAA6));
+        sample.SetBounds(40, 30, 61, 43);
+        sample.SetParent(&form);
+        if (row.ahead) {
+            ASSERT_TRUE(pmvcl::bringInScreenMemoryAhead(&form));
+        }
+        if (row.widthAtShow != form.Width())
+            form.SetBounds(0, 0, row.widthAtShow, 768);
+        const long before = faultsOfThisThread();
+        form.Show();
+        settle();
+        const long faults = faultsOfThisThread() - before;
+        ASSERT_EQ(form.PaintState().directPaints, 1u);
+        EXPECT_EQ(form.PaintState().populations, row.populations);
+        if (row.fewFaults) {
+            EXPECT_LT(faults, 768 / 4);
+        } else {
+            EXPECT_GT(faults, 768 * 9 / 10);
+        }
+        QBackingStore* store = form.Widget()->backingStore();
+        ASSERT_TRUE(store && store->paintDevice() && store->paintDevice()->devType() == QInternal::Image);
+        const QImage shown = static_cast<QImage*>(store->paintDevice())->copy(0, 0, 1024, 768);
+        if (reference.isNull())
+            reference = shown;
+        EXPECT_EQ(shown, reference);
+        // Once shown, and for a window that is no form, there is nothing to bring in ahead.
+        EXPECT_FALSE(pmvcl::bringInScreenMemoryAhead(&form));
+        EXPECT_FALSE(pmvcl::bringInScreenMemoryAhead(&sample));
+    }
+}
+
 TEST(DirectPaint, ExposesAfterAPaintOnTheScreenPaintOnceMoreThenCopy)
 {
     // A window painted straight into the backing store, then exposed again and again with
@@ -452,6 +525,65 @@ TEST(DirectPaint, AWindowShownBeforeItIsOnTheScreenIsPaintedOnItsFirstExposeAsTh
         ASSERT_EQ(a.size(), QSize(90, 70));
         EXPECT_EQ(a, b);
         EXPECT_EQ(shown.grab(), buffered.grab());
+    }
+}
+
+TEST(DirectPaint, WindowsWithoutChildrenOfAFormWhoseStoreIsBroughtInAheadPaintStraightOntoItAtItsFirstExpose)
+{
+    // A form's store brought in ahead is where its first paints go: a window without child windows
+    // (which otherwise paints into a back buffer as soon as it shows) waits for the first expose
+    // too, makes no back buffer for it and shows what the back buffer would have shown; where the
+    // program needs its retained pixels afterwards it is painted once more into one.
+    struct Row {
+        const char* name;
+        std::function<void(Sample&)> then;
+    };
+    const std::vector<Row> rows = {
+        {"only shown", nullptr},
+        {"drawing through GetDC outside a paint",
+         [](Sample& w) {
+             HDC dc = GetDC(w.Handle());
+             dc->Brush->Color = TColor(0xFF00FF);
+             dc->FillRect(TRect(2, 2, 12, 9));
+             ReleaseDC(w.Handle(), dc);
+         }},
+        {"scrolled",
+         [](Sample& w) {
+             ScrollWindowEx(w.Handle(), 3, -2, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+             UpdateWindow(w.Handle());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene ahead(true, true, [](Scene& s) { ASSERT_TRUE(pmvcl::bringInScreenMemoryAhead(&s.form)); });
+        settle();
+        ASSERT_TRUE(ahead.form.Widget()->windowHandle()->isExposed());
+        EXPECT_EQ(ahead.child->PaintState().directPaints, 1u) << "the leaf window's first paint went onto the store";
+        EXPECT_EQ(ahead.child->PaintState().buffersMade, 0u);
+        EXPECT_EQ(ahead.child->paints, 1);
+
+        Scene plain(true, true);
+        settle();
+        EXPECT_EQ(plain.child->PaintState().directPaints, 0u) << "without the store brought in, as before";
+        EXPECT_EQ(plain.child->PaintState().buffersMade, 1u);
+
+        for (Scene* s : {&ahead, &plain}) {
+            if (row.then) {
+                row.then(*s->child);
+                settle();
+            }
+            EXPECT_FALSE(GetUpdateRect(s->child->Handle(), nullptr, false)) << "nothing waits to be painted";
+        }
+        EXPECT_GE(ahead.child->paints - plain.child->paints, 0);
+        EXPECT_LE(ahead.child->paints - plain.child->paints, 1);
+        QBackingStore* store = ahead.form.Widget()->backingStore();
+        ASSERT_TRUE(store && store->paintDevice() && store->paintDevice()->devType() == QInternal::Image);
+        QBackingStore* plainStore = plain.form.Widget()->backingStore();
+        ASSERT_TRUE(plainStore && plainStore->paintDevice());
+        EXPECT_EQ(static_cast<QImage*>(store->paintDevice())->copy(0, 0, 90, 70),
+                  static_cast<QImage*>(plainStore->paintDevice())->copy(0, 0, 90, 70))
+            << "the same pixels on the screen";
+        EXPECT_EQ(ahead.child->Widget()->grab().toImage(), plain.child->Widget()->grab().toImage());
     }
 }
 

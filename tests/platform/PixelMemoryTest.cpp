@@ -196,3 +196,46 @@ TEST(PixelMemory, TheRowsAPaintWillFillAreBroughtInAtOnceKeepingTheirPixels)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PixelMemory, RowsBroughtInAndTouchedAheadAreInWithTheirPixelsAndNothingOutsideTheImageIsRead)
+{
+    Untouched fresh;
+    ASSERT_NE(fresh.memory, MAP_FAILED);
+    ASSERT_TRUE(pmvcl::populateAndTouchRows(fresh.image, QRect(0, 100, 1024, 400)));
+    EXPECT_GE(fresh.residentKb(), 400u * 4);
+    EXPECT_LE(fresh.residentKb(), 402u * 4);
+
+    // Images whose pixels begin and end inside a page (heap memory of odd sizes, a view starting
+    // mid-row): every page of the rows is read, no byte before the first pixel or after the last
+    // (the address checker stops a read outside), and the pixels stay as they were.
+    struct Case {
+        const char* name;
+        QSize size;
+        QRect rows;
+    };
+    const Case cases[] = {
+        {"whole image", {333, 257}, {0, 0, 333, 257}},
+        {"a part in the middle", {1021, 77}, {13, 5, 500, 60}},
+        {"sticking out of the image", {97, 45}, {50, 30, 400, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.size, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+        const QImage before = image.copy();
+        // A view one row and three pixels in: its first pixel lies inside a page.
+        const QImage view(image.constBits() + image.bytesPerLine() + 12, image.width() - 3, image.height() - 1,
+                          image.bytesPerLine(), image.format());
+        EXPECT_TRUE(pmvcl::populateAndTouchRows(image, c.rows));
+        EXPECT_TRUE(pmvcl::populateAndTouchRows(view, c.rows));
+        EXPECT_EQ(image, before);
+    }
+    EXPECT_FALSE(pmvcl::populateAndTouchRows(fresh.image, QRect(2000, 0, 10, 10)));
+    EXPECT_FALSE(pmvcl::populateAndTouchRows(QImage(), QRect(0, 0, 10, 10)));
+}
+
+} // namespace
