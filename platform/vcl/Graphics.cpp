@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 #include <cmath>
 #include <cstring>
@@ -299,6 +300,12 @@ TRect TCanvas::ClipRect()
 
 TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
 
+namespace {
+std::atomic<std::uint64_t> storesMade{0};
+}
+
+std::uint64_t TBitmap::StoresMade() { return storesMade.load(std::memory_order_relaxed); }
+
 TBitmap::~TBitmap() = default;
 
 void TBitmap::remake(int w, int h, TPixelFormat f, double ratio, bool fill)
@@ -317,6 +324,7 @@ void TBitmap::remake(int w, int h, TPixelFormat f, double ratio, bool fill)
         *image_ = QImage();
         return;
     }
+    storesMade.fetch_add(1, std::memory_order_relaxed);
     QImage::Format qf = f == pf24bit ? QImage::Format_BGR888 : QImage::Format_RGB32;
     QImage next(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)), qf);
     next.setDevicePixelRatio(ratio);

@@ -172,6 +172,9 @@ public:
     // As SetSize for a caller that then writes every pixel itself: the pixels are neither filled
     // white nor kept from before, and hold whatever the allocation gave until written.
     void SetSizeForOverwrite(int w, int h);
+    // How many pixel stores bitmaps of this process were given so far (each new size, format or
+    // ratio of a bitmap that holds pixels makes one), for those who must keep their number small.
+    static std::uint64_t StoresMade();
     void SetPixelFormat(TPixelFormat f);
     // A bitmap that is shown (a double buffer) takes the ratio of the window it is shown on, so
     // that drawing on it is as crisp as drawing on the window; 1 (the default) holds one pixel

@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -695,20 +698,62 @@ private:
     const int* height_;
 };
 
-TComboBox::TComboBox(TComboBoxStyle initial) : combo_(new QComboBox), items_(std::make_unique<Strings>(this))
+// The list view is most of what a box costs to make, and most boxes are never opened: it is made
+// when the list first drops down or the Qt box is handed out.
+class TComboBox::Box : public QComboBox {
+public:
+    explicit Box(const TComboBox* owner) : owner_(owner) {}
+    void showPopup() override
+    {
+        owner_->makeList();
+        QComboBox::showPopup();
+    }
+
+    // The width of the box's size hint when it adjusts to its contents, the other texts counted as
+    // items: measured as Qt measures them, without switching the box to that policy, which would
+    // make the list.
+    int contentsWidth(const std::vector<std::string>& alsoShown) const
+    {
+        const QFontMetrics fm = fontMetrics();
+        const int iconWidth = iconSize().width() + 4;
+        bool hasIcon = false;
+        QSize size;
+        if (count() == 0 && alsoShown.empty())
+            size.setWidth(7 * fm.horizontalAdvance(u'x'));
+        for (int i = 0; i < count(); ++i) {
+            const bool icon = !itemIcon(i).isNull();
+            hasIcon = hasIcon || icon;
+            size.setWidth(std::max(size.width(), fm.boundingRect(itemText(i)).width() + (icon ? iconWidth : 0)));
+        }
+        for (const std::string& text : alsoShown)
+            size.setWidth(std::max(size.width(), fm.boundingRect(QString::fromStdString(text)).width()));
+        if (minimumContentsLength() > 0) {
+            const qint64 least = qint64(minimumContentsLength()) * fm.horizontalAdvance(u'X') + (hasIcon ? iconWidth : 0);
+            if (least <= QWIDGETSIZE_MAX)
+                size.setWidth(std::max(size.width(), int(least)));
+        }
+        size.setHeight(std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+        if (hasIcon)
+            size.setHeight(std::max(size.height(), iconSize().height() + 2));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, size, this).width();
+    }
+
+private:
+    const TComboBox* owner_;
+};
+
+TComboBox::TComboBox(TComboBoxStyle initial) : combo_(new Box(this)), items_(std::make_unique<Strings>(this))
 {
     adoptInner(combo_, true);
     if (initial == csDropDownList) {
         style_ = csDropDownList;
+        madeAsList_ = true;
     } else {
         combo_->setEditable(true);
         combo_->setInsertPolicy(QComboBox::NoInsert);
     }
-    combo_->setItemDelegate(new ComboItemDelegate(&itemHeight_, combo_));
-    // A box made editable and then a list keeps the list's scroll bar of the editable box: the
-    // one made as a list has the same.
-    if (initial == csDropDownList)
-        combo_->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SetDropDownCount(8);
     QObject::connect(combo_, &QComboBox::activated, [this](int) {
         if (!syncing_)
@@ -724,21 +769,28 @@ TComboBox::TComboBox(TComboBoxStyle initial) : combo_(new QComboBox), items_(std
     });
 }
 
+void TComboBox::makeList() const
+{
+    if (listMade_)
+        return;
+    listMade_ = true;
+    combo_->setItemDelegate(new ComboItemDelegate(&itemHeight_, combo_));
+    // A box made editable and then a list keeps the list's scroll bar of the editable box: the
+    // one made as a list has the same.
+    if (madeAsList_)
+        combo_->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QComboBox* TComboBox::ComboBox() const
+{
+    makeList();
+    return combo_;
+}
+
 int TComboBox::FittingWidth(const std::vector<std::string>& alsoShown) const
 {
-    // The style's own measure of the texts with the box's frame and button: the other texts
-    // join the items for the measuring only.
-    const QSignalBlocker quiet(combo_);
-    const QComboBox::SizeAdjustPolicy policy = combo_->sizeAdjustPolicy();
-    const int items = combo_->count();
-    for (const std::string& text : alsoShown)
-        combo_->addItem(QString::fromStdString(text));
-    combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    const int width = combo_->sizeHint().width();
-    while (combo_->count() > items)
-        combo_->removeItem(combo_->count() - 1);
-    combo_->setSizeAdjustPolicy(policy);
-    return width;
+    // The style's own measure of the texts with the box's frame and button.
+    return static_cast<const Box*>(combo_)->contentsWidth(alsoShown);
 }
 
 TComboBox::~TComboBox()
@@ -771,6 +823,8 @@ void TComboBox::SetStyle(TComboBoxStyle s)
 {
     if (s == style_)
         return;
+    // What the list was given as made comes before what a new style gives it.
+    makeList();
     style_ = s;
     keepSelection([&] {
         combo_->setEditable(s == csDropDown);
@@ -891,7 +945,7 @@ void TComboBox::KeyPress(char16_t& key)
 
 void TComboBox::typeCommitted(const std::u16string& text)
 {
-    if (AutoDropDown && !combo_->view()->isVisible())
+    if (AutoDropDown && !(listMade_ && combo_->view()->isVisible()))
         combo_->showPopup();
     if (QLineEdit* edit = combo_->lineEdit()) {
         edit->insert(qs(text));

@@ -230,7 +230,8 @@ public:
     // whole beside the drop-down button, at the box's font.
     int FittingWidth(const std::vector<std::string>& alsoShown = {}) const;
     TNotifyEvent OnChange;
-    QComboBox* ComboBox() const { return combo_; }
+    // The Qt box, its drop-down list made.
+    QComboBox* ComboBox() const;
 
 protected:
     void WndProc(TMessage& m) override;
@@ -243,8 +244,12 @@ protected:
 private:
     class Strings;
     friend class Strings;
+    class Box;
+    friend class Box;
     template <class F>
     void keepSelection(F&& change);
+    // Gives the drop-down list its rows and scroll bar; made when first needed.
+    void makeList() const;
     QComboBox* combo_;
     std::unique_ptr<Strings> items_;
     TComboBoxStyle style_ = csDropDown;
@@ -252,6 +257,8 @@ private:
     bool autoComplete_ = true;
     int itemHeight_ = 16;
     bool syncing_ = false;
+    bool madeAsList_ = false;
+    mutable bool listMade_ = false;
 };
 
 // A line of static text. Clicks reach OnClick through the control's own mouse handling.

@@ -6,6 +6,7 @@
 #include "tests/support/WindowInput.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -271,6 +272,88 @@ TEST_F(StdCtrls, AComboBoxMadeAsAListLooksAndActsAsOneTurnedIntoAList)
     made.SetStyle(csDropDown);
     ASSERT_NE(a->lineEdit(), nullptr) << "and it can still be made editable";
     EXPECT_EQ(made.GetText(), "item 28");
+}
+
+TEST_F(StdCtrls, AComboBoxMakesItsListWhenItFirstDropsDown)
+{
+    // Made as a list, filled, measured and shown, a box has no list yet (an editable one may have
+    // had it made by Qt); dropped down by the mouse, the list has the box's row height, scroll bar
+    // and items.
+    struct Case {
+        TComboBoxStyle style;
+        Qt::ScrollBarPolicy bar;
+    };
+    for (const Case& k : {Case{csDropDownList, Qt::ScrollBarAsNeeded}, Case{csDropDown, Qt::ScrollBarAsNeeded}}) {
+        SCOPED_TRACE(k.style == csDropDownList ? "made as a list" : "made editable");
+        TComboBox box(k.style);
+        box.SetParent(&form);
+        box.SetBounds(10, 100, 110, 21);
+        box.SetItemHeight(13);
+        box.SetDropDownCount(10);
+        for (int i = 0; i < 60; ++i)
+            box.Items().Add("item " + std::to_string(i * 7));
+        box.SetItemIndex(3);
+        EXPECT_GT(box.FittingWidth({"item 1000"}), 0);
+        form.Widget()->repaint();
+        if (k.style == csDropDownList) {
+            EXPECT_TRUE(form.Widget()->findChildren<QAbstractItemView*>().isEmpty()) << "a list before it is needed";
+        }
+
+        // The arrow at the box's right end drops the list down.
+        pmtest::mouseClick(box, TPoint(100, 10));
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        const QList<QAbstractItemView*> views = form.Widget()->findChildren<QAbstractItemView*>();
+        ASSERT_EQ(views.size(), 1);
+        QAbstractItemView* view = views.front();
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->model()->rowCount(), 60);
+        EXPECT_EQ(view->sizeHintForRow(0), 13);
+        EXPECT_EQ(view->verticalScrollBarPolicy(), k.bar);
+        popup->close();
+    }
+}
+
+TEST_F(StdCtrls, AComboBoxFitsItsWidestTextAsQtSizesABoxToItsContents)
+{
+    // The box's own measure against Qt's size hint of the same box adjusting to its contents
+    // with the other texts among its items; the box is left as it was.
+    struct Case {
+        const char* name;
+        TComboBoxStyle style;
+        std::vector<std::string> items;
+        std::vector<std::string> alsoShown;
+        int minimumLength;
+    };
+    const Case cases[] = {
+        {"empty", csDropDownList, {}, {}, 0},
+        {"empty with other texts", csDropDownList, {}, {"888.8%", "88.88%"}, 0},
+        {"items wider than the others", csDropDownList, {"1%", "100%", "Wide wide item WWW"}, {"888.8%"}, 0},
+        {"others wider than the items", csDropDownList, {"1%", "50%"}, {"888.8%", "88.88%"}, 0},
+        {"editable", csDropDown, {"one", "three", "eleven"}, {"twelve"}, 0},
+        {"at least so many characters", csDropDownList, {"a", "b"}, {}, 12},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TComboBox box(k.style);
+        box.SetParent(&form);
+        box.SetBounds(10, 100, 60, 21);
+        for (const std::string& item : k.items)
+            box.Items().Add(item);
+        if (!k.items.empty())
+            box.SetItemIndex(1);
+        QComboBox* qt = box.ComboBox();
+        qt->setMinimumContentsLength(k.minimumLength);
+        const int fitting = box.FittingWidth(k.alsoShown);
+        EXPECT_EQ(box.Items().Count(), int(k.items.size()));
+        EXPECT_EQ(qt->sizeAdjustPolicy(), QComboBox::AdjustToContentsOnFirstShow);
+
+        for (const std::string& text : k.alsoShown)
+            qt->addItem(QString::fromStdString(text));
+        qt->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        EXPECT_EQ(fitting, qt->sizeHint().width());
+        EXPECT_GT(fitting, 0);
+    }
 }
 
 TEST_F(StdCtrls, LabelReportsAClickOnItsText)

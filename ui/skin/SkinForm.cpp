@@ -334,9 +334,11 @@ void SkinForm::OnSize()
         UpdateMaximizeButton();
         const int tl = bitmapWidth(phaseOf(formSkin->topLeft, true));
         const int tr = bitmapWidth(phaseOf(formSkin->topRight, true));
-        captionBitmap->SetSize(std::max(0, Width() - tl - tr), formSkin->titleBarHeight);
-        menuBarBitmap->SetSize(std::max(0, Width() - formSkin->borderLeft - formSkin->borderRight),
-                               formSkin->menuBarHeight);
+        // Sized when next drawn: a hidden window placed and then maximised makes its strips once.
+        captionBitmapSize = GSize(std::max(0, Width() - tl - tr), formSkin->titleBarHeight);
+        menuBarBitmapSize =
+            GSize(std::max(0, Width() - formSkin->borderLeft - formSkin->borderRight), formSkin->menuBarHeight);
+        stripsResized = true;
     }
     // The window owns its region; setting another (or none) lets the previous one go.
     if (IsFrameless()) {
@@ -522,10 +524,20 @@ void SkinForm::PaintFrame(TCanvas* canvas)
     corner(brc, w - bitmapWidth(brc), h - bitmapHeight(brc));
 }
 
+void SkinForm::SizeStrips()
+{
+    if (!stripsResized)
+        return;
+    stripsResized = false;
+    captionBitmap->SetSize(captionBitmapSize.width, captionBitmapSize.height);
+    menuBarBitmap->SetSize(menuBarBitmapSize.width, menuBarBitmapSize.height);
+}
+
 void SkinForm::PaintTitleBar()
 {
     if (!formSkin || !hasTitleBar || IsFrameless() || destroying)
         return;
+    SizeStrips();
     const bool look = ActiveLook();
     const GFormSkin& k = *formSkin;
     TCanvas* c = captionBitmap->Canvas();
@@ -586,6 +598,7 @@ void SkinForm::PaintMenuBar()
 {
     if (!formSkin || !hasMenuBar || IsFrameless() || destroying)
         return;
+    SizeStrips();
     const GFormSkin& k = *formSkin;
     TCanvas* c = menuBarBitmap->Canvas();
     const int bw = menuBarBitmap->Width();

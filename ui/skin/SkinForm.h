@@ -280,6 +280,7 @@ private:
     void PaintNonClient();
     void FillStrip(TCanvas* canvas, const GBitmap* bitmap, TRect start, bool byRows);
     void PaintFrame(TCanvas* canvas);
+    void SizeStrips();
     void PaintTitleBar();
     void PaintMenuBar();
     void PaintSizeGrip(TCanvas* canvas);
@@ -341,6 +342,9 @@ private:
     int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
     std::unique_ptr<TBitmap> captionBitmap;
     std::unique_ptr<TBitmap> menuBarBitmap;
+    // The strips' sizes as of the last resize, given to them when they are next drawn.
+    GSize captionBitmapSize, menuBarBitmapSize;
+    bool stripsResized = false;
     GVector<TPopupMenu*> popups;   // the menu bar's popups, owned
     NcButtonVector ncButtons{true};
     NcButtonVector menuBarButtons{false};

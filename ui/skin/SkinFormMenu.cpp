@@ -78,7 +78,9 @@ bool SkinForm::SetMenu(TMainMenu* menu)
     CollectShortcuts(menu->Items());
     for (TPopupMenu* popup : popups)
         CollectShortcuts(popup->Items());
-    PaintMenuBar();
+    // A hidden form draws its menu bar with the rest of its frame when it shows.
+    if (Showing())
+        PaintMenuBar();
     return true;
 }
 

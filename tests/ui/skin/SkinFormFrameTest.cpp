@@ -256,3 +256,41 @@ TEST_F(SkinForms, CaptionSetThroughTheWindowRepaintsTheTitleAtOnce)
             }
     EXPECT_GT(changed, 0);
 }
+
+TEST_F(SkinForms, AHiddenFormResizedOftenMakesItsTitleAndMenuStripsOnceItShows)
+{
+    // One main window sized several times while hidden (placed, then maximised, and so on), one
+    // sized once: the first makes no strip until it shows, and both then show the same.
+    MainSkinForm often(nullptr, true);
+    MainSkinForm once(nullptr, true);
+    for (MainSkinForm* f : {&often, &once}) {
+        ASSERT_TRUE(f->ApplySkin(mainSkin()));
+        f->SetCaption("Picture");
+    }
+    const std::uint64_t before = TBitmap::StoresMade();
+    for (const GSize& s : {GSize(1024, 768), GSize(300, 200), GSize(1600, 900), GSize(700, 500)})
+        often.SetBounds(0, 0, s.width, s.height);
+    EXPECT_EQ(TBitmap::StoresMade(), before) << "no strip made while hidden";
+    once.SetBounds(0, 0, 700, 500);
+
+    // Each grabbed while it is the active window.
+    auto shown = [](MainSkinForm& f) {
+        pmtest::showActive(f);
+        QCoreApplication::processEvents();
+        return grab(f);
+    };
+    const QImage first = shown(often);
+    EXPECT_GE(TBitmap::StoresMade(), before + 2) << "the title and menu strips, once shown";
+    ASSERT_EQ(first.size(), QSize(700, 500));
+    EXPECT_EQ(first, shown(once));
+
+    // The strips follow later changes of the shown form: a new caption, a new size.
+    often.SetCaption("Another picture");
+    EXPECT_NE(shown(often), first);
+    often.SetBounds(0, 0, 760, 540);
+    const QImage wider = shown(often);
+    ASSERT_EQ(wider.size(), QSize(760, 540));
+    // The title bar's right end (its buttons and corner) moves with the right edge.
+    const int titleBottom = mainSkin()->borderTop + mainSkin()->titleBarHeight;
+    EXPECT_EQ(wider.copy(760 - 160, 0, 160, titleBottom), first.copy(700 - 160, 0, 160, titleBottom));
+}

@@ -481,3 +481,24 @@ TEST_F(SkinForms, AMenuBarSetWhileTheFormIsHiddenIsPaintedOnTheScreenOnTheFirstE
     const int barY = mainSkin()->borderTop + mainSkin()->titleBarHeight + 2;
     EXPECT_NE(lateScreen.copy(0, barY, 500, 1), lateScreen.copy(0, mainSkin()->borderTop + 2, 500, 1));
 }
+
+TEST_F(SkinForms, AMenuBarSetWhileTheFormIsHiddenShowsAsOneSetOnTheShownForm)
+{
+    // Given while hidden, the menu bar is drawn when the form shows, as one given to the shown
+    // form is drawn at once.
+    MenuWindow hidden;
+    EXPECT_TRUE(hidden.form.SetMenu(&hidden.menu));
+    pmtest::showActive(hidden.form);
+    QCoreApplication::processEvents();
+    const QImage first = grab(hidden.form);
+
+    MenuWindow shown;
+    pmtest::showActive(shown.form);
+    QCoreApplication::processEvents();
+    const QImage bare = grab(shown.form);
+    EXPECT_TRUE(shown.form.SetMenu(&shown.menu));
+    QCoreApplication::processEvents();
+    const QImage given = grab(shown.form);
+    EXPECT_NE(given, bare) << "the titles are drawn";
+    EXPECT_EQ(first, given);
+}
