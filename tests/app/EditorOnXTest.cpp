@@ -480,7 +480,7 @@ fs::path editorFolder(const pmtest::ScratchDir& dir, const std::string& name, co
 std::vector<std::string> editorEnv(const std::string& display, const pmtest::ScratchDir& dir,
                                    const char* runtimeFolder = nullptr)
 {
-    std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb"};
+    std::vector<std::string> env = {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", pmtest::noSessionBus()};
     if (runtimeFolder) {
         const fs::path runtime = fs::path(dir.path()) / runtimeFolder;
         fs::create_directory(runtime);
@@ -526,7 +526,7 @@ std::string readClipboard(const std::string& display, const pmtest::ScratchDir& 
     const char* asan = std::getenv("ASAN_OPTIONS");
     const pmtest::ChildRun child = pmtest::runTestInChild(
         "EditorOnX.DISABLED_ReadsTheClipboardLikeAPlainQtProgram",
-        {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, "PM_CLIPBOARD_OUT=" + dir.path(),
+        {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display, pmtest::noSessionBus(), "PM_CLIPBOARD_OUT=" + dir.path(),
          std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":strict_string_checks=0"});
     return child.passed() ? pmtest::ScratchDir::read(dir.file("formats.txt")) : "(the reader failed: " + child.output + ")";
 }

@@ -102,6 +102,16 @@ private:
     std::string display_;
 };
 
+// The session bus address of a program run on a test's X server: one where no bus answers, at
+// once. A desktop session names its bus; without any address, the accessibility bridge of the
+// first window shown has the bus library start a bus, forking the program while its other
+// threads run, and under the sanitizers such a child can stop for good on a lock one of those
+// threads held at the fork (the program then waits for it for ever).
+inline std::string noSessionBus()
+{
+    return "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pictomender-test-session-bus";
+}
+
 // Runs the test named (Suite.Name) in a child on an Xvfb of its own.
 inline void runOnX(const char* test)
 {
@@ -110,7 +120,7 @@ inline void runOnX(const char* test)
     // The X keyboard library copies key names with strndup from buffers that end at the bound,
     // not at a terminator: strict string checks would stop the child inside that library.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const ChildRun run = runTestInChild(test, {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb",
+    const ChildRun run = runTestInChild(test, {"DISPLAY=" + x.display(), "QT_QPA_PLATFORM=xcb", noSessionBus(),
                                                std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                                                    ":strict_string_checks=0"});
     EXPECT_TRUE(run.passed()) << run.output;
