@@ -3,7 +3,8 @@
 // read while the main window is built, and must cost the start little.
 // On an X server of the bench's own (Xvfb, no window manager): the editor from its launch until
 // its main window is on the screen, drawn (`BM_EditorShown`), beside a plain Qt program showing a
-// window of the same size (`BM_PlainQtWindowShown`, the anchor: within 1.5 times); and started with
+// window of the same size (`BM_PlainQtWindowShown`, the anchor: within 1.5 times), and both again
+// started in turns (`BM_EditorShownOverPlainInTurns`, the ratio of each pair); and started with
 // a camera-like 24-megapixel JPEG until the picture is on the screen (`BM_EditorPictureShown`),
 // beside TurboJPEG's decode of the same file (`BM_TurboJpegDecode`): within the plain window's
 // time times 1.5 plus 1.2 times the decode.
@@ -339,8 +340,10 @@ const std::string& cameraJpeg()
 }
 
 // Starts the program and waits for its main window (at least minWidth wide) to be mapped and
-// drawn, and, with tinted, for a block of the picture's tint on the screen.
-bool startShown(benchmark::State& state, const std::vector<std::string>& args, int minWidth, bool tinted)
+// drawn, and, with tinted, for a block of the picture's tint on the screen. shownMs, when given,
+// receives the time from the launch until then.
+bool startShown(benchmark::State& state, const std::vector<std::string>& args, int minWidth, bool tinted,
+                double* shownMs = nullptr)
 {
     XDisplay& x = display();
     x.drain();
@@ -374,6 +377,8 @@ bool startShown(benchmark::State& state, const std::vector<std::string>& args, i
                 until);
         }
     }
+    if (shownMs)
+        *shownMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     state.PauseTiming();
     endProgram(pid);
     pmwin32::removeStaleCopyDataSockets();
@@ -423,6 +428,48 @@ void BM_PlainQtWindowShown(benchmark::State& state)
             break;
 }
 BENCHMARK(BM_PlainQtWindowShown)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The two rows above, started in turns: the editor, then the plain program with a window of the
+// same size, and so on. The machine's state drifts between rows run one after the other; in turns
+// both meet the same. Its time is the editor's; its counters the medians of both and of the
+// ratio of each pair (the bound: 1.5).
+void BM_EditorShownOverPlainInTurns(benchmark::State& state)
+{
+    static EditorFolder folder;
+    if (!display().c) {
+        state.SkipWithError("no Xvfb");
+        return;
+    }
+    const std::vector<std::string> editor = {(folder.bin / "PictoMender").string()};
+    std::vector<double> editorMs, plainMs, ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(folder, 0);
+        state.ResumeTiming();
+        double e = 0, p = 0;
+        if (!startShown(state, editor, 800, false, &e))
+            break;
+        const auto [w, h] = mainWindowSize();
+        if (!startShown(state, {plainWindowProgram(), std::to_string(w), std::to_string(h)}, std::min(w, 800), false,
+                        &p))
+            break;
+        state.SetIterationTime(e / 1000.0);
+        editorMs.push_back(e);
+        plainMs.push_back(p);
+        ratios.push_back(e / p);
+    }
+    state.counters["editor_ms"] = median(editorMs);
+    state.counters["plain_ms"] = median(plainMs);
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_EditorShownOverPlainInTurns)->Iterations(9)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_EditorPictureShown(benchmark::State& state)
 {
