@@ -7,6 +7,10 @@
 #include "platform/vcl/OnScreen.h"
 #include "ui/ResourceBitmap.h"
 
+#include <memory>
+
+const char* const TNervDialog::kPictureName = "BMP_SPLASH";
+
 TNervDialog::TNervDialog(TForm* owner) : TForm(owner), panel_(new TCustomPanel), image_(std::make_unique<TImage>())
 {
     SetBorderStyle(bsNone);
@@ -15,9 +19,17 @@ TNervDialog::TNervDialog(TForm* owner) : TForm(owner), panel_(new TCustomPanel),
     panel_->SetVisible(false);
     panel_->SetParent(this);
     int w = 1, h = 1;
-    // Decoded straight into the bitmap the image shows.
+    // Decoded ahead at the program's start when it could be, else now, straight into the bitmap
+    // the image shows.
     TBitmap* shown = image_->Bitmap();
-    if (loadResourceBitmapInto("BMP_SPLASH", *shown)) {
+    bool read = false;
+    if (const std::unique_ptr<TBitmap> ahead = ResourceBitmapAhead::take(kPictureName)) {
+        shown->Swap(*ahead);
+        read = true;
+    } else {
+        read = loadResourceBitmapInto(kPictureName, *shown);
+    }
+    if (read) {
         w = shown->GetWidth();
         h = shown->GetHeight();
     }

@@ -11,7 +11,10 @@ class TImage;
 class TNervDialog : public TForm {
 public:
     // Takes the size of the start-up picture and stands centred on the screen; not shown yet.
+    // The picture is the bitmap resource kPictureName; one decoded ahead (ResourceBitmapAhead) is
+    // taken when there is one.
     explicit TNervDialog(TForm* owner = nullptr);
+    static const char* const kPictureName;
     // Shows the form and waits, at most maxMs milliseconds, until the window system has put it on
     // the screen with its picture painted. Answers whether it is on the screen.
     bool ShowOnScreen(int maxMs);

@@ -1,6 +1,7 @@
 // The editor's program: the Qt application first, then the entry point with the arguments as the
 // system handed them over.
 #include "app/CommandLine.h"
+#include "app/NervDialog.h"
 #include "app/WinMain.h"
 #include "app/mainform/MainWindowInstall.h"
 #include "libs/GCL/GModule.h"
@@ -8,12 +9,15 @@
 #include "platform/vcl/FontWarmUp.h"
 #include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/QtApplication.h"
+#include "ui/ResourceBitmap.h"
 
 int main(int argc, char** argv)
 {
+    // The splash's picture is decoded on a thread of its own while the application is made, which
+    // mostly waits for the window system; the splash takes it when it is made.
+    const ResourceBitmapAhead splashPicture(TNervDialog::kPictureName);
     // The skins need no window and take the longest of the services to build: they are built on
-    // a thread of their own while the application and the splash are made, which mostly wait
-    // for the window system.
+    // a thread of their own while the application and the splash are made.
     const SkinBuildAhead skins(GFileName(GFileName::withTrailingSeparator(moduleFolder())));
     if (!startQtApplication())
         return 1;

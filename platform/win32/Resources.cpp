@@ -266,6 +266,12 @@ bool LoadBitmapInto(HINSTANCE module, const char* name, const std::function<Bitm
     return true;
 }
 
+bool LoadPlainBitmapInto(HINSTANCE module, const char* name, const std::function<BitmapRows(int, int)>& rowsFor)
+{
+    const HRSRC resource = FindResource(module, name, RT_BITMAP);
+    return resource && decodePlainBmp(resource->bytes, rowsFor);
+}
+
 std::unique_ptr<ResourceImage> LoadCursorImage(HINSTANCE module, const char* name)
 {
     return decode(FindResource(module, name, RT_CURSOR), "PNG");

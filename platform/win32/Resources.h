@@ -54,6 +54,10 @@ struct BitmapRows {
 // its size (called once, only when the picture reads whole), in ResourceImage's pixel layout.
 // Answers false, without calling rowsFor, when missing or unreadable.
 bool LoadBitmapInto(HINSTANCE module, const char* name, const std::function<BitmapRows(int width, int height)>& rowsFor);
+// As LoadBitmapInto for the uncompressed 24- and 32-bit BMPs the build writes, decoded without the
+// toolkit's readers: callable on any thread, also before the application object exists. Answers
+// false for a missing resource and for any other kind of picture, which only LoadBitmapInto reads.
+bool LoadPlainBitmapInto(HINSTANCE module, const char* name, const std::function<BitmapRows(int width, int height)>& rowsFor);
 // The program cursor of that name as a new image with its hot spot; null when missing or
 // unreadable. A hot spot outside the picture is moved to its nearest pixel.
 std::unique_ptr<ResourceImage> LoadCursorImage(HINSTANCE module, const char* name);

@@ -8,6 +8,7 @@
 #include "platform/vcl/PaintState.h"
 #include "platform/win32/Resources.h"
 #include "tests/support/TestSupport.h"
+#include "ui/ResourceBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,66 @@ TEST_F(SplashPicture, ShownItIsOnTheScreenWithItsPicture)
     const WindowPaintState& image = splash.image()->PaintState();
     EXPECT_EQ(image.directPaints, 1u);
     EXPECT_EQ(image.buffersMade, 0u);
+}
+
+// A picture decoded ahead at the program's start is taken by the splash, which then looks exactly
+// as one whose picture is decoded on the spot, on the form and on the screen.
+TEST_F(SplashPicture, APictureDecodedAheadMakesTheSameSplash)
+{
+    const std::string picture = bmp24(29, 13, pattern);
+    useFolder("ahead", &picture);
+    auto shownPixels = [](TNervDialog& splash) {
+        EXPECT_TRUE(splash.ShowOnScreen(10000));
+        QWindow* window = splash.Widget()->windowHandle();
+        return window ? window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32)
+                      : QImage();
+    };
+    TNervDialog onTheSpot;
+    const QImage expected = shownPixels(onTheSpot);
+    ASSERT_EQ(expected.size(), QSize(29, 13));
+
+    ResourceBitmapAhead ahead(TNervDialog::kPictureName);
+    TNervDialog fromAhead;
+    // Taken: nothing is left for a later ask.
+    EXPECT_EQ(ResourceBitmapAhead::take(TNervDialog::kPictureName), nullptr);
+    EXPECT_EQ(fromAhead.Width(), 29);
+    EXPECT_EQ(fromAhead.Height(), 13);
+    EXPECT_EQ(fromAhead.Left(), onTheSpot.Left());
+    EXPECT_EQ(fromAhead.Top(), onTheSpot.Top());
+    TBitmap* took = fromAhead.image()->Bitmap();
+    TBitmap* made = onTheSpot.image()->Bitmap();
+    EXPECT_EQ(took->PixelFormat(), made->PixelFormat());
+    EXPECT_EQ(took->DevicePixelRatio(), made->DevicePixelRatio());
+    EXPECT_EQ(*took->Image(), *made->Image());
+    EXPECT_EQ(shownPixels(fromAhead), expected);
+    EXPECT_EQ(fromAhead.image()->PaintState().directPaints, 1u);
+}
+
+// Without a picture the thread could decode, the splash is made as ever: of one pixel when there is
+// none to be read.
+TEST_F(SplashPicture, WithoutAPictureDecodedAheadTheSplashDecodesAsEver)
+{
+    const std::string unreadable = "BM, and nothing a picture has";
+    const std::string picture = bmp24(8, 6, pattern);
+    const struct {
+        const char* what;
+        const std::string* picture;
+    } cases[] = {{"ahead_missing", nullptr}, {"ahead_unreadable", &unreadable}};
+    for (const auto& c : cases) {
+        useFolder(c.what, c.picture);
+        ResourceBitmapAhead ahead(TNervDialog::kPictureName);
+        TNervDialog splash;
+        EXPECT_EQ(splash.Width(), 1) << c.what;
+        EXPECT_TRUE(splash.image()->Bitmap()->Empty()) << c.what;
+        EXPECT_NE(splash.panel(), nullptr) << c.what;
+    }
+    // An ahead of another folder is not taken: the splash reads its own folder's picture.
+    useFolder("ahead_elsewhere", nullptr);
+    ResourceBitmapAhead elsewhere(TNervDialog::kPictureName);
+    useFolder("ahead_here", &picture);
+    TNervDialog splash;
+    EXPECT_EQ(splash.Width(), 8);
+    EXPECT_EQ(splash.Height(), 6);
 }
 
 } // namespace
