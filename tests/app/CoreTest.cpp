@@ -12,6 +12,7 @@
 #include "canvas/windows/ObjectManager.h"
 #include "libs/GUI/GcContainer.h"
 #include "libs/GUI/GcStatusBar.h"
+#include "libs/GUI/GcToolBar.h"
 #include "platform/vcl/OnScreen.h"
 #include "app/NervDialog.h"
 #include "app/bridge/Bridge.h"
@@ -321,17 +322,18 @@ TEST(Core, TheStartIsRecordedOnceTheWindowIsOnTheScreen)
         auto* main = dynamic_cast<TMainForm*>(mainWindow());
         ASSERT_NE(main, nullptr);
         EXPECT_EQ(stored("SESSION", "StartCount"), "7") << "counted while the window was built";
-        EXPECT_EQ(userIniValue(program, "Statistics", "FirstRunDate"), GString()) << "stamped while the window was built";
+        auto firstRunStamp = [&] { return std::string(userIniValue(program, "Statistics", "FirstRunDate").c_str()); };
+        EXPECT_EQ(firstRunStamp(), "") << "stamped while the window was built";
         if (shows) {
             ASSERT_TRUE(mainWindowHooks().startDefaultSession());
             main->Show();
             ASSERT_TRUE(pmvcl::waitUntilOnScreen(main, 10000));
             EXPECT_EQ(stored("SESSION", "StartCount"), "7") << "counted before the window was on the screen";
-            EXPECT_EQ(userIniValue(program, "Statistics", "FirstRunDate"), GString());
+            EXPECT_EQ(firstRunStamp(), "");
             createToolWindows();
             EXPECT_EQ(stored("SESSION", "StartCount"), "8");
-            const GString firstRun = userIniValue(program, "Statistics", "FirstRunDate");
-            EXPECT_EQ(firstRun.length(), 19) << firstRun.c_str();
+            const std::string firstRun = firstRunStamp();
+            EXPECT_EQ(firstRun.size(), 19u) << firstRun;
             createToolWindows();
             EXPECT_EQ(stored("SESSION", "StartCount"), "8") << "counted twice";
             EXPECT_EQ(stored("SESSIONS", "StartSession"), "01:02:03 04.05.2006") << "the first start's stamp went";
@@ -342,12 +344,12 @@ TEST(Core, TheStartIsRecordedOnceTheWindowIsOnTheScreen)
             EXPECT_EQ(stored("Counters", "ZoomIn"), "2");
             EXPECT_EQ(stored("Counters", "StatusBarEnabled"), "1") << "the close's value is not the stored one";
             EXPECT_EQ(stored("SESSION", "EndCount"), "1");
-            EXPECT_EQ(stored("SESSIONS", "StartSessionFirst"), std::string(firstRun.c_str()));
-            EXPECT_EQ(userIniValue(program, "Statistics", "FirstRunDate"), firstRun) << "stamped again";
+            EXPECT_EQ(stored("SESSIONS", "StartSessionFirst"), firstRun);
+            EXPECT_EQ(firstRunStamp(), firstRun) << "stamped again";
         }
         destroyMainWindows();
         EXPECT_EQ(stored("SESSION", "StartCount"), "8");
-        EXPECT_FALSE(userIniValue(program, "Statistics", "FirstRunDate").isEmpty());
+        EXPECT_NE(firstRunStamp(), "") << "a start that ended before the show went unstamped";
         core.shutdown();
     }
 }
