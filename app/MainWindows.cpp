@@ -67,6 +67,8 @@ void createToolWindows()
         theCore->effectBrowser = main->EffectBrowser();
         // Made after the default session started: docked now, hidden, as the session docks them.
         main->DockMadeToolWindows();
+        // With them, the rest the first window did not need.
+        main->MakeAfterShowParts();
     }
 }
 

@@ -49,7 +49,11 @@ void TMainForm::OnAutoUpdateClick()
     editor.programName = install ? install->readString("Web", "ProgName", "") : GString();
     editor.title = guiContext().productTitle(true, true);
     editor.window = pmvcl::publicHandle(this);
-    editor.endUsageLog = services.endUsageSession;
+    if (services.endUsageSession)
+        editor.endUsageLog = [this] {
+            RecordStart();
+            services.endUsageSession();
+        };
     // A launcher that ends without an answer leaves the editor as a "nothing to do" would.
     editor.onLauncherGone = [this] {
         if (updateHandOver)

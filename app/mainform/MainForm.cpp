@@ -134,8 +134,8 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     }
     for (const CursorRow& c : kCursors)
         SkinForm::RegisterMouseCursor(c.id, c.resource);
-    if (services.startUsageSession)
-        services.startUsageSession();
+    // The usage log's session starts once the window shows (MakeAfterShowParts): its file's
+    // rewrite is nothing the first window needs.
 
     std::unique_ptr<GIniFile> user(OpenUserIni());
     ReadWindowSettings(user.get());
@@ -158,6 +158,27 @@ TMainForm::TMainForm(TForm* owner, const MainServices& s)
     SetToolMode(ReadStartupTool(user.get()), false);
     InstallShellHooks();
     DragAcceptFiles(Handle(), true);
+}
+
+void TMainForm::MakeAfterShowParts()
+{
+    (void)TutorPanel();
+    RecordStart();
+}
+
+void TMainForm::RecordStart()
+{
+    StartUsageSession();
+    StoreFirstRunDate();
+}
+
+void TMainForm::StartUsageSession()
+{
+    if (usageSessionStarted)
+        return;
+    usageSessionStarted = true;
+    if (services.startUsageSession)
+        services.startUsageSession();
 }
 
 void TMainForm::InstallShellHooks()
@@ -329,6 +350,9 @@ void TMainForm::FormDestroy()
     if (destroyed)
         return;
     destroyed = true;
+    // A window that goes without having come on the screen (its start failed) still counted the
+    // start in the usage log and stamped the first run.
+    RecordStart();
     DeleteScanner();
     DeleteCaptureAndScan();
     DeleteImageBrowser();
@@ -392,6 +416,9 @@ void TMainForm::FormDestroy()
 
 void TMainForm::FormClose(TCloseAction& action)
 {
+    // The start's records come before anything the close writes: the stored counters are in the
+    // run's before any is set, and the first run's stamp is there before the session ends.
+    RecordStart();
     UpgradeCheckAtExit();
     if (std::unique_ptr<GIniFile> user(OpenUserIni()); user)
         WriteWindowSettings(*user);

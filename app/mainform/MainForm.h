@@ -299,6 +299,10 @@ public:
     // Docks, hidden, the tool windows and browsers made after the default session started (the
     // session docked those made before it); nothing before the session or for those docked.
     void DockMadeToolWindows();
+    // What the first shown window neither shows nor needs, done once it is on the screen, before
+    // the user can reach it: the task assistant's panel, the usage log's session start and the
+    // first run's stamp (each a file's rewrite). Once only; what needs one of them earlier does it first.
+    void MakeAfterShowParts();
     FXBrowser* EffectBrowser() const { return effectBrowser; }
     PicBrowser* PictureBrowser() const { return pictureBrowser; }
     // Brings the picture's window up (a click on its item in the picture browser).
@@ -343,7 +347,10 @@ public:
     {
         OnAssiMIClick(items[std::size_t(Item)]);
     }
-    Tutor* TutorPanel() const { return tutor; }
+    // The task assistant's panel, made when first asked for (start-up makes it right after the
+    // show: the first window does not show it).
+    Tutor* TutorPanel();
+    bool HasTutorPanel() const { return tutor != nullptr; }
     // Shows control (a form) in place of the picture windows, owning it until HideEmbeddedForm.
     void ShowEmbeddedForm(TWinControl* control);
     // Deletes the docked form (when there is one) and shows the picture windows again.
@@ -617,6 +624,10 @@ private:
     // Keys of the per-user settings file: the settings object and the status bar (a missing
     // file gives the defaults), the window's place and state, the tool to start with.
     void ReadWindowSettings(GIniFile* ini);
+    // Stamps the first run in the per-user settings when no stamp is there, once per window: after
+    // the show, or when the window goes without one.
+    void StoreFirstRunDate();
+    bool firstRunDateStored = false;
     void ReadWindowPlacement(GIniFile* ini);
     ToolModeID ReadStartupTool(GIniFile* ini) const;
     void WriteWindowSettings(GIniFile& ini);
@@ -806,6 +817,13 @@ private:
     Tutor* tutor = nullptr;
     PM::TutorMenuSession* tutorMenuSession = nullptr;
     void BuildTutor();
+    void InstallTutorHooks();
+    // Adds the stored usage counters to the run's and counts the start in the usage log, once:
+    // before anything sets a counter or ends the log's session.
+    void StartUsageSession();
+    bool usageSessionStarted = false;
+    // The start's records: the usage log's session start, then the first run's stamp.
+    void RecordStart();
     GcForm* embeddedForm = nullptr;
     // The task assistant's panorama and warp pages dock their forms and end them.
     bool ShowTutorForm(std::uint8_t page);

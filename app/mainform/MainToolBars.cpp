@@ -189,8 +189,8 @@ void TMainForm::BuildToolButtons()
     mainToolBarPanel->add(effectsBar);
     mainToolBarPanel->add(zoomBar);
     toolBarPanel->add(toolsBar);
-    BuildTutor();
-    toolBarPanel->add(tutor);
+    // The task assistant's panel is made once the window shows (TutorPanel); its hooks are here.
+    InstallTutorHooks();
 }
 
 void TMainForm::BuildZoomControls()

@@ -68,7 +68,21 @@ void TMainForm::BuildTutor()
     };
     tutor = new Tutor(nullptr, std::move(host), ProgramFolder() + "Media/Tutor/");
     tutor->hide();
+    // Below the tools bar, where the session shows it.
+    toolBarPanel->add(tutor);
+    if (mainWindowReady && Visible(40))
+        UpdateControlStates(ActivePictureFrame(), false);
+}
 
+Tutor* TMainForm::TutorPanel()
+{
+    if (!tutor && toolBarPanel && !destroyed)
+        BuildTutor();
+    return tutor;
+}
+
+void TMainForm::InstallTutorHooks()
+{
     ShellHooks& h = shellHooks();
     h.setToolMode = [this](int id) { return SetToolMode(ToolModeID(id), false); };
     h.startEffect = [this](int mode, int effectId, int preset) {
@@ -195,6 +209,9 @@ bool TMainForm::OpenTutorPage(std::uint8_t pageId)
 {
     if (!services.sessions)
         return false;
+    // There before its session shows it.
+    if (!TutorPanel())
+        return false;
     bool result = true;
     if (!services.sessions->hasSession(3)) {
         tutorMenuSession = new PM::TutorMenuSession;
@@ -225,7 +242,7 @@ std::uint8_t TMainForm::AssistantPageOfNumber(int number)
 
 bool TMainForm::StartAssistantPage(int number)
 {
-    if (number == 1)
+    if (number == 1 && TutorPanel())
         tutor->openDetailedCategory();
     return OpenTutorPage(AssistantPageOfNumber(number));
 }

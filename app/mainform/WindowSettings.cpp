@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -49,14 +50,7 @@ GString fixed(double value)
 void TMainForm::ReadWindowSettings(GIniFile* ini)
 {
     Config& c = theConfig;
-    if (ini && ini->readString("Statistics", "FirstRunDate", "").isEmpty()) {
-        char stamp[32] = {};
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        std::strftime(stamp, sizeof stamp, "%H:%M:%S %d.%m.%Y", &local);
-        (void)ini->writeString("Statistics", "FirstRunDate", stamp);
-    }
+    // The first run's date is stored once the window shows (StoreFirstRunDate).
     // A missing file reads every default.
     GIniFile none("");
     const GIniFile& f = ini ? *ini : none;
@@ -97,6 +91,22 @@ void TMainForm::ReadWindowSettings(GIniFile* ini)
     c.recentFilesNumber = clampInt(f.readInt("RecentFiles", "RecentFilesNumber", 10), 0, 30);
     c.twainAvailable = 0;
     c.scanRunning = 0;
+}
+
+void TMainForm::StoreFirstRunDate()
+{
+    if (firstRunDateStored)
+        return;
+    firstRunDateStored = true;
+    const std::unique_ptr<GIniFile> ini(OpenUserIni());
+    if (!ini || !ini->readString("Statistics", "FirstRunDate", "").isEmpty())
+        return;
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%H:%M:%S %d.%m.%Y", &local);
+    (void)ini->writeString("Statistics", "FirstRunDate", stamp);
 }
 
 void TMainForm::ReadWindowPlacement(GIniFile* ini)

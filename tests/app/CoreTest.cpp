@@ -12,10 +12,12 @@
 #include "canvas/windows/ObjectManager.h"
 #include "libs/GUI/GcContainer.h"
 #include "libs/GUI/GcStatusBar.h"
+#include "libs/GUI/GcToolBar.h"
 #include "platform/vcl/OnScreen.h"
 #include "app/NervDialog.h"
 #include "app/bridge/Bridge.h"
 #include "app/mainform/MainForm.h"
+#include "dialogs/tutor/Tutor.h"
 #include "app/mainform/MainWindowInstall.h"
 #include "app/log/UserLogSrv.h"
 #include "canvas/frame/PicFrame.h"
@@ -237,8 +239,11 @@ TEST(Core, TheShownMainWindowIsTheSameWithToolWindowsMadeBeforeOrAfterItShows)
             beforeToolWindows = shownPixels(*main);
             EXPECT_EQ(core.objectManager, nullptr) << "made before the window showed";
             EXPECT_EQ(main->EffectBrowserDock(), nullptr);
+            EXPECT_FALSE(main->HasTutorPanel()) << "the task assistant's panel was made before the window showed";
             createToolWindows();
         }
+        ASSERT_TRUE(main->HasTutorPanel());
+        EXPECT_FALSE(main->TutorPanel()->isVisible()) << "the first window shows no task assistant";
         ASSERT_NE(core.objectManager, nullptr);
         ASSERT_NE(main->EffectBrowserDock(), nullptr);
         // The one tool window the first window shows: the picture browser's (empty) pane.
@@ -252,6 +257,101 @@ TEST(Core, TheShownMainWindowIsTheSameWithToolWindowsMadeBeforeOrAfterItShows)
     ASSERT_GE(shown[0].width(), 640);
     EXPECT_TRUE(beforeToolWindows == shown[0]) << "the first shown window differs";
     EXPECT_TRUE(shown[1] == shown[0]) << "making the tool windows after the show changed the window";
+}
+
+// The task assistant's panel is made when first asked for, also before start-up's step after the
+// show: opening the assistant from its menu finds it below the tools bar, shown by its session,
+// and the step after the show keeps that panel rather than making a second one.
+TEST(Core, TheTaskAssistantOpensOnFirstUseAndIsMadeOnce)
+{
+    ScratchProgram program;
+    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
+    Core core;
+    ASSERT_TRUE(core.init());
+    installMainForm();
+    TMainForm* main = showMainWindowAsStartUp(false);
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(core.sessionSrv->hasSession(3));
+    main->OpenTutorMIClick();
+    EXPECT_TRUE(core.sessionSrv->hasSession(3)) << "the assistant's menu session did not start";
+    ASSERT_TRUE(main->HasTutorPanel());
+    Tutor* panel = main->TutorPanel();
+    EXPECT_TRUE(panel->isVisible()) << "the session shows the panel";
+    GcContainer* column = panel->getParent();
+    ASSERT_NE(column, nullptr);
+    const GcComponentVector& stacked = column->getChildren();
+    EXPECT_EQ(stacked.indexOf(panel), stacked.indexOf(main->getToolsBar()) + 1) << "not below the tools bar";
+    EXPECT_GT(panel->getHeight(), 0) << "laid out without room";
+    createToolWindows();
+    EXPECT_EQ(main->TutorPanel(), panel) << "made a second time";
+    EXPECT_TRUE(panel->isVisible());
+    destroyMainWindows();
+    core.shutdown();
+}
+
+// The start's records are written once the window is on the screen, not while it is built: the
+// usage log's file once, counting the start and keeping the first start's stamp, and the first
+// run's stamp in the settings. The run's end writes the stored counters plus the run's (those the
+// close sets replacing the stored ones) and the first run's stamp as the first session's. A start
+// that ends before its window shows records the start all the same.
+TEST(Core, TheStartIsRecordedOnceTheWindowIsOnTheScreen)
+{
+    ScratchProgram program;
+    ASSERT_TRUE(loadStringTable(pmtest::binPath("/strings.txt").c_str()));
+    const std::string path = program.file("crm.ini");
+    auto stored = [&](const char* section, const char* key) {
+        return std::string(GIniFile(GFileName(path.c_str())).readString(section, key, "").c_str());
+    };
+    for (const bool shows : {true, false}) {
+        SCOPED_TRACE(shows);
+        std::filesystem::remove(path);
+        std::filesystem::remove(program.file("PictoMender.ini"));
+        {
+            GIniFile crm(GFileName(path.c_str()));
+            ASSERT_TRUE(crm.writeStrings({{"Counters", "StandaloneRuns", "4"},
+                                          {"Counters", "ZoomIn", "2"},
+                                          {"Counters", "StatusBarEnabled", "1"},
+                                          {"SESSION", "StartCount", "7"},
+                                          {"SESSIONS", "StartSession", "01:02:03 04.05.2006"}}));
+        }
+        Core core;
+        ASSERT_TRUE(core.init());
+        installMainForm();
+        core.userLogSrv->count("StandaloneRuns");
+        ASSERT_TRUE(createMainWindows());
+        auto* main = dynamic_cast<TMainForm*>(mainWindow());
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(stored("SESSION", "StartCount"), "7") << "counted while the window was built";
+        auto firstRunStamp = [&] { return std::string(userIniValue(program, "Statistics", "FirstRunDate").c_str()); };
+        EXPECT_EQ(firstRunStamp(), "") << "stamped while the window was built";
+        if (shows) {
+            ASSERT_TRUE(mainWindowHooks().startDefaultSession());
+            main->Show();
+            ASSERT_TRUE(pmvcl::waitUntilOnScreen(main, 10000));
+            EXPECT_EQ(stored("SESSION", "StartCount"), "7") << "counted before the window was on the screen";
+            EXPECT_EQ(firstRunStamp(), "");
+            createToolWindows();
+            EXPECT_EQ(stored("SESSION", "StartCount"), "8");
+            const std::string firstRun = firstRunStamp();
+            EXPECT_EQ(firstRun.size(), 19u) << firstRun;
+            createToolWindows();
+            EXPECT_EQ(stored("SESSION", "StartCount"), "8") << "counted twice";
+            EXPECT_EQ(stored("SESSIONS", "StartSession"), "01:02:03 04.05.2006") << "the first start's stamp went";
+            ASSERT_TRUE(main->getStatusBar()->isVisible());
+            TCloseAction action = caNone;
+            main->FormClose(action);
+            EXPECT_EQ(stored("Counters", "StandaloneRuns"), "5");
+            EXPECT_EQ(stored("Counters", "ZoomIn"), "2");
+            EXPECT_EQ(stored("Counters", "StatusBarEnabled"), "1") << "the close's value is not the stored one";
+            EXPECT_EQ(stored("SESSION", "EndCount"), "1");
+            EXPECT_EQ(stored("SESSIONS", "StartSessionFirst"), firstRun);
+            EXPECT_EQ(firstRunStamp(), firstRun) << "stamped again";
+        }
+        destroyMainWindows();
+        EXPECT_EQ(stored("SESSION", "StartCount"), "8");
+        EXPECT_NE(firstRunStamp(), "") << "a start that ended before the show went unstamped";
+        core.shutdown();
+    }
 }
 
 // 40 x 30 with a 10 x 10 object, in the program's own layered format.
