@@ -28,18 +28,15 @@ std::string& pathOverride() {
 // The path /proc/self/exe names now: after the file was replaced, the old path with
 // " (deleted)" appended.
 std::string readExecutablePath() {
-    return readExecutablePath();
-}
-
-std::string executableFolder() {
-    std::lock_guard<std::mutex> lock(hookMutex);
-    if (!pathOverride().empty())
-        return folderOf(pathOverride());
-    // Looked up once: resources and every file beside the program are found through it, many
-    // times during the start.
-    if (realFolder().empty())
-        realFolder() = folderOf(readExecutablePath());
-    return realFolder();
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return {};
+        if (static_cast<size_t>(n) < buffer.size())
+            return std::string(buffer.data(), static_cast<size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 std::string folderOf(const std::string& path) {
