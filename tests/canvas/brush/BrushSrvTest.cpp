@@ -440,8 +440,9 @@ TEST(BrushReadAhead, AFileChangedAfterTheReadIsReadAgain)
         ASSERT_EQ(srv.brushes().size(), c.count);
         for (size_t i = 0; i < c.first.size(); ++i)
             EXPECT_EQ(srv.brushAt(int(i))->name().c_str(), c.first[i]);
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(srv.findByName("old"), nullptr);
+        }
     }
 }
 
