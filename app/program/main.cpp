@@ -4,6 +4,7 @@
 #include "app/NervDialog.h"
 #include "app/WinMain.h"
 #include "app/mainform/MainWindowInstall.h"
+#include "canvas/brush/BrushSrv.h"
 #include "libs/GCL/GModule.h"
 #include "libs/GUI/SkinSrv.h"
 #include "platform/vcl/FontWarmUp.h"
@@ -18,7 +19,10 @@ int main(int argc, char** argv)
     const ResourceBitmapAhead splashPicture(TNervDialog::kPictureName);
     // The skins need no window and take the longest of the services to build: they are built on
     // a thread of their own while the application and the splash are made.
-    const SkinBuildAhead skins(GFileName(GFileName::withTrailingSeparator(moduleFolder())));
+    const GFileName programFolder(GFileName::withTrailingSeparator(moduleFolder()));
+    const SkinBuildAhead skins(programFolder);
+    // The brush list likewise: the core's brush service takes it when the file is still the same.
+    const BrushReadAhead brushes(programFolder);
     if (!startQtApplication())
         return 1;
     // Nothing shown before the main window uses fonts: their database and the matching of the

@@ -13,12 +13,18 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 BrushSrv* programService = nullptr;
+// The read ahead of this run of the program; only the main thread reads and sets it.
+BrushReadAhead* runningReadAhead = nullptr;
+// The read-ahead thread's niceness: the main thread comes first where both want the same core.
+constexpr int kReadAheadNice = 10;
+constexpr const char* kListFileName = "Brushes/brshs.dat";
 
 constexpr size_t nameBytes = 64;
 constexpr size_t paramBytes = sizeof(BrushParams);
@@ -40,11 +46,11 @@ void writeLe32(uint8_t* p, int32_t v)
     p[3] = uint8_t(u >> 24);
 }
 
-bool readWhole(const std::string& path, std::vector<uint8_t>& bytes)
+bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, GFileIdentity* identity = nullptr)
 {
     // A pipe or device under the brushes file's name is refused without waiting on it.
     std::string read;
-    if (readSmallFile(path, std::min(smallfile::kBrushesCap, std::uint64_t(maxFileBytes)), read) !=
+    if (readSmallFile(path, std::min(smallfile::kBrushesCap, std::uint64_t(maxFileBytes)), read, identity) !=
         GSmallFileRead::Read)
         return false;
     bytes.assign(read.begin(), read.end());
@@ -91,7 +97,7 @@ void holdToRanges(BrushParams& p)
 
 } // namespace
 
-BrushSrv::BrushSrv() : BrushSrv(filePathFor(GFileKind::Data, "Brushes/brshs.dat")) {}
+BrushSrv::BrushSrv() : BrushSrv(filePathFor(GFileKind::Data, kListFileName)) {}
 
 BrushSrv::BrushSrv(const GFileName& file) : file_(file)
 {
@@ -138,11 +144,14 @@ bool BrushSrv::load()
 {
     if (file_.isEmpty())
         return false;
-    std::vector<uint8_t> bytes;
-    if (!readWhole(file_.c_str(), bytes))
-        return false;
     std::vector<PM::Brush*> read;
-    readRecords(bytes.data(), bytes.size(), read);
+    BrushReadAhead* ahead = BrushReadAhead::running();
+    if (!ahead || !ahead->take(file_, read)) {
+        std::vector<uint8_t> bytes;
+        if (!readWhole(file_.c_str(), bytes))
+            return false;
+        readRecords(bytes.data(), bytes.size(), read);
+    }
     if (read.size() < size_t(minTemplates)) {
         for (PM::Brush* b : read)
             delete b;
@@ -151,6 +160,81 @@ bool BrushSrv::load()
     for (PM::Brush* b : read)
         brushes_.push_back(b);
     return true;
+}
+
+BrushReadAhead::BrushReadAhead(const GFileName& programFolder)
+    // Where the file lives is found here, before the thread starts: it reads the environment and
+    // the program folder's owner, and the application made meanwhile must not race with it.
+    : file_(plannedFilePathFor(GFileKind::Data, kListFileName, programFolder))
+{
+    if (!runningReadAhead)
+        runningReadAhead = this;
+    if (file_.isEmpty())
+        return;
+    // The thread gets its own copy of the path: nothing it reads is written meanwhile.
+    thread_ = std::thread([this, path = std::string(file_.c_str())] {
+        (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), kReadAheadNice);
+        std::vector<uint8_t> bytes;
+        GFileIdentity identity;
+        if (!readWhole(path, bytes, &identity))
+            return;
+        std::vector<PM::Brush*> made;
+        try {
+            BrushSrv::readRecords(bytes.data(), bytes.size(), made);
+        } catch (...) {
+            // Out of memory: the load reads the file again and meets it there.
+            for (PM::Brush* b : made)
+                delete b;
+            return;
+        }
+        brushes_ = std::move(made);
+        identity_ = identity;
+        read_ = true;
+    });
+}
+
+BrushReadAhead::~BrushReadAhead()
+{
+    if (runningReadAhead == this)
+        runningReadAhead = nullptr;
+    waitUntilRead();
+    drop();
+}
+
+BrushReadAhead* BrushReadAhead::running()
+{
+    return runningReadAhead;
+}
+
+void BrushReadAhead::waitUntilRead()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void BrushReadAhead::drop()
+{
+    for (PM::Brush* b : brushes_)
+        delete b;
+    brushes_.clear();
+    read_ = false;
+}
+
+bool BrushReadAhead::take(const GFileName& file, std::vector<PM::Brush*>& out)
+{
+    waitUntilRead();
+    // What was read stands for the file only while the path names the very same file, unchanged
+    // since: a file replaced, rewritten or removed meanwhile is read again by the load.
+    struct stat now {};
+    const bool same = read_ && file == file_ && ::stat(file.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+                      fileIdentityOf(now) == identity_;
+    if (same) {
+        out.insert(out.end(), brushes_.begin(), brushes_.end());
+        brushes_.clear();
+        taken_ = true;
+    }
+    drop();
+    return same;
 }
 
 std::vector<uint8_t> BrushSrv::recordOf(const PM::Brush& brush)

@@ -5,8 +5,11 @@
 #include "libs/GCL/GPtrOwnerVector.h"
 #include "libs/GCL/GString.h"
 
+#include "libs/GCL/GFileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace PM {
@@ -42,7 +45,8 @@ public:
 
     // Reads the list file and appends its templates, without telling the listeners. False, with
     // the list unchanged, when the file cannot be read or holds fewer than minTemplates usable
-    // records.
+    // records. When the program read the same file ahead (BrushReadAhead) and it is still the
+    // file that was read, the templates read then are taken instead of reading it again.
     bool load();
     // Writes every template to a fresh file beside the list file and puts it in its place only
     // when all of it was written; false, the old file kept, otherwise.
@@ -78,6 +82,47 @@ private:
     GFileName file_;
     BrushVector brushes_;
     CbBrushSrvChangedVector listeners_;
+};
+
+// The brush list read and its templates made on a thread of their own from the start of the
+// program, while the main thread makes the application and the splash; the first load of that
+// very file takes them. Made by the main thread, before the application object; only the main
+// thread calls it.
+class BrushReadAhead {
+public:
+    // Starts reading the list file "Brushes/brshs.dat" where the program folder (ending with "/")
+    // would have the program keep its data. Nothing is reported, whatever happens: a read that
+    // fails is dropped, and the load then reads the file itself and fails as it fails.
+    explicit BrushReadAhead(const GFileName& programFolder);
+    // Waits for the thread; templates not taken are deleted.
+    ~BrushReadAhead();
+    BrushReadAhead(const BrushReadAhead&) = delete;
+    BrushReadAhead& operator=(const BrushReadAhead&) = delete;
+
+    // The one the program made, while it lives; else null.
+    static BrushReadAhead* running();
+
+    // Waits until the read has ended; what was read stays for take.
+    void waitUntilRead();
+
+    // For the list file: waits until the read has ended and, when it read that path and the file
+    // under it is still the one read (the same identity), moves the templates read to out (in
+    // file order, as many as the records allowed) and gives true. Otherwise false and the
+    // templates read are dropped. Asked once: later asks give false.
+    bool take(const GFileName& file, std::vector<PM::Brush*>& out);
+    // Whether a take handed the templates over.
+    bool taken() const { return taken_; }
+
+private:
+    void drop();
+
+    const GFileName file_;              // the list file read
+    // Written by the thread only until it is joined.
+    bool read_ = false;
+    GFileIdentity identity_;
+    std::vector<PM::Brush*> brushes_;
+    bool taken_ = false;
+    std::thread thread_;
 };
 
 // The program's brush service, or null while none exists.

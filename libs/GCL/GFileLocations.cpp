@@ -37,14 +37,21 @@ bool writableByUserAlone(const GFileName& folder) {
            ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-} // namespace
-
-GFileName userFileFolder(GFileKind kind) {
+// The per-user folder of the kind, whether it exists or not; empty when there is no base.
+fs::path userFolderPath(GFileKind kind) {
     const std::string base = kind == GFileKind::Settings ? baseFolder("XDG_CONFIG_HOME", "/.config")
                                                          : baseFolder("XDG_DATA_HOME", "/.local/share");
     if (base.empty())
+        return {};
+    return fs::path(base) / "PictoMender";
+}
+
+} // namespace
+
+GFileName userFileFolder(GFileKind kind) {
+    const fs::path folder = userFolderPath(kind);
+    if (folder.empty())
         return GFileName();
-    const fs::path folder = fs::path(base) / "PictoMender";
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
@@ -91,6 +98,15 @@ GFileName filePathFor(GFileKind kind, const GString& name, const GFileName& prog
     if (folder == GFileName::withTrailingSeparator(programFolder))
         return GFileName(folder + name);
     return seededFilePath(folder, name, programFolder);
+}
+
+GFileName plannedFilePathFor(GFileKind kind, const GString& name, const GFileName& programFolder) {
+    if (writableByUserAlone(programFolder))
+        return GFileName(GFileName::withTrailingSeparator(programFolder) + name);
+    const fs::path folder = userFolderPath(kind);
+    if (folder.empty())
+        return GFileName();
+    return GFileName(GFileName::withTrailingSeparator(folder.string().c_str()) + name);
 }
 
 GFileName filePathFor(GFileKind kind, const GString& name) { return filePathFor(kind, name, moduleFolder()); }

@@ -19,6 +19,10 @@ GFileName fileFolderFor(GFileKind kind, const GFileName& programFolder);
 // there first, so that the user starts from it. "" when the folder cannot be made.
 GFileName filePathFor(GFileKind kind, const GString& name);
 GFileName filePathFor(GFileKind kind, const GString& name, const GFileName& programFolder);
+// Where filePathFor would put the file, found without making or copying anything (and so fit
+// for a thread of its own); "" when the folder is not known. A folder made or a permission
+// changed meanwhile can make the two answers differ: whoever reads ahead on it must compare.
+GFileName plannedFilePathFor(GFileKind kind, const GString& name, const GFileName& programFolder);
 
 // The two steps of those answers. userFileFolder: the per-user folder of the kind, made on demand
 // ("" when it cannot be made). seededFilePath: folder + name, copied first from shippedFolder +

@@ -39,7 +39,7 @@ HINSTANCE moduleInstance() { return storedInstance; }
 
 GFileName moduleFileName() { return GFileName(pmwin32::executablePath().c_str()); }
 
-GFileName moduleFolder() { return GFileName(moduleFileName().getPath()); }
+GFileName moduleFolder() { return GFileName(pmwin32::executableFolder().c_str()); }
 
 GString formatVersionText(int levels, int major, int minor, int build, int revision) {
     GString s;

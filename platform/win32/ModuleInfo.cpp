@@ -25,6 +25,31 @@ std::string& pathOverride() {
     return *path;
 }
 
+// The path /proc/self/exe names now: after the file was replaced, the old path with
+// " (deleted)" appended.
+std::string readExecutablePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return {};
+        if (static_cast<size_t>(n) < buffer.size())
+            return std::string(buffer.data(), static_cast<size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The real folder, once known; guarded by hookMutex.
+std::string& realFolder() {
+    static auto* folder = new std::string;
+    return *folder;
+}
+
 } // namespace
 
 void setExecutablePath(const std::string& path) {
@@ -38,15 +63,18 @@ std::string executablePath() {
         if (!pathOverride().empty())
             return pathOverride();
     }
-    std::vector<char> buffer(4096);
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0)
-            return {};
-        if (static_cast<size_t>(n) < buffer.size())
-            return std::string(buffer.data(), static_cast<size_t>(n));
-        buffer.resize(buffer.size() * 2);
-    }
+    return readExecutablePath();
+}
+
+std::string executableFolder() {
+    std::lock_guard<std::mutex> lock(hookMutex);
+    if (!pathOverride().empty())
+        return folderOf(pathOverride());
+    // Looked up once: resources and every file beside the program are found through it, many
+    // times during the start.
+    if (realFolder().empty())
+        realFolder() = folderOf(readExecutablePath());
+    return realFolder();
 }
 
 MailAddressHook setMailAddressHook(MailAddressHook hook) {

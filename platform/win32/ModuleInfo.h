@@ -11,6 +11,10 @@ namespace pmwin32 {
 // The full path of the running executable; "" when the system cannot tell. After
 // setExecutablePath, the path given there.
 std::string executablePath();
+// The folder of the running executable, ending with "/"; "" when the system cannot tell. After
+// setExecutablePath, the folder of the path given there. The program's folder stays where it
+// is while it runs, even when its file is replaced: it is asked of the system once.
+std::string executableFolder();
 // Makes the program believe it runs from path: test programs point it at the build's bin/
 // folder, where the programs, their shared objects and the data folders are laid out. An empty
 // path goes back to the real one.

@@ -29,9 +29,7 @@ std::map<std::string, std::unique_ptr<ResourceEntry>> cache;
 
 std::string defaultFolder()
 {
-    const std::string exe = executablePath();
-    const std::size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? std::string("resources/") : exe.substr(0, slash + 1) + "resources/";
+    return executableFolder() + "resources/";
 }
 
 // A name that stays a plain file name in its folder: letters, digits, "_", "-" and "." (not

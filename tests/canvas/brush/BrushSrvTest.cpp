@@ -3,11 +3,15 @@
 
 #include "canvas/brush/Brush.h"
 
+#include "libs/GCL/GFileLocations.h"
 #include "tests/support/BuildPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -277,5 +282,213 @@ TEST(BrushSrv, AListIsReadWithinTheCostOfItsBytes)
             }
             delete brush;
         }
+    }
+}
+
+namespace {
+
+// A program folder with its brush list, and the per-user data folder the program would use when
+// the program folder is not the user's alone.
+struct ProgramFolder {
+    fs::path root;
+    fs::path program;
+    fs::path userData; // $XDG_DATA_HOME for the test
+    std::string oldDataHome;
+    bool hadDataHome = false;
+
+    ProgramFolder()
+    {
+        char name[] = "/tmp/pm-brush-ahead-XXXXXX";
+        root = mkdtemp(name);
+        program = root / "bin";
+        userData = root / "share";
+        fs::create_directories(program);
+        fs::create_directories(userData);
+        fs::permissions(program, fs::perms::owner_all, fs::perm_options::replace);
+        if (const char* v = std::getenv("XDG_DATA_HOME")) {
+            hadDataHome = true;
+            oldDataHome = v;
+        }
+        setenv("XDG_DATA_HOME", userData.c_str(), 1);
+    }
+    ~ProgramFolder()
+    {
+        if (hadDataHome)
+            setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        fs::remove_all(root);
+    }
+    GFileName programFolder() const { return GFileName((program.string() + "/").c_str()); }
+    // Where the editor's core finds the list for this program folder.
+    GFileName coreFile() const { return filePathFor(GFileKind::Data, "Brushes/brshs.dat", programFolder()); }
+    fs::path listIn(const fs::path& folder) const { return folder / "Brushes" / "brshs.dat"; }
+    fs::path list() const { return listIn(program); }
+    void writeAt(const fs::path& file, const std::string& bytes) const
+    {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    void write(const std::string& bytes) const { writeAt(list(), bytes); }
+};
+
+// Every template as the file would store it: name, parameters and tip, in list order.
+std::vector<std::vector<uint8_t>> stored(const BrushSrv& srv)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (PM::Brush* b : srv.brushes())
+        out.push_back(BrushSrv::recordOf(*b));
+    return out;
+}
+
+// Varied records: sides, orbit counts, names cut at a dot, a tail that is not a record.
+std::string variedRecords(const std::string& prefix)
+{
+    std::string s;
+    for (int i = 0; i < 30; ++i)
+        s += record(prefix + std::to_string(i) + (i % 7 == 0 ? ".x" : ""), 1 + (i * 13) % 60, 1 + i % 9);
+    return s + std::string(77, 'z');
+}
+
+void setModified(const fs::path& file, std::time_t sec)
+{
+    const timespec times[2] = {{sec, 0}, {sec, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+} // namespace
+
+TEST(BrushReadAhead, TheLoadTakesTheSameTemplatesAsItsOwnRead)
+{
+    // Where the program folder is the user's alone the list is in it; else in the user's data
+    // folder, seeded from the program folder's copy.
+    for (const bool userAlone : {true, false}) {
+        SCOPED_TRACE(userAlone ? "program folder" : "user data folder");
+        ProgramFolder folder;
+        if (!userAlone)
+            fs::permissions(folder.program, fs::perms::owner_all | fs::perms::group_all,
+                            fs::perm_options::replace);
+        const fs::path list = userAlone ? folder.list() : folder.listIn(folder.userData / "PictoMender");
+        folder.writeAt(list, variedRecords("V"));
+
+        BrushSrv own(folder.coreFile());
+        ASSERT_EQ(own.file().c_str(), list.string());
+        ASSERT_TRUE(own.load());
+        const auto expected = stored(own);
+        ASSERT_EQ(expected.size(), 30u);
+
+        BrushReadAhead ahead(folder.programFolder());
+        ASSERT_EQ(BrushReadAhead::running(), &ahead);
+        BrushSrv srv(folder.coreFile());
+        ASSERT_TRUE(srv.load());
+        EXPECT_TRUE(ahead.taken());
+        EXPECT_EQ(stored(srv), expected);
+        EXPECT_EQ(srv.brushAt(7)->name().c_str(), std::string("V7"));
+
+        // Taken once: a later load of the same file reads it itself, to templates of its own.
+        BrushSrv later(folder.coreFile());
+        ASSERT_TRUE(later.load());
+        EXPECT_EQ(stored(later), expected);
+        EXPECT_NE(later.brushAt(0), srv.brushAt(0));
+    }
+    EXPECT_EQ(BrushReadAhead::running(), nullptr);
+}
+
+TEST(BrushReadAhead, AFileChangedAfterTheReadIsReadAgain)
+{
+    const std::string before = records(24) + record("old", 40);
+    struct Case {
+        const char* what;
+        std::function<void(const ProgramFolder&)> change;
+        bool loads;
+        std::vector<std::string> first; // the first names after loading
+        size_t count;
+    };
+    auto renamedOver = [](const ProgramFolder& f, const std::string& bytes) {
+        const fs::path temp = f.list().string() + ".new";
+        f.writeAt(temp, bytes);
+        fs::rename(temp, f.list());
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](const ProgramFolder& f) { fs::remove(f.list()); }, false, {}, 0},
+        {"replaced by a file of the same size",
+         [&](const ProgramFolder& f) { renamedOver(f, records(24) + record("new", 40)); }, true, {"T0"}, 25},
+        {"rewritten in place, same size, another time",
+         [&](const ProgramFolder& f) {
+             f.write(record("first", 40) + records(24));
+             setModified(f.list(), 2000000);
+         },
+         true, {"first", "T0"}, 25},
+        {"cut to fewer templates", [](const ProgramFolder& f) { f.write(records(23)); }, false, {}, 0},
+        {"replaced by a folder",
+         [](const ProgramFolder& f) {
+             fs::remove(f.list());
+             fs::create_directory(f.list());
+         },
+         false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolder folder;
+        folder.write(before);
+        BrushReadAhead ahead(folder.programFolder());
+        ahead.waitUntilRead();
+        c.change(folder);
+        BrushSrv srv(folder.coreFile());
+        EXPECT_EQ(srv.load(), c.loads);
+        EXPECT_FALSE(ahead.taken());
+        ASSERT_EQ(srv.brushes().size(), c.count);
+        for (size_t i = 0; i < c.first.size(); ++i)
+            EXPECT_EQ(srv.brushAt(int(i))->name().c_str(), c.first[i]);
+        if (c.loads) {
+            EXPECT_EQ(srv.findByName("old"), nullptr);
+        }
+    }
+}
+
+TEST(BrushReadAhead, OnlyTheFileReadIsTaken)
+{
+    // The list appears only after the read ahead looked for it.
+    {
+        ProgramFolder folder;
+        BrushReadAhead ahead(folder.programFolder());
+        ahead.waitUntilRead();
+        folder.write(records(26));
+        BrushSrv srv(folder.coreFile());
+        ASSERT_TRUE(srv.load());
+        EXPECT_EQ(srv.brushes().size(), 26u);
+        EXPECT_FALSE(ahead.taken());
+    }
+    // Another list than the one read ahead is read itself and leaves nothing of the other.
+    {
+        ProgramFolder folder;
+        folder.write(records(24) + record("ahead", 8));
+        const fs::path other = folder.root / "other" / "brshs.dat";
+        folder.writeAt(other, records(24) + record("other", 8));
+        BrushReadAhead ahead(folder.programFolder());
+        BrushSrv srv(GFileName(other.c_str()));
+        ASSERT_TRUE(srv.load());
+        EXPECT_FALSE(ahead.taken());
+        EXPECT_NE(srv.findByName("other"), nullptr);
+        EXPECT_EQ(srv.findByName("ahead"), nullptr);
+        // And the program's list, asked for after that, is read as it is.
+        BrushSrv program(folder.coreFile());
+        ASSERT_TRUE(program.load());
+        EXPECT_NE(program.findByName("ahead"), nullptr);
+    }
+    // A read ahead whose folder's owner rules changed meanwhile: the list is looked for where
+    // the program keeps its data by then, and the one read ahead is not taken for it.
+    {
+        ProgramFolder folder;
+        folder.write(records(24) + record("program", 8));
+        folder.writeAt(folder.listIn(folder.userData / "PictoMender"), records(24) + record("user", 8));
+        BrushReadAhead ahead(folder.programFolder());
+        ahead.waitUntilRead();
+        fs::permissions(folder.program, fs::perms::others_write, fs::perm_options::add);
+        BrushSrv srv(folder.coreFile());
+        ASSERT_TRUE(srv.load());
+        EXPECT_FALSE(ahead.taken());
+        EXPECT_NE(srv.findByName("user"), nullptr);
+        EXPECT_EQ(srv.findByName("program"), nullptr);
     }
 }
