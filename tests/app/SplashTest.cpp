@@ -7,6 +7,7 @@
 #include "platform/vcl/NonClient.h"
 #include "platform/vcl/PaintState.h"
 #include "platform/win32/Resources.h"
+#include "tests/support/BmpFiles.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ResourceBitmap.h"
 
@@ -25,34 +26,10 @@
 
 namespace {
 
-// A 24-bit BMP as the skin generator writes it: rows bottom-up, each padded to 4 bytes.
+// A 24-bit BMP as the skin generator writes it.
 std::string bmp24(int width, int height, std::uint32_t (*pixelAt)(int, int))
 {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    std::string b;
-    auto put = [&b](std::uint32_t v, int bytes) {
-        for (int k = 0; k < bytes; ++k)
-            b += static_cast<char>(v >> (8 * k));
-    };
-    b += "BM";
-    put(std::uint32_t(54 + rowBytes * height), 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(std::uint32_t(width), 4);
-    put(std::uint32_t(height), 4);
-    put(1, 2);
-    put(24, 2);
-    for (int i = 0; i < 6; ++i)
-        put(0, 4);
-    for (int y = height - 1; y >= 0; --y) {
-        std::string row(std::size_t(rowBytes), '\0');
-        for (int x = 0; x < width; ++x)
-            for (int k = 0; k < 3; ++k)
-                row[std::size_t(x * 3 + k)] = static_cast<char>(pixelAt(x, y) >> (8 * k));
-        b += row;
-    }
-    return b;
+    return pmtest::plainBmp(width, height, 24, false, pixelAt);
 }
 
 std::uint32_t pattern(int x, int y)

@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/Resources.h"
+#include "tests/support/BmpFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,36 +20,19 @@
 
 namespace {
 
-// An uncompressed BMP as the skin generator writes it: 24 or 32 bits, rows padded to 4 bytes,
-// bottom-up unless topDown (a negative height).
+// Every byte of a pixel differs from its neighbours', so that a byte read from the wrong place shows.
+std::uint32_t distinctBytes(int x, int y)
+{
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+        v |= std::uint32_t((x * 31 + y * 7 + k * 89) & 255) << (8 * k);
+    return v;
+}
+
+// An uncompressed BMP as the skin generator writes it: 24 or 32 bits, bottom-up unless topDown.
 std::string plainBmp(int width, int height, int bits, bool topDown)
 {
-    const int rowBytes = (width * bits / 8 + 3) & ~3;
-    std::string b;
-    auto put = [&b](std::uint32_t v, int bytes) {
-        for (int k = 0; k < bytes; ++k)
-            b += static_cast<char>(v >> (8 * k));
-    };
-    b += "BM";
-    put(std::uint32_t(54 + rowBytes * height), 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(std::uint32_t(width), 4);
-    put(std::uint32_t(topDown ? -height : height), 4);
-    put(1, 2);
-    put(std::uint32_t(bits), 2);
-    for (int i = 0; i < 6; ++i)
-        put(0, 4);
-    for (int i = 0; i < height; ++i) {
-        const int y = topDown ? i : height - 1 - i;
-        std::string row(std::size_t(rowBytes), '\0');
-        for (int x = 0; x < width; ++x)
-            for (int k = 0; k < bits / 8; ++k)
-                row[std::size_t(x * bits / 8 + k)] = static_cast<char>((x * 31 + y * 7 + k * 89) & 255);
-        b += row;
-    }
-    return b;
+    return pmtest::plainBmp(width, height, bits, topDown, distinctBytes);
 }
 
 // A picture only the toolkit's reader takes: an 8-bit BMP with a palette.
