@@ -317,6 +317,8 @@ protected:
             e->accept();
             return true;
         }
+        if (control_ && e->type() == QEvent::WinIdChange && isWindow() && internalWinId())
+            control_->NativeWindowMade();
         if (control_ && isWindow()
             && (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate
                 || e->type() == QEvent::WindowStateChange))

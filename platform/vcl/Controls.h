@@ -324,6 +324,9 @@ protected:
     // WM_PAINT: asks for the background to be erased (WM_ERASEBKGND), then PaintContent.
     virtual void PaintContent() {}
     virtual void TextChanged() {}
+    // The window system has just made a window of its own for this top-level window (it is made
+    // when first needed, and again when its frame style changes).
+    virtual void NativeWindowMade() {}
     // Brings the window's visibility in line with Visible and the parent.
     void applyVisibility();
     // A top-level window (a form) shows without a parent.

@@ -55,11 +55,11 @@ void watchApplicationActivation()
     });
 }
 
+// Called once the form's own window exists: the owner's is made if it is not there yet.
 void setTransientParent(QWidget* widget, TWinControl* owner)
 {
     if (!owner)
         return;
-    widget->winId();
     owner->Widget()->winId();
     if (QWindow* w = widget->windowHandle())
         w->setTransientParent(owner->Widget()->windowHandle());
@@ -121,6 +121,13 @@ TForm::TForm(TForm* owner) : owner_(owner)
 {
     topLevel_ = true;
     SetVisible(false);
+    // The owner link is set when the form's own window is made (NativeWindowMade), not here: a
+    // form that only ever shows docked inside another window never needs a window of its own, and
+    // making one costs round trips to the display server.
+}
+
+void TForm::NativeWindowMade()
+{
     setTransientParent(Widget(), owner_);
 }
 
@@ -345,9 +352,8 @@ void TForm::applyWindowFlags()
         flags |= Qt::Dialog;
     if (formStyle_ == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
+    // New flags make a new native window if there was one; NativeWindowMade links it to the owner.
     w->setWindowFlags(flags);
-    // New flags make a new native window: the owner link goes with the old one.
-    setTransientParent(w, owner_);
     if (shown)
         w->show();
 }

@@ -108,6 +108,7 @@ public:
     MINMAXINFO SizeLimits();
 
 protected:
+    void NativeWindowMade() override;
     void WndProc(TMessage& message) override;
     void TextChanged() override;
     void UnhandledKey(TMessage& message) override;

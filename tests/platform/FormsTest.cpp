@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,8 @@ TEST(Forms, AnOwnedFormDockedIntoAnotherLeavesNoNativeWindow)
     place.SetParent(&main);
     ASSERT_TRUE(pmtest::showActive(main));
     TForm docked(&main);
-    docked.SetBorderStyle(bsNone);   // its owner link has made it a native window
+    docked.SetBorderStyle(bsNone);
+    docked.Widget()->winId();   // as a form that has shown on its own before
     ASSERT_NE(docked.Widget()->internalWinId(), 0u);
     docked.SetBounds(0, 0, 300, 100);
     docked.SetParent(&place);
@@ -120,6 +122,49 @@ TEST(Forms, AnOwnedFormDockedIntoAnotherLeavesNoNativeWindow)
     for (QWindow* window : QGuiApplication::allWindows())
         EXPECT_EQ(window->parent(), nullptr) << "a native window inside a top-level one";
     main.Hide();
+}
+
+// An owned form makes its window only when it is needed, and every window it makes (a new frame
+// style makes a new one) stays above the owner's.
+TEST(Forms, AnOwnedFormsWindowIsMadeWhenItShowsAndStaysAboveItsOwner)
+{
+    TForm owner;
+    owner.SetBounds(0, 0, 300, 200);
+    ASSERT_TRUE(pmtest::showActive(owner));
+    QWindow* const ownerWindow = owner.Widget()->windowHandle();
+
+    TForm form(&owner);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(320, 0, 200, 100);
+    EXPECT_EQ(form.Widget()->internalWinId(), 0u) << "a window made before anything needs it";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    TCustomControl place;
+    place.SetBounds(0, 0, 300, 100);
+    place.SetParent(&owner);
+    const Step steps[] = {
+        {"shown", [&] { form.Show(); }},
+        {"frame style changed while shown", [&] { form.SetBorderStyle(bsDialog); }},
+        {"stays on top", [&] { form.SetFormStyle(fsStayOnTop); }},
+        {"docked, then floated again", [&] {
+             form.SetParent(&place);
+             form.SetParent(nullptr);
+             form.Show();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form.Widget()->isWindow()) << step.what;
+        ASSERT_NE(form.Widget()->windowHandle(), nullptr) << step.what;
+        EXPECT_NE(form.Widget()->internalWinId(), 0u) << step.what;
+        EXPECT_EQ(form.Widget()->windowHandle()->transientParent(), ownerWindow) << step.what;
+    }
+    form.Hide();
+    owner.Hide();
 }
 
 TEST(Forms, AModalDialogOpenedByAPressEndsTheCapture)
