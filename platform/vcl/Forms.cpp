@@ -55,14 +55,19 @@ void watchApplicationActivation()
     });
 }
 
-// Called once the form's own window exists: the owner's is made if it is not there yet.
+// Called once the form's own window exists. The link goes to the window that holds the owner (a
+// docked owner is drawn in another form's window; a window of its own inside that one would make
+// its ancestors and siblings native windows too), made if it is not there yet.
 void setTransientParent(QWidget* widget, TWinControl* owner)
 {
     if (!owner)
         return;
-    owner->Widget()->winId();
+    QWidget* holder = owner->Widget()->window();
+    if (holder == widget)
+        return;
+    holder->winId();
     if (QWindow* w = widget->windowHandle())
-        w->setTransientParent(owner->Widget()->windowHandle());
+        w->setTransientParent(holder->windowHandle());
 }
 
 } // namespace
