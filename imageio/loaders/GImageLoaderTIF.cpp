@@ -5,36 +5,73 @@
 
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <tiffio.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+// libtiff, and the libraries it brings (WebP, LERC, JBIG, libdeflate), are loaded when a TIFF file
+// is first read or written rather than with the program: most starts never touch one.
+#define PM_TIFF_FUNCTIONS(X)                                                                                    \
+    X(TIFFSetWarningHandler) X(TIFFSetErrorHandler) X(TIFFClose) X(TIFFOpenOptionsAlloc)                       \
+    X(TIFFOpenOptionsSetMaxSingleMemAlloc) X(TIFFOpenExt) X(TIFFOpenOptionsFree) X(TIFFGetField) X(TIFFIsTiled) \
+    X(TIFFRGBAImageOK) X(TIFFRGBAImageBegin) X(TIFFRGBAImageGet) X(TIFFRGBAImageEnd) X(TIFFSetField)            \
+    X(TIFFDefaultStripSize) X(TIFFWriteEncodedStrip) X(TIFFWriteDirectory) X(TIFFFlush) X(TIFFErrorExt)
+
+struct TiffLibrary {
+#define PM_TIFF_MEMBER(name) decltype(&::name) name = nullptr;
+    PM_TIFF_FUNCTIONS(PM_TIFF_MEMBER)
+#undef PM_TIFF_MEMBER
+};
+
+// The library's functions, or null when it cannot be loaded or lacks one of them. The library
+// stays loaded once it is.
+const TiffLibrary* tiffLibrary() {
+    static const TiffLibrary* const loaded = []() -> const TiffLibrary* {
+        void* handle = ::dlopen(PM_TIFF_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return nullptr;
+        static TiffLibrary library;
+        bool complete = true;
+#define PM_TIFF_BIND(name)                                                                  \
+    library.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));            \
+    complete = complete && library.name != nullptr;
+        PM_TIFF_FUNCTIONS(PM_TIFF_BIND)
+#undef PM_TIFF_BIND
+        return complete ? &library : nullptr;
+    }();
+    return loaded;
+}
+
+// Only called once an entry point has found the library.
+const TiffLibrary& tiffLib() { return *tiffLibrary(); }
+
 constexpr tmsize_t kMaxLibraryAlloc = tmsize_t(1) << 28; // one allocation inside libtiff: 256 MiB
 constexpr std::uint64_t kMaxBand = std::uint64_t(1) << 26; // preview band: 64 MiB
 
 // Reading switches libtiff's warning and error reports off for the whole process.
 void silenceLibrary() {
-    TIFFSetWarningHandler(nullptr);
-    TIFFSetErrorHandler(nullptr);
+    tiffLib().TIFFSetWarningHandler(nullptr);
+    tiffLib().TIFFSetErrorHandler(nullptr);
 }
 
 struct TiffCloser {
     void operator()(TIFF* t) const {
         if (t)
-            TIFFClose(t);
+            tiffLib().TIFFClose(t);
     }
 };
 using Tiff = std::unique_ptr<TIFF, TiffCloser>;
 
 Tiff openTiff(const GString& fileName, const char* mode) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptions* options = tiffLib().TIFFOpenOptionsAlloc();
     if (!options)
         return nullptr;
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAlloc);
-    TIFF* t = TIFFOpenExt(fileName.c_str(), mode, options);
-    TIFFOpenOptionsFree(options);
+    tiffLib().TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibraryAlloc);
+    TIFF* t = tiffLib().TIFFOpenExt(fileName.c_str(), mode, options);
+    tiffLib().TIFFOpenOptionsFree(options);
     return Tiff(t);
 }
 
@@ -82,14 +119,16 @@ void putSeparateSwapped(TIFFRGBAImage* img, std::uint32_t* cp, std::uint32_t x, 
 GImageLoaderTIF::GImageLoaderTIF() { saveOptions.setInt("Compression", 0); }
 
 ImageIoResult GImageLoaderTIF::readHeader(const GString& fileName, GImage& image, GPreviewRequest* preview) {
+    if (!tiffLibrary())
+        return IoResult::Unsupported;
     silenceLibrary();
     Tiff tif = openTiff(fileName, "r");
     if (!tif)
         return IoResult::BadSignature;
     std::uint16_t unit = 0;
     float xres = 0, yres = 0;
-    if (TIFFGetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit) && TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) &&
-        TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres)) {
+    if (tiffLib().TIFFGetField(tif.get(), TIFFTAG_RESOLUTIONUNIT, &unit) && tiffLib().TIFFGetField(tif.get(), TIFFTAG_XRESOLUTION, &xres) &&
+        tiffLib().TIFFGetField(tif.get(), TIFFTAG_YRESOLUTION, &yres)) {
         if (unit == RESUNIT_INCH) {
             image.xDpi = dpi(xres);
             image.yDpi = dpi(yres);
@@ -99,8 +138,8 @@ ImageIoResult GImageLoaderTIF::readHeader(const GString& fileName, GImage& image
         }
     }
     std::uint32_t width = 0, height = 0;
-    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    tiffLib().TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    tiffLib().TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0 || std::uint64_t(width) * height > kMaxImagePixels)
         return IoResult::BadHeader;
     GLayerDesc layer;
@@ -108,7 +147,7 @@ ImageIoResult GImageLoaderTIF::readHeader(const GString& fileName, GImage& image
     layer.height = height;
     image.addLayer(layer);
     std::uint16_t samples = 0;
-    if (TIFFGetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples)) {
+    if (tiffLib().TIFFGetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples)) {
         if (samples == 1)
             image.pixelFormat = 208;
         else if (samples == 3)
@@ -118,10 +157,10 @@ ImageIoResult GImageLoaderTIF::readHeader(const GString& fileName, GImage& image
         return IoResult::Ok;
 
     previewSize(*preview, width, height);
-    if (TIFFIsTiled(tif.get()))
+    if (tiffLib().TIFFIsTiled(tif.get()))
         return IoResult::Unsupported;
     std::uint32_t rowsPerStrip = 0;
-    if (!TIFFGetField(tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) || rowsPerStrip == 0)
+    if (!tiffLib().TIFFGetField(tif.get(), TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) || rowsPerStrip == 0)
         return IoResult::CodecError;
     // A band of whole strips, bounded so that a file claiming one huge strip cannot exhaust memory.
     if (std::uint64_t(width) * 4 > kMaxBand)
@@ -136,7 +175,7 @@ ImageIoResult GImageLoaderTIF::readHeader(const GString& fileName, GImage& image
     }
     TIFFRGBAImage img;
     char message[1024];
-    if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&img, tif.get(), 0, message))
+    if (!tiffLib().TIFFRGBAImageOK(tif.get(), message) || !tiffLib().TIFFRGBAImageBegin(&img, tif.get(), 0, message))
         return IoResult::CodecError;
     const std::uint64_t xstep = previewStep(width, preview->width);
     const std::uint64_t ystep = previewStep(height, preview->height);
@@ -154,7 +193,7 @@ ImageIoResult GImageLoaderTIF::readHeader(const GString& fileName, GImage& image
             img.col_offset = 0;
             const std::uint32_t rows = std::min(n, height - s);
             std::fill(band.begin(), band.end(), 0u);
-            (void)TIFFRGBAImageGet(&img, band.data(), width, rows);
+            (void)tiffLib().TIFFRGBAImageGet(&img, band.data(), width, rows);
             bandStart = s;
         }
         // The band's rows run bottom-up.
@@ -165,18 +204,20 @@ ImageIoResult GImageLoaderTIF::readHeader(const GString& fileName, GImage& image
             out[x] = sx < width ? swapRedBlue(src[sx]) & 0x00FFFFFFu : 0;
         }
     }
-    TIFFRGBAImageEnd(&img);
+    tiffLib().TIFFRGBAImageEnd(&img);
     return IoResult::Ok;
 }
 
 ImageIoResult GImageLoaderTIF::readImage(const GString& fileName, GImage& image) {
+    if (!tiffLibrary())
+        return IoResult::Unsupported;
     silenceLibrary();
     Tiff tif = openTiff(fileName, "r");
     if (!tif)
         return IoResult::BadSignature;
     std::uint32_t width = 0, height = 0;
-    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    tiffLib().TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    tiffLib().TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
     image.progressStart(100);
     if (image.layers.empty() || !image.layers[0].pixels)
         return IoResult::NoMemory;
@@ -185,7 +226,7 @@ ImageIoResult GImageLoaderTIF::readImage(const GString& fileName, GImage& image)
         return IoResult::BadHeader;
     SwappingImage s{};
     char message[1024];
-    if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&s.img, tif.get(), 0, message))
+    if (!tiffLib().TIFFRGBAImageOK(tif.get(), message) || !tiffLib().TIFFRGBAImageBegin(&s.img, tif.get(), 0, message))
         return IoResult::CodecError;
     // Asking for top-left orientation lets the library deliver the rows top first.
     s.img.req_orientation = ORIENTATION_TOPLEFT;
@@ -197,8 +238,8 @@ ImageIoResult GImageLoaderTIF::readImage(const GString& fileName, GImage& image)
         s.img.put.separate = putSeparateSwapped;
     }
     const bool ok = (s.img.put.any != nullptr) && (s.img.isContig ? s.contig != nullptr : s.separate != nullptr) &&
-                    TIFFRGBAImageGet(&s.img, layer.pixels, width, height) != 0;
-    TIFFRGBAImageEnd(&s.img);
+                    tiffLib().TIFFRGBAImageGet(&s.img, layer.pixels, width, height) != 0;
+    tiffLib().TIFFRGBAImageEnd(&s.img);
     if (!ok)
         return IoResult::CodecError;
     image.pixelsOpaque = s.img.alpha == 0; // without alpha the reader fills it with 255
@@ -209,21 +250,21 @@ ImageIoResult GImageLoaderTIF::readImage(const GString& fileName, GImage& image)
 // Writes the strips and the directory; false on the first failure.
 static bool writeStrips(TIFF* tif, const GLayerDesc& layer, std::uint16_t compression, GImage& image) {
     const std::uint32_t width = layer.width, height = layer.height;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    const std::uint32_t rowsPerStrip = std::min(TIFFDefaultStripSize(tif, 0), height);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+    tiffLib().TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    tiffLib().TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    tiffLib().TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    tiffLib().TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    tiffLib().TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    tiffLib().TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    const std::uint32_t rowsPerStrip = std::min(tiffLib().TIFFDefaultStripSize(tif, 0), height);
+    tiffLib().TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    tiffLib().TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
     if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE)
-        TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(image.xDpi));
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(image.yDpi));
+        tiffLib().TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    tiffLib().TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    tiffLib().TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    tiffLib().TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(image.xDpi));
+    tiffLib().TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(image.yDpi));
 
     const std::size_t rowBytes = std::size_t(width) * 3;
     std::vector<std::uint8_t> strip(rowBytes * rowsPerStrip);
@@ -240,14 +281,16 @@ static bool writeStrips(TIFF* tif, const GLayerDesc& layer, std::uint16_t compre
             }
         }
         // The last strip holds only the image's remaining rows.
-        if (TIFFWriteEncodedStrip(tif, k, strip.data(), static_cast<tmsize_t>(rowBytes * rows)) < 0)
+        if (tiffLib().TIFFWriteEncodedStrip(tif, k, strip.data(), static_cast<tmsize_t>(rowBytes * rows)) < 0)
             return false;
         image.progressStep(static_cast<int>(first + rows));
     }
-    return TIFFWriteDirectory(tif) != 0 && TIFFFlush(tif) != 0;
+    return tiffLib().TIFFWriteDirectory(tif) != 0 && tiffLib().TIFFFlush(tif) != 0;
 }
 
 ImageIoResult GImageLoaderTIF::write(const GString& fileName, GImage& image) {
+    if (!tiffLibrary())
+        return IoResult::Unsupported;
     if (image.layers.empty() || !image.layers[0].pixels || image.layers[0].width == 0 || image.layers[0].height == 0)
         return IoResult::BadHeader;
     int option = 0;
@@ -259,7 +302,7 @@ ImageIoResult GImageLoaderTIF::write(const GString& fileName, GImage& image) {
                                                     : COMPRESSION_ADOBE_DEFLATE;
     Tiff tif = openTiff(fileName, "w");
     if (!tif) {
-        TIFFErrorExt(nullptr, fileName.c_str(), "Can not open output image");
+        tiffLib().TIFFErrorExt(nullptr, fileName.c_str(), "Can not open output image");
         return IoResult::ReadWriteFailure;
     }
     const bool ok = writeStrips(tif.get(), image.layers[0], compression, image);
