@@ -100,7 +100,8 @@ TEST(Forms, ShowModalAnswersTheButtonsResultAndTheOwnerGetsNoInput)
 
 // An owned form docked into another form's control (as a tool window into the main window) is
 // drawn in that form's window: no native window of its own stays, which would turn every
-// ancestor and sibling into a native window too.
+// ancestor and sibling into a native window too. A form it owns stays above the window that holds
+// it, and no window is made inside that one for the link.
 TEST(Forms, AnOwnedFormDockedIntoAnotherLeavesNoNativeWindow)
 {
     TForm main;
@@ -119,8 +120,17 @@ TEST(Forms, AnOwnedFormDockedIntoAnotherLeavesNoNativeWindow)
     QCoreApplication::processEvents();
     EXPECT_TRUE(docked.Widget()->isVisibleTo(main.Widget()));
     EXPECT_EQ(docked.Widget()->internalWinId(), 0u);
+
+    TForm dialog(&docked);
+    dialog.SetBounds(320, 0, 200, 100);
+    dialog.Show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(dialog.Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(dialog.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
+    EXPECT_EQ(docked.Widget()->internalWinId(), 0u);
     for (QWindow* window : QGuiApplication::allWindows())
         EXPECT_EQ(window->parent(), nullptr) << "a native window inside a top-level one";
+    dialog.Hide();
     main.Hide();
 }
 
@@ -165,35 +175,6 @@ TEST(Forms, AnOwnedFormsWindowIsMadeWhenItShowsAndStaysAboveItsOwner)
     }
     form.Hide();
     owner.Hide();
-}
-
-// A form whose owner is docked inside another form stays above the window that holds its owner,
-// and no window is made inside that one for the link.
-TEST(Forms, AFormOwnedByADockedFormStaysAboveTheWindowHoldingIt)
-{
-    TForm main;
-    main.SetBounds(0, 0, 300, 200);
-    TCustomControl place;
-    place.SetBounds(0, 100, 300, 100);
-    place.SetParent(&main);
-    ASSERT_TRUE(pmtest::showActive(main));
-    TForm docked(&main);
-    docked.SetBorderStyle(bsNone);
-    docked.SetBounds(0, 0, 300, 100);
-    docked.SetParent(&place);
-    docked.Show();
-
-    TForm dialog(&docked);
-    dialog.SetBounds(320, 0, 200, 100);
-    dialog.Show();
-    QCoreApplication::processEvents();
-    ASSERT_NE(dialog.Widget()->windowHandle(), nullptr);
-    EXPECT_EQ(dialog.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
-    EXPECT_EQ(docked.Widget()->internalWinId(), 0u);
-    for (QWindow* window : QGuiApplication::allWindows())
-        EXPECT_EQ(window->parent(), nullptr) << "a native window inside a top-level one";
-    dialog.Hide();
-    main.Hide();
 }
 
 TEST(Forms, AModalDialogOpenedByAPressEndsTheCapture)
