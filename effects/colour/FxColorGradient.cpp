@@ -122,7 +122,7 @@ bool FxColorGradient::apply(const GRect& rect, PixMapARGB32& destination, const 
         });
     };
     switch (int32_t(mode)) {
-    case Brightness: return run([](int r, int g, int b) { return std::max({r, g, b}); });
+    case Brightness: return applyBrightnessTable(this, rect, destination, source, mask, t);
     case Hue: return run(hueKey);
     case Saturation: return run(saturationKey);
     case Red: return run([](int r, int, int) { return r; });

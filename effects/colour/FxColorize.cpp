@@ -49,10 +49,7 @@ bool FxColorize::apply(const GRect& rect, PixMapARGB32& destination, const PixMa
 {
     const uint32_t c = uint32_t(int32_t(colour)) & 0x00FFFFFFu;
     const std::array<uint32_t, 256> t = ramp_.get(c, [c] { return ramp(c); });
-    return applyPointOp(this, rect, destination, source, mask, [&t](uint32_t in) {
-        const uint32_t v = std::max({in & 0xFF, (in >> 8) & 0xFF, (in >> 16) & 0xFF});
-        return t[v];
-    });
+    return applyBrightnessTable(this, rect, destination, source, mask, t);
 }
 
 uint8_t* FxColorize::paramBlock()

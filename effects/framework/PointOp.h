@@ -9,6 +9,7 @@
 #include "libs/GCL/GParallel.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 // Rectangles above this many pixels report progress, one step per row.
@@ -188,4 +189,15 @@ inline bool applyPointTables(PM::Effect* progress, const GRect& rect, PixMapARGB
             r.right - r.left, tables);
     });
     return true;
+}
+
+// The point operation whose new colour depends on the pixel's brightness (its largest colour
+// channel) alone: colours[brightness], 0x00RRGGBB, through the fastest loop the processor has.
+inline bool applyBrightnessTable(PM::Effect* progress, const GRect& rect, PixMapARGB32& destination,
+                                 const PixMapARGB32& source, const PixChannel* mask,
+                                 const std::array<uint32_t, 256>& colours)
+{
+    const BrightnessTable table(colours, pointTablePath());
+    return applyPointRuns(progress, rect, destination, source, mask,
+                          [&table](int, int, int n, const uint32_t* s, uint32_t* out) { table.row(out, s, n); });
 }

@@ -1,7 +1,8 @@
-// The row loops of the per-channel byte tables.
+// The row loops of the per-channel byte tables and of the brightness look-up.
 #include "effects/framework/PointTables.h"
 #include "libs/GCL/GPathChoice.h"
 
+#include <algorithm>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -25,7 +26,59 @@ void tableRowPlain(uint32_t* d, const uint32_t* s, const uint8_t* m, int count, 
     }
 }
 
+inline uint32_t brightnessOf(uint32_t in)
+{
+    return std::max({in & 0xFFu, (in >> 8) & 0xFFu, (in >> 16) & 0xFFu});
+}
+
+void brightnessKeysPlain(uint32_t* keys, const uint32_t* s, int count)
+{
+    for (int x = 0; x < count; ++x)
+        keys[x] = brightnessOf(s[x]) * 0x010101u;
+}
+
+void brightnessRowPlain(uint32_t* out, const uint32_t* s, int count, const uint32_t* colours)
+{
+    for (int x = 0; x < count; ++x)
+        out[x] = colours[brightnessOf(s[x])];
+}
+
+// The brightness of each of count pixels in all three colour bytes of its key, alpha 0.
+void brightnessKeys(uint32_t* keys, const uint32_t* s, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels a step: byte 0 of the byte-wise maximum of the word and the word shifted by 8 and
+    // by 16 is the largest of blue, green and red.
+    const __m128i low = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= count; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        __m128i k = _mm_max_epu8(in, _mm_srli_epi32(in, 8));
+        k = _mm_and_si128(_mm_max_epu8(k, _mm_srli_epi32(in, 16)), low);
+        k = _mm_or_si128(k, _mm_or_si128(_mm_slli_epi32(k, 8), _mm_slli_epi32(k, 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keys + x), k);
+    }
+#endif
+    brightnessKeysPlain(keys + x, s + x, count - x);
+}
+
 #if PM_X86
+
+// Eight pixels a step, one gather of eight colours.
+__attribute__((target("avx2"))) void brightnessRowAvx2(uint32_t* out, const uint32_t* s, int count,
+                                                       const uint32_t* colours)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const int* table = reinterpret_cast<const int*>(colours);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        __m256i k = _mm256_max_epu8(in, _mm256_srli_epi32(in, 8));
+        k = _mm256_and_si256(_mm256_max_epu8(k, _mm256_srli_epi32(in, 16)), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_i32gather_epi32(table, k, 4));
+    }
+    brightnessRowPlain(out + x, s + x, count - x, colours);
+}
 
 // Eight pixels a step: each table is one gather of eight words. The colour of a gated pixel is
 // chosen after the look-ups, so that the mask adds no branch.
@@ -155,4 +208,34 @@ PointTableRow pointTableRowFor(PointTablePath path)
     (void)path;
 #endif
     return &tableRowPlain;
+}
+
+BrightnessTable::BrightnessTable(const std::array<uint32_t, 256>& colours, PointTablePath path)
+    : colours_(colours), path_(pointTablePathAvailable(path) ? path : PointTablePath::Plain),
+      bytes_(blue_.data(), green_.data(), red_.data(), PointTablePath::Plain)
+{
+    if (path_ != PointTablePath::Avx512Vbmi)
+        return;
+    for (size_t k = 0; k < 256; ++k) {
+        blue_[k] = uint8_t(colours[k]);
+        green_[k] = uint8_t(colours[k] >> 8);
+        red_[k] = uint8_t(colours[k] >> 16);
+    }
+}
+
+void BrightnessTable::row(uint32_t* out, const uint32_t* s, int count) const
+{
+#if PM_X86
+    if (path_ == PointTablePath::Avx2) {
+        brightnessRowAvx2(out, s, count, colours_.data());
+        return;
+    }
+    if (path_ == PointTablePath::Avx512Vbmi) {
+        // The keys' alpha is 0, so the loop's kept alpha is too.
+        brightnessKeys(out, s, count);
+        tableRowVbmi(out, out, nullptr, count, bytes_);
+        return;
+    }
+#endif
+    brightnessRowPlain(out, s, count, colours_.data());
 }

@@ -4,6 +4,7 @@
 // that gathers eight pixels' entries at a time; and, where the processor has byte permutes
 // (AVX-512 VBMI), one that looks up sixteen pixels' bytes in registers.
 #pragma once
+#include <array>
 #include <cstdint>
 
 // Which row loop applies the tables; by default the fastest the processor has. Tests choose
@@ -34,3 +35,23 @@ struct PointTableSet {
 using PointTableRow = void (*)(uint32_t* d, const uint32_t* s, const uint8_t* m, int count,
                                const PointTableSet& tables);
 PointTableRow pointTableRowFor(PointTablePath path);
+
+// The colours of pixels picked by their brightness (the largest colour channel) from 256 words
+// 0x00RRGGBB, for one apply on one path: the gathering loop takes a pixel's colour in one look-up,
+// the permuting loop works out the brightness first and looks it up through the byte tables.
+class BrightnessTable {
+public:
+    // colours is not copied: it outlives the table.
+    BrightnessTable(const std::array<uint32_t, 256>& colours, PointTablePath path);
+    BrightnessTable(const BrightnessTable&) = delete;
+    BrightnessTable& operator=(const BrightnessTable&) = delete;
+
+    // out[x] = the colour of s[x]'s brightness, alpha 0, for x < count; out may be s.
+    void row(uint32_t* out, const uint32_t* s, int count) const;
+
+private:
+    const std::array<uint32_t, 256>& colours_;
+    PointTablePath path_;
+    std::array<uint8_t, 256> blue_{}, green_{}, red_{};
+    PointTableSet bytes_;
+};

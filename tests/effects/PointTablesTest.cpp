@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -145,4 +146,52 @@ TEST_F(PointTables, ApplyFollowsTheRuleOnEveryPath)
     const PixMapARGB32 untouched(other);
     EXPECT_FALSE(applyPointTables(nullptr, rect, other, source, nullptr, t.blue.data(), t.green.data(), t.red.data()));
     EXPECT_EQ(std::memcmp(other.data(), untouched.data(), size_t(60 * 23) * 4), 0);
+}
+
+// The brightness look-up (each pixel's colour picked by its largest channel, as colorize and the
+// brightness gradient map do) on every path against its rule: widths around the vector widths and
+// past one stretch of a row, a rectangle partly outside the map, a mask, alpha in the destination
+// that differs from the source's, and in place.
+TEST_F(PointTables, BrightnessTableFollowsTheRuleOnEveryPath)
+{
+    std::mt19937 random(17);
+    std::array<uint32_t, 256> colours{};
+    for (uint32_t& c : colours)
+        c = uint32_t(random()) & 0x00FFFFFFu;
+    std::vector<PointTablePath> paths = fastPaths();
+    paths.push_back(PointTablePath::Plain);
+    for (int width : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 1030}) {
+        const GSize size(width, 5);
+        PixMapARGB32 source(size), before(size);
+        PixChannel mask(size);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                source.row(y)[x] = uint32_t(random());
+                before.row(y)[x] = uint32_t(random());
+                mask.row(y)[x] = random() % 3 == 0 ? 0 : uint8_t(random() | 1);
+            }
+        const GRect rect(-2, 1, width, 9);
+        for (PointTablePath path : paths) {
+            setPointTablePath(path);
+            for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)})
+                for (bool inPlace : {false, true}) {
+                    PixMapARGB32 destination(inPlace ? source : before);
+                    const PixMapARGB32& from = inPlace ? destination : source;
+                    ASSERT_TRUE(applyBrightnessTable(nullptr, rect, destination, from, gate, colours));
+                    const PixMapARGB32& prior = inPlace ? source : before;
+                    for (int y = 0; y < size.height; ++y)
+                        for (int x = 0; x < size.width; ++x) {
+                            const uint32_t in = source.row(y)[x];
+                            const uint32_t largest = std::max({in & 0xFFu, (in >> 8) & 0xFFu, (in >> 16) & 0xFFu});
+                            const bool gated = !gate || gate->row(y)[x] != 0;
+                            const uint32_t want = y < 1 ? prior.row(y)[x]
+                                                        : (prior.row(y)[x] & 0xFF000000u) |
+                                                              (gated ? colours[largest] : in & 0x00FFFFFFu);
+                            ASSERT_EQ(destination.row(y)[x], want) << "path " << int(path) << " width " << width
+                                                                   << " masked " << (gate != nullptr) << " in place "
+                                                                   << inPlace << " at " << x << "," << y;
+                        }
+                }
+        }
+    }
 }
