@@ -7,6 +7,8 @@
 
 #include "libs/GCL/GStringTable.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -15,6 +17,45 @@ EffectParamBlock theBlock({
     {BlockEntryKind::Int, 1, 30, 2, 49921},
     {BlockEntryKind::Int, 0, 255, 0, 49541},
 });
+
+// sharpened without a branch, so that a run of bytes vectorises. A threshold beyond +-1024 gives
+// what +-1024 gives: above 255 every difference is within it, and below -766 every result is
+// clamped to 0 or 255 either way; held there, every sum fits in 16 bits.
+inline uint8_t sharpenedByte(int s, int b, int t)
+{
+    const int d = b - s;
+    const int v = std::clamp(2 * s - b + (d > 0 ? t : -t), 0, 255);
+    return uint8_t(std::abs(d) <= t ? s : v);
+}
+
+// Row of count pixels: s the source, bgr the blurred B, G, R triples, d the destination (which may
+// be s), m the mask or null. The bytes of a stretch are sharpened in one loop over B, G, R triples
+// laid side by side; the destination keeps its alpha and a gated-out pixel its source colour.
+void sharpenRow(const uint32_t* s, const uint8_t* bgr, uint32_t* d, const uint8_t* m, int count, int threshold)
+{
+    const int t = std::clamp(threshold, -1024, 1024);
+    constexpr int kStretch = 256;
+    uint8_t in[kStretch * 3], out[kStretch * 3];
+    for (int x0 = 0; x0 < count; x0 += kStretch) {
+        const int n = std::min(kStretch, count - x0);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t p = s[x0 + i];
+            in[3 * i] = uint8_t(p);
+            in[3 * i + 1] = uint8_t(p >> 8);
+            in[3 * i + 2] = uint8_t(p >> 16);
+        }
+        const uint8_t* b = bgr + size_t(x0) * 3;
+        for (int j = 0; j < 3 * n; ++j)
+            out[j] = sharpenedByte(in[j], b[j], t);
+        for (int i = 0; i < n; ++i) {
+            const int x = x0 + i;
+            const uint32_t colour = m && m[x] == 0 ? s[x] & 0x00FFFFFFu
+                                                   : uint32_t(out[3 * i]) | uint32_t(out[3 * i + 1]) << 8 |
+                                                         uint32_t(out[3 * i + 2]) << 16;
+            d[x] = (d[x] & 0xFF000000u) | colour;
+        }
+    }
+}
 
 } // namespace
 
@@ -48,12 +89,8 @@ bool FxUnsharpMask::apply(const GRect& rect, PixMapARGB32& destination, const Pi
     const GaussKernel kernel(sigma);
     const int t = threshold;
     kernel.forBlurredRows(this, source, r, [&](int y, const uint8_t* blurred) {
-        gatedRow(source, destination, mask, y, r.left, r.right, [&](int x, uint32_t in) {
-            const uint8_t* b = blurred + size_t(x - r.left) * 3;
-            return uint32_t(sharpened(int(in & 0xFF), b[0], t)) |
-                   uint32_t(sharpened(int((in >> 8) & 0xFF), b[1], t)) << 8 |
-                   uint32_t(sharpened(int((in >> 16) & 0xFF), b[2], t)) << 16;
-        });
+        sharpenRow(source.row(y) + r.left, blurred, destination.row(y) + r.left,
+                   mask ? mask->row(y) + r.left : nullptr, r.right - r.left, t);
     });
     return true;
 }

@@ -330,6 +330,39 @@ TEST(UnsharpMask, ThresholdDecidesWhichChannelsMoveAwayFromTheBlur)
     EXPECT_GE(checked, 6); // the channels of the last pixel may pass six
 }
 
+// Every channel of a picture wider than one stretch of a row against the rule pixel by pixel (the
+// blur's byte, FxUnsharpMask::sharpened), at thresholds inside and far outside 0 .. 255, with a
+// mask and alpha in the destination that differs from the source's.
+TEST(UnsharpMask, EveryThresholdFollowsTheRuleAgainstTheBlur)
+{
+    const PixMapARGB32 src = patternMap(300, 7, 23);
+    const PixMapARGB32 blur = applied(*gauss(2), src);
+    PixMapARGB32 before = patternMap(300, 7, 5);
+    PixChannel mask(GSize(300, 7));
+    for (int i = 0; i < 300 * 7; ++i)
+        mask.data()[i] = uint8_t(i % 5 == 2 ? 0 : i % 3 + 1);
+    for (int threshold : {-5000, -900, -300, -1, 0, 1, 7, 128, 254, 255, 256, 5000}) {
+        auto fx = unsharp(2, threshold);
+        for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+            PixMapARGB32 dst(before);
+            ASSERT_TRUE(fx->apply(GRect(0, 0, 300, 7), dst, src, gate));
+            for (int i = 0; i < 300 * 7; ++i) {
+                const uint32_t in = src.data()[i];
+                uint32_t colour = in & 0x00FFFFFFu;
+                if (!gate || gate->data()[i] != 0) {
+                    colour = 0;
+                    for (int c = 0; c < 3; ++c)
+                        colour |= uint32_t(FxUnsharpMask::sharpened(channel(in, c), channel(blur.data()[i], c),
+                                                                    int(fx->threshold)))
+                                  << (8 * c);
+                }
+                ASSERT_EQ(dst.data()[i], (before.data()[i] & 0xFF000000u) | colour)
+                    << "threshold " << threshold << " masked " << (gate != nullptr) << " at " << i;
+            }
+        }
+    }
+}
+
 TEST(UnsharpMask, FlatPicturesStayAndMaskedRunsKeepTheirNeighboursResults)
 {
     // A flat area blurs to itself (up to the truncation); nothing moves at threshold 1.
