@@ -32,9 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace fxtest;
@@ -592,6 +594,63 @@ TEST(SquareConvolution, KernelAsWrittenTruncatedDivisionBiasAndClamp)
         PixMapARGB32 dst(one);
         ASSERT_TRUE(convolveSquare(nullptr, 5, kernel, c.divisor, c.bias, GRect(0, 0, 3, 3), dst, one, nullptr));
         EXPECT_EQ(dst.data()[4], argb(c.out, c.out, c.out, 0x22)) << c.centre << "/" << c.divisor << "+" << c.bias;
+    }
+}
+
+// Random kernels of 3 and 5 against the rule written out pixel by pixel (sums in 64 bits, integer
+// division): a map wider than a stretch of a row and narrower than the kernel, a rectangle partly
+// outside it, a mask, and divisors and weights on both sides of what the vector loops take.
+TEST(SquareConvolution, RandomKernelsFollowTheRuleOnEveryRoute)
+{
+    std::mt19937 random(41);
+    struct Case {
+        int n;
+        int32_t weightLimit, divisor, bias;
+    } cases[] = {
+        {3, 9, 1, 0},         {5, 99, 7, 10},          {5, 999, -3, 128},  {3, 50, 0, -20},
+        {5, 300, 1 << 20, 5}, {5, 300, (1 << 20) + 1, 0}, {3, 1 << 24, 1000, 0}, {5, 2, -1, 255},
+    };
+    for (const GSize size : {GSize(300, 9), GSize(3, 4)}) {
+        const PixMapARGB32 src = patternMap(size.width, size.height, 3);
+        const PixMapARGB32 before = patternMap(size.width, size.height, 8);
+        PixChannel mask(size);
+        for (int i = 0; i < size.width * size.height; ++i)
+            mask.data()[i] = uint8_t(i % 7 == 3 ? 0 : 1 + i % 200);
+        const GRect rect(-3, 1, size.width + 4, size.height - 1);
+        for (const Case& c : cases) {
+            std::vector<int32_t> kernel(size_t(c.n * c.n));
+            for (int32_t& k : kernel)
+                k = random() % 4 == 0 ? 0 : int32_t(int64_t(random() % (2 * uint32_t(c.weightLimit) + 1)) - c.weightLimit);
+            for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
+                PixMapARGB32 dst(before);
+                ASSERT_TRUE(convolveSquare(nullptr, c.n, kernel.data(), c.divisor, c.bias, rect, dst, src, gate));
+                const int w = size.width, h = size.height;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t in = src.row(y)[x];
+                        uint32_t colour = in & 0x00FFFFFFu;
+                        const bool inside = y >= 1 && y < h - 1;
+                        if (inside && (!gate || gate->row(y)[x] != 0)) {
+                            colour = 0;
+                            for (int ch = 0; ch < 3; ++ch) {
+                                int64_t sum = 0;
+                                for (int i = 0; i < c.n; ++i)
+                                    for (int j = 0; j < c.n; ++j) {
+                                        const uint32_t p = src.row(std::clamp(y + i - c.n / 2, 0, h - 1))
+                                                               [std::clamp(x + j - c.n / 2, 0, w - 1)];
+                                        sum += int64_t(kernel[size_t(i * c.n + j)]) * int64_t((p >> (8 * ch)) & 0xFF);
+                                    }
+                                const int64_t v = sum / (c.divisor == 0 ? 1 : c.divisor) + c.bias;
+                                colour |= uint32_t(std::clamp<int64_t>(v, 0, 255)) << (8 * ch);
+                            }
+                        }
+                        const uint32_t want = inside ? (before.row(y)[x] & 0xFF000000u) | colour : before.row(y)[x];
+                        ASSERT_EQ(dst.row(y)[x], want) << "n " << c.n << " limit " << c.weightLimit << " divisor "
+                                                       << c.divisor << " width " << w << " masked "
+                                                       << (gate != nullptr) << " at " << x << "," << y;
+                    }
+            }
+        }
     }
 }
 
