@@ -117,7 +117,8 @@ bool convolveSquare(PM::Effect* progress, int n, const int32_t* kernel, int32_t 
             }
     const int32_t div = divisor == 0 ? 1 : divisor;
     // Kernels whose sums fit in 32 bits and whose divisor is small enough for a quotient in double
-    // precision (all that the filters offer) take stretches of rows in vector loops.
+    // precision (the sharpen kernels and all but extreme user kernels) take stretches of rows in
+    // vector loops.
     if (reach * 255 <= std::numeric_limits<int32_t>::max() && std::abs(int64_t(div)) <= (int64_t(1) << 20)) {
         const FastRow k{source, taps, double(div), bias};
         auto colours = &fastColoursBase;
@@ -125,24 +126,11 @@ bool convolveSquare(PM::Effect* progress, int n, const int32_t* kernel, int32_t 
         if (gcpuHasAvx2())
             colours = &fastColoursAvx2;
 #endif
-        forEffectBands(progress, r, [&](int first, int last) {
-            alignas(32) uint32_t out[kStretch];
-            for (int y = first; y < last; ++y) {
-                const uint32_t* s = source.row(y);
-                uint32_t* d = destination.row(y);
-                const uint8_t* m = mask ? mask->row(y) : nullptr;
-                for (int x0 = r.left; x0 < r.right; x0 += kStretch) {
-                    const int count = std::min(kStretch, r.right - x0);
-                    colours(k, y, x0, count, out);
-                    for (int i = 0; i < count; ++i) {
-                        const int x = x0 + i;
-                        const uint32_t colour = m && m[x] == 0 ? s[x] & 0x00FFFFFFu : out[i];
-                        d[x] = (d[x] & 0xFF000000u) | colour;
-                    }
-                }
-            }
-        });
-        return true;
+        return applyPointRuns(progress, r, destination, source, mask,
+                              [&](int y, int x0, int n, const uint32_t*, uint32_t* out) {
+                                  for (int i = 0; i < n; i += kStretch)
+                                      colours(k, y, x0 + i, std::min(kStretch, n - i), out + i);
+                              });
     }
     const int w = source.width(), h = source.height();
     const int left = r.left, right = r.right;

@@ -39,6 +39,17 @@ uint32_t expected(uint32_t in, uint32_t before, bool gated, const Tables& t)
     return (before & 0xFF000000u) | colour;
 }
 
+// Random source pixels, destination pixels before the apply and mask bytes (a third of them 0).
+void randomMaps(std::mt19937& random, PixMapARGB32& source, PixMapARGB32& before, PixChannel& mask)
+{
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            source.row(y)[x] = uint32_t(random());
+            before.row(y)[x] = uint32_t(random());
+            mask.row(y)[x] = random() % 3 == 0 ? 0 : uint8_t(random() | 1);
+        }
+}
+
 std::vector<PointTablePath> fastPaths()
 {
     std::vector<PointTablePath> paths;
@@ -113,12 +124,7 @@ TEST_F(PointTables, ApplyFollowsTheRuleOnEveryPath)
     const GSize size(61, 23);
     PixMapARGB32 source(size), before(size);
     PixChannel mask(size);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x) {
-            source.row(y)[x] = uint32_t(random());
-            before.row(y)[x] = uint32_t(random());
-            mask.row(y)[x] = random() % 3 == 0 ? 0 : uint8_t(random() | 1);
-        }
+    randomMaps(random, source, before, mask);
     const Tables t = randomTables(random);
     const GRect rect(-4, 3, 50, 40);
     std::vector<PointTablePath> paths = fastPaths();
@@ -164,12 +170,7 @@ TEST_F(PointTables, BrightnessTableFollowsTheRuleOnEveryPath)
         const GSize size(width, 5);
         PixMapARGB32 source(size), before(size);
         PixChannel mask(size);
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) {
-                source.row(y)[x] = uint32_t(random());
-                before.row(y)[x] = uint32_t(random());
-                mask.row(y)[x] = random() % 3 == 0 ? 0 : uint8_t(random() | 1);
-            }
+        randomMaps(random, source, before, mask);
         const GRect rect(-2, 1, width, 9);
         for (PointTablePath path : paths) {
             setPointTablePath(path);
