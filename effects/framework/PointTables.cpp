@@ -31,16 +31,18 @@ inline uint32_t brightnessOf(uint32_t in)
     return std::max({in & 0xFFu, (in >> 8) & 0xFFu, (in >> 16) & 0xFFu});
 }
 
-void brightnessKeysPlain(uint32_t* keys, const uint32_t* s, int count)
-{
-    for (int x = 0; x < count; ++x)
-        keys[x] = brightnessOf(s[x]) * 0x010101u;
-}
-
 void brightnessRowPlain(uint32_t* out, const uint32_t* s, int count, const uint32_t* colours)
 {
     for (int x = 0; x < count; ++x)
         out[x] = colours[brightnessOf(s[x])];
+}
+
+#if PM_X86
+
+void brightnessKeysPlain(uint32_t* keys, const uint32_t* s, int count)
+{
+    for (int x = 0; x < count; ++x)
+        keys[x] = brightnessOf(s[x]) * 0x010101u;
 }
 
 // The brightness of each of count pixels in all three colour bytes of its key, alpha 0.
@@ -61,8 +63,6 @@ void brightnessKeys(uint32_t* keys, const uint32_t* s, int count)
 #endif
     brightnessKeysPlain(keys + x, s + x, count - x);
 }
-
-#if PM_X86
 
 // Eight pixels a step, one gather of eight colours.
 __attribute__((target("avx2"))) void brightnessRowAvx2(uint32_t* out, const uint32_t* s, int count,
