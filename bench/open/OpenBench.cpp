@@ -59,7 +59,6 @@ struct World {
         jpeg = photoJpeg(pixels, kWidth, kHeight, 90);
         std::ofstream(path, std::ios::binary).write(jpeg.data(), std::streamsize(jpeg.size()));
     }
-    ~World() { std::remove(path.c_str()); std::remove(savePath.c_str()); }
 
     LoaderSrv loader;
     std::unique_ptr<SkinSrv> skins;
@@ -74,8 +73,18 @@ struct World {
 
 World& world()
 {
-    static World w;
-    return w;
+    // Never torn down: at exit Qt's statics made while the rows ran (the offscreen clipboard's
+    // data among them) go before a static world would, and the main window's teardown reaches
+    // the clipboard. Only the files the rows wrote are removed.
+    static World* const w = new World;
+    static const struct RemoveFiles {
+        ~RemoveFiles()
+        {
+            std::remove(w->path.c_str());
+            std::remove(w->savePath.c_str());
+        }
+    } removeFiles;
+    return *w;
 }
 
 void closeWindow(TPicFrame* frame)
