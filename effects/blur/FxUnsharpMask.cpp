@@ -18,9 +18,13 @@ EffectParamBlock theBlock({
     {BlockEntryKind::Int, 0, 255, 0, 49541},
 });
 
-// sharpened without a branch, so that a run of bytes vectorises. A threshold beyond +-1024 gives
-// what +-1024 gives: above 255 every difference is within it, and below -766 every result is
-// clamped to 0 or 255 either way; held there, every sum fits in 16 bits.
+// Where sharpenedByte holds the threshold: beyond it, a threshold gives what the end gives (above
+// 255 every difference is within it, below -766 every result is clamped to 0 or 255 either way),
+// and held there every sum fits in 16 bits.
+constexpr int kThresholdHeld = 1024;
+
+// FxUnsharpMask::sharpened for a threshold held to +-kThresholdHeld, without a branch, so that a
+// run of bytes vectorises.
 inline uint8_t sharpenedByte(int s, int b, int t)
 {
     const int d = b - s;
@@ -29,11 +33,11 @@ inline uint8_t sharpenedByte(int s, int b, int t)
 }
 
 // Row of count pixels: s the source, bgr the blurred B, G, R triples, d the destination (which may
-// be s), m the mask or null. The bytes of a stretch are sharpened in one loop over B, G, R triples
-// laid side by side; the destination keeps its alpha and a gated-out pixel its source colour.
-void sharpenRow(const uint32_t* s, const uint8_t* bgr, uint32_t* d, const uint8_t* m, int count, int threshold)
+// be s), m the mask or null, t the threshold held as sharpenedByte needs. The bytes of a stretch
+// are sharpened in one loop over B, G, R triples laid side by side; the destination keeps its alpha
+// and a gated-out pixel its source colour.
+void sharpenRow(const uint32_t* s, const uint8_t* bgr, uint32_t* d, const uint8_t* m, int count, int t)
 {
-    const int t = std::clamp(threshold, -1024, 1024);
     constexpr int kStretch = 256;
     uint8_t in[kStretch * 3], out[kStretch * 3];
     for (int x0 = 0; x0 < count; x0 += kStretch) {
@@ -72,13 +76,9 @@ GString FxUnsharpMask::displayName() const
 
 uint8_t FxUnsharpMask::sharpened(int s, int b, int threshold)
 {
-    const int d = int(int16_t(b - s));
-    if (std::abs(d) <= threshold)
-        return uint8_t(s);
-    // Wide enough for any threshold a parameter set brings.
-    const int64_t v = d > 0 ? int64_t(s) - d + threshold : int64_t(s) - d - threshold;
-    return v <= 0 ? 0 : (v >= 255 ? 255 : uint8_t(v));
+    return sharpenedByte(s, b, std::clamp(threshold, -kThresholdHeld, kThresholdHeld));
 }
+
 
 bool FxUnsharpMask::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                           const PixChannel* mask)
@@ -90,7 +90,8 @@ bool FxUnsharpMask::apply(const GRect& rect, PixMapARGB32& destination, const Pi
     const int t = threshold;
     kernel.forBlurredRows(this, source, r, [&](int y, const uint8_t* blurred) {
         sharpenRow(source.row(y) + r.left, blurred, destination.row(y) + r.left,
-                   mask ? mask->row(y) + r.left : nullptr, r.right - r.left, t);
+                   mask ? mask->row(y) + r.left : nullptr, r.right - r.left,
+                   std::clamp(t, -kThresholdHeld, kThresholdHeld));
     });
     return true;
 }

@@ -332,11 +332,20 @@ TEST(UnsharpMask, ThresholdDecidesWhichChannelsMoveAwayFromTheBlur)
     EXPECT_GE(checked, 6); // the channels of the last pixel may pass six
 }
 
-// Every channel of a picture wider than one stretch of a row against the rule pixel by pixel (the
-// blur's byte, FxUnsharpMask::sharpened), at thresholds inside and far outside 0 .. 255, with a
-// mask and alpha in the destination that differs from the source's.
+// Every channel of a picture wider than one stretch of a row against the rule pixel by pixel (from
+// the blur's byte), at thresholds inside and far outside 0 .. 255, with a mask and alpha in the
+// destination that differs from the source's.
 TEST(UnsharpMask, EveryThresholdFollowsTheRuleAgainstTheBlur)
 {
+    // A difference from the blur within the threshold keeps the channel; one beyond it moves the
+    // channel away from the blur by the difference less the threshold, held to 0 .. 255.
+    auto sharpenedByRule = [](int s, int b, int threshold) {
+        const int64_t d = b - s;
+        if (std::abs(d) <= threshold)
+            return s;
+        const int64_t v = d > 0 ? s - d + threshold : s - d - threshold;
+        return int(std::clamp<int64_t>(v, 0, 255));
+    };
     const PixMapARGB32 src = patternMap(300, 7, 23);
     const PixMapARGB32 blur = applied(*gauss(2), src);
     PixMapARGB32 before = patternMap(300, 7, 5);
@@ -354,8 +363,8 @@ TEST(UnsharpMask, EveryThresholdFollowsTheRuleAgainstTheBlur)
                 if (!gate || gate->data()[i] != 0) {
                     colour = 0;
                     for (int c = 0; c < 3; ++c)
-                        colour |= uint32_t(FxUnsharpMask::sharpened(channel(in, c), channel(blur.data()[i], c),
-                                                                    int(fx->threshold)))
+                        colour |= uint32_t(sharpenedByRule(channel(in, c), channel(blur.data()[i], c),
+                                                           int(fx->threshold)))
                                   << (8 * c);
                 }
                 ASSERT_EQ(dst.data()[i], (before.data()[i] & 0xFF000000u) | colour)
