@@ -22,6 +22,7 @@
 #include "effects/colour/FxThreshold.h"
 #include "effects/colour/FxToneCurve.h"
 #include "effects/framework/PointRunPath.h"
+#include "effects/framework/PointTables.h"
 #include "effects/plugins/PluginHost.h"
 #include "model/picture/Layer.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -426,23 +427,32 @@ void registerAll()
     registerPaintingRows();
 }
 
-// --point-runs=plain|avx2|avx512 runs hue/saturation/brightness and add noise on that build (one
-// the processor has), to measure a narrower build on a wider processor.
-void takePointRunPathFlag(int& argc, char** argv)
+// --point-runs=plain|avx2|avx512 runs hue/saturation/brightness and add noise on that build, and
+// --point-tables=plain|avx2|vbmi the byte-table and brightness-table effects on that loop (one the
+// processor has), to measure a narrower build on a wider processor.
+void takePathFlags(int& argc, char** argv)
 {
     int kept = 0;
     for (int i = 0; i < argc; ++i) {
-        const char* value = i > 0 && std::strncmp(argv[i], "--point-runs=", 13) == 0 ? argv[i] + 13 : nullptr;
-        if (!value) {
+        const char* runs = i > 0 && std::strncmp(argv[i], "--point-runs=", 13) == 0 ? argv[i] + 13 : nullptr;
+        const char* tables = i > 0 && std::strncmp(argv[i], "--point-tables=", 15) == 0 ? argv[i] + 15 : nullptr;
+        if (runs) {
+            const PointRunPath path = std::strcmp(runs, "plain") == 0  ? PointRunPath::Plain
+                                      : std::strcmp(runs, "avx2") == 0 ? PointRunPath::Avx2
+                                                                       : PointRunPath::Avx512;
+            setPointRunPath(path);
+            if (pointRunPath() != path)
+                std::fprintf(stderr, "the processor lacks the point-run build %s\n", runs);
+        } else if (tables) {
+            const PointTablePath path = std::strcmp(tables, "plain") == 0  ? PointTablePath::Plain
+                                        : std::strcmp(tables, "avx2") == 0 ? PointTablePath::Avx2
+                                                                           : PointTablePath::Avx512Vbmi;
+            setPointTablePath(path);
+            if (pointTablePath() != path)
+                std::fprintf(stderr, "the processor lacks the point-table loop %s\n", tables);
+        } else {
             argv[kept++] = argv[i];
-            continue;
         }
-        const PointRunPath path = std::strcmp(value, "plain") == 0  ? PointRunPath::Plain
-                                  : std::strcmp(value, "avx2") == 0 ? PointRunPath::Avx2
-                                                                    : PointRunPath::Avx512;
-        setPointRunPath(path);
-        if (pointRunPath() != path)
-            std::fprintf(stderr, "the processor lacks the point-run build %s\n", value);
     }
     argc = kept;
     argv[kept] = nullptr;
@@ -456,7 +466,7 @@ int main(int argc, char** argv)
     if (!startQtApplication() || !startVipsEffects(argv[0]) || !startMagickEffects(argv[0]))
         return 2;
     benchrun::takeSweepFlag(argc, argv);
-    takePointRunPathFlag(argc, argv);
+    takePathFlags(argc, argv);
     // Peers' rows of many seconds beside rows of ours several times faster, and our filters without
     // a bound: the sweep measures them.
     benchrun::sweepOnlyRows() = {"vips/linear",    "gm/gamma",         "gm/level",       "gm/modulate",

@@ -80,31 +80,63 @@ __attribute__((target("avx2"))) void brightnessRowAvx2(uint32_t* out, const uint
     brightnessRowPlain(out + x, s + x, count - x, colours);
 }
 
-// Eight pixels a step: each table is one gather of eight words. The colour of a gated pixel is
-// chosen after the look-ups, so that the mask adds no branch.
+// One channel's table looked up for 32 bytes at once. A byte shuffle looks up only 16 entries, so
+// each half of the table (bit 7 of the byte) is eight pieces of 16, and the running XOR of the
+// pieces' steps, as the byte lowered by 16 a piece stays at or above 0, is the piece that holds it;
+// a shuffle gives 0 once the lowered byte has gone below 0 (bit 7 set).
+__attribute__((target("avx2"))) inline __m256i lookUp32(__m256i bytes, const uint8_t (*steps)[8][32])
+{
+    const __m256i sixteen = _mm256_set1_epi8(16);
+    __m256i v = _mm256_and_si256(bytes, _mm256_set1_epi8(0x7F));
+    __m256i low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0][0])), v);
+    __m256i high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1][0])), v);
+    for (int k = 1; k < 8; ++k) {
+        v = _mm256_sub_epi8(v, sixteen);
+        low = _mm256_xor_si256(low, _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0][k])), v));
+        high = _mm256_xor_si256(high, _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1][k])), v));
+    }
+    return _mm256_blendv_epi8(low, high, bytes);
+}
+
+// Thirty-two pixels a step: the four registers' bytes are sorted into a blue, a green and a red
+// register (byte shuffles within each 16-byte lane, then a 4 x 4 transpose of words), each is
+// looked up in its table, and the same moves run backwards with alpha 0. The colour of a gated
+// pixel is chosen after the look-ups, so that the mask adds no branch.
 __attribute__((target("avx2"))) void tableRowAvx2(uint32_t* d, const uint32_t* s, const uint8_t* m, int count,
                                                   const PointTableSet& t)
 {
-    const __m256i low = _mm256_set1_epi32(0xFF);
+    // Within a lane of four pixels, byte c of pixel p goes to 4c + p, and back: the move is its own
+    // inverse.
+    const __m256i transpose = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
+                                               9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
-    const int* blue = reinterpret_cast<const int*>(t.blue);
-    const int* green = reinterpret_cast<const int*>(t.green);
-    const int* red = reinterpret_cast<const int*>(t.red);
     int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
-        const __m256i b = _mm256_i32gather_epi32(blue, _mm256_and_si256(in, low), 4);
-        const __m256i g = _mm256_i32gather_epi32(green, _mm256_and_si256(_mm256_srli_epi32(in, 8), low), 4);
-        const __m256i r = _mm256_i32gather_epi32(red, _mm256_and_si256(_mm256_srli_epi32(in, 16), low), 4);
-        __m256i colour = _mm256_or_si256(_mm256_or_si256(b, g), r);
-        if (m) {
-            const __m128i gateBytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x));
-            const __m256i copy = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(gateBytes), zero);
-            colour = _mm256_blendv_epi8(colour, _mm256_andnot_si256(alpha, in), copy);
+    for (; x + 32 <= count; x += 32) {
+        __m256i in[4], a[4];
+        for (int i = 0; i < 4; ++i) {
+            in[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 8 * i));
+            a[i] = _mm256_shuffle_epi8(in[i], transpose);
         }
-        const __m256i kept = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x)), alpha);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_or_si256(kept, colour));
+        const __m256i t0 = _mm256_unpacklo_epi32(a[0], a[1]), t1 = _mm256_unpackhi_epi32(a[0], a[1]);
+        const __m256i t2 = _mm256_unpacklo_epi32(a[2], a[3]), t3 = _mm256_unpackhi_epi32(a[2], a[3]);
+        const __m256i blue = lookUp32(_mm256_unpacklo_epi64(t0, t2), t.steps[0]);
+        const __m256i green = lookUp32(_mm256_unpackhi_epi64(t0, t2), t.steps[1]);
+        const __m256i red = lookUp32(_mm256_unpacklo_epi64(t1, t3), t.steps[2]);
+        const __m256i u0 = _mm256_unpacklo_epi32(blue, green), u1 = _mm256_unpackhi_epi32(blue, green);
+        const __m256i u2 = _mm256_unpacklo_epi32(red, zero), u3 = _mm256_unpackhi_epi32(red, zero);
+        const __m256i out[4] = {_mm256_unpacklo_epi64(u0, u2), _mm256_unpackhi_epi64(u0, u2),
+                                _mm256_unpacklo_epi64(u1, u3), _mm256_unpackhi_epi64(u1, u3)};
+        for (int i = 0; i < 4; ++i) {
+            __m256i colour = _mm256_shuffle_epi8(out[i], transpose);
+            if (m) {
+                const __m128i gateBytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x + 8 * i));
+                const __m256i copy = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(gateBytes), zero);
+                colour = _mm256_blendv_epi8(colour, _mm256_andnot_si256(alpha, in[i]), copy);
+            }
+            __m256i* to = reinterpret_cast<__m256i*>(d + x + 8 * i);
+            _mm256_storeu_si256(to, _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(to), alpha), colour));
+        }
     }
     if (x < count)
         tableRowPlain(d + x, s + x, m ? m + x : nullptr, count - x, t);
@@ -165,11 +197,13 @@ PointTableSet::PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes
 {
     if (path != PointTablePath::Avx2)
         return;
-    for (int k = 0; k < 256; ++k) {
-        blue[k] = blueBytes[k];
-        green[k] = uint32_t(greenBytes[k]) << 8;
-        red[k] = uint32_t(redBytes[k]) << 16;
-    }
+    for (int c = 0; c < 3; ++c)
+        for (int half = 0; half < 2; ++half)
+            for (int k = 0; k < 8; ++k)
+                for (int i = 0; i < 32; ++i) {
+                    const int entry = 128 * half + 16 * k + i % 16;
+                    steps[c][half][k][i] = k == 0 ? bytes[c][entry] : uint8_t(bytes[c][entry] ^ bytes[c][entry - 16]);
+                }
 }
 
 bool pointTablePathAvailable(PointTablePath path)

@@ -1,8 +1,10 @@
 // Point operations made of one byte table per colour channel, the commonest kind: the new blue is
 // blue[old blue], and so on. Three dependent table look-ups a pixel do not vectorise by themselves,
 // so the row has its own loops, chosen at run time: a plain one, exact by construction; an AVX2 one
-// that gathers eight pixels' entries at a time; and, where the processor has byte permutes
-// (AVX-512 VBMI), one that looks up sixteen pixels' bytes in registers.
+// that sorts 32 pixels' bytes by channel and looks each channel up with 16-entry byte shuffles
+// (three gathers of eight entries cost more than the shuffles on today's processors); and, where
+// the processor has byte permutes (AVX-512 VBMI), one that looks up sixteen pixels' bytes in
+// registers.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -18,14 +20,13 @@ void setPointTablePath(PointTablePath path);
 // Back to the default.
 void resetPointTablePath();
 
-// The three byte tables of one apply (not copied: they outlive it) and, for the gathering loop only,
-// the bytes widened to words already shifted to their channel's place, so that a pixel's colour is
-// the OR of three entries. Widening costs more than a short row, so the other loops skip it.
+// The three byte tables of one apply (not copied: they outlive it) and, for the AVX2 loop only, each
+// table as the steps its byte shuffles look up: per half (entries 0-127, 128-255) eight pieces of 16
+// entries, each the XOR of its piece and the one before (the first as it is), written twice to fill
+// a register's two lanes. Making them costs more than a short row, so the other loops skip it.
 struct PointTableSet {
     const uint8_t* bytes[3]; // blue, green, red
-    alignas(32) uint32_t blue[256];
-    alignas(32) uint32_t green[256];
-    alignas(32) uint32_t red[256];
+    alignas(32) uint8_t steps[3][2][8][32];
 
     PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes, PointTablePath path);
 };
@@ -37,8 +38,9 @@ using PointTableRow = void (*)(uint32_t* d, const uint32_t* s, const uint8_t* m,
 PointTableRow pointTableRowFor(PointTablePath path);
 
 // The colours of pixels picked by their brightness (the largest colour channel) from 256 words
-// 0x00RRGGBB, for one apply on one path: the gathering loop takes a pixel's colour in one look-up,
-// the permuting loop works out the brightness first and looks it up through the byte tables.
+// 0x00RRGGBB, for one apply on one path: the AVX2 loop gathers a pixel's colour in one look-up (one
+// gather a pixel beats the three tables' shuffles), the permuting loop works out the brightness
+// first and looks it up through the byte tables.
 class BrightnessTable {
 public:
     // colours is not copied: it outlives the table.

@@ -116,6 +116,27 @@ TEST_F(PointTables, FastRowsMatchThePlainRowOnRandomPixels)
     }
 }
 
+// Every entry of every table is reached: each byte value in each channel, the three channels'
+// values unrelated, so that a loop which looks up a wrong piece of a table, or one channel's bytes
+// in another's table, shows.
+TEST_F(PointTables, FastRowsReachEveryEntryOfEveryTable)
+{
+    if (fastPaths().empty())
+        GTEST_SKIP() << "this processor has only the plain loop";
+    std::mt19937 random(41);
+    const Tables t = randomTables(random);
+    std::vector<uint32_t> source(256);
+    for (uint32_t v = 0; v < 256; ++v)
+        source[v] = v | ((v * 97 + 13) & 0xFFu) << 8 | (255 - v) << 16 | uint32_t(random()) << 24;
+    for (PointTablePath path : fastPaths()) {
+        const PointTableSet tables(t.blue.data(), t.green.data(), t.red.data(), path);
+        std::vector<uint32_t> out(256, 0xA5000000u);
+        pointTableRowFor(path)(out.data(), source.data(), nullptr, 256, tables);
+        for (size_t x = 0; x < 256; ++x)
+            ASSERT_EQ(out[x], expected(source[x], 0xA5000000u, true, t)) << "path " << int(path) << " at " << x;
+    }
+}
+
 // A whole apply on every path against the rule: a rectangle partly outside the map, a mask, and
 // alpha in the destination that differs from the source's.
 TEST_F(PointTables, ApplyFollowsTheRuleOnEveryPath)
