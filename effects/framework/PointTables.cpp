@@ -84,51 +84,55 @@ __attribute__((target("avx2"))) void brightnessRowAvx2(uint32_t* out, const uint
 // each half of the table (bit 7 of the byte) is eight pieces of 16, and the running XOR of the
 // pieces' steps, as the byte lowered by 16 a piece stays at or above 0, is the piece that holds it;
 // a shuffle gives 0 once the lowered byte has gone below 0 (bit 7 set).
-__attribute__((target("avx2"))) inline __m256i lookUp32(__m256i bytes, const uint8_t (*steps)[8][32])
+__attribute__((target("avx2"))) inline __m256i stepsOf(const uint8_t* step)
+{
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(step)));
+}
+
+__attribute__((target("avx2"))) inline __m256i lookUp32(__m256i bytes, const uint8_t (*steps)[8][16])
 {
     const __m256i sixteen = _mm256_set1_epi8(16);
     __m256i v = _mm256_and_si256(bytes, _mm256_set1_epi8(0x7F));
-    __m256i low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0][0])), v);
-    __m256i high = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1][0])), v);
+    __m256i low = _mm256_shuffle_epi8(stepsOf(steps[0][0]), v);
+    __m256i high = _mm256_shuffle_epi8(stepsOf(steps[1][0]), v);
     for (int k = 1; k < 8; ++k) {
         v = _mm256_sub_epi8(v, sixteen);
-        low = _mm256_xor_si256(low, _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps[0][k])), v));
-        high = _mm256_xor_si256(high, _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(steps[1][k])), v));
+        low = _mm256_xor_si256(low, _mm256_shuffle_epi8(stepsOf(steps[0][k]), v));
+        high = _mm256_xor_si256(high, _mm256_shuffle_epi8(stepsOf(steps[1][k]), v));
     }
     return _mm256_blendv_epi8(low, high, bytes);
 }
 
-// Thirty-two pixels a step: the four registers' bytes are sorted into a blue, a green and a red
-// register (byte shuffles within each 16-byte lane, then a 4 x 4 transpose of words), each is
-// looked up in its table, and the same moves run backwards with alpha 0. The colour of a gated
-// pixel is chosen after the look-ups, so that the mask adds no branch.
+// Thirty-two pixels a step: each channel's bytes of four registers are packed into one register
+// (words to shorts to bytes, in an order of their own), looked up in the channel's table, and
+// unpacked back, which restores the pixels' order, with alpha 0. The colour of a gated pixel is
+// chosen after the look-ups, so that the mask adds no branch.
 __attribute__((target("avx2"))) void tableRowAvx2(uint32_t* d, const uint32_t* s, const uint8_t* m, int count,
                                                   const PointTableSet& t)
 {
-    // Within a lane of four pixels, byte c of pixel p goes to 4c + p, and back: the move is its own
-    // inverse.
-    const __m256i transpose = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
-                                               9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i low = _mm256_set1_epi32(0xFF);
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
     int x = 0;
     for (; x + 32 <= count; x += 32) {
-        __m256i in[4], a[4];
-        for (int i = 0; i < 4; ++i) {
+        __m256i in[4];
+        for (int i = 0; i < 4; ++i)
             in[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 8 * i));
-            a[i] = _mm256_shuffle_epi8(in[i], transpose);
+        __m256i channel[3];
+        for (int c = 0; c < 3; ++c) {
+            __m256i part[4];
+            for (int i = 0; i < 4; ++i)
+                part[i] = _mm256_and_si256(_mm256_srli_epi32(in[i], 8 * c), low);
+            channel[c] = lookUp32(_mm256_packus_epi16(_mm256_packus_epi32(part[0], part[1]),
+                                                      _mm256_packus_epi32(part[2], part[3])),
+                                  t.steps[c]);
         }
-        const __m256i t0 = _mm256_unpacklo_epi32(a[0], a[1]), t1 = _mm256_unpackhi_epi32(a[0], a[1]);
-        const __m256i t2 = _mm256_unpacklo_epi32(a[2], a[3]), t3 = _mm256_unpackhi_epi32(a[2], a[3]);
-        const __m256i blue = lookUp32(_mm256_unpacklo_epi64(t0, t2), t.steps[0]);
-        const __m256i green = lookUp32(_mm256_unpackhi_epi64(t0, t2), t.steps[1]);
-        const __m256i red = lookUp32(_mm256_unpacklo_epi64(t1, t3), t.steps[2]);
-        const __m256i u0 = _mm256_unpacklo_epi32(blue, green), u1 = _mm256_unpackhi_epi32(blue, green);
-        const __m256i u2 = _mm256_unpacklo_epi32(red, zero), u3 = _mm256_unpackhi_epi32(red, zero);
-        const __m256i out[4] = {_mm256_unpacklo_epi64(u0, u2), _mm256_unpackhi_epi64(u0, u2),
-                                _mm256_unpacklo_epi64(u1, u3), _mm256_unpackhi_epi64(u1, u3)};
+        const __m256i blueGreen[2] = {_mm256_unpacklo_epi8(channel[0], channel[1]),
+                                      _mm256_unpackhi_epi8(channel[0], channel[1])};
+        const __m256i redAlpha[2] = {_mm256_unpacklo_epi8(channel[2], zero), _mm256_unpackhi_epi8(channel[2], zero)};
         for (int i = 0; i < 4; ++i) {
-            __m256i colour = _mm256_shuffle_epi8(out[i], transpose);
+            __m256i colour = i % 2 == 0 ? _mm256_unpacklo_epi16(blueGreen[i / 2], redAlpha[i / 2])
+                                        : _mm256_unpackhi_epi16(blueGreen[i / 2], redAlpha[i / 2]);
             if (m) {
                 const __m128i gateBytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x + 8 * i));
                 const __m256i copy = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(gateBytes), zero);
@@ -197,13 +201,19 @@ PointTableSet::PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes
 {
     if (path != PointTablePath::Avx2)
         return;
-    for (int c = 0; c < 3; ++c)
-        for (int half = 0; half < 2; ++half)
-            for (int k = 0; k < 8; ++k)
-                for (int i = 0; i < 32; ++i) {
-                    const int entry = 128 * half + 16 * k + i % 16;
-                    steps[c][half][k][i] = k == 0 ? bytes[c][entry] : uint8_t(bytes[c][entry] ^ bytes[c][entry - 16]);
-                }
+#if PM_X86
+    // A preview applies row by row, so this runs once a row: sixteen loads, fourteen XORs and
+    // sixteen stores a table.
+    for (int c = 0; c < 3; ++c) {
+        __m128i before = _mm_setzero_si128();
+        for (int piece = 0; piece < 16; ++piece) {
+            const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes[c] + 16 * piece));
+            const __m128i step = piece % 8 == 0 ? entries : _mm_xor_si128(entries, before);
+            _mm_store_si128(reinterpret_cast<__m128i*>(steps[c][piece / 8][piece % 8]), step);
+            before = entries;
+        }
+    }
+#endif
 }
 
 bool pointTablePathAvailable(PointTablePath path)

@@ -22,11 +22,11 @@ void resetPointTablePath();
 
 // The three byte tables of one apply (not copied: they outlive it) and, for the AVX2 loop only, each
 // table as the steps its byte shuffles look up: per half (entries 0-127, 128-255) eight pieces of 16
-// entries, each the XOR of its piece and the one before (the first as it is), written twice to fill
-// a register's two lanes. Making them costs more than a short row, so the other loops skip it.
+// entries, each the XOR of its piece and the one before (the first as it is). The other loops skip
+// making them.
 struct PointTableSet {
     const uint8_t* bytes[3]; // blue, green, red
-    alignas(32) uint8_t steps[3][2][8][32];
+    alignas(16) uint8_t steps[3][2][8][16];
 
     PointTableSet(const uint8_t* blueBytes, const uint8_t* greenBytes, const uint8_t* redBytes, PointTablePath path);
 };
