@@ -5,9 +5,15 @@
 #include "effects/framework/EffectParamBlock.h"
 #include "effects/framework/PointOp.h"
 
+#include "libs/GCL/GPathChoice.h"
 #include "libs/GCL/GStringTable.h"
 
 #include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define PM_X86_64 1
+#endif
 
 namespace {
 
@@ -42,6 +48,81 @@ inline uint32_t sampleInside(double x, double y, const PixMapARGB32& map, int w,
     const double bottom = p10 + (p11 - p10) * fx;
     return uint32_t(int(top + (bottom - top) * fy) & 0xFF);
 }
+
+// The place each channel is sampled from and the map it is sampled in, for one apply.
+struct Aberration {
+    double cx, cy, radius;
+    double k[3]; // red, green, blue
+    const PixMapARGB32* map;
+    int w, h;
+};
+
+constexpr int kShifts[3] = {16, 8, 0};
+
+#if PM_X86_64
+
+// Exact doubles of 64-bit lanes holding 0..255: the lane's bits below those of 2^52.
+__attribute__((target("avx2"))) inline __m256d smallAsDouble(__m256i v)
+{
+    const __m256d twoTo52 = _mm256_set1_pd(4503599627370496.0);
+    return _mm256_sub_pd(_mm256_or_pd(_mm256_castsi256_pd(v), twoTo52), twoTo52);
+}
+
+// Four pixels of row y from x on, in the same double operations in the same order as the plain
+// loop, so every byte is the same. Returns the lanes (bits 0-3) whose samples need the edge rules;
+// those are left for the plain loop.
+__attribute__((target("avx2"))) int aberrationFourAvx2(const Aberration& g, int x, int y, double rowSquare,
+                                                       uint32_t* d)
+{
+    const __m256d cx = _mm256_set1_pd(g.cx), cy = _mm256_set1_pd(g.cy), radius = _mm256_set1_pd(g.radius);
+    const __m256d one = _mm256_set1_pd(1.0), zero = _mm256_setzero_pd();
+    const __m256d xs = _mm256_add_pd(_mm256_set1_pd(double(x)), _mm256_setr_pd(0, 1, 2, 3));
+    const __m256d dx = _mm256_sub_pd(cx, xs);
+    const __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_set1_pd(rowSquare)));
+    const __m256d centre = _mm256_cmp_pd(dist, zero, _CMP_EQ_OQ);
+    const __m256d ux = _mm256_blendv_pd(_mm256_div_pd(_mm256_sub_pd(xs, cx), dist), one, centre);
+    const __m256d uy = _mm256_blendv_pd(_mm256_div_pd(_mm256_set1_pd(double(y) - g.cy), dist), one, centre);
+    const __m256d a = _mm256_div_pd(dist, radius);
+    const __m256d lastX = _mm256_set1_pd(g.w - 2), lastY = _mm256_set1_pd(g.h - 2);
+    const __m256i width = _mm256_set1_epi64x(g.w), low = _mm256_set1_epi64x(0xFF);
+    const long long* base = reinterpret_cast<const long long*>(g.map->data());
+    __m256d inside = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __m128i colour = _mm_setzero_si128();
+    for (int c = 0; c < 3; ++c) {
+        const __m256d along = _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(g.k[c]), a), radius);
+        const __m256d px = _mm256_add_pd(cx, _mm256_mul_pd(along, ux));
+        const __m256d py = _mm256_add_pd(cy, _mm256_mul_pd(along, uy));
+        __m256d fx0 = _mm256_floor_pd(px), fy0 = _mm256_floor_pd(py);
+        // Both neighbours across and down inside the map (false for NaN).
+        const __m256d in = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(fx0, zero, _CMP_GE_OQ), _mm256_cmp_pd(fx0, lastX, _CMP_LE_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(fy0, zero, _CMP_GE_OQ), _mm256_cmp_pd(fy0, lastY, _CMP_LE_OQ)));
+        inside = _mm256_and_pd(inside, in);
+        const __m256d fx = _mm256_sub_pd(px, fx0), fy = _mm256_sub_pd(py, fy0);
+        // Lanes outside read pixel 0 and are done again by the plain loop.
+        fx0 = _mm256_and_pd(fx0, in);
+        fy0 = _mm256_and_pd(fy0, in);
+        const __m256i at = _mm256_add_epi64(_mm256_mul_epi32(_mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(fy0)), width),
+                                            _mm256_cvtepi32_epi64(_mm256_cvttpd_epi32(fx0)));
+        // Each gather reads a pixel and its right neighbour.
+        const __m256i above = _mm256_i64gather_epi64(base, at, 4);
+        const __m256i below = _mm256_i64gather_epi64(base, _mm256_add_epi64(at, width), 4);
+        const int shift = kShifts[c];
+        const __m256d p00 = smallAsDouble(_mm256_and_si256(_mm256_srli_epi64(above, shift), low));
+        const __m256d p01 = smallAsDouble(_mm256_and_si256(_mm256_srli_epi64(above, 32 + shift), low));
+        const __m256d p10 = smallAsDouble(_mm256_and_si256(_mm256_srli_epi64(below, shift), low));
+        const __m256d p11 = smallAsDouble(_mm256_and_si256(_mm256_srli_epi64(below, 32 + shift), low));
+        const __m256d top = _mm256_add_pd(p00, _mm256_mul_pd(_mm256_sub_pd(p01, p00), fx));
+        const __m256d bottom = _mm256_add_pd(p10, _mm256_mul_pd(_mm256_sub_pd(p11, p10), fx));
+        const __m128i value = _mm256_cvttpd_epi32(_mm256_add_pd(top, _mm256_mul_pd(_mm256_sub_pd(bottom, top), fy)));
+        colour = _mm_or_si128(colour, _mm_slli_epi32(_mm_and_si128(value, _mm_set1_epi32(0xFF)), shift));
+    }
+    __m128i* to = reinterpret_cast<__m128i*>(d + x);
+    _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(to), _mm_set1_epi32(int(0xFF000000u))), colour));
+    return ~_mm256_movemask_pd(inside) & 0xF;
+}
+
+#endif
 
 } // namespace
 
@@ -83,34 +164,57 @@ bool FxChromAbber::apply(const GRect& rect, PixMapARGB32& destination, const Pix
     if (!clipApplyRect(rect, destination, source, mask, r))
         return false;
     const double c = int32_t(value) * 0.0001;
-    const double kR = c >= 0 ? 1.0 : 1.0 + 2.0 * c;
-    const double kG = c >= 0 ? 1.0 - c : 1.0 + c;
-    const double kB = c >= 0 ? 1.0 - 2.0 * c : 1.0;
     // The centre and radius of the whole map, so that a part gives the pixels of a full run.
     const double w = destination.width(), h = destination.height();
-    const double cx = w * 0.5, cy = h * 0.5;
-    const double radius = 0.5 * std::min(w, h);
-    const int mapW = source.width(), mapH = source.height();
+    const Aberration g{w * 0.5,
+                       h * 0.5,
+                       0.5 * std::min(w, h),
+                       {c >= 0 ? 1.0 : 1.0 + 2.0 * c, c >= 0 ? 1.0 - c : 1.0 + c, c >= 0 ? 1.0 - 2.0 * c : 1.0},
+                       &source,
+                       source.width(),
+                       source.height()};
+#if PM_X86_64
+    const bool vectors = gcpuHasAvx2();
+#else
+    const bool vectors = false;
+#endif
     forEffectRows(this, r, [&](int y) {
         const uint32_t* s = source.row(y);
         uint32_t* d = destination.row(y);
         const uint8_t* m = mask ? mask->row(y) : nullptr;
-        const double rowSquare = (cy - y) * (cy - y);
-        for (int x = r.left; x < r.right; ++x) {
+        const double rowSquare = (g.cy - y) * (g.cy - y);
+        auto pixel = [&](int x) {
             if (m && m[x] == 0) {
                 d[x] = (d[x] & 0xFF000000u) | (s[x] & 0x00FFFFFFu);
-                continue;
+                return;
             }
-            const double dist = std::sqrt((cx - x) * (cx - x) + rowSquare);
-            const double ux = dist == 0 ? 1.0 : (x - cx) / dist;
-            const double uy = dist == 0 ? 1.0 : (y - cy) / dist;
-            const double a = dist / radius;
-            auto sample = [&](double k, int shift) {
-                const double along = k * a * radius;
-                return sampleInside(cx + along * ux, cy + along * uy, source, mapW, mapH, shift);
-            };
-            d[x] = (d[x] & 0xFF000000u) | sample(kR, 16) << 16 | sample(kG, 8) << 8 | sample(kB, 0);
+            const double dist = std::sqrt((g.cx - x) * (g.cx - x) + rowSquare);
+            const double ux = dist == 0 ? 1.0 : (x - g.cx) / dist;
+            const double uy = dist == 0 ? 1.0 : (y - g.cy) / dist;
+            const double a = dist / g.radius;
+            uint32_t colour = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                const double along = g.k[ch] * a * g.radius;
+                colour |= sampleInside(g.cx + along * ux, g.cy + along * uy, source, g.w, g.h, kShifts[ch])
+                          << kShifts[ch];
+            }
+            d[x] = (d[x] & 0xFF000000u) | colour;
+        };
+        int x = r.left;
+#if PM_X86_64
+        if (vectors && g.w >= 2 && g.h >= 2) {
+            for (; x + 4 <= r.right; x += 4) {
+                int again = aberrationFourAvx2(g, x, y, rowSquare, d);
+                if (m)
+                    again |= int(m[x] == 0) | int(m[x + 1] == 0) << 1 | int(m[x + 2] == 0) << 2 | int(m[x + 3] == 0) << 3;
+                for (int lane = 0; again; ++lane, again >>= 1)
+                    if (again & 1)
+                        pixel(x + lane);
+            }
         }
+#endif
+        for (; x < r.right; ++x)
+            pixel(x);
     });
     return true;
 }
