@@ -427,6 +427,18 @@ void registerAll()
     registerPaintingRows();
 }
 
+// Picks the path named plain, avx2 or anything else (the widest) through choose and current,
+// saying so when the processor lacks it.
+template <class Path>
+void choosePath(const char* name, const char* what, Path plain, Path avx2, Path widest, void (*choose)(Path),
+                Path (*current)())
+{
+    const Path path = std::strcmp(name, "plain") == 0 ? plain : std::strcmp(name, "avx2") == 0 ? avx2 : widest;
+    choose(path);
+    if (current() != path)
+        std::fprintf(stderr, "the processor lacks the %s %s\n", what, name);
+}
+
 // --point-runs=plain|avx2|avx512 runs hue/saturation/brightness and add noise on that build, and
 // --point-tables=plain|avx2|vbmi the byte-table and brightness-table effects on that loop (one the
 // processor has), to measure a narrower build on a wider processor.
@@ -434,25 +446,14 @@ void takePathFlags(int& argc, char** argv)
 {
     int kept = 0;
     for (int i = 0; i < argc; ++i) {
-        const char* runs = i > 0 && std::strncmp(argv[i], "--point-runs=", 13) == 0 ? argv[i] + 13 : nullptr;
-        const char* tables = i > 0 && std::strncmp(argv[i], "--point-tables=", 15) == 0 ? argv[i] + 15 : nullptr;
-        if (runs) {
-            const PointRunPath path = std::strcmp(runs, "plain") == 0  ? PointRunPath::Plain
-                                      : std::strcmp(runs, "avx2") == 0 ? PointRunPath::Avx2
-                                                                       : PointRunPath::Avx512;
-            setPointRunPath(path);
-            if (pointRunPath() != path)
-                std::fprintf(stderr, "the processor lacks the point-run build %s\n", runs);
-        } else if (tables) {
-            const PointTablePath path = std::strcmp(tables, "plain") == 0  ? PointTablePath::Plain
-                                        : std::strcmp(tables, "avx2") == 0 ? PointTablePath::Avx2
-                                                                           : PointTablePath::Avx512Vbmi;
-            setPointTablePath(path);
-            if (pointTablePath() != path)
-                std::fprintf(stderr, "the processor lacks the point-table loop %s\n", tables);
-        } else {
+        if (i > 0 && std::strncmp(argv[i], "--point-runs=", 13) == 0)
+            choosePath(argv[i] + 13, "point-run build", PointRunPath::Plain, PointRunPath::Avx2, PointRunPath::Avx512,
+                       &setPointRunPath, &pointRunPath);
+        else if (i > 0 && std::strncmp(argv[i], "--point-tables=", 15) == 0)
+            choosePath(argv[i] + 15, "point-table loop", PointTablePath::Plain, PointTablePath::Avx2,
+                       PointTablePath::Avx512Vbmi, &setPointTablePath, &pointTablePath);
+        else
             argv[kept++] = argv[i];
-        }
     }
     argc = kept;
     argv[kept] = nullptr;
