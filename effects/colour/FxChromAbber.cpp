@@ -204,9 +204,11 @@ bool FxChromAbber::apply(const GRect& rect, PixMapARGB32& destination, const Pix
 #if PM_X86_64
         if (vectors && g.w >= 2 && g.h >= 2) {
             for (; x + 4 <= r.right; x += 4) {
-                int again = aberrationFourAvx2(g, x, y, rowSquare, d);
-                if (m)
-                    again |= int(m[x] == 0) | int(m[x + 1] == 0) << 1 | int(m[x + 2] == 0) << 2 | int(m[x + 3] == 0) << 3;
+                // Four pixels the mask keeps only cost their copies.
+                const int kept = m ? int(m[x] == 0) | int(m[x + 1] == 0) << 1 | int(m[x + 2] == 0) << 2 |
+                                         int(m[x + 3] == 0) << 3
+                                   : 0;
+                int again = kept == 0xF ? kept : kept | aberrationFourAvx2(g, x, y, rowSquare, d);
                 for (int lane = 0; again; ++lane, again >>= 1)
                     if (again & 1)
                         pixel(x + lane);

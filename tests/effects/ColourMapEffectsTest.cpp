@@ -708,7 +708,8 @@ TEST_F(ColourMaps, AberrationScalesEachChannelAboutTheMapCentre)
 // The whole-map apply against the plain per-pixel form (each channel sampled on its own through
 // sampleChannel, in double precision) for strengths of both signs, maps of odd and even sizes
 // (so the centre falls on a pixel or between), parts that touch the edges, with and without a
-// mask, on one thread and on many.
+// mask (lone pixels and whole rows left out), into a destination that differs from the source, on
+// one thread and on many.
 TEST_F(ColourMaps, AberrationMatchesThePlainPerPixelFormForEveryThreadCount)
 {
     struct ThreadsBack {
@@ -718,9 +719,10 @@ TEST_F(ColourMaps, AberrationMatchesThePlainPerPixelFormForEveryThreadCount)
     for (const GSize size : {GSize(97, 64), GSize(64, 97), GSize(3, 2)}) {
         const int width = size.width, height = size.height;
         const PixMapARGB32 src = patternMap(width, height, uint32_t(width));
+        const PixMapARGB32 before = patternMap(width, height, uint32_t(width) + 1);
         PixChannel mask(size);
         for (int i = 0; i < width * height; ++i)
-            mask.data()[i] = uint8_t(i % 7 == 0 ? 0 : 1 + i % 250);
+            mask.data()[i] = uint8_t(i % 7 == 0 || i / width % 5 == 2 ? 0 : 1 + i % 250);
         for (int value : {-100, -37, -1, 1, 55, 100}) {
             const double c = value * 0.0001;
             const double kR = c >= 0 ? 1.0 : 1.0 + 2.0 * c;
@@ -729,12 +731,14 @@ TEST_F(ColourMaps, AberrationMatchesThePlainPerPixelFormForEveryThreadCount)
             const double cx = width * 0.5, cy = height * 0.5, radius = 0.5 * std::min(width, height);
             for (const GRect rect : {GRect(0, 0, width, height), GRect(1, 1, width, height - 1)}) {
                 for (const PixChannel* gate : {static_cast<const PixChannel*>(nullptr), static_cast<const PixChannel*>(&mask)}) {
-                    PixMapARGB32 want(src);
+                    PixMapARGB32 want(before);
                     for (int y = rect.top; y < rect.bottom; ++y)
                         for (int x = rect.left; x < rect.right; ++x) {
                             uint32_t& d = want.row(y)[x];
-                            if (gate && gate->row(y)[x] == 0)
+                            if (gate && gate->row(y)[x] == 0) {
+                                d = (d & 0xFF000000u) | (src.row(y)[x] & 0x00FFFFFFu);
                                 continue;
+                            }
                             const double dist = std::sqrt((cx - x) * (cx - x) + (cy - y) * (cy - y));
                             const double ux = dist == 0 ? 1.0 : (x - cx) / dist;
                             const double uy = dist == 0 ? 1.0 : (y - cy) / dist;
@@ -749,7 +753,7 @@ TEST_F(ColourMaps, AberrationMatchesThePlainPerPixelFormForEveryThreadCount)
                     fx->value = value;
                     for (int threads : {1, 4}) {
                         GParallel::setThreadCount(threads);
-                        PixMapARGB32 dst(src);
+                        PixMapARGB32 dst(before);
                         ASSERT_TRUE(fx->apply(rect, dst, src, gate));
                         ASSERT_EQ(pixels(dst), pixels(want)) << width << "x" << height << " value " << value
                                                              << " left " << rect.left << " mask "
