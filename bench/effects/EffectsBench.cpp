@@ -308,8 +308,9 @@ void composeScreen(benchmark::State& state)
     composeEffect(state, 1920, 1080);
 }
 
-// A preview frame of 1000 x 700 as the preview box renders it: one apply per row, against one
-// apply of the whole frame.
+// A preview frame of 1000 x 700 as the preview box renders it, one apply per row, against one
+// apply of the whole frame; both on one thread, so that their ratio is what the calls per row
+// cost, not what a pool adds to the whole apply alone.
 void previewRows(benchmark::State& state, const std::function<PM::Effect*()>& make)
 {
     std::unique_ptr<PM::Effect> fx(make());
@@ -400,8 +401,8 @@ void registerAll()
             continue;
         const std::string rowsName = "ours/preview/" + std::string(e.name) + "/rows";
         const std::string frameName = "ours/preview/" + std::string(e.name) + "/frame";
-        rows(benchmark::RegisterBenchmark(rowsName.c_str(), previewRows, e.make));
-        rows(benchmark::RegisterBenchmark(frameName.c_str(), previewFrame, e.make));
+        benchrun::oneThreadRows(benchmark::RegisterBenchmark(rowsName.c_str(), previewRows, e.make));
+        benchrun::oneThreadRows(benchmark::RegisterBenchmark(frameName.c_str(), previewFrame, e.make));
         bounds.push_back({rowsName, frameName, 1.3});
     }
     rows(benchmark::RegisterBenchmark("ours/memcpy", copyPixels));
@@ -411,8 +412,10 @@ void registerAll()
     rows(benchmark::RegisterBenchmark("ours/userFilter/5x5", userFilter5x5));
     rows(benchmark::RegisterBenchmark("ours/composeEffect/1920x1080", composeScreen));
     const std::function<PM::Effect*()> brightContrastPreset = [] { return presetBrightContrast().release(); };
-    rows(benchmark::RegisterBenchmark("ours/preview/1000x700/rows", previewRows, brightContrastPreset));
-    rows(benchmark::RegisterBenchmark("ours/preview/1000x700/frame", previewFrame, brightContrastPreset));
+    benchrun::oneThreadRows(
+        benchmark::RegisterBenchmark("ours/preview/1000x700/rows", previewRows, brightContrastPreset));
+    benchrun::oneThreadRows(
+        benchmark::RegisterBenchmark("ours/preview/1000x700/frame", previewFrame, brightContrastPreset));
     uint8_t table[256];
     const auto contrast = FxBrightContrast::contrastTable(12, 7);
     const auto gamma = FxBrightContrast::gammaTable(1.83f);

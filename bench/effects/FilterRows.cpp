@@ -96,11 +96,13 @@ std::vector<std::pair<const char*, const char*>> registerFilterRows(const PixMap
         if (!benchrun::runsNow(f.whole))
             continue;
         rows(benchmark::RegisterBenchmark(f.whole, [&f](benchmark::State& s) { whole(s, f); }));
-        // The preview frames, a row per call against whole: in the sweep only.
+        // The preview frames, a row per call against whole, on one thread: in the sweep only.
         if (!benchrun::sweep())
             continue;
-        rows(benchmark::RegisterBenchmark(f.rows, [&f](benchmark::State& s) { preview(s, f, true); }));
-        rows(benchmark::RegisterBenchmark(f.frame, [&f](benchmark::State& s) { preview(s, f, false); }));
+        benchrun::oneThreadRows(
+            benchmark::RegisterBenchmark(f.rows, [&f](benchmark::State& s) { preview(s, f, true); }));
+        benchrun::oneThreadRows(
+            benchmark::RegisterBenchmark(f.frame, [&f](benchmark::State& s) { preview(s, f, false); }));
         bounded.emplace_back(f.rows, f.frame);
     }
     return bounded;

@@ -90,6 +90,15 @@ inline benchmark::internal::Benchmark* threadRows(benchmark::internal::Benchmark
     return repeated(b);
 }
 
+// A row on one worker thread, in either run: for a path that runs on one thread by design (a
+// preview box's rows, one apply a row on its render thread) and the reference bounded against it,
+// so that their ratio is what the path itself costs, not what the other threads add.
+inline benchmark::internal::Benchmark* oneThreadRows(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return repeated(b);
+}
+
 } // namespace benchrun
 
 namespace benchrun {
