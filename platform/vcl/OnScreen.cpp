@@ -20,10 +20,15 @@
 #include <cmath>
 #include <future>
 #include <system_error>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace pmvcl {
 
 namespace {
+
+// The niceness of the thread that brings a window's store in ahead of its first paint.
+constexpr int kBringInNice = 10;
 
 // Ends the loop once the window's expose has been handled (the window paints in that handling,
 // before the loop sees the queued quit).
@@ -153,6 +158,9 @@ bool bringInScreenMemoryAhead(TWinControl* control)
     const QImage::Format format = image.format();
     try {
         state.broughtInAhead = std::async(std::launch::async, [=] {
+            // Where it and the main thread want the same core, the main thread, still building
+            // the window, wins it: this thread is there for the other core's idle time.
+            (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), kBringInNice);
             return populateAndTouchRows(QImage(bits, size.width(), size.height(), bytesPerLine, format), rows);
         });
     } catch (const std::system_error&) {
