@@ -72,7 +72,8 @@ void FxToneCurve::resetParams()
 
 bool FxToneCurve::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
 {
-    std::array<uint8_t, 1024> key{};
+    // Every byte is written below: not cleared first (a preview applies once a row).
+    std::array<uint8_t, 1024> key;
     for (size_t k = 0; k < 4; ++k)
         std::memcpy(key.data() + 256 * k, channels_[k]->table, 256);
     const ChannelTables t = tables_.get(key, [&key] {

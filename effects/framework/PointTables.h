@@ -54,6 +54,8 @@ public:
 private:
     const std::array<uint32_t, 256>& colours_;
     PointTablePath path_;
-    std::array<uint8_t, 256> blue_{}, green_{}, red_{};
+    // Filled on the permuting path only, which alone reads them: not cleared first (a preview
+    // makes a table once a row).
+    std::array<uint8_t, 256> blue_, green_, red_;
     PointTableSet bytes_;
 };
