@@ -39,31 +39,6 @@ void brightnessRowPlain(uint32_t* out, const uint32_t* s, int count, const uint3
 
 #if PM_X86
 
-void brightnessKeysPlain(uint32_t* keys, const uint32_t* s, int count)
-{
-    for (int x = 0; x < count; ++x)
-        keys[x] = brightnessOf(s[x]) * 0x010101u;
-}
-
-// The brightness of each of count pixels in all three colour bytes of its key, alpha 0.
-void brightnessKeys(uint32_t* keys, const uint32_t* s, int count)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    // Four pixels a step: byte 0 of the byte-wise maximum of the word and the word shifted by 8 and
-    // by 16 is the largest of blue, green and red.
-    const __m128i low = _mm_set1_epi32(0xFF);
-    for (; x + 4 <= count; x += 4) {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-        __m128i k = _mm_max_epu8(in, _mm_srli_epi32(in, 8));
-        k = _mm_and_si128(_mm_max_epu8(k, _mm_srli_epi32(in, 16)), low);
-        k = _mm_or_si128(k, _mm_or_si128(_mm_slli_epi32(k, 8), _mm_slli_epi32(k, 16)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(keys + x), k);
-    }
-#endif
-    brightnessKeysPlain(keys + x, s + x, count - x);
-}
-
 // Eight pixels a step, one gather of eight colours.
 __attribute__((target("avx2"))) void brightnessRowAvx2(uint32_t* out, const uint32_t* s, int count,
                                                        const uint32_t* colours)
@@ -146,30 +121,47 @@ __attribute__((target("avx2"))) void tableRowAvx2(uint32_t* d, const uint32_t* s
         tableRowPlain(d + x, s + x, m ? m + x : nullptr, count - x, t);
 }
 
-// Sixteen pixels a step: each table is four 64-byte registers, and a byte's entry is one of two
-// two-register permutes (bit 7 of the byte chooses which), written only into its channel's bytes.
+// Each table as four 64-byte registers.
+struct VbmiTables {
+    __m512i q[3][4];
+};
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void loadVbmiTables(VbmiTables& v,
+                                                                                  const PointTableSet& t)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int q = 0; q < 4; ++q)
+            v.q[c][q] = _mm512_loadu_si512(t.bytes[c] + 64 * q);
+}
+
+// out with each pixel's byte c replaced by table c's entry for the same byte of index: one of two
+// two-register permutes, bit 7 of the index byte choosing which.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookUpVbmi(const VbmiTables& v,
+                                                                                 __m512i index, __m512i out)
+{
+    const __mmask64 place[3] = {0x1111111111111111ull, 0x2222222222222222ull, 0x4444444444444444ull};
+    const __mmask64 high = _mm512_movepi8_mask(index);
+    for (int c = 0; c < 3; ++c) {
+        const __m512i low = _mm512_permutex2var_epi8(v.q[c][0], index, v.q[c][1]);
+        const __m512i upper = _mm512_permutex2var_epi8(v.q[c][2], index, v.q[c][3]);
+        out = _mm512_mask_mov_epi8(out, place[c] & ~high, low);
+        out = _mm512_mask_mov_epi8(out, place[c] & high, upper);
+    }
+    return out;
+}
+
+// Sixteen pixels a step, each byte looked up in its channel's table.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void tableRowVbmi(uint32_t* d, const uint32_t* s,
                                                                          const uint8_t* m, int count,
                                                                          const PointTableSet& t)
 {
-    __m512i table[3][4];
-    for (int c = 0; c < 3; ++c)
-        for (int q = 0; q < 4; ++q)
-            table[c][q] = _mm512_loadu_si512(t.bytes[c] + 64 * q);
-    // Byte c of every pixel.
-    const __mmask64 place[3] = {0x1111111111111111ull, 0x2222222222222222ull, 0x4444444444444444ull};
+    VbmiTables v;
+    loadVbmiTables(v, t);
     const __mmask64 alphaBytes = 0x8888888888888888ull;
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m512i in = _mm512_loadu_si512(s + x);
-        const __mmask64 high = _mm512_movepi8_mask(in);
-        __m512i out = in;
-        for (int c = 0; c < 3; ++c) {
-            const __m512i low = _mm512_permutex2var_epi8(table[c][0], in, table[c][1]);
-            const __m512i upper = _mm512_permutex2var_epi8(table[c][2], in, table[c][3]);
-            out = _mm512_mask_mov_epi8(out, place[c] & ~high, low);
-            out = _mm512_mask_mov_epi8(out, place[c] & high, upper);
-        }
+        __m512i out = lookUpVbmi(v, in, in);
         if (m) {
             const __m128i gateBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
             const __mmask16 copy = _mm512_cmpeq_epi32_mask(_mm512_maskz_cvtepu8_epi32(0xFFFF, gateBytes), _mm512_setzero_si512());
@@ -180,6 +172,32 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void tableRowVbmi(uint32_
     }
     if (x < count)
         tableRowPlain(d + x, s + x, m ? m + x : nullptr, count - x, t);
+}
+
+// Sixteen pixels a step: the largest colour byte of each pixel, spread over its three colour
+// bytes, looked up in the three tables; alpha 0.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void brightnessRowVbmi(uint32_t* out, const uint32_t* s,
+                                                                              int count, const PointTableSet& t,
+                                                                              const uint32_t* colours)
+{
+    VbmiTables v;
+    loadVbmiTables(v, t);
+    // Byte 0 of each pixel into its bytes 0 to 2, 0 into byte 3 (a control byte with bit 7 set).
+    alignas(64) static constexpr int8_t kSpread[64] = {
+        0, 0, 0, -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128, 0, 0, 0, -128, 4, 4, 4, -128,
+        8, 8, 8, -128, 12, 12, 12, -128, 0, 0, 0, -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128,
+        0, 0, 0, -128, 4, 4, 4, -128, 8, 8, 8, -128, 12, 12, 12, -128};
+    const __m512i spread = _mm512_load_si512(kSpread);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m512i in = _mm512_loadu_si512(s + x);
+        // The zero-masked shifts: the plain ones leave GCC warning of an undefined operand.
+        const __m512i largest = _mm512_max_epu8(_mm512_max_epu8(in, _mm512_maskz_srli_epi32(0xFFFF, in, 8)),
+                                                _mm512_maskz_srli_epi32(0xFFFF, in, 16));
+        const __m512i keys = _mm512_shuffle_epi8(largest, spread);
+        _mm512_storeu_si512(out + x, lookUpVbmi(v, keys, _mm512_setzero_si512()));
+    }
+    brightnessRowPlain(out + x, s + x, count - x, colours);
 }
 
 #endif
@@ -275,9 +293,7 @@ void BrightnessTable::row(uint32_t* out, const uint32_t* s, int count) const
         return;
     }
     if (path_ == PointTablePath::Avx512Vbmi) {
-        // The keys' alpha is 0, so the loop's kept alpha is too.
-        brightnessKeys(out, s, count);
-        tableRowVbmi(out, out, nullptr, count, bytes_);
+        brightnessRowVbmi(out, s, count, bytes_, colours_.data());
         return;
     }
 #endif
