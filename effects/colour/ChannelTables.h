@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 struct ChannelTables {
@@ -15,18 +16,19 @@ struct ChannelTables {
 
 // The tables of the last key (the parameters they were made from); made again only when the key
 // changes, so that a preview applying row by row does not rebuild them for every row. One effect
-// object may be applied from the preview thread while the panel changes it, hence the lock.
+// object may be applied from the preview thread while the panel changes it, hence the lock; an
+// apply holds the tables it was given even when the panel makes new ones meanwhile (handed out
+// shared, not copied: a preview asks once a row).
 template <class Key, class Tables = ChannelTables>
 class ChannelTableCache {
 public:
     template <class Make>
-    Tables get(const Key& key, Make make)
+    std::shared_ptr<const Tables> get(const Key& key, Make make)
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (!valid_ || !(key_ == key)) {
-            tables_ = make();
+        if (!tables_ || !(key_ == key)) {
+            tables_ = std::make_shared<const Tables>(make());
             key_ = key;
-            valid_ = true;
         }
         return tables_;
     }
@@ -34,8 +36,7 @@ public:
 private:
     std::mutex lock_;
     Key key_{};
-    bool valid_ = false;
-    Tables tables_{};
+    std::shared_ptr<const Tables> tables_;
 };
 
 // Every pixel of the rectangle through the tables (B, G, R each through its own).

@@ -79,7 +79,8 @@ bool FxColorBalance::apply(const GRect& rect, PixMapARGB32& destination, const P
                            const PixChannel* mask)
 {
     const Shifts s = shifts();
-    const ChannelTables t = tables_.get(s, [&s] { return balanceTables(s); });
+    const auto held = tables_.get(s, [&s] { return balanceTables(s); });
+    const ChannelTables& t = *held;
     if (!keepLum)
         return applyChannelTables(this, rect, destination, source, mask, t);
     return applyPointOp(this, rect, destination, source, mask, [&t](uint32_t in) {

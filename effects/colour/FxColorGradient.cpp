@@ -109,13 +109,14 @@ bool FxColorGradient::apply(const GRect& rect, PixMapARGB32& destination, const 
         version = mapVersion_;
     }
     const bool back = reverse;
-    const std::array<uint32_t, 256> t = lookup_.get({version, back}, [&] {
+    const auto held = lookup_.get({version, back}, [&] {
         const std::array<uint32_t, 256> m = map();
         std::array<uint32_t, 256> made{};
         for (size_t k = 0; k < 256; ++k)
             made[k] = pixelOf(m[back ? 255 - k : k]);
         return made;
     });
+    const std::array<uint32_t, 256>& t = *held;
     auto run = [&](auto key) {
         return applyPointOp(this, rect, destination, source, mask, [&t, key](uint32_t in) {
             return t[size_t(key(int((in >> 16) & 0xFF), int((in >> 8) & 0xFF), int(in & 0xFF)))];

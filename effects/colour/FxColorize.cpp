@@ -48,7 +48,8 @@ std::array<uint32_t, 256> FxColorize::ramp(uint32_t colour)
 bool FxColorize::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
 {
     const uint32_t c = uint32_t(int32_t(colour)) & 0x00FFFFFFu;
-    const std::array<uint32_t, 256> t = ramp_.get(c, [c] { return ramp(c); });
+    const auto held = ramp_.get(c, [c] { return ramp(c); });
+    const std::array<uint32_t, 256>& t = *held;
     return applyBrightnessTable(this, rect, destination, source, mask, t);
 }
 

@@ -40,13 +40,14 @@ GString FxGamma::displayName() const
 bool FxGamma::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
 {
     const float r = red, g = green, b = blue;
-    const ChannelTables t = tables_.get({r, g, b}, [&] {
+    const auto held = tables_.get({r, g, b}, [&] {
         ChannelTables made;
         made.red = bytes(FxBrightContrast::gammaTable(r));
         made.green = bytes(FxBrightContrast::gammaTable(g));
         made.blue = bytes(FxBrightContrast::gammaTable(b));
         return made;
     });
+    const ChannelTables& t = *held;
     return applyChannelTables(this, rect, destination, source, mask, t);
 }
 

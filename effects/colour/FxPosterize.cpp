@@ -42,11 +42,12 @@ std::array<uint8_t, 256> FxPosterize::levelTable(int levels)
 bool FxPosterize::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
 {
     const int n = levels;
-    const ChannelTables t = tables_.get(n, [n] {
+    const auto held = tables_.get(n, [n] {
         ChannelTables made;
         made.red = made.green = made.blue = levelTable(n);
         return made;
     });
+    const ChannelTables& t = *held;
     return applyChannelTables(this, rect, destination, source, mask, t);
 }
 

@@ -40,9 +40,10 @@ std::array<uint8_t, 256> FxRGB::offsetTable(int offset)
 bool FxRGB::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
 {
     const int r = red, g = green, b = blue;
-    const ChannelTables t = tables_.get({r, g, b}, [&] {
+    const auto held = tables_.get({r, g, b}, [&] {
         return ChannelTables{offsetTable(b), offsetTable(g), offsetTable(r)};
     });
+    const ChannelTables& t = *held;
     return applyChannelTables(this, rect, destination, source, mask, t);
 }
 

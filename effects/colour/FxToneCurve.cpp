@@ -76,7 +76,7 @@ bool FxToneCurve::apply(const GRect& rect, PixMapARGB32& destination, const PixM
     std::array<uint8_t, 1024> key;
     for (size_t k = 0; k < 4; ++k)
         std::memcpy(key.data() + 256 * k, channels_[k]->table, 256);
-    const ChannelTables t = tables_.get(key, [&key] {
+    const auto held = tables_.get(key, [&key] {
         // Each channel's table, then the master's.
         const uint8_t* master = key.data();
         ChannelTables made;
@@ -87,6 +87,7 @@ bool FxToneCurve::apply(const GRect& rect, PixMapARGB32& destination, const PixM
         }
         return made;
     });
+    const ChannelTables& t = *held;
     return applyChannelTables(this, rect, destination, source, mask, t);
 }
 
