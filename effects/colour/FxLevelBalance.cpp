@@ -98,28 +98,30 @@ void FxLevelBalance::buildLevelTable(std::array<uint8_t, 256>& table, int lo, in
 bool FxLevelBalance::apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                            const PixChannel* mask)
 {
-    ChannelTables t;
+    std::shared_ptr<const ChannelTables> t;
     {
         std::lock_guard<std::mutex> hold(tablesLock_);
         // Built again only for other parameters: a preview applies row by row. Equal parameters
         // give equal tables even where a gamma of 0 keeps a table from before, as nothing else
         // changed since.
         const LevelKey key{inLow, inHigh, outLow, outHigh, gamma};
-        if (!built_ || !(key == builtFor_)) {
+        if (!composed_ || !(key == builtFor_)) {
             for (size_t k = 0; k < 4; ++k)
                 buildLevelTable(tables_[k], inLow[k], inHigh[k], outLow[k], outHigh[k], gamma[k]);
             const auto& master = tables_[3];
+            auto made = std::make_shared<ChannelTables>();
             for (size_t i = 0; i < 256; ++i) {
-                composed_.red[i] = master[tables_[0][i]];
-                composed_.green[i] = master[tables_[1][i]];
-                composed_.blue[i] = master[tables_[2][i]];
+                made->red[i] = master[tables_[0][i]];
+                made->green[i] = master[tables_[1][i]];
+                made->blue[i] = master[tables_[2][i]];
             }
+            composed_ = std::move(made);
             builtFor_ = key;
-            built_ = true;
         }
+        // Shared, not copied: an apply holds the tables it was given while the panel changes them.
         t = composed_;
     }
-    return applyChannelTables(this, rect, destination, source, mask, t);
+    return applyChannelTables(this, rect, destination, source, mask, *t);
 }
 
 bool FxLevelBalance::isIdentity() const

@@ -8,6 +8,7 @@
 #include "libs/GCL/GColor.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
 
 class FxLevelBalance : public ColourEffect {
@@ -53,7 +54,6 @@ private:
         bool operator==(const LevelKey&) const = default;
     };
     LevelKey builtFor_{};
-    bool built_ = false;
-    ChannelTables composed_;
+    std::shared_ptr<const ChannelTables> composed_;
     std::mutex tablesLock_;
 };
