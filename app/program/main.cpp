@@ -10,10 +10,15 @@
 #include "platform/vcl/FontWarmUp.h"
 #include "platform/vcl/ProcessWindows.h"
 #include "platform/win32/QtApplication.h"
+#include "platform/win32/SessionBus.h"
 #include "ui/ResourceBitmap.h"
 
 int main(int argc, char** argv)
 {
+    // Before any thread runs, as it may change the environment: where the session has no bus and
+    // none can be launched, the first window connects nowhere at once instead of forking the
+    // program for a launch that fails.
+    (void)pmwin32::avoidDoomedSessionBusLaunch();
     // The splash's picture is decoded on a thread of its own while the application is made, which
     // mostly waits for the window system; the splash takes it when it is made.
     const ResourceBitmapAhead splashPicture(TNervDialog::kPictureName);
