@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,21 +54,27 @@ std::string runtimeFolder()
     return privateFolder(tmp + "/PictoMender-" + std::to_string(::geteuid()));
 }
 
-std::string fileSafeName(const std::string& name)
+std::string escapedBytes(const std::string& text, const char* keptPunctuation, char marker)
 {
     static const char hex[] = "0123456789ABCDEF";
-    std::string safe;
-    safe.reserve(name.size());
-    for (unsigned char c : name) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') {
-            safe += char(c);
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            (c != 0 && std::strchr(keptPunctuation, c))) {
+            out += char(c);
         } else {
-            safe += '_';
-            safe += hex[c >> 4];
-            safe += hex[c & 15];
+            out += marker;
+            out += hex[c >> 4];
+            out += hex[c & 15];
         }
     }
-    return safe;
+    return out;
+}
+
+std::string fileSafeName(const std::string& name)
+{
+    return escapedBytes(name, "-", '_');
 }
 
 } // namespace pmwin32

@@ -12,6 +12,10 @@ namespace pmwin32 {
 // "" when no such folder can be had: the caller then shares nothing.
 std::string runtimeFolder();
 
+// The text with letters, digits and the punctuation given kept, and every other byte written as
+// the marker and two upper-case hex digits.
+std::string escapedBytes(const std::string& text, const char* keptPunctuation, char marker);
+
 // Makes a name safe for the file system and free of collisions: letters, digits and "-" stay,
 // every other byte becomes "_" and two hex digits (so "_" itself is "_5F"), so that two
 // different names never give the same text.

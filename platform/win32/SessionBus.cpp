@@ -1,34 +1,13 @@
 // The session bus the first window's accessibility bridge connects to, without a launch that can
 // only fail.
 #include "platform/win32/SessionBus.h"
+#include "platform/win32/RuntimeFolder.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pmwin32 {
-
-namespace {
-
-// A bus address value: bytes other than these are written %xx.
-std::string escapedAddressValue(const std::string& value)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : value) {
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || std::strchr("-_/.\\*", c)) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 std::string sessionBusAddressWithoutDoomedLaunch(const SessionBusEnvironment& environment,
                                                  const std::function<bool(const std::string&)>& isUsersSocket,
@@ -56,7 +35,7 @@ std::string sessionBusAddressWithoutDoomedLaunch(const SessionBusEnvironment& en
             break;
         from = end + 1;
     }
-    return "unix:path=" + escapedAddressValue(socket);
+    return "unix:path=" + escapedBytes(socket, "-_/.\\*", '%');
 }
 
 bool avoidDoomedSessionBusLaunch(const char* launcherFolder)

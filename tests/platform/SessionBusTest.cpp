@@ -39,7 +39,7 @@ TEST(SessionBus, AnAddressIsGivenOnlyWhereTheLaunchCouldOnlyFail)
         {"no path: the C library's own", {nullptr, "/run/user/1000", nullptr, "/none"}, ""},
         {"the value escaped as bus addresses are",
          {nullptr, "/tmp/my run;1=%", "/sbin", "/none"},
-         "unix:path=/tmp/my%20run%3b1%3d%25/bus"},
+         "unix:path=/tmp/my%20run%3B1%3D%25/bus"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pmwin32::sessionBusAddressWithoutDoomedLaunch(c.environment, isSocket, isProgram), c.expected)
