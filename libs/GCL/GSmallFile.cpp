@@ -1,43 +1,13 @@
 // Reading a small file of ours whole: a non-blocking open, a plain file only, a size cap.
 #include "libs/GCL/GSmallFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 GSmallFileRead readSmallFile(const std::string& path, std::uint64_t cap, std::string& bytes, GFileIdentity* identity)
 {
-    bytes.clear();
-    if (path.empty())
-        return GSmallFileRead::Missing;
-    // Without O_NONBLOCK the open of a pipe nobody writes to waits for ever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? GSmallFileRead::Missing : GSmallFileRead::Refused;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || std::uint64_t(st.st_size) > cap) {
-        ::close(fd);
-        return GSmallFileRead::Refused;
-    }
-    bytes.reserve(std::size_t(st.st_size));
-    char block[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || bytes.size() + std::size_t(n) > cap) {
-            ::close(fd);
-            bytes.clear();
-            return GSmallFileRead::Refused;
-        }
-        if (n == 0)
-            break;
-        bytes.append(block, std::size_t(n));
-    }
-    if (identity)
+    const GSmallFileRead read = pmwin32::readPlainFile(path, cap, bytes, identity ? &st : nullptr);
+    if (identity && read == GSmallFileRead::Read)
         *identity = fileIdentityOf(st);
-    ::close(fd);
-    return GSmallFileRead::Read;
+    return read;
 }

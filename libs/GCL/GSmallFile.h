@@ -1,6 +1,7 @@
 // Reading a small file of ours whole (settings, skins, brushes, presets, ...), safely.
 #pragma once
 #include "libs/GCL/GFileIdentity.h"
+#include "platform/win32/PlainFile.h"
 
 #include <cstdint>
 #include <string>
@@ -17,18 +18,14 @@ inline constexpr std::uint64_t kAlbumCap = 64u << 20;         // one album
 inline constexpr std::uint64_t kDescriptionsCap = 16u << 20;  // a folder's picture descriptions
 inline constexpr std::uint64_t kScriptCap = 4u << 20;         // a batch script
 inline constexpr std::uint64_t kManifestCap = 1u << 20;       // an update's manifest
+inline constexpr std::uint64_t kStringTableCap = 4u << 20;    // the string table
 } // namespace smallfile
 
-enum class GSmallFileRead {
-    Read,     // bytes hold the whole file
-    Missing,  // nothing lies under the path (or a folder on the way is missing)
-    Refused,  // something lies there that is not a readable plain file within the cap: it reads
-              // as damaged and must never be written over
-};
+// Read, Missing or Refused, as the platform's reader answers.
+using GSmallFileRead = pmwin32::PlainFileRead;
 
-// Reads the file at path whole into bytes (emptied first). The open never waits (a pipe, a
-// device), only a plain file is read (links are followed, so a link to a device is refused),
-// and no more than cap bytes are read, also from a file that grows meanwhile. identity, when
-// given, receives the identity of the very file read.
+// Reads the file at path whole into bytes, as pmwin32::readPlainFile does: the open never waits,
+// only a plain file within cap bytes is read. identity, when given, receives the identity of the
+// very file read.
 [[nodiscard]] GSmallFileRead readSmallFile(const std::string& path, std::uint64_t cap, std::string& bytes,
                                            GFileIdentity* identity = nullptr);

@@ -1,12 +1,12 @@
 // The string table: read once from the program folder, looked up by id.
 #include "libs/GCL/GStringTable.h"
 
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "libs/GCL/GModule.h"
+#include "libs/GCL/GSmallFile.h"
 #include "libs/GCL/GUtf8.h"
 #include "platform/win32/MessageBox.h"
 
@@ -17,6 +17,7 @@ constexpr int32_t kMaxCharacters = 1023;
 struct Table {
     std::mutex mutex;
     bool loaded = false;
+    bool read = false;   // the table loaded was read (not missing, not refused)
     std::unordered_map<int, std::string> texts;
 };
 
@@ -42,15 +43,21 @@ std::string unescape(const std::string& s) {
     return out;
 }
 
-// Caller holds the table's mutex.
+// Caller holds the table's mutex. Read as a small file: a pipe, a device or a huge file in its
+// place is refused at once instead of holding the start or filling the memory.
 bool readTable(Table& t, const std::string& path) {
     t.texts.clear();
     t.loaded = true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    t.read = readSmallFile(path, smallfile::kStringTableCap, bytes) == GSmallFileRead::Read;
+    if (!t.read)
         return false;
-    std::string line;
-    while (std::getline(in, line)) {
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         size_t i = 0;
@@ -64,12 +71,17 @@ bool readTable(Table& t, const std::string& path) {
     return true;
 }
 
+// Caller holds the table's mutex.
+void readOnFirstUse(Table& t) {
+    if (!t.loaded)
+        (void)readTable(t, programStringTablePath().c_str());
+}
+
 // The stored text, or false when the id has none (an empty text counts as none).
 bool lookUp(int id, std::string& text) {
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    if (!t.loaded)
-        (void)readTable(t, std::string(moduleFolder().c_str()) + "strings.txt");
+    readOnFirstUse(t);
     const auto it = t.texts.find(id);
     if (it == t.texts.end() || it->second.empty())
         return false;
@@ -80,6 +92,17 @@ bool lookUp(int id, std::string& text) {
 GString finish(const std::string& text) { return text == "XXX" ? GString() : GString(text.c_str()); }
 
 } // namespace
+
+GFileName programStringTablePath() {
+    return GFileName(moduleFolder() + "strings.txt");
+}
+
+bool stringTableRead() {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    readOnFirstUse(t);
+    return t.read;
+}
 
 bool loadStringTable(const GFileName& path) {
     Table& t = table();

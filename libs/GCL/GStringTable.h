@@ -11,8 +11,15 @@
 //
 // The table is read once, on first use, from "strings.txt" in the program folder. loadStringTable
 // reads another file in its place (tests, tools); false when it cannot be read, and the table is
-// then empty.
+// then empty. Either reads the table as a small file of its own cap: a missing file and anything
+// that is not a plain file within the cap (a pipe, a device, a huge file) count as unreadable, at
+// once.
 [[nodiscard]] bool loadStringTable(const GFileName& path);
+// "strings.txt" in the program folder.
+GFileName programStringTablePath();
+// Reads the program's table unless a table was loaded already; whether the table in use was read.
+// The program's start asks first, as nothing can be said in the user's language without it.
+[[nodiscard]] bool stringTableRead();
 
 // The text of an id, cut to 1023 characters; a text that is exactly "XXX" stands for "". An id
 // without a text (or with an empty one) shows a stop box "LoadRStr(<id>) failed!" under the

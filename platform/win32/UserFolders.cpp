@@ -1,14 +1,20 @@
 // The user's own folders, read from the environment and user-dirs.dirs.
 #include "platform/win32/UserFolders.h"
 
+#include "platform/win32/PlainFile.h"
+
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 namespace pmwin32 {
 
 namespace {
+
+// The desktop writes a few lines; anything far larger is not its file.
+constexpr std::uint64_t kUserDirsCap = 1u << 20;
 
 bool isDirectory(const std::string& path)
 {
@@ -41,7 +47,11 @@ std::vector<std::pair<std::string, std::string>> userFolders()
         file = std::string(config) + "/user-dirs.dirs";
     else if (!home.empty())
         file = home + "/.config/user-dirs.dirs";
-    std::ifstream in(file);
+    // A pipe, a device or a huge file in its place reads as no file: the usual folders.
+    std::string bytes;
+    if (readPlainFile(file, kUserDirsCap, bytes) != PlainFileRead::Read)
+        return out;
+    std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
         // XDG_PICTURES_DIR="$HOME/Pictures"

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HostileFiles.h"
 #include "libs/GCL/GDebugMessage.h"
 #include "libs/GCL/GModule.h"
 #include "libs/GCL/GStringTable.h"
@@ -77,6 +79,33 @@ TEST(StringTable, TextsByIdFromAFile) {
     // A table that cannot be read leaves no texts behind.
     EXPECT_FALSE(loadStringTable(dir.file("missing.txt").c_str()));
     EXPECT_EQ(LoadRStrG(49152), "");
+}
+
+// A table that is not a plain file within its cap is refused at once and leaves no texts behind:
+// a pipe would hold the start for ever, /dev/zero or a huge file would fill the memory. Each load
+// runs in a child with a bound of a second, so that one that hangs fails instead.
+TEST(StringTable, RefusesAtOnceWhatIsNoPlainFileWithinItsCap) {
+    const pmtest::ScratchDir dir;
+    const std::string good = dir.write("good.txt", "49152\tOpen\n");
+    struct Case {
+        std::string what, path;
+    };
+    std::vector<Case> cases = {{"a missing table", dir.file("missing.txt")}};
+    for (const pmtest::HostileFile& hostile : pmtest::hostileFiles()) {
+        const std::string path = dir.file(hostile.name);
+        ASSERT_TRUE(pmtest::plantHostileFile(hostile, path, std::uint64_t(2) << 30)) << hostile.what;
+        cases.push_back({hostile.what, path});
+    }
+    for (const Case& c : cases) {
+        pmtest::ChildProcess child([&](int report) {
+            // A table read before: a refused one must not leave its texts standing.
+            const bool before = loadStringTable(good.c_str()) && LoadRStrG(49152) == "Open";
+            const bool refused = !loadStringTable(c.path.c_str());
+            pmtest::ChildProcess::report(report, before && refused && LoadRStrG(49152).isEmpty() ? "ok" : "no");
+            return 0;
+        });
+        EXPECT_EQ(child.readReport(2, 1000), "ok") << c.what;
+    }
 }
 
 TEST(StringTable, TheShippedTable) {
