@@ -599,9 +599,13 @@ void TCustomListView::Paint()
     c->Brush->Color = Color();
     c->FillRect(client);
     const bool focusedView = Focused() || editor_.Active();
+    // Only the items the paint reaches are drawn: a paint of one item's cell draws that item.
+    const TRect clip = c->ClipRect();
+    const int top = std::max(HeaderHeight(), clip.Top), bottom = std::min(client.Bottom, clip.Bottom);
+    const int left = std::max(0, clip.Left), right = std::min(client.Right, clip.Right);
     for (int i = 0; i < Count(); ++i) {
         const TRect r = ItemRect(i, drBounds);
-        if (r.Bottom <= HeaderHeight() || r.Top >= client.Bottom || r.Left >= client.Right || r.Right <= 0)
+        if (r.Bottom <= top || r.Top >= bottom || r.Left >= right || r.Right <= left)
             continue;
         paintItem(c, i, focusedView);
     }

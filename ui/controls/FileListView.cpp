@@ -4,6 +4,7 @@
 #include "libs/GCL/GFileName.h"
 #include "libs/GCL/GStringTable.h"
 #include "libs/GCL/GTmpWaitCursor.h"
+#include "platform/vcl/Paint.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/WinTimer.h"
 #include "ui/controls/DirTree.h"
@@ -648,7 +649,10 @@ void TFileListView::thumbnailTick()
         TListItem* item = Item(thumbnailIndex++);
         FileDescBase* desc = DescOf(item);
         if (desc && desc->makeThumbnail(FThumbWidth, FThumbHeight)) {
-            Invalidate();
+            // Only the item's cell shows the new thumbnail: the rest of the view stays as drawn,
+            // and an item scrolled out of view paints nothing.
+            const TRect cell = item->DisplayRect(drIcon);
+            InvalidateRect(Handle(), &cell, false);
             Update();
             break;
         }

@@ -3,6 +3,7 @@
 // entries, info tips and thumbnails made one per idle pass.
 #include "platform/vcl/Forms.h"
 #include "tests/support/TestClock.h"
+#include "tests/ui/controls/ControlGrab.h"
 #include "tests/support/WindowInput.h"
 #include "tests/ui/controls/BrowseFixtures.h"
 #include "ui/controls/FileListView.h"
@@ -13,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +59,44 @@ private:
     std::vector<std::string>* thumbs_;
     std::string type_;
     bool made_ = false;
+};
+
+// A picture whose thumbnail is a flat colour of its own, counting how often the view draws it.
+class FlatDesc : public FileDescBase {
+public:
+    FlatDesc(pmwin32::LPCITEMIDLIST parent, pmwin32::LPCITEMIDLIST child, std::map<std::string, int>* draws) : draws_(draws)
+    {
+        fullPidl.reset(pmwin32::concatPidls(parent, child));
+    }
+    // 0x00BBGGRR of the entry's thumbnail: its number (the name's digits) spread over the channels.
+    static unsigned colourOf(const std::string& name)
+    {
+        const unsigned n = unsigned(std::stoi(name.substr(1)));
+        return (20 + n * 4) | (220 - n * 3) << 8 | (60 + n * 3) << 16;
+    }
+    void readInfo() override { isPicture = true; }
+    bool makeThumbnail(int w, int h) override
+    {
+        if (preview)
+            return false;
+        preview = std::make_unique<TBitmap>();
+        preview->SetPixelFormat(pf32bit);
+        preview->SetSize(w, h);
+        preview->Canvas()->Brush->Color = TColor(colourOf(name));
+        preview->Canvas()->FillRect(TRect(0, 0, w, h));
+        info.width = info.previewWidth = w;
+        info.height = info.previewHeight = h;
+        info.bitsPerPixel = 24;
+        return true;
+    }
+    bool drawThumbnail(int left, int top, int right, int bottom, bool selected, bool withMedia, TCanvas* c) override
+    {
+        ++(*draws_)[name];
+        return FileDescBase::drawThumbnail(left, top, right, bottom, selected, withMedia, c);
+    }
+
+private:
+    std::map<std::string, int>* draws_;
 };
 
 struct Host {
@@ -224,6 +264,55 @@ TEST(FileListView, EachIdlePassMakesOneThumbnailInListOrder)
     host.view.SetThumbnailView(false);
     EXPECT_EQ(host.view.ViewStyle(), vsIcon);
     EXPECT_NE(host.view.IconSpacing().cx, 84 + 8 + 22);
+}
+
+// A thumbnail made shows in its cell at once, and only its cell is drawn again: a folder of
+// pictures is not drawn whole once per picture, and a picture scrolled out of view draws nothing.
+TEST(FileListView, AThumbnailMadeDrawsItsOwnCellAlone)
+{
+    pmtest::TempTree t;
+    constexpr int kPictures = 40;
+    for (int i = 0; i < kPictures; ++i)
+        t.file("many/p" + std::to_string(10 + i) + ".jpg");
+    pmtest::TestClock clock;
+    Host host(vsIcon);
+    std::map<std::string, int> draws;
+    host.view.fileDescFactory = [&draws](TCanvas*, pmwin32::LPCITEMIDLIST parent, pmwin32::LPCITEMIDLIST child) {
+        return new FlatDesc(parent, child, &draws);
+    };
+    host.view.SetSortCat(scrName);
+    host.view.SetThumbnailView(true);
+    host.view.SetPath(t.path("many"));
+    ASSERT_EQ(host.view.Count(), kPictures);
+    QCoreApplication::processEvents();
+    const TRect client = host.view.ClientRect();
+    int inView = 0, outOfView = 0;
+    for (int i = 0; i < kPictures; ++i) {
+        TListItem* item = host.view.Item(i);
+        const std::string name = host.view.DescOf(item)->name;
+        const TRect cell = item->DisplayRect(drIcon);
+        const bool seen = cell.Bottom > 0 && cell.Top < client.Bottom && cell.Right > 0 && cell.Left < client.Right;
+        draws.clear();
+        clock.idle();
+        ASSERT_TRUE(host.view.DescOf(item)->preview) << name;
+        const std::map<std::string, int> expected = seen ? std::map<std::string, int>{{name, 1}} : std::map<std::string, int>{};
+        EXPECT_EQ(draws, expected) << name;
+        if (!seen) {
+            ++outOfView;
+            continue;
+        }
+        // The cell's middle below the media line holds the thumbnail's colour on the screen.
+        const int x = (cell.Left + cell.Right) / 2, y = (cell.Top + 12 + cell.Bottom) / 2;
+        if (y >= client.Bottom)
+            continue;
+        ++inView;
+        const QImage shown = pmtest::grabControl(&host.view);
+        EXPECT_EQ(pmtest::colourAt(shown, x, y), FlatDesc::colourOf(name)) << name;
+    }
+    // Pictures in view and out of it were met.
+    EXPECT_GT(inView, 4);
+    EXPECT_GT(outOfView, 4);
+    EXPECT_FALSE(host.view.ThumbnailLoading());
 }
 
 TEST(FileListView, AlbumEntriesKeepTheirCase)
