@@ -33,8 +33,10 @@ int LightModel::diffuse(int dxh, int dyh) const
 {
     const float nx = float(dxh) / k + lx, ny = float(dyh) / k + ly;
     const long double len = std::sqrt((long double)nx * nx + (long double)ny * ny);
-    const long double d = std::trunc(255 - len * 0.525 / k);
-    return d <= 0 ? 0 : int(d);
+    // The light is v truncated, 0 where that is not positive, which is where v < 1; NaN passes on
+    // to the conversion, as through the truncation.
+    const long double v = 255 - len * 0.525 / k;
+    return v < 1 ? 0 : truncToInt(v);
 }
 
 int LightModel::shade(int d, int t, bool doubled) const

@@ -1,9 +1,28 @@
 // The light model of the emboss and highlight effects: one directional light over a height field,
 // a shine curve for the bright end, and the shade that follows from a surface slope.
 #pragma once
+#include <climits>
 #include <cstdint>
 
 namespace stylize {
+
+// v truncated toward zero, as a plain conversion of a long double to int gives it on x86, where
+// NaN and values outside int's range give INT_MIN (the processor's "integer indefinite"). The
+// plain conversion switches the x87 rounding mode to truncate and back, once per call, which costs
+// more than the light model's other arithmetic per pixel; this route rounds to double and corrects
+// towards zero in the current mode instead, and gives the same int for every value.
+inline int truncToInt(long double v)
+{
+    if (!(v > -2147483649.0L && v < 2147483648.0L))
+        return INT_MIN;
+    // Every integer of int's range is a double, so rounding to double moves v at most onto the
+    // next integer away from zero, never past it; the truncating conversion of a double needs no
+    // mode switch.
+    long long n = (long long)(double)v;
+    if (v >= 0 ? (long double)n > v : (long double)n < v)
+        n += v >= 0 ? -1 : 1;
+    return int(n);
+}
 
 struct LightModel {
     // The slope scale ((141 - Depth) times the effect's factor); never 0 for Depth in 1..100.

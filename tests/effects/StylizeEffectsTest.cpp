@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <cmath>
 #include <memory>
@@ -156,6 +157,94 @@ TEST(Emboss, DepthAndLightOutsideTheirRangeAreHeld)
     src.row(4)[4] = argb(255, 255, 255);
     const PixMapARGB32 out = applied(*fx, src);
     EXPECT_NE(rgbAt(out, 2, 4), rgbAt(out, 0, 0));
+}
+
+// Truncation toward zero of extended values, as the plain conversion gives it: values a rounding
+// conversion or a bare conversion through double would get wrong, the ends of int's range, and
+// what lies beyond it.
+TEST(LightModel, ExtendedValuesTruncateTowardZero)
+{
+    const long double belowThree = std::nextafter(3.0L, 0.0L);
+    const long double belowTwoTo31 = std::nextafter(2147483648.0L, 0.0L);
+    const long double aboveMinusTwoTo31Minus1 = std::nextafter(-2147483649.0L, 0.0L);
+    struct Case {
+        long double v;
+        int expected;
+        bool inRange;
+    } cases[] = {
+        {0.0L, 0, true},
+        {-0.0L, 0, true},
+        {0.5L, 0, true},
+        {-0.5L, 0, true},
+        {std::nextafter(1.0L, 0.0L), 0, true},
+        {-std::nextafter(1.0L, 0.0L), 0, true},
+        {1.0L, 1, true},
+        {1.5L, 1, true},
+        {-1.5L, -1, true},
+        {2.5L, 2, true},
+        {120.7L, 120, true},
+        {-120.7L, -120, true},
+        {255.0L, 255, true},
+        // Round to double, these become the next integer away from zero.
+        {belowThree, 2, true},
+        {-belowThree, -2, true},
+        {std::nextafter(255.0L, 0.0L), 254, true},
+        {2147483647.0L, INT_MAX, true},
+        {2147483647.5L, INT_MAX, true},
+        {belowTwoTo31, INT_MAX, true},
+        {-2147483648.0L, INT_MIN, true},
+        {-2147483648.5L, INT_MIN, true},
+        {aboveMinusTwoTo31Minus1, INT_MIN, true},
+        // Outside int's range, and not a number: the processor's integer indefinite.
+        {2147483648.0L, INT_MIN, false},
+        {-2147483649.0L, INT_MIN, false},
+        {1e20L, INT_MIN, false},
+        {-1e20L, INT_MIN, false},
+        {HUGE_VALL, INT_MIN, false},
+        {-HUGE_VALL, INT_MIN, false},
+        {std::nanl(""), INT_MIN, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stylize::truncToInt(c.v), c.expected) << double(c.v);
+        if (c.inRange) {
+            EXPECT_EQ(static_cast<int>(c.v), c.expected) << double(c.v);
+        }
+    }
+}
+
+// The light on every pair of height steps the effects can present (heights are 0..255) is the one
+// that truncating its extended value with the plain conversion gives, for the emboss light and the
+// highlight's, steep and shallow, sideways and from straight above.
+TEST(LightModel, DiffuseIsThePlainTruncationForEveryHeightStep)
+{
+    struct Setup {
+        float direction, kScale;
+        int depth, inclination;
+        float sign;
+    } setups[] = {
+        {360, 0.0025f, 75, 0, 1},       {360 - 135.5f, 0.0025f, 100, 30, 1}, {270, 0.0025f, 1, 0, 1},
+        {360, 0.0025f, 75, 90, 1},      {0, 0.005f, 75, 0, -1},              {47.3f, 0.005f, 20, 60, -1},
+    };
+    for (const Setup& u : setups) {
+        stylize::LightModel light;
+        light.setup(u.direction, u.kScale, u.depth, u.inclination, 100, 0, u.sign);
+        int mismatches = 0, lit = 0;
+        for (int dxh = -255; dxh <= 255; ++dxh)
+            for (int dyh = -255; dyh <= 255; ++dyh) {
+                const float nx = float(dxh) / light.k + light.lx, ny = float(dyh) / light.k + light.ly;
+                const long double len = std::sqrt((long double)nx * nx + (long double)ny * ny);
+                const long double d = std::trunc(255 - len * 0.525 / light.k);
+                const int plain = d <= 0 ? 0 : static_cast<int>(d);
+                const int got = light.diffuse(dxh, dyh);
+                if (got != plain && ++mismatches <= 5)
+                    ADD_FAILURE() << "direction " << u.direction << " depth " << u.depth << " steps " << dxh << ","
+                                  << dyh << ": " << got << " instead of " << plain;
+                lit += plain > 0 && plain < 255;
+            }
+        EXPECT_EQ(mismatches, 0) << "direction " << u.direction << " depth " << u.depth;
+        // The sweep reaches lights between black and full, where truncation decides.
+        EXPECT_GT(lit, 50) << "direction " << u.direction << " depth " << u.depth;
+    }
 }
 
 TEST(Highlight, FlatAreaTakesOneShade)
