@@ -383,7 +383,16 @@ std::vector<Bound> bounds = {
     {"ours/mosaic", "ours/memcpy", 2.0},
     {"ours/hsb", "ours/memcpy", 5.0},
     {"ours/addNoise", "ours/memcpy", 5.0},
+    // Emboss lights every pixel in extended precision: what that costs shows beside the peer's
+    // emboss of the same picture.
+    {"ours/emboss", "gm/emboss", 1.0},
 };
+// A row's name without "ours/"; a peer's row keeps its prefix.
+const char* ownName(const std::string& row)
+{
+    return row.compare(0, 5, "ours/") == 0 ? row.c_str() + 5 : row.c_str();
+}
+
 // Filled by the filter rows: each filter's row calls against its whole preview frame.
 std::vector<Bound> g_rowBounds;
 
@@ -474,9 +483,9 @@ int main(int argc, char** argv)
     // Peers' rows of many seconds beside rows of ours several times faster, and our filters without
     // a bound: the sweep measures them.
     benchrun::sweepOnlyRows() = {"vips/linear",    "gm/gamma",         "gm/level",       "gm/modulate",
-                                 "gm/emboss",      "gm/wave",          "gm/swirl",       "gm/implode",
-                                 "vips/rank/min7x7", "ours/dentBump",  "ours/twirl",     "ours/evenWaves",
-                                 "ours/findEdges", "ours/emboss",      "ours/highlight", "gm/addNoise/uniform"};
+                                 "gm/wave",        "gm/swirl",         "gm/implode",     "vips/rank/min7x7",
+                                 "ours/dentBump",  "ours/twirl",       "ours/evenWaves", "ours/findEdges",
+                                 "ours/highlight", "gm/addNoise/uniform"};
     registerAll();
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
@@ -506,7 +515,7 @@ int main(int argc, char** argv)
             const auto* r = reporter.find(b.reference, threads);
             if (!a || !r)
                 continue;
-            std::printf("%-38s %-38s %-4s %8.2f (bound %.1f)\n", b.row.c_str() + 5, b.reference.c_str() + 5,
+            std::printf("%-38s %-38s %-4s %8.2f (bound %.1f)\n", ownName(b.row), ownName(b.reference),
                         threads[8] == '1' ? "1" : "all", a->median / r->median, b.factor);
         }
     if (const auto* s = reporter.find("ours/composeEffect/1920x1080", "threads:0"))
