@@ -6,9 +6,11 @@
 #include "app/mainform/MainWindowInstall.h"
 #include "canvas/brush/BrushSrv.h"
 #include "libs/GCL/GModule.h"
+#include "libs/GCL/GStringTable.h"
 #include "libs/GUI/SkinSrv.h"
 #include "platform/vcl/FontWarmUp.h"
 #include "platform/vcl/ProcessWindows.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/QtApplication.h"
 #include "platform/win32/SessionBus.h"
 #include "ui/ResourceBitmap.h"
@@ -19,6 +21,16 @@ int main(int argc, char** argv)
     // none can be launched, the first window connects nowhere at once instead of forking the
     // program for a launch that fails.
     (void)pmwin32::avoidDoomedSessionBusLaunch();
+    // Without its string table the program can say nothing in the user's language, so the table
+    // cannot tell of its own loss: the start stops at once, in English, naming the file.
+    if (!stringTableRead()) {
+        (void)startQtApplication();
+        (void)pmwin32::messageBox({"PictoMender",
+                                   std::string("PictoMender cannot start: its texts \"") + programStringTablePath().c_str() +
+                                       "\" are missing or cannot be read.",
+                                   pmwin32::MB_OK | pmwin32::MB_ICONSTOP});
+        return 1;
+    }
     // The splash's picture is decoded on a thread of its own while the application is made, which
     // mostly waits for the window system; the splash takes it when it is made.
     const ResourceBitmapAhead splashPicture(TNervDialog::kPictureName);

@@ -6,7 +6,9 @@
 #include "platform/win32/CopyData.h"
 #include "platform/win32/RuntimeFolder.h"
 #include "tests/app/EditorInstance.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/TestSupport.h"
 
@@ -14,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -304,6 +307,49 @@ TEST(Startup, RequestsFromAnotherUserAreRefused)
     EXPECT_EQ(own.waitExit(), 0);
     EXPECT_EQ(first.nextLine(), "req 1 /pics/mine.jpg shown") << "nothing arrived from the other user";
     EXPECT_EQ(closeFirst(first, window), 0);
+}
+
+// The real program, alone in a folder whose string table is missing or no plain file of its size:
+// it stops at once, saying so in English with the table's path, and ends with a failure code.
+TEST(Startup, AStringTableThatCannotBeReadStopsTheStartNamingIt)
+{
+    namespace fs = std::filesystem;
+    const std::string program = pmtest::binPath("/PictoMender");
+    ASSERT_TRUE(fs::is_regular_file(program)) << program;
+    std::vector<std::pair<std::string, const pmtest::HostileFile*>> cases = {{"a missing table", nullptr}};
+    for (const pmtest::HostileFile& hostile : pmtest::hostileFiles())
+        cases.emplace_back(hostile.what, &hostile);
+    for (const auto& [what, hostile] : cases) {
+        SCOPED_TRACE(what);
+        const pmtest::ScratchDir dir;
+        const std::string copy = dir.file("PictoMender"), table = dir.file("strings.txt");
+        std::error_code ec;
+        fs::create_hard_link(program, copy, ec);
+        if (ec) {
+            ASSERT_TRUE(fs::copy_file(program, copy, ec)) << ec.message();
+        }
+        if (hostile) {
+            ASSERT_TRUE(pmtest::plantHostileFile(*hostile, table, std::uint64_t(2) << 30));
+        }
+        // The program's standard error comes as the child's report.
+        pmtest::ChildProcess child([&](int report) {
+            ::dup2(report, 2);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::execl(copy.c_str(), copy.c_str(), static_cast<char*>(nullptr));
+            return 127;
+        });
+        // Read until the program closes it at its end, or until it stays silent for the bound.
+        std::string said;
+        for (std::string c; !(c = child.readReport(1, 30000)).empty();)
+            said += c;
+        ASSERT_TRUE(within(5000, [&] { return child.hasEnded(); })) << "still running; said: " << said;
+        EXPECT_NE(said.find("PictoMender cannot start: its texts \"" + table + "\" are missing or cannot be read."),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(child.wait(), 1) << said;
+    }
 }
 
 } // namespace
