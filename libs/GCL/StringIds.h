@@ -99,6 +99,7 @@ constexpr int TrashingProgress = 51310;
 constexpr int RenameFailed = 51311;
 constexpr int TrashQuestionOne = 51312;   // the trash question for a single item
 constexpr int RenamesFailed = 51313;      // %s: the refused names of a sequence renaming, one a line
+constexpr int TrashOfAnotherUser = 51314; // %s: a trash folder that another user owns
 // Object tools (51650..51699).
 inline constexpr int kObjectAngleHint = 51650;       // the deformation panel's angle field
 inline constexpr int kObjectOrderUpHint = 51651;     // one layer forward

@@ -187,6 +187,7 @@ TImageBrowser::TImageBrowser(TForm* owner) : ResizeSkinForm(owner, true)
     t.copyFailed = text(StrId::CopyFailed);
     t.moveFailed = text(StrId::MoveFailed);
     t.trashFailed = text(StrId::TrashFailed);
+    t.trashOfAnotherUser = text(StrId::TrashOfAnotherUser);
     t.sameFile = text(StrId::SameFileFailure);
     t.intoItself = text(StrId::IntoItselfFailure);
     t.copying = text(StrId::CopyingProgress);

@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 namespace pmwin32 {
 
@@ -392,9 +394,60 @@ bool moveTree(Run& run, const std::string& from, const std::string& to, Failure&
     return transferTree(run, from, to, true, agreed, f) != Outcome::Failed;
 }
 
-// Whether the folder, or a folder above it, is the item itself, by device and inode, so that a
-// link that leads back inside the item is seen as well as a path below it.
-bool holdsItself(const std::string& folder, const std::string& item)
+// A folder by device and inode.
+struct FolderKey {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderKey&) const = default;
+};
+
+struct FolderKeyHash {
+    std::size_t operator()(const FolderKey& k) const
+    {
+        return std::hash<std::uint64_t>()(std::uint64_t(k.inode) * 31 + std::uint64_t(k.device));
+    }
+};
+
+// Every folder of the tree whose top is the folder item, by device and inode. Links are not
+// followed, and a folder met before (a bind mount of a folder above it) is not entered again: the
+// walk ends on every tree, looking at each folder once.
+std::unordered_set<FolderKey, FolderKeyHash> foldersOf(const std::string& item, const struct stat& top)
+{
+    std::unordered_set<FolderKey, FolderKeyHash> seen{{top.st_dev, top.st_ino}};
+    std::vector<std::string> pending{item};
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;   // what cannot be listed cannot be copied either
+        while (dirent* e = ::readdir(dir)) {
+            if ((e->d_type != DT_DIR && e->d_type != DT_UNKNOWN) || std::strcmp(e->d_name, ".") == 0 ||
+                std::strcmp(e->d_name, "..") == 0)
+                continue;
+            struct stat st;
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+                seen.insert({st.st_dev, st.st_ino}).second)
+                pending.push_back(folder + "/" + e->d_name);
+        }
+        ::closedir(dir);
+    }
+    return seen;
+}
+
+// Whether both paths lie on one mount, where a rename between them stays a rename.
+bool onOneMount(const std::string& a, const std::string& b)
+{
+    struct statx sa, sb;
+    return ::statx(AT_FDCWD, a.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sa) == 0 && (sa.stx_mask & STATX_MNT_ID) &&
+           ::statx(AT_FDCWD, b.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sb) == 0 && (sb.stx_mask & STATX_MNT_ID) &&
+           sa.stx_mnt_id == sb.stx_mnt_id;
+}
+
+// Whether the target folder, or a folder above it, is by device and inode the folder item or a
+// folder inside it: a path below the item, a link into it and a bind mount of one of its folders
+// all lead there.
+bool holdsItself(const std::string& folder, const std::string& item, bool moving)
 {
     struct stat it;
     if (::lstat(item.c_str(), &it) != 0 || !S_ISDIR(it.st_mode))
@@ -402,16 +455,26 @@ bool holdsItself(const std::string& folder, const std::string& item)
     char* resolved = ::realpath(folder.c_str(), nullptr);
     if (!resolved)
         return false;
-    std::string path = resolved;
+    const std::string target = resolved;
     std::free(resolved);
-    for (;;) {
+    std::vector<FolderKey> above;
+    for (std::string path = target;; path = parentOf(path)) {
         struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && st.st_dev == it.st_dev && st.st_ino == it.st_ino)
-            return true;
+        if (::stat(path.c_str(), &st) == 0) {
+            if (st.st_dev == it.st_dev && st.st_ino == it.st_ino)
+                return true;
+            above.push_back({st.st_dev, st.st_ino});
+        }
         if (path == "/")
-            return false;
-        path = parentOf(path);
+            break;
     }
+    // Through a bind mount a folder of the item shows elsewhere, which only the item's tree tells.
+    // A move within one mount renames, and the system refuses to rename a folder into itself:
+    // only what would be copied needs the walk.
+    if (moving && onOneMount(item, target))
+        return false;
+    const auto tree = foldersOf(item, it);
+    return std::any_of(above.begin(), above.end(), [&](const FolderKey& k) { return tree.count(k) != 0; });
 }
 
 std::string percentEncoded(const std::string& path)
@@ -439,22 +502,25 @@ bool makeFolders(const std::string& path)
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// A trash folder of the volume that is safe to use: a real folder of ours.
-bool ownFolder(const std::string& path)
+// Why the trash folder cannot be used, or "" when it is a real folder of ours (made when missing).
+std::string trashFolderRefusal(const std::string& path)
 {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (::mkdir(path.c_str(), 0700) != 0)
-            return false;
-        if (::lstat(path.c_str(), &st) != 0)
-            return false;
+    if (::lstat(path.c_str(), &st) != 0 && (::mkdir(path.c_str(), 0700) != 0 || ::lstat(path.c_str(), &st) != 0))
+        return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return std::strerror(ENOTDIR);
+    if (st.st_uid != ::getuid()) {
+        std::lock_guard<std::mutex> lock(settingsMutex);
+        return filled(currentTexts.trashOfAnotherUser, path);
     }
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    return {};
 }
 
 // The trash folder for the path, and what its info file calls the path (relative to the volume's
-// top for a volume's trash).
-bool trashFor(const std::string& path, const struct stat& st, std::string& trash, std::string& infoPath)
+// top for a volume's trash); false with the reason when the volume has no trash we may use.
+bool trashFor(const std::string& path, const struct stat& st, std::string& trash, std::string& infoPath,
+              std::string& refusal)
 {
     const std::string home = homeTrashFolder();
     // The home trash serves the files of its own file system.
@@ -464,7 +530,7 @@ bool trashFor(const std::string& path, const struct stat& st, std::string& trash
         probe = parentOf(probe);
     if (hs.st_dev == st.st_dev) {
         if (!makeFolders(home))
-            return false;
+            return refusal = std::strerror(errno), false;
         trash = home;
         infoPath = path;
         return true;
@@ -482,9 +548,11 @@ bool trashFor(const std::string& path, const struct stat& st, std::string& trash
     const std::string base = top == "/" ? "" : top;
     struct stat ts;
     const std::string shared = base + "/.Trash";
-    if (::lstat(shared.c_str(), &ts) == 0 && S_ISDIR(ts.st_mode) && (ts.st_mode & S_ISVTX) && ownFolder(shared + "/" + uid))
+    // The shared trash's folder of ours when it is fit, else the volume's trash of our own.
+    if (::lstat(shared.c_str(), &ts) == 0 && S_ISDIR(ts.st_mode) && (ts.st_mode & S_ISVTX) &&
+        trashFolderRefusal(shared + "/" + uid).empty())
         trash = shared + "/" + uid;
-    else if (ownFolder(base + "/.Trash-" + uid))
+    else if ((refusal = trashFolderRefusal(base + "/.Trash-" + uid)).empty())
         trash = base + "/.Trash-" + uid;
     else
         return false;
@@ -598,12 +666,12 @@ bool moveToTrash(const std::string& path, std::string* error)
     struct stat st;
     if (path.empty() || path[0] != '/' || ::lstat(path.c_str(), &st) != 0)
         return fail(std::strerror(path.empty() || path[0] != '/' ? EINVAL : errno));
-    std::string trash, infoPath;
-    if (!trashFor(path, st, trash, infoPath))
-        return fail(std::strerror(errno ? errno : EACCES));
+    std::string trash, infoPath, refusal;
+    if (!trashFor(path, st, trash, infoPath, refusal))
+        return fail(refusal);
     const std::string files = trash + "/files", info = trash + "/info";
-    if (!ownFolder(files) || !ownFolder(info))
-        return fail(std::strerror(errno ? errno : EACCES));
+    if (!(refusal = trashFolderRefusal(files)).empty() || !(refusal = trashFolderRefusal(info)).empty())
+        return fail(refusal);
     // A free name in the trash, claimed by creating its info file exclusively.
     const std::string base = baseName(path);
     std::string name, infoFile;
@@ -671,8 +739,10 @@ int SHFileOperationA(SHFILEOPSTRUCTA* op)
         }
         const std::string target = folder + baseName(source);
         const std::string& failedText = op->wFunc == FO_COPY ? run.texts().copyFailed : run.texts().moveFailed;
-        // A folder never goes into itself or below itself, by its path or through a link.
-        if ((withSlash(folder).rfind(withSlash(source), 0) == 0 && target != source) || holdsItself(folder, source)) {
+        // A folder never goes into itself or below itself, by its path, through a link or through a
+        // bind mount.
+        if ((withSlash(folder).rfind(withSlash(source), 0) == 0 && target != source) ||
+            holdsItself(folder, source, op->wFunc == FO_MOVE)) {
             run.error(failedText, source, run.texts().intoItself);
             continue;
         }

@@ -5,7 +5,8 @@
 // A move within one file system renames; across file systems it copies, and each source item goes
 // only once that very item was copied whole: what the user kept, what was skipped or failed, and
 // the folders that hold such items stay in the source. A folder never goes into itself, by its
-// path or through a link (compared by device and inode).
+// path, through a link or through a bind mount of one of its folders (compared by device and
+// inode), and such an item is refused before anything is written.
 // Copies keep their modification times. Deleting moves the items into the desktop's trash (the
 // freedesktop.org trash: the home trash under $XDG_DATA_HOME, on other volumes their
 // ".Trash/$uid" or ".Trash-$uid"); nothing is ever deleted outright.
@@ -79,6 +80,8 @@ struct FileOperationTexts {
     std::string copyFailed = "\"%s\" could not be copied: %s";          // path, reason
     std::string moveFailed = "\"%s\" could not be moved: %s";
     std::string trashFailed = "\"%s\" could not be moved to the trash: %s";
+    // The reason of a refused trash: another user owns its folder (the folder's path).
+    std::string trashOfAnotherUser = "The trash folder \"%s\" belongs to another user";
     std::string sameFile = "The source and the target are the same file";
     std::string intoItself = "A folder cannot go into itself";
     std::string copying = "Copying...";

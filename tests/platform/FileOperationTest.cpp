@@ -4,18 +4,22 @@
 // second file system where the machine lets the test mount one.
 #include "platform/win32/FileOperation.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TestClock.h"
 #include "tests/ui/controls/BrowseFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +234,32 @@ void moveAcrossFileSystems(const std::string& src, const std::string& dst)
     std::filesystem::remove_all(dst + "/m");
 }
 
+// In a forked child: a mount namespace of its own, as root, or inside a user namespace of its own
+// where the machine lets a user have one; nothing mounted in it reaches the rest of the machine.
+// False where both are refused.
+bool ownMountNamespace()
+{
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+    }
+    return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// The child's reported line, without its end; "" when none came within timeoutMs.
+std::string reportedLine(pmtest::ChildProcess& child, int timeoutMs)
+{
+    std::string line;
+    for (std::string c; (c = child.readReport(1, timeoutMs)) != "\n"; line += c)
+        if (c.empty())
+            return {};
+    return line;
+}
+
 } // namespace
 
 TEST(FileOperation, DeletingMovesIntoTheTrashAfterOneQuestion)
@@ -270,6 +300,74 @@ TEST(FileOperation, DeletingMovesIntoTheTrashAfterOneQuestion)
     EXPECT_EQ(run(FO_DELETE, {t.path("pics/gone.jpg")}, ""), DE_ERROR);
     ASSERT_EQ(failing.boxes.size(), 2u);
     EXPECT_NE(failing.boxes[1].find("gone.jpg"), std::string::npos);
+}
+
+// A trash folder that another user owns is never used; the box says so, naming the folder, and
+// the item stays. Volume trashes lie on a tmpfs mounted in a child's own mount namespace.
+TEST(FileOperation, ATrashFolderOfAnotherUserIsRefusedSayingWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    const std::string uid = std::to_string(::getuid());
+    struct Folder {
+        std::string path;   // below the top of the item's volume
+        mode_t mode;
+        bool foreign;
+    };
+    const struct {
+        const char* what;
+        bool volume;   // on a volume of its own, else beside the home trash
+        std::vector<Folder> folders;
+        std::string refused;   // the folder the box names; "" when the item goes to the trash
+    } cases[] = {
+        {"the home trash's files", false, {{"data/Trash/files", 0700, true}}, "data/Trash/files"},
+        {"the volume's .Trash-uid", true, {{".Trash-" + uid, 0700, true}}, ".Trash-" + uid},
+        {"both of the volume's trashes",
+         true,
+         {{".Trash", 01777, false}, {".Trash/" + uid, 0700, true}, {".Trash-" + uid, 0700, true}},
+         ".Trash-" + uid},
+        {"the volume's .Trash/uid alone", true, {{".Trash", 01777, false}, {".Trash/" + uid, 0700, true}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pmtest::TempTree t;
+        const std::string top = c.volume ? t.folder("volume") : t.root(), item = top + "/a.jpg";
+        pmtest::ChildProcess child([&](int report) {
+            if (c.volume && (!ownMountNamespace() || ::mount("pm-test", top.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)) {
+                pmtest::ChildProcess::report(report, std::string("skip ") + std::strerror(errno) + "\n");
+                return 0;
+            }
+            ::setenv("XDG_DATA_HOME", t.path("data").c_str(), 1);
+            for (const Folder& f : c.folders) {
+                const std::string path = top + "/" + f.path;
+                std::filesystem::create_directories(path);
+                if (::chmod(path.c_str(), f.mode) != 0 ||
+                    (f.foreign && ::chown(path.c_str(), pmtest::kOtherUser, pmtest::kOtherUser) != 0)) {
+                    pmtest::ChildProcess::report(report, std::string("skip ") + std::strerror(errno) + "\n");
+                    return 0;
+                }
+            }
+            std::ofstream(item) << "A";
+            // Something earlier leaves an error number behind that must not stand for the reason.
+            errno = ENOENT;
+            Answers answers({IDYES});
+            const int result = run(FO_DELETE, {item}, "");
+            std::string line = "result " + std::to_string(result) + ", kept " + (exists(item) ? "yes" : "no");
+            for (std::size_t i = 1; i < answers.boxes.size(); ++i)
+                line += ", box " + answers.boxes[i];
+            pmtest::ChildProcess::report(report, line + "\n");
+            return 0;
+        });
+        const std::string line = reportedLine(child, 20000);
+        if (line.rfind("skip", 0) == 0)
+            GTEST_SKIP() << "no volume of the test's own: " << line;
+        if (c.refused.empty())
+            EXPECT_EQ(line, "result 0, kept no");
+        else
+            EXPECT_EQ(line, "result " + std::to_string(DE_ERROR) + ", kept yes, box \"" + item +
+                                "\" could not be moved to the trash: The trash folder \"" + top + "/" + c.refused +
+                                "\" belongs to another user");
+    }
 }
 
 TEST(FileOperation, TheReplaceQuestion)
@@ -359,6 +457,56 @@ TEST(FileOperation, AFolderNeverGoesIntoItselfThroughALink)
     Answers none({});
     EXPECT_EQ(run(FO_COPY, {t.path("album")}, t.path("shortcut")), 0);
     EXPECT_EQ(t.read("elsewhere/album/a.jpg"), "A");
+}
+
+// A bind mount shows a folder of the item at another place, on the same device: the target's own
+// folders never lead back to the item, yet the target is the item's subfolder. Each run is in a
+// child with a mount namespace of its own.
+TEST(FileOperation, AFolderNeverGoesIntoItselfThroughABindMount)
+{
+    const struct {
+        unsigned function;
+        const char* mounted;   // what is mounted on "mnt"
+        const char* target;    // the target folder, below the tree's top
+        bool refused;
+    } cases[] = {
+        {FO_COPY, "album/sub", "mnt", true},
+        {FO_MOVE, "album/sub", "mnt", true},
+        {FO_COPY, "album/sub", "mnt/deeper", true},
+        {FO_COPY, "elsewhere", "mnt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.function == FO_COPY ? "copy into " : "move into ") + c.target + " of " + c.mounted);
+        pmtest::TempTree t;
+        t.file("album/a.jpg", "A");
+        t.folder("album/sub/deeper");
+        t.folder("elsewhere");
+        t.folder("mnt");
+        const std::vector<std::string> before = listing(t.root());
+        pmtest::ChildProcess child([&](int report) {
+            if (!ownMountNamespace() || ::mount(t.path(c.mounted).c_str(), t.path("mnt").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+                pmtest::ChildProcess::report(report, std::string("skip ") + std::strerror(errno) + "\n");
+                return 0;
+            }
+            Answers answers({});
+            const int result = run(c.function, {t.path("album")}, t.path(c.target));
+            ::umount2(t.path("mnt").c_str(), MNT_DETACH);
+            std::string line = "result " + std::to_string(result) + ", unchanged " + (listing(t.root()) == before ? "yes" : "no");
+            for (const std::string& box : answers.boxes)
+                line += ", box " + box;
+            pmtest::ChildProcess::report(report, line + "\n");
+            return 0;
+        });
+        const std::string line = reportedLine(child, 20000);
+        if (line.rfind("skip", 0) == 0)
+            GTEST_SKIP() << "no mount namespace of the test's own: " << line;
+        if (c.refused)
+            EXPECT_EQ(line, "result " + std::to_string(DE_ERROR) + ", unchanged yes, box \"" + t.path("album") +
+                                "\" could not be " + (c.function == FO_COPY ? "copied" : "moved") +
+                                ": A folder cannot go into itself");
+        else
+            EXPECT_TRUE(line == "result 0, unchanged no" && t.read("elsewhere/album/a.jpg") == "A") << line;
+    }
 }
 
 TEST(FileOperation, AMoveToAnotherFileSystemKeepsWhatWasNotMovedWhole)
