@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -119,15 +120,22 @@ private:
         root_.close();
     }
 
+    // Highlights the first enabled entry as the Down key does: an entry with a sub-menu opens it
+    // only on Right or Enter (setActiveAction would open it at once, and the next Down would go
+    // into it). A style that lets disabled entries be highlighted is stepped past them.
     static void highlightFirst(QMenu& menu)
     {
         if (menu.activeAction())
             return;
-        for (QAction* a : menu.actions())
-            if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
-                menu.setActiveAction(a);
+        const qsizetype entries = menu.actions().size();
+        for (qsizetype i = 0; i < entries; ++i) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(&menu, &down);
+            QAction* active = menu.activeAction();
+            if (!active || active->isEnabled())
                 return;
-            }
+        }
+        menu.setActiveAction(nullptr);
     }
 
     QMenu& root_;

@@ -13,10 +13,13 @@
 #include "model/undo/ModalSession.h"
 #include "platform/vcl/Menus.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/RealMenus.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
+#include <QTest>
 
 #include <algorithm>
 #include <cstring>
@@ -405,5 +408,54 @@ TEST_F(ObjectCommands, FreeRotationByQuartersIsTheQuarterTurnCommand)
         ASSERT_TRUE(p->undo());
         ASSERT_EQ(p->size(), GSize(301, 207));
         EXPECT_TRUE(std::equal(original.begin(), original.end(), p->background()->pixMap()->data()));
+    }
+}
+
+// The Image menu opened from the keyboard with a picture open: its first entry, Rotate/Flip, is
+// highlighted with its sub-menu shut, so Down goes on to the second entry (Crop to selection)
+// and only Right or Enter opens the sub-menu, whose first entry is "Rotate image".
+TEST_F(ObjectCommands, TheImageMenuFromTheKeyboardOpensItsFirstEntrysSubMenuOnlyWhenAsked)
+{
+    DialogMakersGuard guard;
+    int rotateAsked = 0;
+    pictureDialogMakers().rotate = [&rotateAsked](TMainForm*) -> std::unique_ptr<RotateDialogPort> {
+        ++rotateAsked;
+        return nullptr;
+    };
+    ASSERT_TRUE(pmtest::showActive(*w));
+    using Keys = std::vector<Qt::Key>;
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<Keys> inMenus;   // the keys typed in each menu that opens, in order
+        bool cropped;
+        int rotateAsked;
+    };
+    const Case cases[] = {
+        {"Alt+I, Down, Enter", Qt::Key_I, Qt::AltModifier, {{Qt::Key_Down, Qt::Key_Return}}, true, 0},
+        {"Alt+E, Right to Image, Down, Enter", Qt::Key_E, Qt::AltModifier,
+         {{Qt::Key_Right}, {Qt::Key_Down, Qt::Key_Return}}, true, 0},
+        {"Alt+I, Enter opens Rotate/Flip, Enter", Qt::Key_I, Qt::AltModifier, {{Qt::Key_Return}, {Qt::Key_Return}},
+         false, 1},
+        {"Alt+I, Right opens Rotate/Flip, Enter", Qt::Key_I, Qt::AltModifier, {{Qt::Key_Right}, {Qt::Key_Return}},
+         false, 1},
+    };
+    for (const Case& c : cases) {
+        TPicFrame* f = openPicture(80, 60);
+        PM::Picture* p = f->GetPicture();
+        ASSERT_TRUE(p->selectRectangle(0, ClipRect(10, 5, 30, 25), 0));
+        rotateAsked = 0;
+        pmtest::RealMenus menus;
+        for (const Keys& keys : c.inMenus)
+            menus.then([keys](QMenu& m) {
+                for (Qt::Key k : keys)
+                    QTest::keyClick(m.windowHandle(), k);
+            });
+        pmtest::keyClick(*w, c.key, c.mods);
+        EXPECT_FALSE(menus.timedOut) << c.what;
+        EXPECT_EQ(menus.seen.size(), c.inMenus.size()) << c.what << ": no menu opened by itself";
+        EXPECT_EQ(p->size(), c.cropped ? GSize(20, 20) : GSize(80, 60)) << c.what;
+        EXPECT_EQ(rotateAsked, c.rotateAsked) << c.what;
     }
 }

@@ -349,7 +349,7 @@ TEST_F(SkinForms, TitlesGetTheirOwnOrAFreeAccessKey)
 TEST_F(SkinForms, MenusOpenedByKeyHighlightTheirFirstEntryAndTheBarsKeysWin)
 {
     // File holds a disabled first entry, then Open, Close and an entry whose own short-cuts are
-    // F10 and Alt+I; Image's access key is I.
+    // F10 and Alt+I; Image's access key is I, and its first entry is a sub-menu.
     MenuWindow w;
     TMenuItem* off = item(w.file, "Off");
     off->Enabled = false;
@@ -359,49 +359,56 @@ TEST_F(SkinForms, MenusOpenedByKeyHighlightTheirFirstEntryAndTheBarsKeysWin)
     TMenuItem* web = item(w.file, "Save for web", ShortCut('I', ssAlt));
     TMenuItem* whole = item(w.file, "Whole picture", VK_F10);
     TMenuItem* image = item(w.menu.Items(), "&Image");
+    TMenuItem* turn = item(image, "&Turn");
+    TMenuItem* turnLeft = item(turn, "&Left");
+    TMenuItem* turnRight = item(turn, "Ri&ght");
     TMenuItem* rotate = item(image, "Rotate");
     w.form.SetMenu(&w.menu);
     pmtest::showActive(w.form);
     restThePointerInTheClient(w.form);
     std::vector<std::string> ran;
-    for (TMenuItem* i : {w.open, close, web, whole, w.copy, rotate})
+    for (TMenuItem* i : {w.open, close, web, whole, w.copy, rotate, turnLeft, turnRight})
         i->OnClick = [&ran](TMenuItem* sender) { ran.push_back(sender->Caption); };
 
+    using Keys = std::vector<Qt::Key>;
     struct Case {
         const char* what;
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        std::vector<Qt::Key> inMenu;
+        std::vector<Keys> inMenus;   // the keys typed in each menu that opens, in order
         std::vector<std::string> ran;
     };
     const Case cases[] = {
-        {"Alt+F, Enter runs the first enabled entry", Qt::Key_F, Qt::AltModifier, {Qt::Key_Return}, {"&Open"}},
-        {"Alt+F, Down, Enter runs the next", Qt::Key_F, Qt::AltModifier, {Qt::Key_Down, Qt::Key_Return}, {"Close"}},
-        {"F10 opens the first menu", Qt::Key_F10, Qt::NoModifier, {Qt::Key_Return}, {"&Open"}},
+        {"Alt+F, Enter runs the first enabled entry", Qt::Key_F, Qt::AltModifier, {{Qt::Key_Return}}, {"&Open"}},
+        {"Alt+F, Down, Enter runs the next", Qt::Key_F, Qt::AltModifier, {{Qt::Key_Down, Qt::Key_Return}}, {"Close"}},
+        {"F10 opens the first menu", Qt::Key_F10, Qt::NoModifier, {{Qt::Key_Return}}, {"&Open"}},
         {"F10 and Right: Edit, its first entry highlighted", Qt::Key_F10, Qt::NoModifier,
-         {Qt::Key_Right, Qt::Key_Return}, {"&Copy"}},
-        {"Alt+I opens the Image menu, not the entry that names Alt+I", Qt::Key_I, Qt::AltModifier, {Qt::Key_Return},
-         {"Rotate"}},
-        {"Escape runs nothing", Qt::Key_E, Qt::AltModifier, {Qt::Key_Escape}, {}},
+         {{Qt::Key_Right}, {Qt::Key_Return}}, {"&Copy"}},
+        {"Alt+I opens the Image menu, not the entry that names Alt+I; Enter opens the highlighted sub-menu",
+         Qt::Key_I, Qt::AltModifier, {{Qt::Key_Return}, {Qt::Key_Return}}, {"&Left"}},
+        {"Alt+I, Down, Enter runs Image's second entry: the first one's sub-menu stays shut", Qt::Key_I,
+         Qt::AltModifier, {{Qt::Key_Down, Qt::Key_Return}}, {"Rotate"}},
+        {"Alt+I, Right opens the sub-menu on its first entry", Qt::Key_I, Qt::AltModifier,
+         {{Qt::Key_Right}, {Qt::Key_Down, Qt::Key_Return}}, {"Ri&ght"}},
+        {"F10, Left steps round to Image, whose sub-menu stays shut", Qt::Key_F10, Qt::NoModifier,
+         {{Qt::Key_Left}, {Qt::Key_Down, Qt::Key_Return}}, {"Rotate"}},
+        {"Alt+E, Right passes the empty title to Image, whose sub-menu stays shut", Qt::Key_E, Qt::AltModifier,
+         {{Qt::Key_Right}, {Qt::Key_Down, Qt::Key_Return}}, {"Rotate"}},
+        {"Escape runs nothing", Qt::Key_E, Qt::AltModifier, {{Qt::Key_Escape}}, {}},
     };
     for (const Case& c : cases) {
         ran.clear();
         pmtest::RealMenus menus;
-        // A step per menu that opens: the first menu's keys, and Return in a menu stepped to.
-        std::vector<Qt::Key> keys = c.inMenu;
-        const bool steps = !keys.empty() && keys.front() == Qt::Key_Right;
-        if (steps) {
-            menus.then([](QMenu& m) { QTest::keyClick(m.windowHandle(), Qt::Key_Right); });
-            menus.then([](QMenu& m) { QTest::keyClick(m.windowHandle(), Qt::Key_Return); });
-        } else {
+        for (const Keys& keys : c.inMenus)
             menus.then([keys](QMenu& m) {
                 for (Qt::Key k : keys)
                     QTest::keyClick(m.windowHandle(), k);
             });
-        }
         pmtest::keyClick(w.form, c.key, c.mods);
         EXPECT_FALSE(menus.timedOut) << c.what;
         EXPECT_EQ(ran, c.ran) << c.what;
+        // Every menu that opened was one the keys asked for: none opened by itself.
+        EXPECT_EQ(menus.seen.size(), c.inMenus.size()) << c.what;
     }
     // The keys the bar keeps show beside no entry: they would never run it.
     EXPECT_EQ(web->ShortCut, 0);
