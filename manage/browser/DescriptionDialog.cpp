@@ -28,6 +28,9 @@ TDescriptionDialog::TDescriptionDialog(TForm* owner) : DialogSkinForm(owner, tru
     memo_->WantReturns = false;
     memo_->SetBounds(4, 4, 277, 133);
     memo_->SetParent(this);
+    // The memo has the focus when the dialog opens: with its text selected, the first key typed
+    // replaces the old description.
+    memo_->SetFocus();
     auto makeButton = [this](int textId, int x, int width, void (TDescriptionDialog::*handler)(GcButton*)) {
         auto button = std::make_unique<GcButton>(nullptr);
         button->setCaption(LoadRStrG(textId));

@@ -16,6 +16,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/InputEvents.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/ShellFolders.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/MessageBox.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +383,45 @@ TEST_F(ImageBrowserTest, DescribingAFileKeepsItsText)
     b->DescribeItemClick();
     EXPECT_EQ(read(folder + "/descript.ion"), "\"my pic.png\" line one line two\r\n");
     EXPECT_EQ(b->FileViewer()->DescOf(itemOf(*b, "my pic.png"))->descriptionText(), "line one line two");
+}
+
+TEST_F(ImageBrowserTest, TheDescriptionDialogOpensWithTheTextSelectedInItsMemo)
+{
+    // Describe... from the list's context menu: what the user types at once replaces the old text,
+    // through the dialog's window, and OK stores it.
+    const std::string folder = t.folder("pics");
+    savePicture(folder + "/a.png", 4, 4, GFormat::PNG);
+    {
+        std::ofstream out(folder + "/descript.ion", std::ios::binary);
+        out << "a.png old text\r\n";
+    }
+    auto b = open(folder);
+    select(*b, {"a.png"});
+    ASSERT_EQ(b->FileViewer()->DescOf(itemOf(*b, "a.png"))->descriptionText(), "old text");
+    auto previousHook = pmvcl::setPopupMenuHook([&b](TMenuItem&, TPoint) { return b->MenuItem("DescribeItem"); });
+    std::string shown;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, &shown] {
+        TDescriptionDialog* d = TDescriptionDialog::current();
+        if (!d || !d->Widget()->isActiveWindow())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        shown = d->GetText().c_str();
+        type(*d, "new");
+        click(d->OkButton());
+        if (d->ModalResult() == mrNone) {
+            ADD_FAILURE() << "the dialog stayed open";
+            d->CancelClick();
+        }
+    });
+    poll->start(1);
+    const TRect r = itemOf(*b, "a.png")->DisplayRect(drLabel);
+    pmtest::mouseClick(*b->FileViewer(), TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), Qt::RightButton);
+    pmvcl::setPopupMenuHook(previousHook);
+    EXPECT_EQ(shown, "old text");
+    EXPECT_EQ(read(folder + "/descript.ion"), "a.png new\r\n");
+    EXPECT_EQ(b->FileViewer()->DescOf(itemOf(*b, "a.png"))->descriptionText(), "new");
 }
 
 TEST_F(ImageBrowserTest, TrashRenameMoveAndCopy)
