@@ -74,6 +74,7 @@ void CropToolMode::mouseDown(PictureWindow* frame, const GPoint& windowPoint, co
     if (sessionActive(picture)) {
         DeformationOvOb* tf = transformFrame();
         tf->setFrame(frame);
+        pressPoint_ = windowPoint;
         (void)SkinForm::SetMouseCursor(cursorIcon(tf->beginDrag(windowPoint, false)));
         showStatus(cropStatusText(cropRect()));
     } else {
@@ -94,8 +95,18 @@ void CropToolMode::mouseMove(PictureWindow* frame, const GPoint& windowPoint, co
     if (sessionActive(picture)) {
         DeformationOvOb* tf = transformFrame();
         tf->setFrame(frame);
-        LayerDeformation dragged;
-        (void)SkinForm::SetMouseCursor(cursorIcon(tf->dragTo(windowPoint, isStroking(), shift, dragged)));
+        uint8_t code = 0;
+        if (isStroking() && windowPoint == pressPoint_) {
+            // The pointer has not left the pixel it was pressed on (a real pointer reports moves
+            // within it): no drag, for a grabbed corner or edge would jump onto the pointer's
+            // picture pixel, which away from 100 % is not where the frame runs.
+            tf->setDeformation(tf->startDeformation());
+            code = tf->activeZone()->cursorCode(*tf);
+        } else {
+            LayerDeformation dragged;
+            code = tf->dragTo(windowPoint, isStroking(), shift, dragged);
+        }
+        (void)SkinForm::SetMouseCursor(cursorIcon(code));
         showStatus((shift & leftHeld) ? cropStatusText(cropRect()) : positionText(p));
         return;
     }

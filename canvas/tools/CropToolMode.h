@@ -62,6 +62,8 @@ private:
     RectOvOb rect_;
     // The rectangle being dragged, picture coordinates.
     GRect dragRect_;
+    // Where the frame was last pressed, window coordinates.
+    GPoint pressPoint_;
     // Left, top, right and bottom band; made at the first session.
     std::array<std::unique_ptr<ViewEffect>, 4> bands_;
     // The view the bands are in while a session runs.

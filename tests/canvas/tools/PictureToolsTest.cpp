@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +282,74 @@ TEST_F(PictureTools, ACornerDraggedCropTakesThePixelsTheFrameShows)
                 << q.x << "," << q.y;
         ASSERT_TRUE(picture()->undo());
         ASSERT_EQ(pixels(), original);
+    }
+}
+
+// A handle pressed where it is drawn and released without leaving the pressed pixel leaves the
+// frame, its drawing and the crop as they were, at every zoom: a hand on a real pointer reports
+// moves within the pixel between press and release, which must not pull a corner or an edge onto
+// the pointer's picture pixel.
+TEST_F(PictureTools, AHandlePressedAndReleasedInPlaceKeepsTheCrop)
+{
+    tools.setMode(tmCrop);
+    auto& crop = *dynamic_cast<CropToolMode*>(tools.mode(tmCrop));
+    frame.SetBounds(0, 0, 760, 600);
+    const TRect nc = frame.NcInsets();
+    // The middle of the orange handle square drawn near the window point.
+    auto handleAt = [&](GPoint near) {
+        const QImage shot = frame.Widget()->grab().toImage();
+        GRect found(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (int y = near.y - 12; y <= near.y + 12; ++y)
+            for (int x = near.x - 12; x <= near.x + 12; ++x)
+                if ((shot.pixel(x + nc.Left, y + nc.Top) & 0xFFFFFF) == 0xFF8000) {
+                    found.left = std::min(found.left, x);
+                    found.top = std::min(found.top, y);
+                    found.right = std::max(found.right, x);
+                    found.bottom = std::max(found.bottom, y);
+                }
+        EXPECT_EQ(found.right - found.left, 6) << "a 7 x 7 handle";
+        EXPECT_EQ(found.bottom - found.top, 6) << "a 7 x 7 handle";
+        return GPoint((found.left + found.right) / 2, (found.top + found.bottom) / 2);
+    };
+    // A pointer move with the left button held to a point a fraction of a pixel off a client point.
+    auto moveWithin = [&](GPoint p, double fraction) {
+        QWindow* window = pmtest::windowOf(frame);
+        const QPointF local = QPointF(pmtest::inWindow(frame, at(frame, p.x, p.y))) + QPointF(fraction, fraction);
+        QTest::lastMouseTimestamp += 1;
+        qt_handleMouseEvent(window, local, window->mapToGlobal(local), Qt::LeftButton, Qt::NoButton, QEvent::MouseMove,
+                            Qt::NoModifier, QTest::lastMouseTimestamp);
+        QCoreApplication::processEvents();
+    };
+    for (double zoom : {1.0, 0.5, 1.0 / 3}) {
+        frame.SetZoom(zoom, false);
+        frame.ScrollTo(GPoint(0, 0));
+        // The corners and edge middles of the frame of the rectangle dragged from (100, 100) to
+        // (300, 250), which at 100 % is (100, 100, 301, 251).
+        const GPoint handles[] = {{301, 251}, {100, 100}, {301, 100}, {100, 251},
+                                  {200, 100}, {301, 175}, {200, 251}, {100, 175}};
+        for (GPoint h : handles) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", handle near " << h.x << "," << h.y);
+            drag({100, 100}, {300, 250});
+            ASSERT_EQ(sessionKind(), 11);
+            const GRect dragged = crop.cropRect();
+            if (zoom == 1.0) {
+                ASSERT_EQ(sides(dragged), sides(GRect(100, 100, 301, 251)));
+            }
+            const GPoint drawn = handleAt(frame.pictureToView(h));
+            press(frame, drawn.x, drawn.y);
+            moveWithin(drawn, 0.3);
+            moveWithin(drawn, -0.2);
+            release(frame, drawn.x, drawn.y);
+            EXPECT_EQ(sides(crop.cropRect()), sides(dragged));
+            EXPECT_EQ(handleAt(drawn), drawn) << "the handle stays where it was drawn";
+            pmtest::keyClick(frame, Qt::Key_Return);
+            ASSERT_EQ(sessionKind(), 4);
+            EXPECT_EQ(picture()->width(), dragged.right - dragged.left);
+            EXPECT_EQ(picture()->height(), dragged.bottom - dragged.top);
+            EXPECT_EQ(picture()->background()->pixMap(false)->row(0)[0],
+                      original[size_t(dragged.top) * 640 + size_t(dragged.left)]);
+            ASSERT_TRUE(picture()->undo());
+        }
     }
 }
 
