@@ -324,8 +324,8 @@ void TLayoutPreview::drawRaster(TCanvas& c, const TRect& clip)
     const double v = double(layout_.PageWidth) / w_;
     double sx = layout_.ToPixels(layout_.RasterWidth, layout_.RasterUnit, PrintLayout::Horizontal) / v;
     double sy = layout_.ToPixels(layout_.RasterHeight, layout_.RasterUnit, PrintLayout::Vertical) / v;
-    const double lm = int(layout_.ToPixels(layout_.BorderLeft, layout_.BorderUnit, PrintLayout::Horizontal)) / v;
-    const double tm = int(layout_.ToPixels(layout_.BorderTop, layout_.BorderUnit, PrintLayout::Vertical)) / v;
+    const double lm = layout_.WholePixels(layout_.BorderLeft, layout_.BorderUnit, PrintLayout::Horizontal) / v;
+    const double tm = layout_.WholePixels(layout_.BorderTop, layout_.BorderUnit, PrintLayout::Vertical) / v;
     if (!(sx > 0) || !(sy > 0))
         return;
     // Dots never closer than 4 preview pixels.

@@ -91,8 +91,8 @@ PrintLayout::Grid PrintLayout::ArrangementGrid() const
     grid.columns = std::max(1, OrderColumns);
     grid.cellWidth = (grid.area.Right - grid.area.Left) / grid.columns;
     grid.cellHeight = (grid.area.Bottom - grid.area.Top) / std::max(1, OrderLines);
-    grid.halfHorz = int(ToPixels(OrderHorz, OrderUnit, Horizontal)) / 2;
-    grid.halfVert = int(ToPixels(OrderVert, OrderUnit, Vertical)) / 2;
+    grid.halfHorz = WholePixels(OrderHorz, OrderUnit, Horizontal) / 2;
+    grid.halfVert = WholePixels(OrderVert, OrderUnit, Vertical) / 2;
     return grid;
 }
 
@@ -200,7 +200,7 @@ PrintLayout::Fields PrintLayout::FieldsOf(const PrintImgDef& record, int unit) c
 void PrintLayout::SetXField(PrintImgDef& record, double x, int unit) const
 {
     TRect& r = record.rect;
-    const int left = int(ToPixels(x, unit, Horizontal));
+    const int left = WholePixels(x, unit, Horizontal);
     r.Right += left - r.Left;
     r.Left = left;
 }
@@ -208,7 +208,7 @@ void PrintLayout::SetXField(PrintImgDef& record, double x, int unit) const
 void PrintLayout::SetYField(PrintImgDef& record, double y, int unit) const
 {
     TRect& r = record.rect;
-    const int top = int(ToPixels(y, unit, Vertical));
+    const int top = WholePixels(y, unit, Vertical);
     r.Bottom += top - r.Top;
     r.Top = top;
 }
@@ -216,7 +216,7 @@ void PrintLayout::SetYField(PrintImgDef& record, double y, int unit) const
 void PrintLayout::SetWidthField(PrintImgDef& record, double width, int unit) const
 {
     TRect& r = record.rect;
-    const int a = int(ToPixels(width, unit, Horizontal));
+    const int a = WholePixels(width, unit, Horizontal);
     r.Right = r.Left + std::max(a, kMin);
     if (record.keepAspect)
         heightFollows(r, record.aspectRatio());
@@ -225,7 +225,7 @@ void PrintLayout::SetWidthField(PrintImgDef& record, double width, int unit) con
 void PrintLayout::SetHeightField(PrintImgDef& record, double height, int unit) const
 {
     TRect& r = record.rect;
-    const int a = int(ToPixels(height, unit, Vertical));
+    const int a = WholePixels(height, unit, Vertical);
     r.Bottom = r.Top + std::max(a, kMin);
     if (record.keepAspect)
         widthFollows(r, record.aspectRatio());
@@ -242,12 +242,12 @@ TRect PrintLayout::MovedRect(const PrintImgDef& record, int dx, int dy, int prev
     int left = r.Left + DX, top = r.Top + DY;
     if (RasterAlign) {
         // The corner snaps to the raster laid from the margins' corner.
-        const int ml = int(ToPixels(BorderLeft, BorderUnit, Horizontal));
-        const int mt = int(ToPixels(BorderTop, BorderUnit, Vertical));
+        const int ml = WholePixels(BorderLeft, BorderUnit, Horizontal);
+        const int mt = WholePixels(BorderTop, BorderUnit, Vertical);
         const double u = snap(FromPixels(left - ml, RasterUnit, Horizontal), RasterWidth);
         const double v = snap(FromPixels(top - mt, RasterUnit, Vertical), RasterHeight);
-        left = int(ToPixels(u, RasterUnit, Horizontal)) + ml;
-        top = int(ToPixels(v, RasterUnit, Vertical)) + mt;
+        left = WholePixels(u, RasterUnit, Horizontal) + ml;
+        top = WholePixels(v, RasterUnit, Vertical) + mt;
     }
     return TRect(left, top, left + r.Right - r.Left, top + r.Bottom - r.Top);
 }

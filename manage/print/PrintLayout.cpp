@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -290,7 +291,9 @@ bool PrintLayout::SetupPrinter(const TPageDevice* device, bool singlePicture)
 
 double PrintLayout::MmToPixels(double mm, Axis axis) const
 {
-    return mm * 0.03937007874015748 * (axis == Horizontal ? dpiX_ : dpiY_);
+    // Multiplying first and dividing by 25.4 last keeps a length of whole pixels whole far more
+    // often than a factor of 1 / 25.4 does, which already lies below the true value.
+    return mm * (axis == Horizontal ? dpiX_ : dpiY_) / kMmPerInch;
 }
 
 double PrintLayout::InchToPixels(double inches, Axis axis) const
@@ -301,7 +304,7 @@ double PrintLayout::InchToPixels(double inches, Axis axis) const
 double PrintLayout::PixelsToMm(double pixels, Axis axis) const
 {
     const int dpi = axis == Horizontal ? dpiX_ : dpiY_;
-    return dpi ? pixels / dpi * kMmPerInch : 0;
+    return dpi ? pixels * kMmPerInch / dpi : 0;
 }
 
 double PrintLayout::PixelsToInch(double pixels, Axis axis) const
@@ -355,13 +358,33 @@ double PrintLayout::FromPixels(double pixels, int unit, Axis axis) const
     return unit == Inches ? PixelsToInch(pixels, axis) : PixelsToMm(pixels, axis);
 }
 
+int PrintLayout::Truncated(double pixels)
+{
+    // Lengths are typed in decimals and go through 25.4 and the resolution, which doubles hold
+    // only to their last place: a length naming a whole number of pixels (25.4 mm at 600 dpi,
+    // 0.57 inch at 300, a position shown from pixels and typed back) lands a few units of that
+    // place beside the number, often below it. Within the tolerance it counts as the number; it
+    // lies far above that error and far below any length a field can name.
+    constexpr double kTolerance = 1e-6;
+    const double nearest = std::round(pixels);
+    const double whole = std::abs(pixels - nearest) <= kTolerance ? nearest : std::trunc(pixels);
+    if (std::isnan(whole))
+        return 0;
+    return int(std::clamp(whole, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+int PrintLayout::WholePixels(double value, int unit, Axis axis) const
+{
+    return Truncated(ToPixels(value, unit, axis));
+}
+
 // ---- page areas ---------------------------------------------------------------------------------
 
 TRect PrintLayout::MarginRect() const
 {
-    return TRect(int(ToPixels(BorderLeft, BorderUnit, Horizontal)), int(ToPixels(BorderTop, BorderUnit, Vertical)),
-                 PageWidth - int(ToPixels(BorderRight, BorderUnit, Horizontal)),
-                 PageHeight - int(ToPixels(BorderBottom, BorderUnit, Vertical)));
+    return TRect(WholePixels(BorderLeft, BorderUnit, Horizontal), WholePixels(BorderTop, BorderUnit, Vertical),
+                 PageWidth - WholePixels(BorderRight, BorderUnit, Horizontal),
+                 PageHeight - WholePixels(BorderBottom, BorderUnit, Vertical));
 }
 
 bool PrintLayout::ClampMargins()
@@ -371,7 +394,7 @@ bool PrintLayout::ClampMargins()
     const int w3 = PageWidth / 3, h3 = PageHeight / 3;
     bool changed = false;
     auto limit = [&](double& margin, int third, Axis axis) {
-        if (third < int(ToPixels(margin, BorderUnit, axis))) {
+        if (third < WholePixels(margin, BorderUnit, axis)) {
             margin = FromPixels(third, BorderUnit, axis);
             changed = true;
         }
@@ -663,8 +686,8 @@ void PrintLayout::SetInitialGeometry(PrintImgDef& record, TPoint pagePoint) cons
     const double naturalW = MmToPixels(record.width() * kMmPerInch / resX, Horizontal);
     const double naturalH = MmToPixels(record.height() * kMmPerInch / resY, Vertical);
     const TRect area = PictureArea();
-    const int width = std::max<int>(kMinSize, int(std::min<double>(naturalW, area.Right - area.Left)));
-    const int height = std::max<int>(kMinSize, int(std::min<double>(naturalH, area.Bottom - area.Top)));
+    const int width = std::max<int>(kMinSize, Truncated(std::min<double>(naturalW, area.Right - area.Left)));
+    const int height = std::max<int>(kMinSize, Truncated(std::min<double>(naturalH, area.Bottom - area.Top)));
     TRect& r = record.rect;
     r = TRect(pagePoint.X, pagePoint.Y, pagePoint.X + width, pagePoint.Y + height);
     if (!record.keepAspect)

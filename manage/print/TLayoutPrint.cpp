@@ -19,6 +19,7 @@
 #include "platform/vcl/CommonDialogs.h"
 #include "platform/vcl/Keyboard.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/SysUtils.h"
 #include "ui/Config.h"
 #include "ui/ProgressDialog.h"
 #include "ui/TImageSelector.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,17 @@ int pointsToDialog(int points)
 int dialogToPoints(int pixels)
 {
     return int(std::lround(pixels * 72.0 / kDialogDpi));
+}
+
+// The number in a field the user left, as typed and within the field's limits. The field keeps a
+// float, which would put a length such as 25.4 mm a little below the page pixel it names.
+double typedValue(const TFloatEdit& field)
+{
+    try {
+        return std::clamp(double(StrToFloat(field.Text())), double(field.Min()), double(field.Max()));
+    } catch (const EConvertError&) {
+        return field.Position();
+    }
 }
 
 // The lines of a text with CR LF or LF between them.
@@ -733,12 +746,18 @@ void TLayoutPrint::ShowPictureGeometry()
     unitBox_->SetEnabled(on);
     if (!record)
         return;
-    const int unit = std::max(0, unitBox_->ItemIndex());
-    const PrintLayout::Fields f = layout_.FieldsOf(*record, unit);
-    fields_[XPosEdit]->SetPosition(float(f.x));
-    fields_[YPosEdit]->SetPosition(float(f.y));
-    fields_[WidthEdit]->SetPosition(float(f.width));
-    fields_[HeightEdit]->SetPosition(float(f.height));
+    showGeometryFields(nullptr, FieldCount);
+}
+
+void TLayoutPrint::showGeometryFields(const PrintLayout::Fields* before, FieldId typed)
+{
+    using Fields = PrintLayout::Fields;
+    static constexpr std::pair<FieldId, double Fields::*> kShown[] = {
+        {XPosEdit, &Fields::x}, {YPosEdit, &Fields::y}, {WidthEdit, &Fields::width}, {HeightEdit, &Fields::height}};
+    const Fields now = layout_.FieldsOf(*Selected(), std::max(0, unitBox_->ItemIndex()));
+    for (const auto& [id, value] : kShown)
+        if (id != typed && (!before || now.*value != before->*value))
+            fields_[id]->SetPosition(float(now.*value));
 }
 
 void TLayoutPrint::applyLimits(PrintLayout::Group group)
@@ -799,16 +818,17 @@ void TLayoutPrint::FieldChanged(FieldId id)
     if (!field.Modified())
         return;
     field.SetModified(false);
-    const double value = field.Position();
+    const double value = typedValue(field);
     PrintImgDef* record = Selected();
     const int unit = std::max(0, unitBox_->ItemIndex());
     switch (id) {
     case XPosEdit:
     case YPosEdit:
     case WidthEdit:
-    case HeightEdit:
+    case HeightEdit: {
         if (!record)
             return;
+        const PrintLayout::Fields before = layout_.FieldsOf(*record, unit);
         if (id == XPosEdit)
             layout_.SetXField(*record, value, unit);
         else if (id == YPosEdit)
@@ -817,9 +837,11 @@ void TLayoutPrint::FieldChanged(FieldId id)
             layout_.SetWidthField(*record, value, unit);
         else
             layout_.SetHeightField(*record, value, unit);
-        // With the aspect kept, the other side's field follows.
-        ShowPictureGeometry();
+        // The field typed into keeps the user's text: the whole page pixels it became would show
+        // a length a little beside it. A side that followed, with the aspect kept, is shown anew.
+        showGeometryFields(&before, id);
         break;
+    }
     case RasterWidthEdit: layout_.RasterWidth = value; break;
     case RasterHeightEdit: layout_.RasterHeight = value; break;
     case LeftBorderEdit:

@@ -134,6 +134,9 @@ private:
     void FormShow();
     void ToolButtonClick(GcButton* button);
     void FieldChanged(FieldId id);
+    // Shows the selected picture's position and size fields but the one typed into; with before,
+    // only those whose values changed since.
+    void showGeometryFields(const PrintLayout::Fields* before, FieldId typed);
     void UnitChanged(PrintLayout::Group group, TComboBox& box);
     void AlignClicked(int group, int index);
     void ThumbViewChange();

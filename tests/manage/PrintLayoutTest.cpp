@@ -193,6 +193,74 @@ TEST_F(PrintLayoutTest, LengthsFollowThePrinter)
     EXPECT_EQ(layout.MarginRect(), TRect(188, 188, 4000 - 188, 6000 - 188));
 }
 
+// A typed position lands on the page pixel it names: a length that is a whole number of pixels
+// stays that number (25.4 mm at 600 dpi is 600, not 599), any other is truncated toward zero.
+TEST_F(PrintLayoutTest, TypedPositionsLandOnThePixelTheyName)
+{
+    const int mm = PrintLayout::Millimetres, in = PrintLayout::Inches;
+    const struct {
+        double value;
+        int unit;
+        int at300, at600;
+    } cases[] = {
+        {25.4, mm, 300, 600},      {12.7, mm, 150, 300},    {19.05, mm, 225, 450}, {203.2, mm, 2400, 4800},
+        {30, mm, 354, 708},        // 354.33, 708.66
+        {8.47, mm, 100, 200},      // 100.04, 200.08
+        {-25.4, mm, -300, -600},   {-30, mm, -354, -708},   {0.57, in, 171, 342},  {2.01, in, 603, 1206},
+        {1.13, in, 339, 678},      {0.005, in, 1, 3},
+    };
+    for (const int dpi : {300, 600}) {
+        TPageImage page(6000, 8000, dpi);
+        PrintLayout layout;
+        layout.setPrinter(&page);
+        PrintImgDef r;
+        for (const auto& c : cases) {
+            const int expected = dpi == 300 ? c.at300 : c.at600;
+            r.rect = TRect(1000, 2000, 1100, 2050);
+            layout.SetXField(r, c.value, c.unit);
+            layout.SetYField(r, c.value, c.unit);
+            const std::vector<int> corner{r.rect.Left, r.rect.Top}, size{r.rect.Width(), r.rect.Height()};
+            EXPECT_EQ(corner, (std::vector<int>{expected, expected}))
+                << c.value << (c.unit == mm ? " mm at " : " in at ") << dpi << " dpi";
+            EXPECT_EQ(size, (std::vector<int>{100, 50})) << "the size stays";
+        }
+    }
+}
+
+// What the fields show of a position, typed back, is the same pixel; a margin of that length
+// starts there too. In both units, both axes, at two resolutions.
+TEST_F(PrintLayoutTest, ShownPositionsComeBackToTheirPixel)
+{
+    for (const int dpi : {300, 600}) {
+        TPageImage page(9000, 9000, dpi);
+        PrintLayout layout;
+        layout.setPrinter(&page);
+        for (const int unit : {PrintLayout::Millimetres, PrintLayout::Inches}) {
+            layout.BorderUnit = unit;
+            std::vector<int> misses;
+            for (int p = -100; p <= 3000; ++p) {
+                PrintImgDef r;
+                r.rect = TRect(p, p, p + 10, p + 10);
+                const PrintLayout::Fields shown = layout.FieldsOf(r, unit);
+                r.rect = TRect(0, 0, 10, 10);
+                layout.SetXField(r, shown.x, unit);
+                layout.SetYField(r, shown.y, unit);
+                bool same = r.rect == TRect(p, p, p + 10, p + 10);
+                if (p >= 0) {
+                    layout.BorderLeft = shown.x;
+                    layout.BorderTop = shown.y;
+                    const TRect margins = layout.MarginRect();
+                    same = same && margins.Left == p && margins.Top == p;
+                }
+                if (!same)
+                    misses.push_back(p);
+            }
+            EXPECT_TRUE(misses.empty()) << misses.size() << " pixels do not come back at " << dpi
+                                        << " dpi in unit " << unit << ", the first " << misses.front();
+        }
+    }
+}
+
 TEST_F(PrintLayoutTest, MarginsAreKeptWithinAThirdOfThePage)
 {
     TPageImage page = page600(3000, 6000);
@@ -317,8 +385,8 @@ TEST_F(PrintLayoutTest, ResolutionsWithoutSenseAreTakenAt72Dpi)
     EXPECT_EQ(wide->info.resolutionX, 72.0);
     EXPECT_EQ(wide->info.resolutionY, 72.0);
     EXPECT_EQ(wide->caption, "\n300.00; 10.00 dpi") << "the caption shows the file's own values";
-    // One inch by the millimetre factor is a hair under 600 pixels, truncated.
-    EXPECT_EQ(wide->rect, TRect(0, 0, 599, 599));
+    // 72 pixels at 72 dpi: one inch, 600 page pixels whole.
+    EXPECT_EQ(wide->rect, TRect(0, 0, 600, 600));
 }
 
 // A sidecar that crops or turns gives the placement a new block of pixels; the block read from the

@@ -348,6 +348,50 @@ TEST_F(LayoutWindow, SizeFieldsKeepTheAspectAndUnitsConvertWithTheirLimits)
     EXPECT_FLOAT_EQ(w->Field(TLayoutPrint::RasterWidthEdit)->Min(), 1) << "the raster stays in millimetres";
 }
 
+// The field typed into keeps the user's text, though the page pixel it became would show a
+// slightly different length; the picture lands on the pixel the text names (600 dpi), and only
+// a side that followed is shown anew.
+TEST_F(LayoutWindow, ATypedPositionKeepsItsTextAndLandsOnItsPixel)
+{
+    // 300 x 200 at 72 dpi keeps 3 : 2.
+    auto picture = solid(300, 200, 0xFFFF0000u);
+    auto w = open([&](TLayoutPrint& p) {
+        p.SinglePicture = true;
+        p.PendingPicture = picture.get();
+    });
+    const PrintImgDef& r = *w->Layout().Placed()[0];
+    TFloatEdit& x = *w->Field(TLayoutPrint::XPosEdit);
+    TFloatEdit& y = *w->Field(TLayoutPrint::YPosEdit);
+    TFloatEdit& width = *w->Field(TLayoutPrint::WidthEdit);
+    TFloatEdit& height = *w->Field(TLayoutPrint::HeightEdit);
+
+    pmtest::typeAndLeave(x, "25.4");
+    EXPECT_EQ(x.Text(), "25.4");
+    EXPECT_EQ(r.rect.Left, 600);
+    pmtest::typeAndLeave(y, "30");
+    EXPECT_EQ(y.Text(), "30");
+    EXPECT_EQ(r.rect.Top, 708) << "708.66 pixels";
+    EXPECT_EQ(x.Text(), "25.4") << "moving down leaves the other fields alone";
+
+    pmtest::typeAndLeave(width, "50.8");
+    EXPECT_EQ(width.Text(), "50.8");
+    EXPECT_EQ(r.rect.Right - r.rect.Left, 1200);
+    EXPECT_EQ(r.rect.Bottom - r.rect.Top, 800);
+    EXPECT_EQ(height.Text(), "33.91") << "the height follows: 801 pixels counting both edges";
+    EXPECT_EQ(y.Text(), "30");
+
+    // In inches: 0.57 inch is 342 pixels.
+    TComboBox& units = *w->UnitBox();
+    units.SetFocus();
+    pmtest::keyClick(units, Qt::Key_Down);
+    ASSERT_EQ(units.ItemIndex(), PrintLayout::Inches);
+    EXPECT_EQ(x.Text(), "1.00") << "a change of unit shows every field";
+    pmtest::typeAndLeave(x, "0.57");
+    EXPECT_EQ(x.Text(), "0.57");
+    EXPECT_EQ(r.rect.Left, 342);
+    EXPECT_EQ(r.rect.Right - r.rect.Left, 1200) << "the width stays";
+}
+
 TEST_F(LayoutWindow, PrintingPutsThePictureOnThePageAndCountsOnlyPrintedPages)
 {
     auto picture = solid(300, 200, 0xFF0000FFu);
