@@ -1,32 +1,32 @@
-// The browser's thumbnail work: a folder of 1,000 names of one 24-megapixel JPEG that carries a
-// 160 x 120 Exif thumbnail made by our own writer, listed in the thumbnail view and the idle ticks
-// run to the last thumbnail, beside TurboJPEG decoding the same 1,000 Exif thumbnails alone. A 1 ms
-// probe timer reports the longest time the event loop went without serving it.
+// The browser's thumbnail work as a user waits for it: a folder of 1,000 names of one 24-megapixel
+// JPEG that carries a 160 x 120 Exif thumbnail made by our own writer, listed for the first time in
+// a fresh program (the helper beside this one lists it in the thumbnail view and runs the idle ticks
+// to the last thumbnail), beside a fresh program decoding the same 1,000 Exif thumbnails with
+// TurboJPEG. Both measure from just before their work begins (the process's own start left out on
+// both sides) to the last thumbnail, with the files in the page cache. A 1 ms probe timer in the
+// listing reports the longest time the event loop went without serving it.
 #include "imageio/exif/ExifUpkeep.h"
-#include "imageio/service/LoaderSrv.h"
-#include "libs/GCL/GStringTable.h"
-#include "libs/GUI/GuiContext.h"
-#include "ui/controls/FileDesc.h"
-#include "ui/controls/FileListView.h"
 #include "tests/support/BuildPaths.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include <benchmark/benchmark.h>
-#include <turbojpeg.h>
 
-#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -107,97 +107,201 @@ const Fixture& fixture()
     return made;
 }
 
-// The list view set up as the image browser sets up its file list, in the thumbnail view.
-void browserLike(TFileListView& v)
+// Makes the fixture and brings it into the page cache: every name looked up and the file read
+// once (the names are links to one file), so that both sides read from memory.
+const Fixture& warmFixture()
 {
-    v.SetBounds(0, 0, 800, 600);
-    v.MultiSelect = true;
-    v.SetViewStyle(vsIcon);
-    v.SetThumbWidth(90);
-    v.SetThumbHeight(74);
-    v.SetThumbBorder(2);
-    v.SetTypeFilter(7);
-    v.SetSortForward(true);
-    v.fileDescFactory = createFileDesc;
-    v.SetThumbnailView(true);
-    v.AttachHeader();
+    const Fixture& f = fixture();
+    static const bool read = [&f] {
+        std::vector<char> buffer(1 << 20);
+        std::ifstream in(f.folder + "/picture 0.jpg", std::ios::binary);
+        while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0) {
+        }
+        struct stat st;
+        for (int i = 0; i < kNames; ++i)
+            if (::stat((f.folder + "/picture " + std::to_string(i) + ".jpg").c_str(), &st) != 0)
+                return false;
+        return true;
+    }();
+    if (!read)
+        std::abort();
+    return f;
 }
+
+// What one child said on its line: "key=value" pairs.
+struct ChildAnswer {
+    bool ok = false;
+    std::map<std::string, double> values;
+    double operator[](const std::string& key) const
+    {
+        const auto it = values.find(key);
+        return it == values.end() ? -1 : it->second;
+    }
+};
+
+// Starts a helper program built beside this one with the arguments, waits for it and reads its
+// first line of output.
+ChildAnswer runChild(const char* program, std::vector<std::string> args)
+{
+    ChildAnswer answer;
+    args.insert(args.begin(), pmtest::buildFolders().build + "/" + program);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return answer;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string out;
+    char buffer[512];
+    for (ssize_t n; started && (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0)
+            out.append(buffer, std::size_t(n));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    if (!started || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return answer;
+    std::istringstream line(out.substr(0, out.find('\n')));
+    for (std::string pair; line >> pair;) {
+        const std::size_t eq = pair.find('=');
+        if (eq != std::string::npos)
+            answer.values[pair.substr(0, eq)] = std::strtod(pair.c_str() + eq + 1, nullptr);
+    }
+    answer.ok = answer["listing_ms"] >= 0;
+    return answer;
+}
+
+// A fresh program listing the folder as the browser does, to its last thumbnail.
+ChildAnswer freshListing()
+{
+    ChildAnswer a = runChild(PM_LISTING_CHILD, {warmFixture().folder});
+    a.ok = a.ok && a["listed"] == kNames && a["thumbnails"] == kNames;
+    return a;
+}
+
+// A fresh program decoding the same Exif thumbnails with TurboJPEG.
+ChildAnswer freshTurboJpeg()
+{
+    const Fixture& f = warmFixture();
+    ChildAnswer a = runChild(PM_TURBOJPEG_CHILD, {f.folder, std::to_string(kNames), std::to_string(f.thumbOffset),
+                                                  std::to_string(f.thumbLength)});
+    a.ok = a.ok && a["decoded"] == kNames;
+    return a;
+}
+
+// Each program started once untimed, so that its own pages and libraries are in memory as well.
+void warmPrograms()
+{
+    static const bool warmed = [] {
+        freshListing();
+        freshTurboJpeg();
+        return true;
+    }();
+    (void)warmed;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double largest(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+}
+
+// A row of fresh programs of one side: each iteration's time is what the child measured.
+void freshRow(benchmark::State& state, ChildAnswer (*run)(), bool stalls)
+{
+    warmPrograms();
+    std::vector<double> times, cpuTimes, worstStalls;
+    for (auto _ : state) {
+        const ChildAnswer a = run();
+        if (!a.ok) {
+            state.SkipWithError("the program failed, or not every picture was listed with its thumbnail");
+            break;
+        }
+        state.SetIterationTime(a["listing_ms"] / 1000.0);
+        times.push_back(a["listing_ms"]);
+        cpuTimes.push_back(a["cpu_ms"]);
+        if (stalls)
+            worstStalls.push_back(a["worst_stall_ms"]);
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["cpu_ms"] = median(cpuTimes);
+    if (stalls)
+        state.counters["worst_stall_ms"] = largest(worstStalls);
+    state.SetItemsProcessed(state.iterations() * kNames);
+}
+
+constexpr int kFreshRuns = 9;
 
 void BM_BrowserThumbnails(benchmark::State& state)
 {
-    static LoaderSrv loader;
-    guiContext().loaderSrv = &loader;
-    // The program's texts, as the browser has them: the listing's size texts come from them.
-    if (!loadStringTable(pmtest::resourcesPath("/data/strings.txt").c_str()))
-        state.SkipWithError("the string table cannot be read");
-    const Fixture& f = fixture();
-    using Clock = std::chrono::steady_clock;
-    double worstStallMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto view = std::make_unique<TFileListView>();
-        browserLike(*view);
-        Clock::time_point last = Clock::now();
-        QTimer probe;
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const Clock::time_point now = Clock::now();
-            worstStallMs = std::max(worstStallMs, std::chrono::duration<double, std::milli>(now - last).count());
-            last = now;
-        });
-        state.ResumeTiming();
-        probe.start();
-        last = Clock::now();
-        view->SetPath(f.folder);
-        while (view->ThumbnailLoading())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        const Clock::time_point end = Clock::now();
-        worstStallMs = std::max(worstStallMs, std::chrono::duration<double, std::milli>(end - last).count());
-        probe.stop();
-        state.PauseTiming();
-        int made = 0;
-        for (int i = 0; i < view->Count(); ++i)
-            if (FileDescBase* d = view->DescOf(view->Item(i)); d && d->preview)
-                ++made;
-        const bool whole = view->Count() == kNames && made == kNames;
-        view.reset();
-        if (!whole) {
-            state.SkipWithError("not every picture was listed with its thumbnail");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["worst_stall_ms"] = worstStallMs;
-    state.SetItemsProcessed(state.iterations() * kNames);
+    freshRow(state, freshListing, true);
 }
-BENCHMARK(BM_BrowserThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BrowserThumbnails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFreshRuns);
 
-// The anchor: each file's Exif thumbnail read and decoded by TurboJPEG.
+// The anchor: each file's Exif thumbnail read and decoded by TurboJPEG, in a fresh program too.
 void BM_TurboJpegExifThumbnails(benchmark::State& state)
 {
-    const Fixture& f = fixture();
-    tjhandle tj = tjInitDecompress();
-    std::vector<unsigned char> bytes(f.thumbLength);
-    std::vector<unsigned char> out(160 * 120 * 4);
-    for (auto _ : state) {
-        for (int i = 0; i < kNames; ++i) {
-            const std::string path = f.folder + "/picture " + std::to_string(i) + ".jpg";
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            const bool read = fd >= 0 && ::pread(fd, bytes.data(), bytes.size(), off_t(f.thumbOffset)) == ssize_t(bytes.size());
-            if (fd >= 0)
-                ::close(fd);
-            int w = 0, h = 0, sub = 0, space = 0;
-            if (!read || tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &sub, &space) != 0 || w != 160 ||
-                h != 120 || tjDecompress2(tj, bytes.data(), bytes.size(), out.data(), w, 0, h, TJPF_BGRX, 0) != 0) {
-                state.SkipWithError("a thumbnail did not decode");
-                break;
-            }
-            benchmark::DoNotOptimize(out.data());
-        }
-    }
-    tjDestroy(tj);
-    state.SetItemsProcessed(state.iterations() * kNames);
+    freshRow(state, freshTurboJpeg, false);
 }
-BENCHMARK(BM_TurboJpegExifThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TurboJpegExifThumbnails)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFreshRuns);
+
+// Both sides started in turns, the first of each pair changing every time, so that both meet the
+// same state of the machine. Its time is the browser's; its counters the medians of both sides
+// and of the ratio of each pair (the bound: 1.5), the same for the processor time the programs
+// spent (which other work on a busy machine disturbs less), and the browser's worst stall.
+void BM_BrowserOverTurboJpegInTurns(benchmark::State& state)
+{
+    warmPrograms();
+    std::vector<double> browserMs, turboMs, ratios, browserCpuMs, turboCpuMs, cpuRatios, worstStalls;
+    bool browserFirst = true;
+    for (auto _ : state) {
+        ChildAnswer b, t;
+        if (browserFirst) {
+            b = freshListing();
+            t = freshTurboJpeg();
+        } else {
+            t = freshTurboJpeg();
+            b = freshListing();
+        }
+        browserFirst = !browserFirst;
+        if (!b.ok || !t.ok || t["listing_ms"] <= 0) {
+            state.SkipWithError("a program failed, or not every picture was listed with its thumbnail");
+            break;
+        }
+        state.SetIterationTime(b["listing_ms"] / 1000.0);
+        browserMs.push_back(b["listing_ms"]);
+        turboMs.push_back(t["listing_ms"]);
+        ratios.push_back(b["listing_ms"] / t["listing_ms"]);
+        browserCpuMs.push_back(b["cpu_ms"]);
+        turboCpuMs.push_back(t["cpu_ms"]);
+        cpuRatios.push_back(b["cpu_ms"] / std::max(t["cpu_ms"], 1e-3));
+        worstStalls.push_back(b["worst_stall_ms"]);
+    }
+    state.counters["browser_ms"] = median(browserMs);
+    state.counters["turbojpeg_ms"] = median(turboMs);
+    state.counters["ratio"] = median(ratios);
+    state.counters["browser_cpu_ms"] = median(browserCpuMs);
+    state.counters["turbojpeg_cpu_ms"] = median(turboCpuMs);
+    state.counters["cpu_ratio"] = median(cpuRatios);
+    state.counters["worst_stall_ms"] = largest(worstStalls);
+}
+BENCHMARK(BM_BrowserOverTurboJpegInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2 * kFreshRuns + 1);
 
 } // namespace
