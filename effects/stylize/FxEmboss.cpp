@@ -44,6 +44,11 @@ bool FxEmboss::apply(const GRect& rect, PixMapARGB32& destination, const PixMapA
     const int s = std::clamp(int(smooth), 0, 100) * 255 / 100;
     const int t = (101 - env + 50) * 255 / 100;
     const int cR = (int(color) >> 16) & 255, cG = (int(color) >> 8) & 255, cB = int(color) & 255;
+    auto shadeOf = [&](int d) { return light.shade(d, t, true) / 2 - 128; };
+    // The shades of the lights 0..255 that slopes give, once an apply instead of a division a pixel.
+    int shades[256];
+    for (int d = 0; d < 256; ++d)
+        shades[d] = shadeOf(d);
 
     forEffectRows(this, r, [&](int y) {
         // Heights of rows y and y + 1 over the columns left .. right (the right neighbour of the last).
@@ -79,8 +84,8 @@ bool FxEmboss::apply(const GRect& rect, PixMapARGB32& destination, const PixMapA
             const int h0 = heights[size_t(i)];
             const int hx = heights[size_t(std::min(i + 1, n - 1))];
             const int hy = heights[size_t(n + i)];
-            const int e = light.shade(light.diffuse(hx - h0, hy - h0), t, true);
-            const int shade = e / 2 - 128;
+            const int lit = light.diffuse(hx - h0, hy - h0);
+            const int shade = unsigned(lit) <= 255u ? shades[lit] : shadeOf(lit);
             const int R = std::clamp(cR + shade + int((p >> 16) & 255) - 255, 0, 255);
             const int G = std::clamp(cG + shade + int((p >> 8) & 255) - 255, 0, 255);
             const int B = std::clamp(cB + shade + int(p & 255) - 255, 0, 255);

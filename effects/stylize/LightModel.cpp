@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace stylize {
@@ -15,6 +16,16 @@ void LightModel::setup(float directionDegrees, float kScale, int depth, int incl
     const float a = directionDegrees * float(std::numbers::pi / 180);
     lx = std::sin(a) * k * float(255 - inc);
     ly = sign * std::cos(a) * k * float(255 - inc);
+
+    const float lightsFor[3] = {k, lx, ly};
+    if (!lights_ || std::memcmp(lightsFor, lightsFor_, sizeof lightsFor) != 0) {
+        constexpr size_t kEntries = size_t(2 * kSteps + 1) * size_t(2 * kSteps + 1);
+        if (!lights_)
+            lights_ = std::make_unique<std::atomic<int16_t>[]>(kEntries);
+        for (size_t i = 0; i < kEntries; ++i)
+            lights_[i].store(-1, std::memory_order_relaxed);
+        std::memcpy(lightsFor_, lightsFor, sizeof lightsFor);
+    }
 
     if (shineFor[0] == glanz && shineFor[1] == metal)
         return;
@@ -29,7 +40,7 @@ void LightModel::setup(float directionDegrees, float kScale, int depth, int incl
     }
 }
 
-int LightModel::diffuse(int dxh, int dyh) const
+int LightModel::light(int dxh, int dyh) const
 {
     const float nx = float(dxh) / k + lx, ny = float(dyh) / k + ly;
     const long double len = std::sqrt((long double)nx * nx + (long double)ny * ny);

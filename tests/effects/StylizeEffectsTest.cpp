@@ -214,7 +214,8 @@ TEST(LightModel, ExtendedValuesTruncateTowardZero)
 
 // The light on every pair of height steps the effects can present (heights are 0..255) is the one
 // that truncating its extended value with the plain conversion gives, for the emboss light and the
-// highlight's, steep and shallow, sideways and from straight above.
+// highlight's, steep and shallow, sideways and from straight above: worked out the first time and
+// kept for the second, by one model whose light changes from setup to setup.
 TEST(LightModel, DiffuseIsThePlainTruncationForEveryHeightStep)
 {
     struct Setup {
@@ -225,8 +226,8 @@ TEST(LightModel, DiffuseIsThePlainTruncationForEveryHeightStep)
         {360, 0.0025f, 75, 0, 1},       {360 - 135.5f, 0.0025f, 100, 30, 1}, {270, 0.0025f, 1, 0, 1},
         {360, 0.0025f, 75, 90, 1},      {0, 0.005f, 75, 0, -1},              {47.3f, 0.005f, 20, 60, -1},
     };
+    stylize::LightModel light;
     for (const Setup& u : setups) {
-        stylize::LightModel light;
         light.setup(u.direction, u.kScale, u.depth, u.inclination, 100, 0, u.sign);
         int mismatches = 0, lit = 0;
         for (int dxh = -255; dxh <= 255; ++dxh)
@@ -235,10 +236,12 @@ TEST(LightModel, DiffuseIsThePlainTruncationForEveryHeightStep)
                 const long double len = std::sqrt((long double)nx * nx + (long double)ny * ny);
                 const long double d = std::trunc(255 - len * 0.525 / light.k);
                 const int plain = d <= 0 ? 0 : static_cast<int>(d);
-                const int got = light.diffuse(dxh, dyh);
-                if (got != plain && ++mismatches <= 5)
-                    ADD_FAILURE() << "direction " << u.direction << " depth " << u.depth << " steps " << dxh << ","
-                                  << dyh << ": " << got << " instead of " << plain;
+                for (int call = 0; call < 2; ++call) {
+                    const int got = light.diffuse(dxh, dyh);
+                    if (got != plain && ++mismatches <= 5)
+                        ADD_FAILURE() << "direction " << u.direction << " depth " << u.depth << " steps " << dxh
+                                      << "," << dyh << " call " << call << ": " << got << " instead of " << plain;
+                }
                 lit += plain > 0 && plain < 255;
             }
         EXPECT_EQ(mismatches, 0) << "direction " << u.direction << " depth " << u.depth;
