@@ -1,8 +1,12 @@
 // The undo step an applied effect leaves, on a photo-like 8000 x 6000 (48-megapixel) background:
 // the compressed backup written to its temporary file beside the coder's own command-line tool
 // compressing the same bytes at the same level, the bytes a pixel it takes on disk, and the memory
-// an undo of the step takes above the picture.
+// an undo of the step takes above the picture; and the whole apply of a point effect and of the
+// Gaussian blur, from the opened effect session to the step on the undo list, with the memory it
+// takes above the picture, beside a plain copy of the layer's bytes.
 #include "bench/support/BenchRun.h"
+#include "canvas/session/ModalSessions.h"
+#include "effects/EffectSrv.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
 #include "model/pixels/PixMapARGB32.h"
@@ -13,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -206,8 +211,81 @@ void BM_EffectStepUndoPeak(benchmark::State& state)
     state.counters["peakAboveLayers"] = worst;
 }
 
+// The effects the apply rows open, as their menu items do: Brightness/Contrast with its first
+// preset (a point effect) and the Gaussian blur with its defaults.
+constexpr int kBrightContrast = 6;
+constexpr int kGaussBlur = 33;
+
+EffectSrv& effectService()
+{
+    // While it lives it is the model's effect hook: sessions make their effects through it.
+    static EffectSrv service;
+    return service;
+}
+
+// Applying an effect as the user does: the effect session opened on the background (the effect
+// made by the effect service, attached, rendered over the whole layer), then ended by applying it,
+// which files the step on the undo list. The step is undone between iterations, untimed, so that
+// every apply starts from the same photo. peakAboveLayers is the most memory the apply took above
+// what the process held before the session opened, in the layer's bytes.
+void BM_EffectApplyPeak(benchmark::State& state)
+{
+    PM::Picture& p = photo();
+    (void)effectService();
+    const int effectId = int(state.range(0));
+    const int preset = effectId == kBrightContrast ? 0 : -1;
+    const double layerKiB = double(kWidth) * kHeight * 4 / 1024;
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto steps = p.currentModalSession()->undoList().size();
+        const double before = statusKiB("VmRSS:");
+        if (!resetPeak()) {
+            state.SkipWithError("cannot reset the peak (no /proc/self/clear_refs)");
+            return;
+        }
+        state.ResumeTiming();
+        if (!p.startModalSession(new PM::EffectModalSession(p.background(), false, effectId, preset))) {
+            state.SkipWithError("the effect session did not start");
+            return;
+        }
+        (void)p.endModalSession(1);
+        state.PauseTiming();
+        worst = std::max(worst, (statusKiB("VmHWM:") - before) / layerKiB);
+        if (p.currentModalSession()->undoList().size() != steps + 1 || !p.undo()) {
+            state.SkipWithError("no undo step filed");
+            return;
+        }
+        p.currentModalSession()->redoList().clear();
+        state.ResumeTiming();
+    }
+    state.counters["peakAboveLayers"] = worst;
+}
+
+// The anchor: a plain copy of the layer's bytes into a map of the same size made beforehand.
+void BM_CopyLayerBytes(benchmark::State& state)
+{
+    PixMapARGB32& layer = *photo().background()->pixMap(false);
+    PixMapARGB32 copy(GSize(kWidth, kHeight));
+    std::memset(copy.data(), 1, size_t(kWidth) * kHeight * 4);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), layer.data(), size_t(kWidth) * kHeight * 4);
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_EffectStepBackupWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_ZstdToolSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_EffectStepUndoPeak)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(1);
+BENCHMARK(BM_EffectApplyPeak)
+    ->ArgName("effect")
+    ->Arg(kBrightContrast)
+    ->Arg(kGaussBlur)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_CopyLayerBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchrun::repeatedRows);

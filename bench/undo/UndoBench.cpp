@@ -250,8 +250,3 @@ void BM_UndoRedoThroughLongHistory(benchmark::State& state)
 BENCHMARK(BM_QuarterTurnDoUndoRedo)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_FillRect1000DoUndoRedo)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
 BENCHMARK(BM_UndoRedoThroughLongHistory)->Unit(benchmark::kMillisecond)->Apply(benchrun::repeatedRows);
-
-int main(int argc, char** argv)
-{
-    return benchrun::runRows(argc, argv);
-}
