@@ -79,10 +79,9 @@ Layer::~Layer()
     for (Listener* l : destroyListeners_)
         delete l;
     delete effect_;
+    dropEffectMaps();
     delete pixMap_;
     delete deformationBase_;
-    delete effectSource_;
-    delete effectPixMap_;
     delete effectPixMapBackup_;
     delete paintMask_;
     delete paintMaskBackup_;
@@ -134,7 +133,10 @@ void Layer::takePixMap(PixMapARGB32* map)
     completeCompose();
     if (!map || map == pixMap_)
         return;
-    delete pixMap_;
+    // A shared map is the effect's output: the effect keeps it.
+    if (!effectOutputShown_)
+        delete pixMap_;
+    effectOutputShown_ = false;
     pixMap_ = map;
 }
 
@@ -333,27 +335,35 @@ void Layer::drawLayer(const Layer& other)
 
 bool Layer::prepareEffectState()
 {
+    return makeEffectState(false);
+}
+
+bool Layer::makeEffectState(bool shareOutput)
+{
     completeCompose();
     std::unique_ptr<PixMapARGB32> source, work;
     std::unique_ptr<Selection> mask;
     try {
         // The mask is written a dab at a time, and a dab that lands on a page never touched waits
         // for it to be mapped and zeroed: a large page costs more than many dabs. Its pages are
-        // made on the memory service's background thread while the two copies below are written.
+        // made on the memory service's background thread while the copies below are written. An
+        // effect that is not painted leaves them unmade until painting starts: unwritten, they
+        // take no memory.
         if (!paintMask_) {
             mask = std::make_unique<Selection>(size());
-            if (MemChunk* chunk = mask->chunk())
+            if (MemChunk* chunk = mask->chunk(); chunk && !shareOutput)
                 chunk->prefault();
         }
         source = std::make_unique<PixMapARGB32>(*pixMap_);
-        work = std::make_unique<PixMapARGB32>(*pixMap_);
+        if (!shareOutput)
+            work = std::make_unique<PixMapARGB32>(*pixMap_);
     } catch (const GExNoMemory&) {
         return false;
     }
-    delete effectSource_;
-    delete effectPixMap_;
+    dropEffectMaps();
     effectSource_ = source.release();
-    effectPixMap_ = work.release();
+    effectPixMap_ = shareOutput ? pixMap_ : work.release();
+    effectOutputShown_ = shareOutput;
     if (mask)
         paintMask_ = mask.release();
     return true;

@@ -157,6 +157,12 @@ public:
     // ---- an effect applied live ----
     // While an effect is attached, pixMap is always effectSource with effectPixMap mixed over it
     // by the effect blend mode and transparency where the effect mask lets it through.
+    //
+    // An effect that is not painted starts with one copy of the pixels, its source: while every
+    // composition has shown the effect's output itself (no mask, Normal at no transparency), the
+    // output is the displayed map, and effectPixMap answers that map. The first render or
+    // composition that shows anything else gives the output a map of its own, copied from the
+    // displayed one, and the layer keeps it so until the effect goes.
     Effect* effect() const { return effect_; }
     // Takes the effect (owned from now on) when none is attached and the work maps can be made,
     // records its parameters and the paint mode. Otherwise deletes the effect and answers false.
@@ -186,7 +192,8 @@ public:
     uint8_t fxPaintMode() const { return fxPaintMode_; }
     // An unchanged value does nothing; otherwise store, compose the effect area, tell the listener.
     // Without a selection in the mask's place, the composition is deferred: the area is marked
-    // dirty, and it is made where and when it is read (see pixMap and composedPixMap).
+    // dirty, and it is made where and when it is read (see pixMap and composedPixMap). False, the
+    // value unchanged, when the effect's output needs a map of its own that cannot be had.
     bool setFxMixTransparency(int32_t value);
     bool setFxMixOp(uint8_t op);
     // Stores, renders the paint-mode area, tells the listener.
@@ -233,6 +240,16 @@ protected:
 
     // Makes the deformation of the layer's present rectangle and takes it.
     void resetDeformation();
+    // prepareEffectState, or with shareOutput the work state of an effect that is not painted: the
+    // source copied, the effect map being the displayed map, the paint mask's pages left unmade.
+    [[nodiscard]] bool makeEffectState(bool shareOutput);
+    // Gives the effect's output a map of its own when it shares the displayed one; false (nothing
+    // changed) when the copy cannot be had.
+    [[nodiscard]] bool separateEffectOutput();
+    // separateEffectOutput, unless composing under the mask with these settings shows the output.
+    [[nodiscard]] bool keepOutputFor(const PixChannel* mask, int32_t transparency, uint8_t op);
+    // Deletes the source and the effect map (not the displayed map it may be).
+    void dropEffectMaps();
     static void callListener(Listener* listener, Layer* layer);
 
     Picture* picture_ = nullptr;
@@ -241,6 +258,8 @@ protected:
     PixMapARGB32* pixMap_ = nullptr;
     PixMapARGB32* effectSource_ = nullptr;
     PixMapARGB32* effectPixMap_ = nullptr;
+    // effectPixMap_ is pixMap_ (see attachEffect).
+    bool effectOutputShown_ = false;
     PixMapARGB32* effectPixMapBackup_ = nullptr;
     Selection* paintMask_ = nullptr;
     Selection* paintMaskBackup_ = nullptr;

@@ -4,7 +4,9 @@
 #include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
+#include "model/pixels/BlendModes.h"
 #include "model/pixels/EnvProgress.h"
+#include "model/pixels/MemChunk.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
 
@@ -45,7 +47,7 @@ bool Layer::attachEffect(Effect* effect, bool paintMode)
 {
     if (!effect)
         return false;
-    if (effect_ || !prepareEffectState()) {
+    if (effect_ || !makeEffectState(!paintMode)) {
         delete effect;
         return false;
     }
@@ -65,13 +67,41 @@ void Layer::detachEffect(bool keepPixels, bool keepMask, bool deleteEffect)
         delete paintMask_;
         paintMask_ = nullptr;
     }
-    delete effectPixMap_;
-    effectPixMap_ = nullptr;
-    delete effectSource_;
-    effectSource_ = nullptr;
+    dropEffectMaps();
     if (deleteEffect)
         delete effect_;
     effect_ = nullptr;
+}
+
+void Layer::dropEffectMaps()
+{
+    if (!effectOutputShown_)
+        delete effectPixMap_;
+    effectPixMap_ = nullptr;
+    effectOutputShown_ = false;
+    delete effectSource_;
+    effectSource_ = nullptr;
+}
+
+bool Layer::separateEffectOutput()
+{
+    if (!effectOutputShown_)
+        return true;
+    // The displayed map is the output everywhere: every composition so far has shown it, and
+    // what waits for composition would show it too.
+    try {
+        effectPixMap_ = new PixMapARGB32(*pixMap_);
+    } catch (const GExNoMemory&) {
+        return false;
+    }
+    effectOutputShown_ = false;
+    return true;
+}
+
+bool Layer::keepOutputFor(const PixChannel* mask, int32_t transparency, uint8_t op)
+{
+    const bool showsOutput = !mask && mixGivesOverlay(transparency, op);
+    return !effectOutputShown_ || showsOutput || separateEffectOutput();
 }
 
 PixChannel* Layer::effectMask() const
@@ -101,6 +131,9 @@ void Layer::renderEffect(const GRect& rect, const PixChannel* mask)
 {
     if (!effect_ || !effectSource_ || !effectPixMap_)
         return;
+    // Without a map for the output, a composition that shows something else would lose it.
+    if (!keepOutputFor(mask, fxMixTransparency_, fxMixOp_))
+        return;
     const int margin = effect_->renderMargin();
     const ClipRect r = ClipRect(rect.left - margin, rect.top - margin, rect.right + margin, rect.bottom + margin)
                            .intersected(ClipRect(0, 0, width(), height()));
@@ -129,7 +162,7 @@ void Layer::renderEffectInRect(const GRect& rect)
 void Layer::restoreFromEffectSource()
 {
     EffectHooks* hooks = effectHooks();
-    if (!effectSource_ || !hooks || !hooks->hasEffectSession())
+    if (!effectSource_ || !hooks || !hooks->hasEffectSession() || !separateEffectOutput())
         return;
     completeCompose();
     pixMap_->assignPixels(*effectSource_);
@@ -142,7 +175,7 @@ void Layer::composeEffect(const GRect& rect, const PixChannel* mask)
     if (!effectSource_ || !effectPixMap_)
         return;
     const ClipRect r = toClip(rect).intersected(ClipRect(0, 0, width(), height()));
-    if (r.isEmpty())
+    if (r.isEmpty() || !keepOutputFor(mask, fxMixTransparency_, fxMixOp_))
         return;
     if (hasDeferred_.load(std::memory_order_acquire)) {
         // What waits under another mask is made as it was meant; what waits here is made now.
@@ -151,8 +184,10 @@ void Layer::composeEffect(const GRect& rect, const PixChannel* mask)
         const std::lock_guard<std::mutex> lock(deferredLock_);
         takeDeferred(r, false);
     }
-    pixMap_->mixMaps(*effectSource_, *effectPixMap_, mask, fxMixTransparency_, fxMixOp_, r.left, r.top, r.right,
-                     r.bottom);
+    // A shared output is already what this composition shows.
+    if (!effectOutputShown_)
+        pixMap_->mixMaps(*effectSource_, *effectPixMap_, mask, fxMixTransparency_, fxMixOp_, r.left, r.top, r.right,
+                         r.bottom);
     if (picture_)
         picture_->invalidate(r.offset(position_.x, position_.y));
 }
@@ -162,7 +197,7 @@ void Layer::paintFill(const GRect& rect, const PixChannel* mask)
     if (!effectSource_ || !effectPixMap_)
         return;
     const ClipRect r = toClip(rect).intersected(ClipRect(0, 0, width(), height()));
-    if (r.isEmpty())
+    if (r.isEmpty() || !keepOutputFor(mask, fxMixTransparency_, fxMixOp_))
         return;
     // The effect map changes here: what waited for composition is made with the map it was for.
     completeCompose(r);
@@ -220,7 +255,7 @@ void Layer::takeDeferred(const ClipRect& area, bool compose) const
             left.push_back(part);
             continue;
         }
-        if (compose && effectSource_ && effectPixMap_)
+        if (compose && effectSource_ && effectPixMap_ && !effectOutputShown_)
             pixMap_->mixMaps(*effectSource_, *effectPixMap_, deferredMask_, fxMixTransparency_, fxMixOp_, i.left,
                              i.top, i.right, i.bottom);
         // What stays of the part: the bands above and below, and beside the common part.
@@ -282,6 +317,8 @@ bool Layer::setFxMixTransparency(int32_t value)
         return true;
     const ClipRect r = effectRect();
     PixChannel* mask = effectMask();
+    if (!keepOutputFor(mask, value, fxMixOp_))
+        return false;
     const bool deferred = deferCompose(r, mask);
     fxMixTransparency_ = value;
     recompose(r, mask, deferred);
@@ -295,6 +332,8 @@ bool Layer::setFxMixOp(uint8_t op)
         return true;
     const ClipRect r = effectRect();
     PixChannel* mask = effectMask();
+    if (!keepOutputFor(mask, fxMixTransparency_, op))
+        return false;
     const bool deferred = deferCompose(r, mask);
     fxMixOp_ = op;
     recompose(r, mask, deferred);
@@ -304,6 +343,10 @@ bool Layer::setFxMixOp(uint8_t op)
 
 void Layer::setFxPaintMode(uint8_t mode)
 {
+    // Painting starts: the mask's pages are made ahead of the dabs, as for a painted effect.
+    if (mode && paintMask_ && !fxPaintMode_)
+        if (MemChunk* chunk = paintMask_->chunk())
+            chunk->prefault();
     fxPaintMode_ = mode;
     const ClipRect r = paintModeRect();
     renderEffect(GRect(r.left, r.top, r.right, r.bottom), effectMask());
@@ -433,7 +476,7 @@ int64_t gradientValue(int shape, int x, int y, GPoint s, int w, int h, double ux
 
 bool Layer::fillGradient(GPoint start, GPoint end, const GradientFillSettings& settings, bool writeColour)
 {
-    if (!paintMask_ || (writeColour && !effectPixMap_))
+    if (!paintMask_ || (writeColour && (!effectPixMap_ || !separateEffectOutput())))
         return false;
     const int64_t dx = int64_t(end.x) - start.x;
     const int64_t dy = int64_t(end.y) - start.y;

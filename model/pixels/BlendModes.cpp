@@ -148,6 +148,13 @@ inline int fixedTransparency(int transparency)
     return transparency * 256 / 100;
 }
 
+// The base's weight of a mix in 256ths. Outside 0..100 the table sums would spill into the
+// neighbouring byte lanes.
+inline int mixTransparency(int transparency)
+{
+    return fixedTransparency(std::clamp(transparency, 0, 100));
+}
+
 // The weight of the base against the mode's result: 0 gives the result, 256 the base.
 inline int baseWeight(uint32_t overlay, int fixedT)
 {
@@ -364,8 +371,7 @@ void mixRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride,
              int overlayStride, const uint8_t* mask, int maskStride, int width, int height, int transparency,
              int mode)
 {
-    // Outside 0..100 the table sums would spill into the neighbouring byte lanes.
-    const int fixedT = fixedTransparency(transparency < 0 ? 0 : transparency > 100 ? 100 : transparency);
+    const int fixedT = mixTransparency(transparency);
     GParallel::forRows(height, int64_t(width) * height, [&](int first, int last) {
         const ptrdiff_t y = first;
         // Codes outside 1..18 act as Normal.
@@ -382,6 +388,13 @@ void mixRows(uint32_t* out, int outStride, const uint32_t* base, int baseStride,
                           fixedT);
         });
     });
+}
+
+bool mixGivesOverlay(int transparency, int mode)
+{
+    // withMode takes codes outside 1..18 as Normal.
+    const bool normal = mode <= BlendNormal || mode >= BlendModeCount;
+    return normal && mixTransparency(transparency) == 0;
 }
 
 void PixMapARGB32::drawBlended(const PixMapARGB32& source, const GPoint& position, int transparency, int mode)

@@ -22,6 +22,10 @@ uint32_t blendPixelWithAlpha(uint32_t base, uint32_t overlay, int mode, int tran
 // Blends a row of overlay pixels onto a row of the target in place (blendPixelWithAlpha each).
 void blendRowWithAlpha(uint32_t* target, const uint32_t* overlay, int count, int mode, int transparency);
 
+// Whether mixRows without a mask writes the overlay's pixels unchanged: Normal (or a code acting as
+// it) at a transparency that leaves nothing of the base.
+bool mixGivesOverlay(int transparency, int mode);
+
 // Mixes rows of two maps into a third: for each pixel the mode's result over the base, moved back
 // toward the base where the mask is below 255, then weighed with the base by the transparency.
 // mask may be null (255 everywhere). All four may share no memory except out == base or

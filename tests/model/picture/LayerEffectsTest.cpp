@@ -4,7 +4,9 @@
 #include "model/picture/EffectHooks.h"
 #include "model/picture/Layer.h"
 #include "model/picture/Picture.h"
+#include "model/pixels/BlendModes.h"
 #include "model/pixels/EnvProgress.h"
+#include "model/pixels/MemSrv.h"
 #include "model/pixels/PixMapARGB32.h"
 #include "model/pixels/Selection.h"
 #include "tests/model/PictureTestSupport.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -343,6 +346,15 @@ TEST_F(LayerEffects, AllShapesStayInsideTheTable)
 
 namespace {
 
+std::vector<uint32_t> pixelsIn(const PixMapARGB32& map, const ClipRect& r)
+{
+    std::vector<uint32_t> v;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            v.push_back(map.row(y)[x]);
+    return v;
+}
+
 struct SessionHooks : PM::EffectHooks {
     PM::Effect* createEffect(int, int) override { return nullptr; }
     bool hasEffectSession() const override { return open; }
@@ -370,18 +382,120 @@ TEST_F(LayerEffects, ThePreEffectPixelsComeBackOnlyWhileAnEffectSessionRuns)
     PM::setEffectHooks(nullptr);
 }
 
-namespace {
-
-std::vector<uint32_t> pixelsIn(const PixMapARGB32& map, const ClipRect& r)
+// The pixels the layer shows after each kind of step that follows the first render: the pre-effect
+// pixels and the effect's output, kept as maps of their own here, mixed as the step asks. The
+// output must outlive every step that shows something else, so that a later step can mix it again.
+TEST_F(LayerEffects, TheEffectOutputOutlivesEveryStepAfterTheFirstRender)
 {
-    std::vector<uint32_t> v;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            v.push_back(map.row(y)[x]);
-    return v;
+    const GSize size(12, 8);
+    const ClipRect whole(0, 0, 12, 8);
+    const ClipRect selected(2, 2, 9, 6);
+    struct Row {
+        const char* name;
+        // Acts on the layer after the whole layer was rendered; the expected map then holds the
+        // effect's output everywhere and takes what the step should show.
+        std::function<void(PM::Layer&, PM::Picture&, PixMapARGB32& expected, const PixMapARGB32& source,
+                           const PixMapARGB32& output)>
+            step;
+    };
+    const Row rows[] = {
+        {"transparency",
+         [&](PM::Layer& l, PM::Picture&, PixMapARGB32& e, const PixMapARGB32& s, const PixMapARGB32& o) {
+             ASSERT_TRUE(l.setFxMixTransparency(40));
+             e.mixMaps(s, o, nullptr, 40, BlendNormal, 0, 0, 12, 8);
+         }},
+        {"blend mode and back",
+         [&](PM::Layer& l, PM::Picture&, PixMapARGB32&, const PixMapARGB32&, const PixMapARGB32&) {
+             ASSERT_TRUE(l.setFxMixOp(BlendDifference));
+             ASSERT_TRUE(l.setFxMixOp(BlendNormal)); // the output again
+         }},
+        {"blend mode",
+         [&](PM::Layer& l, PM::Picture&, PixMapARGB32& e, const PixMapARGB32& s, const PixMapARGB32& o) {
+             ASSERT_TRUE(l.setFxMixOp(BlendDifference));
+             e.mixMaps(s, o, nullptr, 0, BlendDifference, 0, 0, 12, 8);
+         }},
+        {"a selection limits a new render, then transparency",
+         [&](PM::Layer& l, PM::Picture& p, PixMapARGB32& e, const PixMapARGB32& s, const PixMapARGB32& o) {
+             ASSERT_TRUE(p.selection()->selectRect(0, GRect(2, 2, 9, 6), 0));
+             p.selection()->row(3)[4] = 100; // a soft pixel
+             p.selection()->updateBounds();
+             l.renderEffectInRect(GRect(selected.left, selected.top, selected.right, selected.bottom));
+             ASSERT_TRUE(l.setFxMixTransparency(30));
+             e.mixMaps(s, o, p.selection(), 30, BlendNormal, selected.left, selected.top, selected.right,
+                       selected.bottom);
+         }},
+        {"the pre-effect pixels shown, then transparency",
+         [&](PM::Layer& l, PM::Picture&, PixMapARGB32& e, const PixMapARGB32& s, const PixMapARGB32& o) {
+             SessionHooks hooks;
+             hooks.open = true;
+             PM::setEffectHooks(&hooks);
+             l.restoreFromEffectSource();
+             PM::setEffectHooks(nullptr);
+             ASSERT_TRUE(l.setFxMixTransparency(60));
+             e.mixMaps(s, o, nullptr, 60, BlendNormal, 0, 0, 12, 8);
+         }},
+        {"paint mode, then a painted stretch",
+         [&](PM::Layer& l, PM::Picture&, PixMapARGB32& e, const PixMapARGB32& s, const PixMapARGB32& o) {
+             l.setFxPaintMode(1);
+             Selection* painted = l.paintMask();
+             for (int x = 3; x < 10; ++x)
+                 painted->row(5)[x] = uint8_t(x * 25);
+             painted->updateBounds();
+             l.renderEffect(GRect(0, 5, 12, 6), painted); // as a stroke renders its rectangle
+             e.mixMaps(s, o, painted, 0, BlendNormal, 0, 0, 12, 8);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PM::Picture p(size);
+        PM::Layer& l = *p.background();
+        paintCoordinates(l);
+        l.pixMap(false)->row(1)[1] = 0x80123456u; // a half transparent pixel
+        const PixMapARGB32 source(*l.pixMap(false));
+        PixMapARGB32 output(source);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 12; ++x)
+                output.row(y)[x] = (source.row(y)[x] & 0xFF000000u) | (~source.row(y)[x] & 0x00FFFFFFu);
+        ASSERT_TRUE(l.attachEffect(new InvertEffect, false));
+        l.renderEffectAll();
+        ASSERT_EQ(pixelsOf(l), pixelsIn(output, whole));
+        PixMapARGB32 expected(output);
+        row.step(l, p, expected, source, output);
+        EXPECT_EQ(pixelsOf(l), pixelsIn(expected, whole));
+        l.detachEffect(true, false, true);
+        EXPECT_EQ(pixelsOf(l), pixelsIn(expected, whole));
+    }
 }
 
-} // namespace
+// Applying an effect that is not painted holds one copy of the layer's pixels beside the layer (the
+// pre-effect source the effect reads): on a camera-sized photo a second copy is what runs out of
+// memory. The paint mask it makes is not counted, since nothing writes it unless painting starts.
+TEST(LayerEffectMemory, AnUnpaintedEffectHoldsOneCopyOfThePixels)
+{
+    struct CountingMemSrv : MemSrv {
+        void* allocate(uint32_t size, bool zeroed) override
+        {
+            if (size == mapBytes)
+                ++maps;
+            return MemSrv::allocate(size, zeroed);
+        }
+        uint32_t mapBytes = 0;
+        int maps = 0;
+    } counting;
+    setCoreMemSrv(&counting);
+    {
+        PM::Picture p(GSize(40, 30));
+        PM::Layer& l = *p.background();
+        paintCoordinates(l);
+        counting.mapBytes = 40 * 30 * 4;
+        ASSERT_TRUE(l.attachEffect(new InvertEffect, false));
+        l.renderEffectAll();
+        l.detachEffect(true, false, true);
+        EXPECT_EQ(counting.maps, 1);
+        EXPECT_EQ(pixelAt(l, 3, 2), 0xFF000000u | (~((2u << 12) | 3u) & 0x00FFFFFFu));
+    }
+    setCoreMemSrv(nullptr);
+}
 
 // Transparency and blend changes compose at once only the part a view reads; every later reader of
 // the whole map (a save through the layer stream, an apply, a copy for undo) gets exactly the
