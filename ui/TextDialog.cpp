@@ -171,7 +171,7 @@ TTextDialog::TTextDialog(TForm* owner, TextEffectsOwner* tool)
             storeSettings();
         };
         TUpDown* ud = upDown.get();
-        edit->OnChange = [this, edit, ud](TWinControl*) {
+        edit->OnChange = [edit, ud](TWinControl*) {
             ud->SetPosition(edit->Position());
         };
         *r.upDown = std::move(upDown);
