@@ -130,22 +130,26 @@ void WarpMesh::sampleMap(float px, float py, float& sx, float& sy) const
 std::uint32_t WarpMesh::sampleLayer(const PixMapARGB32& layer, float sx, float sy)
 {
     const int w = layer.width(), h = layer.height();
-    const float px = sx / 1.00001f, py = sy / 1.00001f;
-    const int ix = std::clamp(int(px), 0, w - 1), iy = std::clamp(int(py), 0, h - 1);
-    const int ix1 = std::clamp(int(px) + 1, 0, w - 1), iy1 = std::clamp(int(py) + 1, 0, h - 1);
-    // Positions outside the layer take its edge; the weights stay within 0..1 so that no byte
-    // wraps around.
-    const float fx = std::clamp(px - float(ix), 0.0f, 1.0f);
-    const float fy = std::clamp(py - float(iy), 0.0f, 1.0f);
-    const std::uint32_t p00 = layer.row(iy)[ix], p10 = layer.row(iy)[ix1];
-    const std::uint32_t p01 = layer.row(iy1)[ix], p11 = layer.row(iy1)[ix1];
+    // A position outside the layer, or on its far edge, takes the edge: clamped, the position
+    // keeps every read inside the layer and every weight within 0..1, so that no byte wraps.
+    const float px = std::clamp(sx, 0.0f, float(w - 1)), py = std::clamp(sy, 0.0f, float(h - 1));
+    const int ix = int(px), iy = int(py);
+    const float fx = px - float(ix), fy = py - float(iy);
+    const std::uint32_t* row0 = layer.row(iy);
+    // A whole position is the pixel itself: a cell the map does not move keeps its bytes.
+    if (fx == 0.0f && fy == 0.0f)
+        return row0[ix];
+    const int ix1 = std::min(ix + 1, w - 1);
+    const std::uint32_t* row1 = layer.row(std::min(iy + 1, h - 1));
+    const std::uint32_t p00 = row0[ix], p10 = row0[ix1], p01 = row1[ix], p11 = row1[ix1];
     std::uint32_t out = 0;
     for (int shift = 24; shift >= 0; shift -= 8) {
         const float a = float((p00 >> shift) & 255), b = float((p10 >> shift) & 255);
         const float c = float((p01 >> shift) & 255), d = float((p11 >> shift) & 255);
         const float top = a + (b - a) * fx;
         const float bottom = c + (d - c) * fx;
-        out |= std::uint32_t(int(top + (bottom - top) * fy)) << shift;
+        // Rounded to the nearest byte: truncating would darken every blend by half a step.
+        out |= std::uint32_t(int(top + (bottom - top) * fy + 0.5f)) << shift;
     }
     return out;
 }

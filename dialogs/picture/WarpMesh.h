@@ -56,7 +56,8 @@ public:
     // high is sampled along its single column or row.
     void sampleMap(float px, float py, float& sx, float& sy) const;
     // The pixel (0xAARRGGBB) of the unwarped map at a source position, interpolated between four
-    // pixels, each byte on its own.
+    // pixels, each byte on its own and rounded to the nearest value; a whole position gives its
+    // pixel exactly, and a position outside the layer the nearest edge pixel.
     static std::uint32_t sampleLayer(const PixMapARGB32& layer, float sx, float sy);
 
     // Where the next stroke starts (layer coordinates).

@@ -20,14 +20,16 @@ bool isIdentity(const WarpMesh& m)
     return true;
 }
 
-// Each byte within 1: sampling reads a hair before whole positions, so a rising neighbour may take
-// a byte one lower.
-bool nearPixel(std::uint32_t a, std::uint32_t b)
+// A layer whose every byte differs from its neighbours' in both directions, so that a sample taken
+// a hair off a whole position shows in the bytes.
+PixMapARGB32 risingLayer(int w, int h)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 1)
-            return false;
-    return true;
+    PixMapARGB32 layer(GSize(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            layer.row(y)[x] = std::uint32_t(255 - (x + y) % 200) << 24 | std::uint32_t((3 * x + y) & 255) << 16 |
+                              std::uint32_t((x + 3 * y) & 255) << 8 | std::uint32_t((5 * x + 2 * y) & 255);
+    return layer;
 }
 
 std::vector<float> snapshot(const WarpMesh& m)
@@ -176,12 +178,14 @@ TEST(WarpMesh, OnePixelWideOrHighMapsSampleTheirOnlyColumnOrRow)
         m.render(source, out, [](int) {});
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
-                EXPECT_TRUE(nearPixel(out.row(y)[x], source.row(y)[x])) << c.w << "x" << c.h << " at " << x << "," << y;
+                EXPECT_EQ(out.row(y)[x], source.row(y)[x]) << c.w << "x" << c.h << " at " << x << "," << y;
     }
 }
 
-// Positions just outside the layer take its edge pixel; no byte wraps around.
-TEST(WarpMesh, SamplingOutsideTheLayerTakesItsEdge)
+// Samples between pixels round each byte to the nearest value; whole positions, the far edge
+// included, give the pixel itself; positions just outside the layer take its edge pixel, and no
+// byte wraps around.
+TEST(WarpMesh, SamplingRoundsAndTakesTheEdgeOutsideTheLayer)
 {
     PixMapARGB32 layer(GSize(2, 2));
     layer.row(0)[0] = layer.row(1)[0] = 0xFF000000;
@@ -190,7 +194,9 @@ TEST(WarpMesh, SamplingOutsideTheLayerTakesItsEdge)
         float x, y;
         std::uint32_t pixel;
     } cases[] = {{-0.5f, 0, 0xFF000000}, {-0.9f, -0.9f, 0xFF000000}, {0, 0, 0xFF000000},
-                 {1.5f, 1.5f, 0xFFFFFFFF},     {1.5f, 0, 0xFFFFFFFF},       {0.5f, 0.5f, 0xFF7F7F7F}};
+                 {1.5f, 1.5f, 0xFFFFFFFF},     {1.5f, 0, 0xFFFFFFFF},       {1, 1, 0xFFFFFFFF},
+                 {1, 0, 0xFFFFFFFF},           {0.5f, 0.5f, 0xFF808080},     {0.25f, 1, 0xFF404040},
+                 {0.75f, 0, 0xFFBFBFBF},       {0.999f, 0, 0xFFFFFFFF},      {0.001f, 0, 0xFF000000}};
     for (const auto& c : cases)
         EXPECT_EQ(WarpMesh::sampleLayer(layer, c.x, c.y), c.pixel) << c.x << "," << c.y;
 }
@@ -286,7 +292,7 @@ TEST(WarpMesh, ARenderOfTheIdentityCopiesAndAWarpMovesPixels)
     EXPECT_EQ(rows, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x)
-            ASSERT_TRUE(nearPixel(out.row(y)[x], source.row(y)[x])) << x << "," << y;
+            ASSERT_EQ(out.row(y)[x], source.row(y)[x]) << x << "," << y;
     // Pulling the right half's colour leftwards over the border.
     m.setRadius(10);
     m.amount = 100;
@@ -295,6 +301,43 @@ TEST(WarpMesh, ARenderOfTheIdentityCopiesAndAWarpMovesPixels)
     m.render(source, out, [](int) {});
     EXPECT_EQ(out.row(15)[18] >> 24, 0x80u);
     EXPECT_EQ(out.row(15)[5], source.row(15)[5]);
+}
+
+// Pixels whose cells no brush reached keep their bytes exactly, in an untouched map and beside a
+// stroke; under the stroke the picture moves.
+TEST(WarpMesh, PixelsTheMapDoesNotMoveKeepTheirBytes)
+{
+    const PixMapARGB32 source = risingLayer(64, 48);
+    const struct {
+        const char* what;
+        bool stroke;
+    } cases[] = {{"untouched", false}, {"one stroke", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WarpMesh m;
+        ASSERT_TRUE(m.create(64, 48));
+        WarpRect reach;
+        if (c.stroke) {
+            m.setRadius(6);
+            m.amount = 100;
+            m.setLastDab(20, 24);
+            reach = m.stroke(34, 26);
+            ASSERT_FALSE(reach.isEmpty());
+        }
+        PixMapARGB32 out(GSize(64, 48));
+        m.render(source, out, [](int) {});
+        int moved = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool touched = x >= reach.left - 1 && x <= reach.right + 1 && y >= reach.top - 1 &&
+                                     y <= reach.bottom + 1;
+                if (!touched)
+                    ASSERT_EQ(out.row(y)[x], source.row(y)[x]) << x << "," << y;
+                else
+                    moved += out.row(y)[x] != source.row(y)[x];
+            }
+        EXPECT_EQ(moved > 0, c.stroke);
+    }
 }
 
 TEST(WarpMesh, NoMapForSizesThatAreNotPositive)
