@@ -23,6 +23,23 @@ constexpr std::int32_t kSubAttrDefault = -785408;     // height -12, weight 400
 constexpr std::int32_t kBandAttrDefault = -1178624;   // height -18, weight 400
 constexpr double kMmPerInch = 25.4;
 
+// Page pixels truncated toward zero, where a value within rounding error of a whole number is
+// that number.
+int truncatedPixels(double pixels)
+{
+    // Lengths are typed in decimals and go through 25.4 and the resolution, which doubles hold
+    // only to their last place: a length naming a whole number of pixels (25.4 mm at 600 dpi,
+    // 0.57 inch at 300, a position shown from pixels and typed back) lands a few units of that
+    // place beside the number, often below it. Within the tolerance it counts as the number; it
+    // lies far above that error and far below any length a field can name.
+    constexpr double kTolerance = 1e-6;
+    const double nearest = std::round(pixels);
+    const double whole = std::abs(pixels - nearest) <= kTolerance ? nearest : std::trunc(pixels);
+    if (std::isnan(whole))
+        return 0;
+    return int(std::clamp(whole, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
 // The value in [low, high]; anything not at least low (a NaN too) becomes low.
 double clampRange(double value, double low, double high)
 {
@@ -291,8 +308,8 @@ bool PrintLayout::SetupPrinter(const TPageDevice* device, bool singlePicture)
 
 double PrintLayout::MmToPixels(double mm, Axis axis) const
 {
-    // Multiplying first and dividing by 25.4 last keeps a length of whole pixels whole far more
-    // often than a factor of 1 / 25.4 does, which already lies below the true value.
+    // Multiplying first and dividing by 25.4 last keeps a length that names whole pixels whole
+    // far more often than multiplying by a rounded 1 / 25.4 does.
     return mm * (axis == Horizontal ? dpiX_ : dpiY_) / kMmPerInch;
 }
 
@@ -358,24 +375,9 @@ double PrintLayout::FromPixels(double pixels, int unit, Axis axis) const
     return unit == Inches ? PixelsToInch(pixels, axis) : PixelsToMm(pixels, axis);
 }
 
-int PrintLayout::Truncated(double pixels)
-{
-    // Lengths are typed in decimals and go through 25.4 and the resolution, which doubles hold
-    // only to their last place: a length naming a whole number of pixels (25.4 mm at 600 dpi,
-    // 0.57 inch at 300, a position shown from pixels and typed back) lands a few units of that
-    // place beside the number, often below it. Within the tolerance it counts as the number; it
-    // lies far above that error and far below any length a field can name.
-    constexpr double kTolerance = 1e-6;
-    const double nearest = std::round(pixels);
-    const double whole = std::abs(pixels - nearest) <= kTolerance ? nearest : std::trunc(pixels);
-    if (std::isnan(whole))
-        return 0;
-    return int(std::clamp(whole, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
-}
-
 int PrintLayout::WholePixels(double value, int unit, Axis axis) const
 {
-    return Truncated(ToPixels(value, unit, axis));
+    return truncatedPixels(ToPixels(value, unit, axis));
 }
 
 // ---- page areas ---------------------------------------------------------------------------------
@@ -686,8 +688,8 @@ void PrintLayout::SetInitialGeometry(PrintImgDef& record, TPoint pagePoint) cons
     const double naturalW = MmToPixels(record.width() * kMmPerInch / resX, Horizontal);
     const double naturalH = MmToPixels(record.height() * kMmPerInch / resY, Vertical);
     const TRect area = PictureArea();
-    const int width = std::max<int>(kMinSize, Truncated(std::min<double>(naturalW, area.Right - area.Left)));
-    const int height = std::max<int>(kMinSize, Truncated(std::min<double>(naturalH, area.Bottom - area.Top)));
+    const int width = std::max<int>(kMinSize, truncatedPixels(std::min<double>(naturalW, area.Right - area.Left)));
+    const int height = std::max<int>(kMinSize, truncatedPixels(std::min<double>(naturalH, area.Bottom - area.Top)));
     TRect& r = record.rect;
     r = TRect(pagePoint.X, pagePoint.Y, pagePoint.X + width, pagePoint.Y + height);
     if (!record.keepAspect)

@@ -154,8 +154,6 @@ public:
     // A length in whole page pixels, truncated toward zero; a length that names a whole number of
     // pixels gives that number (25.4 mm at 600 dpi is 600), also when it was shown from pixels.
     int WholePixels(double value, int unit, Axis axis) const;
-    // Pixels already converted, truncated toward zero as WholePixels does.
-    static int Truncated(double pixels);
 
     // ---- page areas --------------------------------------------------------------------------
     TRect MarginRect() const;
