@@ -507,7 +507,8 @@ int main(int argc, char** argv)
             std::printf("%-30s %-32s %-8s %14s %14s %7.2f\n", ours + 5, theirs, threads[8] == '1' ? "1" : "all",
                         oursText, theirsText, b->median / a->median);
         }
-    std::printf("\nBounds among our rows: ratio = row / reference (at most the bound).\n");
+    std::printf("\nBounds of our rows, against ours or a peer's at the same threads: ratio = row / reference (at most\n"
+                "the bound).\n");
     bounds.insert(bounds.end(), g_rowBounds.begin(), g_rowBounds.end());
     for (const Bound& b : bounds)
         for (const char* threads : {"threads:1", "threads:0"}) {
