@@ -13,6 +13,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win32/QtApplication.h"
 #include "tests/support/BuildPaths.h"
+#include "ui/controls/Descriptions.h"
 #include "ui/controls/FileDesc.h"
 #include "ui/controls/FileListView.h"
 
@@ -128,9 +129,13 @@ int main(int argc, char** argv)
     }
     LoaderSrv loader;
     guiContext().loaderSrv = &loader;
+    // The browser's store of the folders' descriptions, which every listed file asks.
+    DescriptION descriptions;
+    sharedDescriptions = &descriptions;
     bool whole = listOnce(folder, started, startedCpuMs);
     for (int i = 1; i < listings; ++i)
         whole = listOnce(folder, Clock::now(), cpuMs()) && whole;
+    sharedDescriptions = nullptr;
     guiContext().loaderSrv = nullptr;
     return whole ? 0 : 1;
 }
