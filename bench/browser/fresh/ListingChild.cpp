@@ -12,6 +12,7 @@
 #include "libs/GUI/GuiContext.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/QtApplication.h"
+#include "platform/win32/Resources.h"
 #include "tests/support/BuildPaths.h"
 #include "ui/controls/Descriptions.h"
 #include "ui/controls/FileDesc.h"
@@ -119,6 +120,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!startQtApplication())
         return 2;
+    // Where the editor's start put the program's bitmaps.
+    pmwin32::setResourceFolder(pmtest::binPath("/resources/"));
 
     const Clock::time_point started = Clock::now();
     const double startedCpuMs = cpuMs();
