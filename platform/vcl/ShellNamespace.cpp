@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <utility>
 #include <cctype>
@@ -415,10 +416,22 @@ int fileIcon(const QMimeType& type)
 
 std::string typeText(const QMimeType& type)
 {
+    // Each type the database hands out reads its description from the database's files anew when
+    // asked; a listing asks for every entry, mostly of a few types, so each type's text is kept.
+    static std::mutex guard;
+    static std::map<QString, std::string> texts;
+    const QString name = type.name();
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (const auto it = texts.find(name); it != texts.end())
+            return it->second;
+    }
     QString text = type.comment();
     if (text.isEmpty())
-        text = type.name();
-    return std::string(text.toUtf8().constData());
+        text = name;
+    std::string utf8(text.toUtf8().constData());
+    const std::lock_guard<std::mutex> lock(guard);
+    return texts.emplace(name, std::move(utf8)).first->second;
 }
 
 } // namespace
