@@ -18,8 +18,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMenu>
-#include <QTest>
 
 #include <algorithm>
 #include <cstring>
@@ -423,7 +421,7 @@ TEST_F(ObjectCommands, TheImageMenuFromTheKeyboardOpensItsFirstEntrysSubMenuOnly
         return nullptr;
     };
     ASSERT_TRUE(pmtest::showActive(*w));
-    using Keys = std::vector<Qt::Key>;
+    using Keys = pmtest::RealMenus::Keys;
     struct Case {
         const char* what;
         Qt::Key key;
@@ -447,11 +445,7 @@ TEST_F(ObjectCommands, TheImageMenuFromTheKeyboardOpensItsFirstEntrysSubMenuOnly
         ASSERT_TRUE(p->selectRectangle(0, ClipRect(10, 5, 30, 25), 0));
         rotateAsked = 0;
         pmtest::RealMenus menus;
-        for (const Keys& keys : c.inMenus)
-            menus.then([keys](QMenu& m) {
-                for (Qt::Key k : keys)
-                    QTest::keyClick(m.windowHandle(), k);
-            });
+        menus.typeIn(c.inMenus);
         pmtest::keyClick(*w, c.key, c.mods);
         EXPECT_FALSE(menus.timedOut) << c.what;
         EXPECT_EQ(menus.seen.size(), c.inMenus.size()) << c.what << ": no menu opened by itself";

@@ -26,6 +26,16 @@ public:
     }
     ~RealMenus() { pmvcl::setRealMenusWithoutUser(previous); }
     void then(std::function<void(QMenu&)> step) { steps.push_back(std::move(step)); }
+    // A step per menu that opens, each typing its keys there (as the user does in it).
+    using Keys = std::vector<Qt::Key>;
+    void typeIn(const std::vector<Keys>& keysPerMenu)
+    {
+        for (const Keys& keys : keysPerMenu)
+            then([keys](QMenu& m) {
+                for (Qt::Key k : keys)
+                    QTest::keyClick(m.windowHandle(), k);
+            });
+    }
     // The entries' texts of every menu a step ran in, in order.
     std::vector<std::vector<QString>> seen;
     bool timedOut = false;

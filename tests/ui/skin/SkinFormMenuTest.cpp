@@ -370,7 +370,7 @@ TEST_F(SkinForms, MenusOpenedByKeyHighlightTheirFirstEntryAndTheBarsKeysWin)
     for (TMenuItem* i : {w.open, close, web, whole, w.copy, rotate, turnLeft, turnRight})
         i->OnClick = [&ran](TMenuItem* sender) { ran.push_back(sender->Caption); };
 
-    using Keys = std::vector<Qt::Key>;
+    using Keys = pmtest::RealMenus::Keys;
     struct Case {
         const char* what;
         Qt::Key key;
@@ -399,11 +399,7 @@ TEST_F(SkinForms, MenusOpenedByKeyHighlightTheirFirstEntryAndTheBarsKeysWin)
     for (const Case& c : cases) {
         ran.clear();
         pmtest::RealMenus menus;
-        for (const Keys& keys : c.inMenus)
-            menus.then([keys](QMenu& m) {
-                for (Qt::Key k : keys)
-                    QTest::keyClick(m.windowHandle(), k);
-            });
+        menus.typeIn(c.inMenus);
         pmtest::keyClick(w.form, c.key, c.mods);
         EXPECT_FALSE(menus.timedOut) << c.what;
         EXPECT_EQ(ran, c.ran) << c.what;
