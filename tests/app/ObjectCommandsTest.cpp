@@ -421,23 +421,18 @@ TEST_F(ObjectCommands, TheImageMenuFromTheKeyboardOpensItsFirstEntrysSubMenuOnly
         return nullptr;
     };
     ASSERT_TRUE(pmtest::showActive(*w));
-    using Keys = pmtest::RealMenus::Keys;
     struct Case {
         const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        std::vector<Keys> inMenus;   // the keys typed in each menu that opens, in order
+        pmtest::RealMenus::ByKeys keys;
         bool cropped;
         int rotateAsked;
     };
+    const Qt::Key Down = Qt::Key_Down, Enter = Qt::Key_Return, Right = Qt::Key_Right;
     const Case cases[] = {
-        {"Alt+I, Down, Enter", Qt::Key_I, Qt::AltModifier, {{Qt::Key_Down, Qt::Key_Return}}, true, 0},
-        {"Alt+E, Right to Image, Down, Enter", Qt::Key_E, Qt::AltModifier,
-         {{Qt::Key_Right}, {Qt::Key_Down, Qt::Key_Return}}, true, 0},
-        {"Alt+I, Enter opens Rotate/Flip, Enter", Qt::Key_I, Qt::AltModifier, {{Qt::Key_Return}, {Qt::Key_Return}},
-         false, 1},
-        {"Alt+I, Right opens Rotate/Flip, Enter", Qt::Key_I, Qt::AltModifier, {{Qt::Key_Right}, {Qt::Key_Return}},
-         false, 1},
+        {"Alt+I, Down, Enter", {Qt::Key_I, Qt::AltModifier, {{Down, Enter}}}, true, 0},
+        {"Alt+E, Right to Image, Down, Enter", {Qt::Key_E, Qt::AltModifier, {{Right}, {Down, Enter}}}, true, 0},
+        {"Alt+I, Enter opens Rotate/Flip, Enter", {Qt::Key_I, Qt::AltModifier, {{Enter}, {Enter}}}, false, 1},
+        {"Alt+I, Right opens Rotate/Flip, Enter", {Qt::Key_I, Qt::AltModifier, {{Right}, {Enter}}}, false, 1},
     };
     for (const Case& c : cases) {
         TPicFrame* f = openPicture(80, 60);
@@ -445,10 +440,9 @@ TEST_F(ObjectCommands, TheImageMenuFromTheKeyboardOpensItsFirstEntrysSubMenuOnly
         ASSERT_TRUE(p->selectRectangle(0, ClipRect(10, 5, 30, 25), 0));
         rotateAsked = 0;
         pmtest::RealMenus menus;
-        menus.typeIn(c.inMenus);
-        pmtest::keyClick(*w, c.key, c.mods);
+        menus.type(*w, c.keys);
         EXPECT_FALSE(menus.timedOut) << c.what;
-        EXPECT_EQ(menus.seen.size(), c.inMenus.size()) << c.what << ": no menu opened by itself";
+        EXPECT_EQ(menus.seen.size(), c.keys.inMenus.size()) << c.what << ": no menu opened by itself";
         EXPECT_EQ(p->size(), c.cropped ? GSize(20, 20) : GSize(80, 60)) << c.what;
         EXPECT_EQ(rotateAsked, c.rotateAsked) << c.what;
     }

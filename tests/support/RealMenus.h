@@ -26,15 +26,22 @@ public:
     }
     ~RealMenus() { pmvcl::setRealMenusWithoutUser(previous); }
     void then(std::function<void(QMenu&)> step) { steps.push_back(std::move(step)); }
-    // A step per menu that opens, each typing its keys there (as the user does in it).
-    using Keys = std::vector<Qt::Key>;
-    void typeIn(const std::vector<Keys>& keysPerMenu)
+    // A key typed on a window that opens a menu, then the keys typed in each menu that opens, in
+    // order (one list per menu).
+    struct ByKeys {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<std::vector<Qt::Key>> inMenus;
+    };
+    // Types them: a step per menu that opens, then the key on the window.
+    void type(TWinControl& window, const ByKeys& keys)
     {
-        for (const Keys& keys : keysPerMenu)
-            then([keys](QMenu& m) {
-                for (Qt::Key k : keys)
+        for (const std::vector<Qt::Key>& inMenu : keys.inMenus)
+            then([inMenu](QMenu& m) {
+                for (Qt::Key k : inMenu)
                     QTest::keyClick(m.windowHandle(), k);
             });
+        pmtest::keyClick(window, keys.key, keys.mods);
     }
     // The entries' texts of every menu a step ran in, in order.
     std::vector<std::vector<QString>> seen;

@@ -370,41 +370,38 @@ TEST_F(SkinForms, MenusOpenedByKeyHighlightTheirFirstEntryAndTheBarsKeysWin)
     for (TMenuItem* i : {w.open, close, web, whole, w.copy, rotate, turnLeft, turnRight})
         i->OnClick = [&ran](TMenuItem* sender) { ran.push_back(sender->Caption); };
 
-    using Keys = pmtest::RealMenus::Keys;
     struct Case {
         const char* what;
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        std::vector<Keys> inMenus;   // the keys typed in each menu that opens, in order
+        pmtest::RealMenus::ByKeys keys;
         std::vector<std::string> ran;
     };
+    const Qt::Key Down = Qt::Key_Down, Enter = Qt::Key_Return, Left = Qt::Key_Left, Right = Qt::Key_Right;
     const Case cases[] = {
-        {"Alt+F, Enter runs the first enabled entry", Qt::Key_F, Qt::AltModifier, {{Qt::Key_Return}}, {"&Open"}},
-        {"Alt+F, Down, Enter runs the next", Qt::Key_F, Qt::AltModifier, {{Qt::Key_Down, Qt::Key_Return}}, {"Close"}},
-        {"F10 opens the first menu", Qt::Key_F10, Qt::NoModifier, {{Qt::Key_Return}}, {"&Open"}},
-        {"F10 and Right: Edit, its first entry highlighted", Qt::Key_F10, Qt::NoModifier,
-         {{Qt::Key_Right}, {Qt::Key_Return}}, {"&Copy"}},
+        {"Alt+F, Enter runs the first enabled entry", {Qt::Key_F, Qt::AltModifier, {{Enter}}}, {"&Open"}},
+        {"Alt+F, Down, Enter runs the next", {Qt::Key_F, Qt::AltModifier, {{Down, Enter}}}, {"Close"}},
+        {"F10 opens the first menu", {Qt::Key_F10, Qt::NoModifier, {{Enter}}}, {"&Open"}},
+        {"F10 and Right: Edit, its first entry highlighted", {Qt::Key_F10, Qt::NoModifier, {{Right}, {Enter}}},
+         {"&Copy"}},
         {"Alt+I opens the Image menu, not the entry that names Alt+I; Enter opens the highlighted sub-menu",
-         Qt::Key_I, Qt::AltModifier, {{Qt::Key_Return}, {Qt::Key_Return}}, {"&Left"}},
-        {"Alt+I, Down, Enter runs Image's second entry: the first one's sub-menu stays shut", Qt::Key_I,
-         Qt::AltModifier, {{Qt::Key_Down, Qt::Key_Return}}, {"Rotate"}},
-        {"Alt+I, Right opens the sub-menu on its first entry", Qt::Key_I, Qt::AltModifier,
-         {{Qt::Key_Right}, {Qt::Key_Down, Qt::Key_Return}}, {"Ri&ght"}},
-        {"F10, Left steps round to Image, whose sub-menu stays shut", Qt::Key_F10, Qt::NoModifier,
-         {{Qt::Key_Left}, {Qt::Key_Down, Qt::Key_Return}}, {"Rotate"}},
-        {"Alt+E, Right passes the empty title to Image, whose sub-menu stays shut", Qt::Key_E, Qt::AltModifier,
-         {{Qt::Key_Right}, {Qt::Key_Down, Qt::Key_Return}}, {"Rotate"}},
-        {"Escape runs nothing", Qt::Key_E, Qt::AltModifier, {{Qt::Key_Escape}}, {}},
+         {Qt::Key_I, Qt::AltModifier, {{Enter}, {Enter}}}, {"&Left"}},
+        {"Alt+I, Down, Enter runs Image's second entry: the first one's sub-menu stays shut",
+         {Qt::Key_I, Qt::AltModifier, {{Down, Enter}}}, {"Rotate"}},
+        {"Alt+I, Right opens the sub-menu on its first entry", {Qt::Key_I, Qt::AltModifier, {{Right}, {Down, Enter}}},
+         {"Ri&ght"}},
+        {"F10, Left steps round to Image, whose sub-menu stays shut",
+         {Qt::Key_F10, Qt::NoModifier, {{Left}, {Down, Enter}}}, {"Rotate"}},
+        {"Alt+E, Right passes the empty title to Image, whose sub-menu stays shut",
+         {Qt::Key_E, Qt::AltModifier, {{Right}, {Down, Enter}}}, {"Rotate"}},
+        {"Escape runs nothing", {Qt::Key_E, Qt::AltModifier, {{Qt::Key_Escape}}}, {}},
     };
     for (const Case& c : cases) {
         ran.clear();
         pmtest::RealMenus menus;
-        menus.typeIn(c.inMenus);
-        pmtest::keyClick(w.form, c.key, c.mods);
+        menus.type(w.form, c.keys);
         EXPECT_FALSE(menus.timedOut) << c.what;
         EXPECT_EQ(ran, c.ran) << c.what;
         // Every menu that opened was one the keys asked for: none opened by itself.
-        EXPECT_EQ(menus.seen.size(), c.inMenus.size()) << c.what;
+        EXPECT_EQ(menus.seen.size(), c.keys.inMenus.size()) << c.what;
     }
     // The keys the bar keeps show beside no entry: they would never run it.
     EXPECT_EQ(web->ShortCut, 0);
