@@ -179,9 +179,14 @@ void TMainForm::ComeBackFromCapture()
 {
     if (!IsMinimized())
         return;
-    // Normal first, at the bounds the window keeps for that state; a window that was maximized
-    // then maximizes from there, so that its own restore later returns to that place too.
+    if (maximizedBeforeCapture) {
+        // Straight back to maximized, as the window system restores a maximized window from its
+        // icon; the form's state follows the window system's and keeps the normal bounds for a
+        // later restore. Going through the normal bounds instead asks for that size and then for
+        // maximized before a window manager has answered: the manager gives back the size the
+        // window had, and the window stays drawn, and taking input, at the normal size inside it.
+        TForm::SetWindowState(wsMaximized);
+        return;
+    }
     SetWindowState(swsNormal);
-    if (maximizedBeforeCapture)
-        SetWindowState(swsMaximized);
 }

@@ -20,6 +20,10 @@
 #include "ui/skin/CaptureStatusDialog.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -31,11 +35,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 using namespace mainwintest;
@@ -344,6 +352,175 @@ TEST_F(MainWindowTest, DISABLED_ClosingTheStatusDialogReleasesTheHotKey)
         EXPECT_FALSE(capture->hotKeyRegistered());
         EXPECT_TRUE(f9IsFreeOnTheDesktop());
     }
+}
+
+namespace {
+
+xcb_connection_t* xConnection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t xAtom(const char* name)
+{
+    xcb_connection_t* c = xConnection();
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_NONE;
+    std::free(r);
+    return a;
+}
+
+// A top-level window as the X server holds it, whatever the toolkit believes: whether it is on
+// the screen, where its own pixels and input stand in root coordinates, and the states the window
+// manager gave it.
+struct XWindowFacts {
+    bool viewable = false;
+    QRect geometry;
+    bool maximized = false;   // both ways
+    bool hidden = false;      // minimised
+
+    static XWindowFacts of(xcb_window_t window)
+    {
+        XWindowFacts f;
+        xcb_connection_t* c = xConnection();
+        if (!c)
+            return f;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        if (auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)) {
+            f.viewable = a->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(a);
+        }
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+        if (g && t)
+            f.geometry = QRect(t->dst_x, t->dst_y, g->width, g->height);
+        std::free(g);
+        std::free(t);
+        const xcb_atom_t vert = xAtom("_NET_WM_STATE_MAXIMIZED_VERT"), horz = xAtom("_NET_WM_STATE_MAXIMIZED_HORZ");
+        const xcb_atom_t hidden = xAtom("_NET_WM_STATE_HIDDEN");
+        if (auto* p = xcb_get_property_reply(c, xcb_get_property(c, 0, window, xAtom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32), nullptr)) {
+            const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(p));
+            bool v = false, h = false;
+            for (int i = 0; i < xcb_get_property_value_length(p) / 4; ++i) {
+                v = v || states[i] == vert;
+                h = h || states[i] == horz;
+                f.hidden = f.hidden || states[i] == hidden;
+            }
+            f.maximized = v && h;
+            std::free(p);
+        }
+        return f;
+    }
+    std::string describe() const
+    {
+        std::ostringstream out;
+        out << (viewable ? "viewable" : "not viewable") << (maximized ? ", maximized" : "") << (hidden ? ", hidden" : "")
+            << " at " << geometry.x() << "," << geometry.y() << " " << geometry.width() << " x " << geometry.height();
+        return out.str();
+    }
+};
+
+// The left-button presses that reach a window, where they land (in its coordinates).
+class PressRecorder : public QObject {
+public:
+    std::vector<QPoint> presses;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::LeftButton)
+                presses.push_back(m->position().toPoint());
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// After a capture the window manager gives the maximised main window back: the window must be
+// drawn, and take the pointer, over the whole screen, not only at its normal size.
+TEST(CaptureCommandsOnX, AMaximizedWindowComesBackWholeUnderAWindowManager)
+{
+    pmtest::runOnX("MainWindowTest.DISABLED_AMaximizedWindowComesBackWholeUnderAWindowManager", "1280x1024x24", true);
+}
+
+TEST_F(MainWindowTest, DISABLED_AMaximizedWindowComesBackWholeUnderAWindowManager)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    pmtest::TestClock clock;
+    // No settings: maximised, with the normal bounds 1024 x 768, smaller than the screen.
+    auto w = makeWindow();
+    ASSERT_TRUE(w->IsMaximized());
+    w->Show();
+    const xcb_window_t window = xcb_window_t(w->Widget()->winId());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_GT(screen.width(), 1024);
+    ASSERT_GT(screen.height(), 768);
+    XWindowFacts facts;
+    const auto maximizedOnScreen = [&] {
+        facts = XWindowFacts::of(window);
+        return facts.viewable && facts.maximized && !facts.hidden && facts.geometry == screen;
+    };
+    ASSERT_TRUE(pmtest::pumpUntil(maximizedOnScreen, 10000)) << "shown: " << facts.describe();
+
+    CaptureParams params;
+    w->Capture()->getParams(params);
+    params.area = 0;
+    params.hotkeyMode = false;
+    params.timerSeconds = 2;
+    params.saveToFile = false;
+    params.includeCursor = false;
+    (void)w->Capture()->setParams(params);
+    w->Capture()->stop();
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        // The settings are not what this test is about: started as their Start button does.
+        if (auto* settings = modalForm<TCaptureDialog>())
+            settings->StartClick();
+    });
+    driver.start();
+    w->FileCaptureItemClick();
+    driver.stop();
+    ASSERT_TRUE(pmtest::pumpUntil([&] { return (facts = XWindowFacts::of(window)).hidden || !facts.viewable; }, 10000))
+        << "out of the way of the capture: " << facts.describe();
+
+    const int before = w->PictureWindowCount();
+    clock.advance(2000);
+    ASSERT_EQ(w->PictureWindowCount(), before + 1) << "the capture opened";
+    EXPECT_TRUE(pmtest::pumpUntil(maximizedOnScreen, 10000)) << "back: " << facts.describe();
+
+    // The bottom-right corner of the screen shows the window's own pixels, which are not the
+    // black of a place nothing was drawn.
+    const QRect corner(screen.right() - 15, screen.bottom() - 15, 16, 16);
+    QImage shown, own;
+    const bool drawn = pmtest::pumpUntil([&] {
+        shown = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), corner.width(), corner.height())
+                    .toImage().convertToFormat(QImage::Format_RGB32);
+        own = w->Widget()->grab(corner.translated(-facts.geometry.topLeft())).toImage().convertToFormat(QImage::Format_RGB32);
+        return !shown.isNull() && shown == own;
+    }, 10000);
+    EXPECT_TRUE(drawn) << "the screen's corner shows " << std::hex << (shown.isNull() ? 0u : shown.pixel(8, 8))
+                       << ", the window draws " << (own.isNull() ? 0u : own.pixel(8, 8));
+    int black = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            black += (shown.pixel(x, y) & 0xFFFFFFu) == 0;
+    EXPECT_LT(black, corner.width() * corner.height()) << "the corner is black";
+
+    // A click there, through the X server, reaches the window at that place.
+    PressRecorder recorder;
+    w->Widget()->windowHandle()->installEventFilter(&recorder);
+    const QPoint at = corner.center();
+    ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1").c_str()), 0);
+    EXPECT_TRUE(pmtest::pumpUntil([&] { return !recorder.presses.empty(); }, 5000)) << "the click did not reach the window";
+    if (!recorder.presses.empty()) {
+        EXPECT_EQ(recorder.presses.front(), at - facts.geometry.topLeft());
+    }
+    w->Widget()->windowHandle()->removeEventFilter(&recorder);
 }
 
 // SANE reads where its configuration lives once per process: the scan tests run in a child of

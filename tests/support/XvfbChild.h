@@ -6,14 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace pmtest {
 
@@ -112,11 +122,114 @@ inline std::string noSessionBus()
     return "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pictomender-test-session-bus";
 }
 
-// Runs the test named (Suite.Name) in a child on an Xvfb of its own.
-inline void runOnX(const char* test)
+// The window manager the tests run where a desktop would have one: a small one, which frames,
+// maximises, minimises and focuses windows as the desktops users run do.
+constexpr const char* kWindowManager = "openbox";
+
+// Whether a program of that name is on the PATH.
+inline bool onPath(const std::string& program)
 {
-    Xvfb x;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string file = folders.substr(start, end - start) + "/" + program;
+        if (end > start && access(file.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The window manager on a display, taken as running once it has announced itself on the root
+// window (_NET_SUPPORTING_WM_CHECK), which it does after it has taken the management of the
+// screen's windows; ended and waited for with the object.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display)
+    {
+        xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return;
+        }
+        // The root's property changes are asked for before the manager starts, so none is missed.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        const char* name = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t check = a ? a->atom : XCB_NONE;
+        std::free(a);
+        xcb_flush(c);
+        std::vector<std::string> env{"DISPLAY=" + display};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = kWindowManager, noSession = "--sm-disable";
+        char* argv[] = {program.data(), noSession.data(), nullptr};
+        // Its complaints about what a bare server lacks (no session, no themes' fonts) are not the
+        // test's output.
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+        if (posix_spawnp(&pid_, kWindowManager, &quiet, nullptr, argv, envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&quiet);
+        // Waits on the connection for the property, bounded; each change of the root's properties
+        // looks again.
+        for (int changes = 0; pid_ > 0 && changes < 1000 && !running_; ++changes) {
+            xcb_get_property_reply_t* p =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            running_ = p && xcb_get_property_value_length(p) == 4;
+            std::free(p);
+            if (running_)
+                break;
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            xcb_generic_event_t* e = xcb_poll_for_event(c);
+            if (!e && poll(&fd, 1, 20000) <= 0)
+                break;
+            std::free(e ? e : xcb_poll_for_event(c));
+        }
+        xcb_disconnect(c);
+    }
+    ~WindowManager()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool running() const { return running_; }
+
+private:
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+// Runs the test named (Suite.Name) in a child on an Xvfb of its own, of the screen given
+// ("<width>x<height>x<depth>"), with the window manager on it when asked; skipped, saying why,
+// where that window manager is not installed.
+inline void runOnX(const char* test, const char* screen = "800x600x24", bool withWindowManager = false)
+{
+    if (withWindowManager && !onPath(kWindowManager))
+        GTEST_SKIP() << "no window manager to run the test under: " << kWindowManager << " is not installed";
+    Xvfb x(screen);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    std::unique_ptr<WindowManager> manager;
+    if (withWindowManager) {
+        manager = std::make_unique<WindowManager>(x.display());
+        ASSERT_TRUE(manager->running()) << kWindowManager << " did not start on " << x.display();
+    }
     // The X keyboard library copies key names with strndup from buffers that end at the bound,
     // not at a terminator: strict string checks would stop the child inside that library.
     const char* asan = std::getenv("ASAN_OPTIONS");
