@@ -450,77 +450,89 @@ TEST(CaptureCommandsOnX, AMaximizedWindowComesBackWholeUnderAWindowManager)
 TEST_F(MainWindowTest, DISABLED_AMaximizedWindowComesBackWholeUnderAWindowManager)
 {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    pmtest::TestClock clock;
-    // No settings: maximised, with the normal bounds 1024 x 768, smaller than the screen.
-    auto w = makeWindow();
-    ASSERT_TRUE(w->IsMaximized());
-    w->Show();
-    const xcb_window_t window = xcb_window_t(w->Widget()->winId());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     ASSERT_GT(screen.width(), 1024);
     ASSERT_GT(screen.height(), 768);
-    XWindowFacts facts;
-    const auto maximizedOnScreen = [&] {
-        facts = XWindowFacts::of(window);
-        return facts.viewable && facts.maximized && !facts.hidden && facts.geometry == screen;
-    };
-    ASSERT_TRUE(pmtest::pumpUntil(maximizedOnScreen, 10000)) << "shown: " << facts.describe();
+    const struct {
+        const char* what;
+        bool hotKey;
+    } cases[] = {{"a timer of 2 s", false}, {"F9", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pmtest::TestClock clock;
+        // No settings: maximised, with the normal bounds 1024 x 768, smaller than the screen.
+        auto w = makeWindow();
+        ASSERT_TRUE(w->IsMaximized());
+        w->Show();
+        const xcb_window_t window = xcb_window_t(w->Widget()->winId());
+        XWindowFacts facts;
+        const auto maximizedOnScreen = [&] {
+            facts = XWindowFacts::of(window);
+            return facts.viewable && facts.maximized && !facts.hidden && facts.geometry == screen;
+        };
+        ASSERT_TRUE(pmtest::pumpUntil(maximizedOnScreen, 10000)) << "shown: " << facts.describe();
 
-    CaptureParams params;
-    w->Capture()->getParams(params);
-    params.area = 0;
-    params.hotkeyMode = false;
-    params.timerSeconds = 2;
-    params.saveToFile = false;
-    params.includeCursor = false;
-    (void)w->Capture()->setParams(params);
-    w->Capture()->stop();
-    QTimer driver;
-    driver.setInterval(0);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        // The settings are not what this test is about: started as their Start button does.
-        if (auto* settings = modalForm<TCaptureDialog>())
-            settings->StartClick();
-    });
-    driver.start();
-    w->FileCaptureItemClick();
-    driver.stop();
-    ASSERT_TRUE(pmtest::pumpUntil([&] { return (facts = XWindowFacts::of(window)).hidden || !facts.viewable; }, 10000))
-        << "out of the way of the capture: " << facts.describe();
+        CaptureParams params;
+        w->Capture()->getParams(params);
+        params.area = 0;
+        params.hotkeyMode = c.hotKey;
+        params.hotkeyIndex = 3;
+        params.repeat = false;
+        params.timerSeconds = 2;
+        params.saveToFile = false;
+        params.includeCursor = false;
+        (void)w->Capture()->setParams(params);
+        w->Capture()->stop();
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            // The settings are not what this test is about: started as their Start button does.
+            if (auto* settings = modalForm<TCaptureDialog>())
+                settings->StartClick();
+        });
+        driver.start();
+        w->FileCaptureItemClick();
+        driver.stop();
+        ASSERT_TRUE(pmtest::pumpUntil([&] { return (facts = XWindowFacts::of(window)).hidden || !facts.viewable; }, 10000))
+            << "out of the way of the capture: " << facts.describe();
 
-    const int before = w->PictureWindowCount();
-    clock.advance(2000);
-    ASSERT_EQ(w->PictureWindowCount(), before + 1) << "the capture opened";
-    EXPECT_TRUE(pmtest::pumpUntil(maximizedOnScreen, 10000)) << "back: " << facts.describe();
+        const int before = w->PictureWindowCount();
+        if (c.hotKey)
+            ASSERT_EQ(std::system("xdotool key F9"), 0);
+        else
+            clock.advance(2000);
+        ASSERT_TRUE(pmtest::pumpUntil([&] { return w->PictureWindowCount() == before + 1; })) << "the capture opened";
+        EXPECT_TRUE(pmtest::pumpUntil(maximizedOnScreen, 10000)) << "back: " << facts.describe();
 
-    // The bottom-right corner of the screen shows the window's own pixels, which are not the
-    // black of a place nothing was drawn.
-    const QRect corner(screen.right() - 15, screen.bottom() - 15, 16, 16);
-    QImage shown, own;
-    const bool drawn = pmtest::pumpUntil([&] {
-        shown = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), corner.width(), corner.height())
-                    .toImage().convertToFormat(QImage::Format_RGB32);
-        own = w->Widget()->grab(corner.translated(-facts.geometry.topLeft())).toImage().convertToFormat(QImage::Format_RGB32);
-        return !shown.isNull() && shown == own;
-    }, 10000);
-    EXPECT_TRUE(drawn) << "the screen's corner shows " << std::hex << (shown.isNull() ? 0u : shown.pixel(8, 8))
-                       << ", the window draws " << (own.isNull() ? 0u : own.pixel(8, 8));
-    int black = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            black += (shown.pixel(x, y) & 0xFFFFFFu) == 0;
-    EXPECT_LT(black, corner.width() * corner.height()) << "the corner is black";
+        // The bottom-right corner of the screen shows the window's own pixels, which are not the
+        // black of a place nothing was drawn.
+        const QRect corner(screen.right() - 15, screen.bottom() - 15, 16, 16);
+        QImage shown, own;
+        const bool drawn = pmtest::pumpUntil([&] {
+            shown = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), corner.width(), corner.height())
+                        .toImage().convertToFormat(QImage::Format_RGB32);
+            own = w->Widget()->grab(corner.translated(-facts.geometry.topLeft())).toImage().convertToFormat(QImage::Format_RGB32);
+            return !shown.isNull() && shown == own;
+        }, 10000);
+        EXPECT_TRUE(drawn) << "the screen's corner shows " << std::hex << (shown.isNull() ? 0u : shown.pixel(8, 8))
+                           << ", the window draws " << (own.isNull() ? 0u : own.pixel(8, 8));
+        int black = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                black += (shown.pixel(x, y) & 0xFFFFFFu) == 0;
+        EXPECT_LT(black, corner.width() * corner.height()) << "the corner is black";
 
-    // A click there, through the X server, reaches the window at that place.
-    PressRecorder recorder;
-    w->Widget()->windowHandle()->installEventFilter(&recorder);
-    const QPoint at = corner.center();
-    ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1").c_str()), 0);
-    EXPECT_TRUE(pmtest::pumpUntil([&] { return !recorder.presses.empty(); }, 5000)) << "the click did not reach the window";
-    if (!recorder.presses.empty()) {
-        EXPECT_EQ(recorder.presses.front(), at - facts.geometry.topLeft());
+        // A click there, through the X server, reaches the window at that place.
+        PressRecorder recorder;
+        w->Widget()->windowHandle()->installEventFilter(&recorder);
+        const QPoint at = corner.center();
+        ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1").c_str()), 0);
+        EXPECT_TRUE(pmtest::pumpUntil([&] { return !recorder.presses.empty(); }, 5000)) << "the click did not reach the window";
+        if (!recorder.presses.empty()) {
+            EXPECT_EQ(recorder.presses.front(), at - facts.geometry.topLeft());
+        }
+        w->Widget()->windowHandle()->removeEventFilter(&recorder);
     }
-    w->Widget()->windowHandle()->removeEventFilter(&recorder);
 }
 
 // SANE reads where its configuration lives once per process: the scan tests run in a child of
