@@ -49,6 +49,11 @@ foreach(suite IN LISTS suites)
   if(LOCK)
     string(APPEND props " RESOURCE_LOCK ${LOCK}")
   endif()
+  # The suites that start an X server of their own (named "...OnX") carry the label x11, so that
+  # what only a real X server shows can be run, or left out, as one.
+  if(suite MATCHES "OnX$")
+    string(APPEND props " LABELS x11")
+  endif()
   if(enabled_${suite} EQUAL 0)
     string(APPEND props " DISABLED TRUE")
   else()
