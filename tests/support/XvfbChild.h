@@ -68,7 +68,10 @@ private:
         if (pid_ == 0) {
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+            // -noreset: the server stays as it is when its last client leaves (the probe below, the
+            // window manager's check): a server resetting then refuses the clients that connect
+            // while it does.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -151,8 +154,9 @@ public:
     explicit WindowManager(const std::string& display)
     {
         xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-        if (xcb_connection_has_error(c)) {
+        if (const int error = xcb_connection_has_error(c)) {
             xcb_disconnect(c);
+            why_ = "no connection to " + display + " (xcb error " + std::to_string(error) + ")";
             return;
         }
         // The root's property changes are asked for before the manager starts, so none is missed.
@@ -180,8 +184,10 @@ public:
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-        if (posix_spawnp(&pid_, kWindowManager, &quiet, nullptr, argv, envp.data()) != 0)
+        if (posix_spawnp(&pid_, kWindowManager, &quiet, nullptr, argv, envp.data()) != 0) {
             pid_ = -1;
+            why_ = "it could not be started";
+        }
         posix_spawn_file_actions_destroy(&quiet);
         // Waits on the connection for the property, bounded; each change of the root's properties
         // looks again.
@@ -192,11 +198,24 @@ public:
             std::free(p);
             if (running_)
                 break;
+            if (xcb_connection_has_error(c)) {
+                why_ = "the server closed the connection";
+                break;
+            }
             pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
             xcb_generic_event_t* e = xcb_poll_for_event(c);
-            if (!e && poll(&fd, 1, 20000) <= 0)
+            if (!e && poll(&fd, 1, 20000) <= 0) {
+                why_ = "no change on the root window in 20 s";
                 break;
+            }
             std::free(e ? e : xcb_poll_for_event(c));
+        }
+        if (!running_ && pid_ > 0 && why_.empty())
+            why_ = "it did not announce itself";
+        int status = 0;
+        if (!running_ && pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+            why_ += ", it ended with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            pid_ = -1;
         }
         xcb_disconnect(c);
     }
@@ -210,10 +229,13 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
     bool running() const { return running_; }
+    // Why it is not running.
+    const std::string& why() const { return why_; }
 
 private:
     pid_t pid_ = -1;
     bool running_ = false;
+    std::string why_;
 };
 
 // Runs the test named (Suite.Name) in a child on an Xvfb of its own, of the screen given
@@ -228,7 +250,7 @@ inline void runOnX(const char* test, const char* screen = "800x600x24", bool wit
     std::unique_ptr<WindowManager> manager;
     if (withWindowManager) {
         manager = std::make_unique<WindowManager>(x.display());
-        ASSERT_TRUE(manager->running()) << kWindowManager << " did not start on " << x.display();
+        ASSERT_TRUE(manager->running()) << kWindowManager << " did not start on " << x.display() << ": " << manager->why();
     }
     // The X keyboard library copies key names with strndup from buffers that end at the bound,
     // not at a terminator: strict string checks would stop the child inside that library.
