@@ -28,6 +28,9 @@
 #include <memory>
 #include <mutex>
 
+#include <cerrno>
+
+#include <dlfcn.h>
 #include <pthread.h>
 
 namespace {
@@ -45,6 +48,25 @@ void loadUnwinderBeforeSane()
             pthread_join(thread, nullptr);
     });
 }
+
+} // namespace
+
+// SANE's reader threads ask for asynchronous cancellation, and a scan that ends early (a failed or
+// cancelled read, a closed dialog) cancels its reader. Cancelled anywhere, a reader can die inside
+// malloc holding the allocator's lock, and the program's next allocation waits forever. The
+// programs that link this layer export this name (see its CMakeLists), so a backend loaded at run
+// time finds it before the C library's: its readers are cancelled at the next cancellation point
+// (their pipe writes and device reads) instead.
+extern "C" int pthread_setcanceltype(int type, int* oldType)
+{
+    using SetType = int (*)(int, int*);
+    static const auto next = reinterpret_cast<SetType>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+    if (!next)
+        return ENOSYS;
+    return next(type == PTHREAD_CANCEL_ASYNCHRONOUS ? PTHREAD_CANCEL_DEFERRED : type, oldType);
+}
+
+namespace {
 
 // The manager's and the open source's state; one source at a time, as the program uses it.
 struct SourceState;

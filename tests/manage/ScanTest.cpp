@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -43,6 +44,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
+#include <pthread.h>
 
 namespace {
 
@@ -271,6 +275,41 @@ TEST_F(ScanTest, TheFeederSheetsOpenInOrderUnderConsecutiveNames)
     for (std::size_t i = 0; i < pictures.size(); ++i)
         EXPECT_EQ(std::string(pictures[i]->fileName().c_str()), "Unnamed" + std::to_string(4 + i));
     EXPECT_EQ(finished, 1);
+}
+
+// A backend's reader asks for asynchronous cancellation, which could end it inside malloc holding
+// the allocator's lock, so that the next allocation anywhere waits forever (a failed or cancelled
+// read ends the scan by cancelling the reader). What a library loaded at run time finds under the
+// name is asked, as the backend's call finds it: the reader may be cancelled at a cancellation
+// point only.
+TEST(ScanReaderCancel, AnAsynchronousCancelTypeIsTakenAsDeferred)
+{
+    using SetType = int (*)(int, int*);
+    const auto setType = reinterpret_cast<SetType>(dlsym(RTLD_DEFAULT, "pthread_setcanceltype"));
+    ASSERT_TRUE(setType);
+    struct Types {
+        SetType set;
+        int asked = -1, after = -1, deferredAnswer = -1;
+    } t{setType};
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, nullptr,
+                  [](void* arg) -> void* {
+                      auto* t = static_cast<Types*>(arg);
+                      int old = -1;
+                      t->asked = t->set(PTHREAD_CANCEL_ASYNCHRONOUS, &old);
+                      t->deferredAnswer = t->set(PTHREAD_CANCEL_DEFERRED, &t->after);
+                      return nullptr;
+                  },
+                  &t),
+              0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    EXPECT_EQ(t.asked, 0);
+    EXPECT_EQ(t.deferredAnswer, 0);
+    EXPECT_EQ(t.after, PTHREAD_CANCEL_DEFERRED);
+    // Other values are still refused as the C library refuses them.
+    int old = -1;
+    EXPECT_EQ(setType(12345, &old), EINVAL);
 }
 
 TEST_F(ScanTest, AFailedOrCancelledReadGivesNoPictureAndEndsTheScan)
