@@ -356,19 +356,11 @@ TEST_F(MainWindowTest, DISABLED_ClosingTheStatusDialogReleasesTheHotKey)
 
 namespace {
 
-xcb_connection_t* xConnection()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
+using pmtest::qtXConnection;
 
 xcb_atom_t xAtom(const char* name)
 {
-    xcb_connection_t* c = xConnection();
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return a;
+    return pmtest::internAtom(qtXConnection(), name);
 }
 
 // A top-level window as the X server holds it, whatever the toolkit believes: whether it is on
@@ -383,7 +375,7 @@ struct XWindowFacts {
     static XWindowFacts of(xcb_window_t window)
     {
         XWindowFacts f;
-        xcb_connection_t* c = xConnection();
+        xcb_connection_t* c = qtXConnection();
         if (!c)
             return f;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;

@@ -39,20 +39,6 @@ namespace {
 
 using pmtest::runOnX;
 
-xcb_connection_t* connection()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_NONE;
-    std::free(r);
-    return a;
-}
-
 // A 300 x 200 window of known colours at (120, 90): red left half, blue right half, a green row
 // at the top; made active and given a frame as a window manager would.
 class PaintedWidget : public QWidget {
@@ -96,12 +82,12 @@ struct KnownWindow {
             return false;
         }
         widget.update();
-        xcb_connection_t* c = connection();
+        xcb_connection_t* c = pmtest::qtXConnection();
         const xcb_window_t window = xcb_window_t(widget.winId());
         const std::uint32_t extents[4] = {left, right, top, bottom};
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4, extents);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, pmtest::internAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4, extents);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, pmtest::internAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &window);
         xcb_flush(c);
         // Shown once its pixels are on the screen.
         const bool shown = pmtest::pumpUntil([] {

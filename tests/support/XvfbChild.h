@@ -4,6 +4,8 @@
 #pragma once
 #include "tests/support/TestInChild.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -146,6 +148,22 @@ inline bool onPath(const std::string& program)
     return false;
 }
 
+// The X connection of this program's Qt, when it runs on xcb.
+inline xcb_connection_t* qtXConnection()
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The atom of a name on the connection's server, XCB_NONE when it cannot be had.
+inline xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_NONE;
+    std::free(r);
+    return a;
+}
+
 // The window manager on a display, taken as running once it has announced itself on the root
 // window (_NET_SUPPORTING_WM_CHECK), which it does after it has taken the management of the
 // screen's windows; ended and waited for with the object.
@@ -163,10 +181,7 @@ public:
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-        const char* name = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t check = a ? a->atom : XCB_NONE;
-        std::free(a);
+        const xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
         xcb_flush(c);
         std::vector<std::string> env{"DISPLAY=" + display};
         for (char** e = environ; *e; ++e)
